@@ -1,0 +1,63 @@
+#include "app/Startup.h"
+
+#include "app/MainForms.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+// The default error handler: every error that reaches the message loop is
+// shown to the person and the program goes on.
+class LettrivexApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
+        return false;
+    }
+
+    static void ShowError(const QString& message)
+    {
+        QMessageBox::critical(activeWindow(), applicationDisplayName(), message);
+    }
+};
+} // namespace
+
+QString MissingDisplayReason()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return {};
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return {};
+    return QStringLiteral(
+        "Lettrivex needs a graphical display, but neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
+        "Start it from a desktop session, or without a screen run: xvfb-run -a scripts/run.sh\n"
+        "(lettrivex-render makes images without any display.)");
+}
+
+int RunLettrivex(int argc, char** argv)
+{
+    const QString reason = MissingDisplayReason();
+    if (!reason.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+        return 2;
+    }
+    LettrivexApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lettrivex"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Lettrivex"));
+    QApplication::setDesktopFileName(QStringLiteral("lettrivex"));
+    TMainForm mainForm;
+    MainForm = &mainForm;
+    mainForm.show();
+    const int code = app.exec();
+    MainForm = nullptr;
+    return code;
+}

@@ -1,0 +1,53 @@
+// TArtBlend: lays a coverage mask onto the engine's canvas and blends a solid
+// colour (BlendColor) or the 24-bit pattern FPattern (BlendPattern) through it
+// at an alpha percentage.
+//
+// The destination is read and written only as whole rectangles: FWork starts as
+// the canvas brush colour (solid brush) or a copy of the destination (clear
+// brush), is blended in place, and is copied back whole. Weights:
+//   S = alpha * 256 / 100 (truncating), w = (coverage * S) >> 8,
+//   d' = d + ((s - d) * w >> 8) with an arithmetic shift (rounds toward minus
+//   infinity), so the result stays between d and s; w = 255 copies s.
+#pragma once
+
+#include "platform/Graphics.h"
+#include "platform/Persistent.h"
+
+#include <cstdint>
+#include <memory>
+
+class TArtFont;
+class TArtMask;
+
+class TArtBlend : public TPersistent {
+public:
+    explicit TArtBlend(TArtFont* owner);
+    ~TArtBlend() override;
+    std::string ClassName() const override { return "TArtBlend"; }
+    // Copies the source's pattern; the work surface and owner stay.
+    void Assign(const TPersistent* source) override;
+
+    void BlendColor(int x, int y, TColor color, std::uint8_t alpha, TArtMask& mask);
+    void BlendPattern(int x, int y, std::uint8_t alpha, TArtMask& mask);
+
+    TBitmap& Pattern() { return *FPattern; }
+    TBitmap& Work() { return *FWork; }
+    TArtFont* ArtFont() const { return FArtFont; }
+
+private:
+    // Prepares FWork from the destination, runs `blendRows`, copies FWork back.
+    template <class BlendRows>
+    void Blend(int x, int y, TArtMask& mask, BlendRows&& blendRows);
+
+    std::unique_ptr<TBitmap> FPattern;
+    std::unique_ptr<TBitmap> FWork;
+    TArtFont* FArtFont;
+};
+
+// Alpha percentage to the 0..256 scale: (alpha * 256) / 100, truncating.
+constexpr unsigned AlphaScale(std::uint8_t alpha) { return (unsigned(alpha) * 256u) / 100u; }
+
+// Blends one row: `source` is one BGR pixel repeated (sourceStep 0) or a row of
+// pixels (sourceStep 3).
+void BlendRow(std::uint8_t* work, const std::uint8_t* coverage, const std::uint8_t* source, int sourceStep,
+              int width, unsigned scale);

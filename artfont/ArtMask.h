@@ -1,0 +1,88 @@
+// TArtMask: one line of text as an 8-bit coverage mask (0 = not covered).
+//
+// The text is drawn three times larger, white on black, in the font of the
+// engine's canvas onto a scratch grey raster, and every 3 x 3 block of that
+// raster becomes one coverage byte with fixed integer weights (at most 254).
+// Rows are stored bottom-up, each FRowSize bytes (the width rounded up to a
+// multiple of 4); ScanLine(r) counts rows from the top. The mask owns its
+// buffer; the engine (FArtFont) is a non-owning back-reference and may be null,
+// in which case the mask measures (0, 0) and rasterises nothing.
+#pragma once
+
+#include "platform/Graphics.h"
+#include "platform/Persistent.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TArtFont;
+
+// The process-wide grey palette (entry i is grey level i, version 0x300) of
+// which every scratch raster gets a copy.
+const TLogPalette& GrayPalette();
+
+// Bounding box of a Size text box turned by Angle (radians) about its centre,
+// and where the turned box's top-left corner lies inside that box.
+void RotateExtent(const TSize& size, TPoint& shift, TSize& newSize, double angle);
+
+class TArtMask : public TPersistent {
+public:
+    explicit TArtMask(TArtFont* owner);
+    ~TArtMask() override;
+    std::string ClassName() const override { return "TArtMask"; }
+    void Assign(const TPersistent* source) override;
+
+    void Render(const TString& text);
+    void RenderAt(const TString& text, const TSize& extent, const TPoint& origin);
+    void MeasureText(const TString& text, TSize& size, TPoint& shift) const;
+    TSize TextExtent(const TString& text) const;
+
+    // Row counted from the top, or null outside 0..Height-1.
+    std::uint8_t* ScanLine(int row);
+    const std::uint8_t* ScanLine(int row) const;
+    // The same row in another buffer of this mask's shape (no range check).
+    std::uint8_t* BufferLine(int row, std::uint8_t* buffer) const;
+    // Rows of the mask as a top-down view (negative stride).
+    MaskView View();
+
+    // Filters, in place (ArtMaskFilters.cpp).
+    void Outline();
+    void Blur(std::uint8_t strength);
+    void Spray(std::int32_t range);
+    void FlipHorz();
+    void FlipVert();
+
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    int RowSize() const { return FRowSize; }
+    int ScanSize() const { return FScanSize; }
+    int Scale() const { return FScale; }
+    std::uint8_t* Bits() { return FBits.empty() ? nullptr : FBits.data(); }
+    std::size_t BufferSize() const { return FBits.size(); }
+    TArtFont* ArtFont() const { return FArtFont; }
+    // The scratch raster, alive only during a rasterisation (or after a failed one).
+    TBitmap* ScratchBitmap() const { return FBitmap.get(); }
+
+    void AllocBitmap();
+    void FreeBitmap();
+
+private:
+    std::vector<std::uint8_t> FBits;
+    std::int32_t FHeight = 0;
+    std::int32_t FWidth = 0;
+    std::int32_t FScanSize = 0;
+    std::int32_t FRowSize = 0;
+    std::int32_t FScale = 3;
+    TArtFont* FArtFont;
+    std::unique_ptr<TBitmap> FBitmap;
+};
+
+// Rounds up to a multiple of 4 as (n + 3) div 4 * 4, truncating toward zero.
+constexpr std::int32_t RoundUpTo4(std::int32_t n) { return (n + 3) / 4 * 4; }
+
+// Reduces rows 3r..3r+2 of a grey raster to one coverage row of `width` bytes:
+// weights 1 1 1/2 / 1 1 1 / 1/2 1 1, halves by a shift, the sum shifted right by 3.
+void DownsampleRow(const std::uint8_t* top, const std::uint8_t* middle, const std::uint8_t* bottom,
+                   std::uint8_t* out, int width);

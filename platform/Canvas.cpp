@@ -1,0 +1,135 @@
+#include "platform/Graphics.h"
+
+#include "platform/QtBridge.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygonF>
+#include <QTransform>
+
+#include <algorithm>
+#include <cstring>
+
+TCanvas::TCanvas(QImage* target)
+    : FTarget(target)
+{
+}
+
+void TCanvas::FillRect(const TRect& rect)
+{
+    if (!FTarget || FTarget->isNull())
+        return;
+    const QRect r = ToQRect(rect).intersected(FTarget->rect());
+    if (r.isEmpty())
+        return;
+    const TColor c = ColorToRGB(FBrush.Color);
+    switch (FTarget->format()) {
+    case QImage::Format_BGR888: {
+        const std::uint8_t px[3] = {GetBValue(c), GetGValue(c), GetRValue(c)};
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            std::uint8_t* p = FTarget->scanLine(y) + r.left() * 3;
+            for (int x = 0; x < r.width(); ++x, p += 3)
+                std::memcpy(p, px, 3);
+        }
+        break;
+    }
+    case QImage::Format_Grayscale8: {
+        const int grey = qGray(GetRValue(c), GetGValue(c), GetBValue(c));
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memset(FTarget->scanLine(y) + r.left(), grey, size_t(r.width()));
+        break;
+    }
+    default: {
+        QPainter p(FTarget);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(r, ToQColor(c));
+    }
+    }
+}
+
+TSize TCanvas::TextExtent(const TString& text) const
+{
+    return MeasureTextExtent(FFont.LogFont(), text);
+}
+
+void TCanvas::TextOut(int x, int y, const TString& text)
+{
+    if (!FTarget || FTarget->isNull() || text.empty())
+        return;
+    const TLogFont& log = FFont.LogFont();
+    const QFont font = QFontFromLogFont(log);
+    const QFontMetrics metrics(font);
+    const QString qtext = ToQString(text);
+
+    QPainter p(FTarget);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.translate(x, y);
+    // Escapement is counter-clockwise on the screen; Qt turns clockwise.
+    if (log.Escapement != 0)
+        p.rotate(-log.Escapement / 10.0);
+    if (FBrush.Style == bsSolid) {
+        const QRect cell(0, 0, metrics.horizontalAdvance(qtext), metrics.ascent() + metrics.descent());
+        p.fillRect(cell, ToQColor(ColorToRGB(FBrush.Color)));
+    }
+    p.setFont(font);
+    p.setPen(ToQColor(ColorToRGB(FFont.Color())));
+    p.drawText(QPoint(0, metrics.ascent()), qtext);
+}
+
+void BitBlt(TCanvas& dest, int x, int y, int w, int h, const TCanvas& source, int sx, int sy)
+{
+    QImage* d = dest.Target();
+    const QImage* s = source.Target();
+    if (!d || !s || d->isNull() || s->isNull() || w <= 0 || h <= 0)
+        return;
+    // Clip the source rectangle to the source, moving the destination with it,
+    // then the destination to the destination surface.
+    if (sx < 0) { x -= sx; w += sx; sx = 0; }
+    if (sy < 0) { y -= sy; h += sy; sy = 0; }
+    w = std::min(w, s->width() - sx);
+    h = std::min(h, s->height() - sy);
+    if (x < 0) { sx -= x; w += x; x = 0; }
+    if (y < 0) { sy -= y; h += y; y = 0; }
+    w = std::min(w, d->width() - x);
+    h = std::min(h, d->height() - y);
+    if (w <= 0 || h <= 0)
+        return;
+    if (d == s && d->format() == s->format()) {
+        const QImage copy = s->copy(sx, sy, w, h);
+        TCanvas tmp(const_cast<QImage*>(&copy));
+        BitBlt(dest, x, y, w, h, tmp, 0, 0);
+        return;
+    }
+    if (d->format() == s->format() && d->depth() % 8 == 0) {
+        const int bpp = d->depth() / 8;
+        for (int row = 0; row < h; ++row)
+            std::memcpy(d->scanLine(y + row) + size_t(x) * bpp, s->constScanLine(sy + row) + size_t(sx) * bpp,
+                        size_t(w) * bpp);
+        return;
+    }
+    QPainter p(d);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(x, y), *s, QRect(sx, sy, w, h));
+}
+
+void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& srcRect)
+{
+    BitBlt(*this, dest.Left, dest.Top, std::min(dest.Width(), srcRect.Width()),
+           std::min(dest.Height(), srcRect.Height()), source, srcRect.Left, srcRect.Top);
+}
+
+void TCanvas::Draw(int x, int y, const TGraphic* graphic)
+{
+    if (!graphic || graphic->Empty() || !FTarget || FTarget->isNull())
+        return;
+    QPainter p(FTarget);
+    graphic->DrawInto(p, QRect(x, y, graphic->Width(), graphic->Height()));
+}
+
+void TCanvas::StretchDraw(const TRect& rect, const TGraphic* graphic)
+{
+    if (!graphic || graphic->Empty() || !FTarget || FTarget->isNull())
+        return;
+    QPainter p(FTarget);
+    graphic->DrawInto(p, ToQRect(rect));
+}

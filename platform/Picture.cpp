@@ -1,0 +1,91 @@
+#include "platform/Graphics.h"
+
+#include "platform/QtBridge.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+[[noreturn]] void PictureError(const QString& fileName, const QString& reason)
+{
+    throw EPlatformError(QStringLiteral("Cannot read picture %1: %2").arg(fileName, reason).toStdString());
+}
+} // namespace
+
+std::unique_ptr<TGraphic> LoadGraphicFromFile(const TString& fileName)
+{
+    const QString path = ToQString(fileName);
+    const QFileInfo info(path);
+    if (!info.exists())
+        PictureError(path, QStringLiteral("the file does not exist"));
+    if (info.isDir())
+        PictureError(path, QStringLiteral("it is a folder, not a file"));
+    if (!info.isFile())
+        PictureError(path, QStringLiteral("it is not a regular file"));
+
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead()) {
+        if (info.size() == 0)
+            PictureError(path, QStringLiteral("the file is empty"));
+        PictureError(path, QStringLiteral("unsupported or damaged picture format"));
+    }
+    // Refuse a declared size beyond the allocation limit before decoding it.
+    const QSize declared = reader.size();
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (declared.isValid() && limitBytes > 0 &&
+        qint64(declared.width()) * declared.height() * 4 > limitBytes)
+        PictureError(path, QStringLiteral("the picture is too large (%1 x %2 pixels)")
+                               .arg(declared.width())
+                               .arg(declared.height()));
+    const bool icon = reader.format() == "ico" || reader.format() == "cur";
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        PictureError(path, reader.errorString());
+    image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32);
+    return std::make_unique<TImageGraphic>(std::move(image), icon);
+}
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::Assign(const TPersistent* source)
+{
+    if (!source) {
+        FGraphic.reset();
+        Changed();
+        return;
+    }
+    if (const auto* picture = dynamic_cast<const TPicture*>(source)) {
+        if (picture == this)
+            return;
+        FGraphic = picture->FGraphic ? picture->FGraphic->Clone() : nullptr;
+        Changed();
+        return;
+    }
+    if (const auto* graphic = dynamic_cast<const TGraphic*>(source)) {
+        FGraphic = graphic->Clone();
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic)
+{
+    FGraphic = std::move(graphic);
+    Changed();
+}
+
+void TPicture::LoadFromFile(const TString& fileName)
+{
+    // Decode first: a failure leaves the current graphic in place.
+    SetGraphic(LoadGraphicFromFile(fileName));
+}
+
+void TPicture::Changed()
+{
+    if (OnChange)
+        OnChange(this);
+}

@@ -1,0 +1,17 @@
+// Conversions between the program's plain types and Qt's.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+inline QString ToQString(const TString& s) { return QString::fromStdU16String(s); }
+inline TString FromQString(const QString& s) { return s.toStdU16String(); }
+
+// An explicit colour (resolve system colours first) as a QColor.
+inline QColor ToQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+inline TColor FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs every test through ctest on the
+# offscreen platform (no display needed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "${LETTRIVEX_BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" "$@"

@@ -1,0 +1,32 @@
+#include "platform/Random.h"
+
+#include <gtest/gtest.h>
+
+// From seed 0: seed1 = 1, seed2 = 134775814, seed3 = 134775814 * 134775813 + 1
+// mod 2^32 = 3698175007. Random(n) = (n * seed) >> 32.
+//   n = 10:  (10 * 1) >> 32 = 0;  (10 * 134775814) >> 32 = 0;  (10 * 3698175007) >> 32 = 8
+//   n = 100: 0;  (100 * 134775814) >> 32 = 3;  (100 * 3698175007) >> 32 = 86
+TEST(Random, FirstValuesFromSeedZero)
+{
+    struct Case {
+        std::int32_t range;
+        std::int32_t expected[3];
+    };
+    for (const Case& c : {Case{10, {0, 0, 8}}, Case{100, {0, 3, 86}}, Case{1, {0, 0, 0}}}) {
+        SetRandSeed(0);
+        for (std::int32_t want : c.expected)
+            EXPECT_EQ(Random(c.range), want) << "range " << c.range;
+    }
+    SetRandSeed(0);
+    Random(7);
+    Random(7);
+    Random(7);
+    EXPECT_EQ(RandSeed(), 3698175007u);
+}
+
+TEST(Random, RangeZeroYieldsZeroAndAdvances)
+{
+    SetRandSeed(5);
+    EXPECT_EQ(Random(0), 0);
+    EXPECT_EQ(RandSeed(), 5u * 134775813u + 1u);
+}
