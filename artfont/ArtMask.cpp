@@ -64,6 +64,14 @@ void RotateExtent(const TSize& size, TPoint& shift, TSize& newSize, double angle
     shift = TPoint{newSize.cx / 2 + p[0].X, newSize.cy / 2 + p[0].Y};
 }
 
+TSize ScaledMeasureToTarget(TSize measured, int scale, bool italic, std::size_t length)
+{
+    TSize size{(measured.cx + scale - 1) / scale, (measured.cy + scale - 1) / scale};
+    if (italic && length > 0)
+        size.cx += static_cast<std::int32_t>(RoundHalfEven(double(size.cx) / double(length) * 0.3));
+    return size;
+}
+
 void DownsampleRow(const std::uint8_t* top, const std::uint8_t* middle, const std::uint8_t* bottom,
                    std::uint8_t* out, int width)
 {
@@ -183,11 +191,8 @@ void TArtMask::MeasureText(const TString& text, TSize& size, TPoint& shift) cons
     if (!canvas)
         return;
     const TLogFont& log = canvas->Font().LogFont();
-    size = MeasureTextExtent(ScaledFont(log, FScale), text);
-    size.cx = (size.cx + FScale - 1) / FScale;
-    size.cy = (size.cy + FScale - 1) / FScale;
-    if ((canvas->Font().Style() & fsItalic) && !text.empty())
-        size.cx += static_cast<std::int32_t>(RoundHalfEven(double(size.cx) / double(text.size()) * 0.3));
+    size = ScaledMeasureToTarget(MeasureTextExtent(ScaledFont(log, FScale), text), FScale,
+                                 canvas->Font().Style() & fsItalic, text.size());
     const double angle = EscapementAngle(log);
     if (angle != 0) {
         TSize rotated;

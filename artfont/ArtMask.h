@@ -79,6 +79,11 @@ private:
     std::unique_ptr<TBitmap> FBitmap;
 };
 
+// A text box measured in the scaled font, back in target pixels: each side
+// divided by the scale rounding up, and italic text widened by
+// Round(width / length * 0.3).
+TSize ScaledMeasureToTarget(TSize measured, int scale, bool italic, std::size_t length);
+
 // Rounds up to a multiple of 4 as (n + 3) div 4 * 4, truncating toward zero.
 constexpr std::int32_t RoundUpTo4(std::int32_t n) { return (n + 3) / 4 * 4; }
 

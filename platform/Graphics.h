@@ -69,6 +69,8 @@ public:
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
     // Draws the graphic scaled into target, honouring its own transparency.
     virtual void DrawInto(QPainter& painter, const QRect& target) const = 0;
+    // The pixels at natural size.
+    virtual const QImage& Raster() const = 0;
 };
 
 // A picture decoded from a file (PNG, JPEG, GIF, BMP, ICO, SVG, ...).
@@ -82,6 +84,7 @@ public:
     std::unique_ptr<TGraphic> Clone() const override;
     void DrawInto(QPainter& painter, const QRect& target) const override;
     const QImage& Image() const { return FImage; }
+    const QImage& Raster() const override { return FImage; }
 
 private:
     QImage FImage;
@@ -125,6 +128,7 @@ public:
 
     const QImage& Image() const { return FImage; }
     QImage& Image() { return FImage; }
+    const QImage& Raster() const override { return FImage; }
     // Takes the pixels of an image, converted to this bitmap's format.
     void LoadFromImage(const QImage& image);
 

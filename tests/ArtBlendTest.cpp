@@ -1,0 +1,141 @@
+#include "artfont/ArtFontBase.h"
+#include "support/MaskFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Scene {
+    TBitmap surface;
+    TArtFont font{&surface.Canvas()};
+};
+} // namespace
+
+// One coverage byte blended over one destination pixel, every case of the weight rule.
+TEST(ArtBlend, WeightTable)
+{
+    struct Case {
+        int alpha, coverage;
+        TColor source, destination;
+        TBrushStyle brush;
+        int expected; // every channel
+    };
+    const Case cases[] = {
+        {100, 255, clWhite, clBlack, bsClear, 255}, // full replacement
+        {100, 128, clWhite, clBlack, bsClear, 127},
+        {100, 128, clBlack, clWhite, bsClear, 127}, // -127.5 rounds toward minus infinity
+        {50, 255, clWhite, clBlack, bsClear, 126},  // S = 128, w = 127
+        {99, 255, clWhite, clBlack, bsClear, 251},  // S = 253, w = 252: never full
+        {100, 1, clWhite, clBlack, bsClear, 0},     // an increase of less than 1 is lost
+        {100, 1, clBlack, clWhite, bsClear, 254},   // a decrease moves by -1
+        {0, 255, clWhite, clBlack, bsClear, 0},     // alpha 0 keeps the destination
+        {0, 255, clWhite, clBlack, bsSolid, 128},   // ... or paints the brush under a solid brush
+        {100, 128, clWhite, clBlack, bsSolid, 191}, // the brush (128) is what the text blends over
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        MakeCanvasBitmap(s.surface, 1, 1, c.destination);
+        s.surface.Canvas().Brush().Color = RGB(128, 128, 128);
+        s.surface.Canvas().Brush().Style = c.brush;
+        TArtMask mask(&s.font);
+        FillMask(mask, 1, 1, {{c.coverage}});
+        s.font.Blend().BlendColor(0, 0, c.source, std::uint8_t(c.alpha), mask);
+        const int e = c.expected;
+        EXPECT_EQ(PixelAt(s.surface, 0, 0), (Bgr{e, e, e}))
+            << "alpha " << c.alpha << " coverage " << c.coverage << (c.brush == bsSolid ? " solid" : " clear");
+    }
+}
+
+TEST(ArtBlend, AlphaScale)
+{
+    const std::pair<int, unsigned> table[] = {{1, 2}, {10, 25}, {50, 128}, {70, 179}, {100, 256}};
+    for (auto [alpha, scale] : table)
+        EXPECT_EQ(AlphaScale(std::uint8_t(alpha)), scale) << alpha;
+}
+
+TEST(ArtBlend, ColourChannelsAndSystemColours)
+{
+    Scene s;
+    MakeCanvasBitmap(s.surface, 2, 1, clBlack);
+    s.surface.Canvas().Brush().Style = bsClear;
+    TArtMask mask(&s.font);
+    FillMask(mask, 2, 1, {{255, 0}});
+    s.font.Blend().BlendColor(0, 0, RGB(10, 20, 30), 100, mask);
+    EXPECT_EQ(PixelAt(s.surface, 0, 0), (Bgr{30, 20, 10}));
+    EXPECT_EQ(PixelAt(s.surface, 1, 0), (Bgr{0, 0, 0}));
+
+    s.font.Blend().BlendColor(0, 0, clBtnFace, 100, mask);
+    const TColor face = ColorToRGB(clBtnFace);
+    EXPECT_EQ(PixelAt(s.surface, 0, 0), (Bgr{GetBValue(face), GetGValue(face), GetRValue(face)}));
+}
+
+TEST(ArtBlend, PatternIsAlignedWithTheMaskAndMustMatchItsSize)
+{
+    Scene s;
+    MakeCanvasBitmap(s.surface, 4, 3, clBlack);
+    s.surface.Canvas().Brush().Style = bsClear;
+    TArtMask mask(&s.font);
+    FillMask(mask, 2, 2, {{255, 255}, {255, 0}});
+    TBitmap& pattern = s.font.Blend().Pattern();
+    pattern.SetSize(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            std::uint8_t* p = pattern.ScanLine(y) + 3 * x;
+            p[0] = std::uint8_t(10 + x);
+            p[1] = std::uint8_t(20 + y);
+            p[2] = 30;
+        }
+    s.font.Blend().BlendPattern(1, 1, 100, mask);
+    EXPECT_EQ(PixelAt(s.surface, 1, 1), (Bgr{10, 20, 30}));
+    EXPECT_EQ(PixelAt(s.surface, 2, 1), (Bgr{11, 20, 30}));
+    EXPECT_EQ(PixelAt(s.surface, 1, 2), (Bgr{10, 21, 30}));
+    EXPECT_EQ(PixelAt(s.surface, 2, 2), (Bgr{0, 0, 0}));
+    EXPECT_EQ(PixelAt(s.surface, 0, 0), (Bgr{0, 0, 0}));
+
+    // A pattern left over for another mask size is refused: nothing is drawn.
+    MakeCanvasBitmap(s.surface, 4, 3, clBlack);
+    s.surface.Canvas().Brush().Style = bsClear;
+    FillMask(mask, 3, 2, {{255, 255, 255}, {255, 255, 255}});
+    s.font.Blend().BlendPattern(0, 0, 100, mask);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(PixelAt(s.surface, x, y), (Bgr{0, 0, 0}));
+}
+
+TEST(ArtBlend, RectangleBeyondTheCanvasIsClipped)
+{
+    Scene s;
+    MakeCanvasBitmap(s.surface, 2, 2, clBlack);
+    s.surface.Canvas().Brush().Style = bsClear;
+    TArtMask mask(&s.font);
+    FillMask(mask, 3, 3, {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}});
+    s.font.Blend().BlendColor(-1, 1, clWhite, 100, mask);
+    EXPECT_EQ(PixelAt(s.surface, 0, 0), (Bgr{0, 0, 0}));
+    EXPECT_EQ(PixelAt(s.surface, 1, 0), (Bgr{0, 0, 0}));
+    EXPECT_EQ(PixelAt(s.surface, 0, 1), (Bgr{255, 255, 255}));
+    EXPECT_EQ(PixelAt(s.surface, 1, 1), (Bgr{255, 255, 255}));
+}
+
+TEST(ArtBlend, NothingIsDrawnWithoutOwnerCanvasOrMaskPixels)
+{
+    TArtBlend orphan(nullptr);
+    TArtMask mask(nullptr);
+    orphan.BlendColor(0, 0, clWhite, 100, mask); // must simply return
+
+    Scene s;
+    MakeCanvasBitmap(s.surface, 2, 2, clBlack);
+    TArtMask empty(&s.font);
+    FillMask(empty, 0, 0);
+    s.surface.Canvas().Brush().Style = bsSolid;
+    s.font.Blend().BlendColor(0, 0, clWhite, 100, empty);
+    EXPECT_EQ(PixelAt(s.surface, 0, 0), (Bgr{0, 0, 0}));
+}
+
+TEST(ArtBlend, AssignCopiesThePatternOnly)
+{
+    Scene a, b;
+    a.font.Blend().Pattern().SetSize(3, 2);
+    b.font.Blend().Assign(&a.font.Blend());
+    EXPECT_EQ(b.font.Blend().Pattern().Width(), 3);
+    EXPECT_EQ(b.font.Blend().ArtFont(), &b.font);
+    EXPECT_THROW(b.font.Blend().Assign(&a.font.Mask()), EConvertError);
+}

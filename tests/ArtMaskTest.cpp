@@ -1,0 +1,206 @@
+#include "artfont/ArtFontBase.h"
+#include "support/MaskFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+struct Engine {
+    TBitmap surface;
+    TArtFont font{&surface.Canvas()};
+    Engine()
+    {
+        MakeCanvasBitmap(surface, 8, 8, clWhite);
+        surface.Canvas().Font().SetName(u"Liberation Sans");
+        surface.Canvas().Font().SetHeight(-40);
+    }
+};
+} // namespace
+
+TEST(ArtMaskDownsample, WeightsOfOneBlock)
+{
+    struct Case {
+        const char* name;
+        std::array<std::uint8_t, 9> block; // rows top to bottom
+        int expected;
+    };
+    const Case cases[] = {
+        {"white block", {255, 255, 255, 255, 255, 255, 255, 255, 255}, 254},
+        {"black block", {0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {"only top-left white", {255, 0, 0, 0, 0, 0, 0, 0, 0}, 31},
+        {"only top-right white (halved)", {0, 0, 255, 0, 0, 0, 0, 0, 0}, 15},
+        {"only bottom-left white (halved)", {0, 0, 0, 0, 0, 0, 255, 0, 0}, 15},
+        {"only centre white", {0, 0, 0, 0, 255, 0, 0, 0, 0}, 31},
+    };
+    for (const Case& c : cases) {
+        std::uint8_t out = 99;
+        DownsampleRow(&c.block[0], &c.block[3], &c.block[6], &out, 1);
+        EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
+
+TEST(ArtMask, RowSizeFollowsWidth)
+{
+    Engine e;
+    const int expected[] = {0, 4, 4, 4, 4, 8};
+    for (int width = 0; width <= 5; ++width) {
+        e.font.Mask().RenderAt(u"", TSize{width, 2}, TPoint{0, 0});
+        EXPECT_EQ(e.font.Mask().RowSize(), expected[width]) << "width " << width;
+        EXPECT_EQ(e.font.Mask().BufferSize(), std::size_t(expected[width]) * 2) << "width " << width;
+    }
+    EXPECT_EQ(e.font.Mask().Bits() == nullptr, false);
+    e.font.Mask().RenderAt(u"Lettrivex", TSize{0, 5}, TPoint{0, 0});
+    EXPECT_EQ(e.font.Mask().Bits(), nullptr) << "a zero width leaves an empty buffer";
+    e.font.Mask().RenderAt(u"Lettrivex", TSize{5, 0}, TPoint{0, 0});
+    EXPECT_EQ(e.font.Mask().Bits(), nullptr) << "a zero height leaves an empty buffer";
+}
+
+TEST(ArtMask, ScanLineCountsRowsFromTheTopOfABottomUpBuffer)
+{
+    Engine e;
+    TArtMask& mask = e.font.Mask();
+    mask.RenderAt(u"", TSize{5, 3}, TPoint{0, 0});
+    EXPECT_EQ(mask.ScanLine(-1), nullptr);
+    EXPECT_EQ(mask.ScanLine(3), nullptr);
+    EXPECT_EQ(mask.ScanLine(0), mask.Bits() + 2 * 8);
+    EXPECT_EQ(mask.ScanLine(2), mask.Bits());
+    EXPECT_EQ(mask.BufferLine(0, mask.Bits()), mask.ScanLine(0));
+}
+
+TEST(ArtMask, MeasureRoundsUpAndWidensItalic)
+{
+    struct Case {
+        TSize measured;
+        bool italic;
+        std::size_t length;
+        TSize expected;
+    };
+    const Case cases[] = {
+        {{301, 50}, false, 9, {101, 17}},
+        {{300, 51}, false, 9, {100, 17}},
+        {{303, 51}, true, 5, {107, 17}}, // 101 / 5 * 0.3 = 6.06 -> 6
+        {{303, 51}, true, 0, {101, 17}}, // empty italic text is not widened
+        {{0, 0}, false, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const TSize got = ScaledMeasureToTarget(c.measured, 3, c.italic, c.length);
+        EXPECT_EQ(got, c.expected) << c.measured.cx << " x " << c.measured.cy;
+    }
+}
+
+TEST(ArtMask, RotateExtentOfABox)
+{
+    struct Case {
+        int escapement;
+        TSize newSize;
+        TPoint shift;
+    };
+    const Case cases[] = {
+        {900, {20, 100}, {0, 100}},
+        {1800, {100, 20}, {100, 20}},
+        {300, {96, 68}, {0, 50}},
+    };
+    for (const Case& c : cases) {
+        TSize newSize;
+        TPoint shift;
+        RotateExtent(TSize{100, 20}, shift, newSize, c.escapement * 3.14159265358979323846 / 1800.0);
+        EXPECT_EQ(newSize, c.newSize) << c.escapement;
+        EXPECT_EQ(shift, c.shift) << c.escapement;
+    }
+}
+
+TEST(ArtMask, AssignGivesAnIndependentCopyAndRefusesOtherSources)
+{
+    Engine e;
+    FillMask(e.font.Mask(), 3, 2, {{1, 2, 3}, {4, 5, 6}});
+    TArtMask copy(nullptr);
+    copy.Assign(&e.font.Mask());
+    EXPECT_EQ(MaskRows(copy), MaskRows(e.font.Mask()));
+    EXPECT_EQ(copy.ArtFont(), nullptr) << "the copy keeps its own owner";
+    copy.ScanLine(0)[0] = 200;
+    EXPECT_EQ(e.font.Mask().ScanLine(0)[0], 1);
+    e.font.Mask().ScanLine(1)[2] = 100;
+    EXPECT_EQ(copy.ScanLine(1)[2], 6);
+
+    try {
+        copy.Assign(nullptr);
+        FAIL() << "assigning nothing must raise";
+    } catch (const EConvertError& err) {
+        EXPECT_STREQ(err.what(), "Cannot assign a nil to a TArtMask");
+    }
+    EXPECT_THROW(copy.Assign(&e.font.Blend()), EConvertError);
+    EXPECT_EQ(copy.ScanLine(0)[0], 200) << "a refused Assign changes nothing";
+}
+
+TEST(ArtMask, WithoutCanvasNothingIsMeasuredOrRendered)
+{
+    Engine e;
+    FillMask(e.font.Mask(), 3, 2, {{1, 2, 3}, {4, 5, 6}});
+    e.font.SetCanvas(nullptr);
+    e.font.Mask().Render(u"Lettrivex");
+    EXPECT_EQ(MaskRows(e.font.Mask()), (std::vector<std::vector<int>>{{1, 2, 3}, {4, 5, 6}}));
+    EXPECT_EQ(e.font.TextExtent(u"Lettrivex"), (TSize{0, 0}));
+    EXPECT_EQ(e.font.TextWidth(u"Lettrivex"), 0);
+}
+
+TEST(ArtMask, RendersRealTextIntoAMaskOfItsExtent)
+{
+    Engine e;
+    const TSize extent = e.font.TextExtent(u"Lettrivex");
+    ASSERT_GT(extent.cx, 100);
+    ASSERT_GT(extent.cy, 30);
+    EXPECT_EQ(e.font.TextWidth(u"Lettrivex"), extent.cx);
+    EXPECT_EQ(e.font.TextHeight(u"Lettrivex"), extent.cy);
+
+    TArtMask& mask = e.font.Mask();
+    mask.Render(u"Lettrivex");
+    EXPECT_EQ(mask.Width(), extent.cx);
+    EXPECT_EQ(mask.Height(), extent.cy);
+    EXPECT_EQ(mask.ScratchBitmap(), nullptr) << "the scratch raster lives only during rasterisation";
+
+    // The stem of the "L" is solid near the left edge; the word is inked across
+    // its width; no byte exceeds what the weights allow.
+    int maxCoverage = 0, covered = 0, coveredLeft = 0, coveredRight = 0;
+    for (int r = 0; r < mask.Height(); ++r)
+        for (int c = 0; c < mask.Width(); ++c) {
+            const int v = mask.ScanLine(r)[c];
+            maxCoverage = std::max(maxCoverage, v);
+            if (v > 0) {
+                ++covered;
+                coveredLeft += c < mask.Width() / 4;
+                coveredRight += c >= 3 * mask.Width() / 4;
+            }
+        }
+    EXPECT_EQ(maxCoverage, 254);
+    EXPECT_GT(coveredLeft, 50);
+    EXPECT_GT(coveredRight, 50);
+    EXPECT_LT(covered, mask.Width() * mask.Height() / 2);
+    // Above the cap height nothing is inked in the first rows.
+    for (int c = 0; c < mask.Width(); ++c)
+        EXPECT_EQ(mask.ScanLine(0)[c], 0) << "column " << c;
+}
+
+TEST(ArtMask, ItalicAndRotatedFontsChangeTheMeasure)
+{
+    Engine e;
+    const TSize upright = e.font.TextExtent(u"Lettrivex");
+    TFont& font = e.surface.Canvas().Font();
+    font.SetStyle(fsItalic);
+    const TSize italic = e.font.TextExtent(u"Lettrivex");
+    EXPECT_GT(italic.cx, upright.cx);
+    font.SetStyle(0);
+    TLogFont log = font.LogFont();
+    log.Escapement = 900;
+    font.SetLogFont(log);
+    const TSize turned = e.font.TextExtent(u"Lettrivex");
+    EXPECT_NEAR(turned.cx, upright.cy, 1);
+    EXPECT_NEAR(turned.cy, upright.cx, 1);
+    // The turned text is rasterised inside its box.
+    e.font.Mask().Render(u"Lettrivex");
+    int covered = 0;
+    for (int r = 0; r < e.font.Mask().Height(); ++r)
+        for (int c = 0; c < e.font.Mask().Width(); ++c)
+            covered += e.font.Mask().ScanLine(r)[c] > 0;
+    EXPECT_GT(covered, 200);
+}
