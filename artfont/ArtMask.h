@@ -84,6 +84,9 @@ private:
 // Round(width / length * 0.3).
 TSize ScaledMeasureToTarget(TSize measured, int scale, bool italic, std::size_t length);
 
+// The blur's mixing factor: Round(strength * 255 / 100) half to even, as a byte.
+std::uint8_t BlurFactor(std::uint8_t strength);
+
 // Rounds up to a multiple of 4 as (n + 3) div 4 * 4, truncating toward zero.
 constexpr std::int32_t RoundUpTo4(std::int32_t n) { return (n + 3) / 4 * 4; }
 

@@ -15,6 +15,12 @@ namespace {
 int Clamp(std::int64_t v, int lo, int hi) { return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi)); }
 } // namespace
 
+std::uint8_t BlurFactor(std::uint8_t strength)
+{
+    // Strengths above 100 are stored unclamped; the byte keeps the low 8 bits.
+    return static_cast<std::uint8_t>(RoundHalfEven(double(unsigned(strength) * 255u) / 100.0));
+}
+
 void TArtMask::Outline()
 {
     if (FWidth <= 2 || FHeight <= 2 || FBits.empty())
@@ -59,8 +65,7 @@ void TArtMask::Blur(std::uint8_t strength)
         }
     }
 
-    // K: the strength on the 0..255 scale, rounded half to even, held as a byte.
-    const std::uint8_t K = static_cast<std::uint8_t>(RoundHalfEven(double(unsigned(strength) * 255u) / 100.0));
+    const std::uint8_t K = BlurFactor(strength);
     std::vector<unsigned> boxSums(W, 0);
     const auto rowAt = [&](int r) { return rowSums.data() + std::size_t(Clamp(r, 0, H - 1)) * W; };
     for (int k = -2; k <= 2; ++k) {
