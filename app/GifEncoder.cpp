@@ -1,0 +1,168 @@
+// GIF export: quantise the bitmap to an indexed picture, then write it with
+// giflib's sequential interface into a temporary file that replaces the target
+// only once complete. Every libimagequant and giflib object is owned by a
+// unique_ptr, so each is freed however the export ends.
+#include "app/GifEncoder.h"
+
+#include "app/ImageFormats.h"
+
+#include <gif_lib.h>
+#include <libimagequant.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxGifSide = 65535; // the logical screen's 16-bit fields
+constexpr int kQuantiserSpeed = 4; // libimagequant's default balance of quality and time
+constexpr float kFloydSteinberg = 1.0f;
+
+struct LiqAttrFree {
+    void operator()(liq_attr* p) const { liq_attr_destroy(p); }
+};
+struct LiqImageFree {
+    void operator()(liq_image* p) const { liq_image_destroy(p); }
+};
+struct LiqResultFree {
+    void operator()(liq_result* p) const { liq_result_destroy(p); }
+};
+struct GifMapFree {
+    void operator()(ColorMapObject* p) const { GifFreeMapObject(p); }
+};
+// Closing also frees the giflib handle; on the error path its result is moot.
+struct GifFileClose {
+    void operator()(GifFileType* p) const { EGifCloseFile(p, nullptr); }
+};
+
+// The picture as palette indices, one byte a pixel, rows from the top.
+struct IndexedImage {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Indices;
+    std::vector<GifColorType> Palette;
+};
+
+[[noreturn]] void Fail(const QString& fileName, const std::string& reason)
+{
+    throw EPlatformError("Cannot write GIF image " + fileName.toStdString() + ": " + reason);
+}
+
+IndexedImage Quantise(const TBitmap& bitmap, const QString& fileName)
+{
+    const int width = bitmap.Width();
+    const int height = bitmap.Height();
+    // libimagequant reads RGBA; the image holds a pointer to these pixels.
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        ReadRgbRow(bitmap, y, rgb.data());
+        std::uint8_t* out = rgba.data() + static_cast<std::size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            out[4 * x + 0] = rgb[3 * x + 0];
+            out[4 * x + 1] = rgb[3 * x + 1];
+            out[4 * x + 2] = rgb[3 * x + 2];
+            out[4 * x + 3] = 255;
+        }
+    }
+
+    const std::unique_ptr<liq_attr, LiqAttrFree> attr(liq_attr_create());
+    if (!attr)
+        Fail(fileName, "out of memory");
+    liq_set_speed(attr.get(), kQuantiserSpeed);
+    liq_set_max_colors(attr.get(), 256);
+    const std::unique_ptr<liq_image, LiqImageFree> image(
+        liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0 /* default gamma */));
+    if (!image)
+        Fail(fileName, "the picture cannot be reduced to a palette");
+    liq_result* rawResult = nullptr;
+    if (liq_image_quantize(image.get(), attr.get(), &rawResult) != LIQ_OK || !rawResult)
+        Fail(fileName, "the picture cannot be reduced to a palette");
+    const std::unique_ptr<liq_result, LiqResultFree> result(rawResult);
+    liq_set_dithering_level(result.get(), kFloydSteinberg);
+
+    IndexedImage indexed;
+    indexed.Width = width;
+    indexed.Height = height;
+    indexed.Indices.resize(static_cast<std::size_t>(width) * height);
+    if (liq_write_remapped_image(result.get(), image.get(), indexed.Indices.data(), indexed.Indices.size()) != LIQ_OK)
+        Fail(fileName, "the picture cannot be mapped to its palette");
+    // Read after remapping: remapping may refine the palette.
+    const liq_palette* palette = liq_get_palette(result.get());
+    for (unsigned i = 0; i < palette->count; ++i)
+        indexed.Palette.push_back(GifColorType{palette->entries[i].r, palette->entries[i].g, palette->entries[i].b});
+    return indexed;
+}
+
+// giflib's sink: append to the stream; a short count makes giflib fail.
+int WriteToStream(GifFileType* gif, const GifByteType* bytes, int count)
+{
+    return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(count), static_cast<std::FILE*>(gif->UserData)));
+}
+
+std::string GifReason(int error)
+{
+    const char* text = GifErrorString(error);
+    return text ? text : "error " + std::to_string(error);
+}
+
+void WriteIndexedGif(std::FILE* file, const IndexedImage& image, bool transparent, const QString& fileName)
+{
+    // A GIF colour table has a power-of-two size, at least 2; unused entries stay black.
+    int bits = 1;
+    while ((1 << bits) < static_cast<int>(image.Palette.size()))
+        ++bits;
+    const std::unique_ptr<ColorMapObject, GifMapFree> colorMap(GifMakeMapObject(1 << bits, nullptr));
+    if (!colorMap)
+        Fail(fileName, "out of memory");
+    for (std::size_t i = 0; i < image.Palette.size(); ++i)
+        colorMap->Colors[i] = image.Palette[i];
+
+    int error = 0;
+    std::unique_ptr<GifFileType, GifFileClose> gif(EGifOpen(file, WriteToStream, &error));
+    if (!gif)
+        Fail(fileName, GifReason(error));
+    // A graphic control extension needs GIF89a; without one, GIF87a is enough.
+    EGifSetGifVersion(gif.get(), transparent);
+    if (EGifPutScreenDesc(gif.get(), image.Width, image.Height, bits, 0, colorMap.get()) == GIF_ERROR)
+        Fail(fileName, GifReason(gif->Error));
+    if (transparent) {
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSAL_UNSPECIFIED;
+        control.UserInputFlag = false;
+        control.DelayTime = 0;
+        // Column 0 of the bottom row decides which colour shows through.
+        control.TransparentColor = image.Indices[static_cast<std::size_t>(image.Height - 1) * image.Width];
+        std::array<GifByteType, 4> extension{};
+        const size_t length = EGifGCBToExtension(&control, extension.data());
+        if (EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension.data()) ==
+            GIF_ERROR)
+            Fail(fileName, GifReason(gif->Error));
+    }
+    if (EGifPutImageDesc(gif.get(), 0, 0, image.Width, image.Height, false, nullptr) == GIF_ERROR)
+        Fail(fileName, GifReason(gif->Error));
+    for (int y = 0; y < image.Height; ++y) {
+        // giflib takes a non-const line but only reads it.
+        auto* line = const_cast<GifPixelType*>(image.Indices.data() + static_cast<std::size_t>(y) * image.Width);
+        if (EGifPutLine(gif.get(), line, image.Width) == GIF_ERROR)
+            Fail(fileName, GifReason(gif->Error));
+    }
+    // Closing writes the trailer and frees the handle whatever it returns.
+    if (EGifCloseFile(gif.release(), &error) == GIF_ERROR)
+        Fail(fileName, GifReason(error));
+}
+
+} // namespace
+
+void WriteGif(const TBitmap& bitmap, const QString& fileName, bool transparent)
+{
+    RequireExportable(bitmap.Width(), bitmap.Height(), fileName);
+    if (bitmap.Width() > kMaxGifSide || bitmap.Height() > kMaxGifSide)
+        Fail(fileName, "a GIF image is at most " + std::to_string(kMaxGifSide) + " pixels wide and high");
+    const IndexedImage indexed = Quantise(bitmap, fileName);
+    WriteFileAtomically(fileName, [&](std::FILE* file) { WriteIndexedGif(file, indexed, transparent, fileName); });
+}

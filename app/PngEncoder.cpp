@@ -1,0 +1,130 @@
+// PNG export: the bitmap's rows go through libpng into a temporary file that
+// replaces the target only once complete.
+//
+// libpng reports errors by longjmp, so the function that holds the setjmp
+// (EncodePngRows) keeps no object with a destructor; everything it uses is
+// owned by its caller.
+#include "app/PngEncoder.h"
+
+#include "app/ImageFormats.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Hands libpng one row at a time, in the layout the header announces.
+struct PngRows {
+    int Width = 0;
+    int Height = 0;
+    int ColorType = PNG_COLOR_TYPE_RGB;
+    const png_color_16* Transparent = nullptr;
+    const void* Source = nullptr;
+    // Returns the row's bytes, converted into buffer when the source needs it.
+    const std::uint8_t* (*Row)(const void* source, int row, std::uint8_t* buffer) = nullptr;
+};
+
+struct PngFailure {
+    char Message[256] = "";
+};
+
+void OnPngError(png_structp png, png_const_charp message)
+{
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    std::snprintf(failure->Message, sizeof failure->Message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+// Warnings describe nothing the user could act on.
+void OnPngWarning(png_structp, png_const_charp) {}
+
+bool EncodePngRows(png_structp png, png_infop info, std::FILE* file, const PngRows& rows, std::uint8_t* buffer)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rows.Width), static_cast<png_uint_32>(rows.Height), 8,
+                 rows.ColorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (rows.Transparent)
+        png_set_tRNS(png, info, nullptr, 0, rows.Transparent);
+    png_write_info(png, info);
+    for (int y = 0; y < rows.Height; ++y)
+        png_write_row(png, rows.Row(rows.Source, y, buffer));
+    png_write_end(png, nullptr);
+    return true;
+}
+
+void WritePngFile(const PngRows& rows, int bytesPerPixel, const QString& fileName)
+{
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(rows.Width) * bytesPerPixel);
+    WriteFileAtomically(fileName, [&](std::FILE* file) {
+        PngFailure failure;
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
+        if (!png)
+            throw EPlatformError("Cannot write PNG image " + fileName.toStdString() + ": out of memory");
+        png_infop info = png_create_info_struct(png);
+        struct Release {
+            png_structp& Png;
+            png_infop& Info;
+            ~Release() { png_destroy_write_struct(&Png, &Info); }
+        } release{png, info};
+        if (!info)
+            throw EPlatformError("Cannot write PNG image " + fileName.toStdString() + ": out of memory");
+        if (!EncodePngRows(png, info, file, rows, buffer.data()))
+            throw EPlatformError("Cannot write PNG image " + fileName.toStdString() + ": " + failure.Message);
+    });
+}
+
+const std::uint8_t* BitmapRgbRow(const void* source, int row, std::uint8_t* buffer)
+{
+    ReadRgbRow(*static_cast<const TBitmap*>(source), row, buffer);
+    return buffer;
+}
+
+const std::uint8_t* ImageRow(const void* source, int row, std::uint8_t*)
+{
+    return static_cast<const QImage*>(source)->constScanLine(row);
+}
+
+} // namespace
+
+void WritePng(const TBitmap& bitmap, const QString& fileName, std::optional<TColor> transparentColor)
+{
+    RequireExportable(bitmap.Width(), bitmap.Height(), fileName);
+    png_color_16 transparent{};
+    if (transparentColor) {
+        const TColor rgb = ColorToRGB(*transparentColor);
+        transparent.red = GetRValue(rgb);
+        transparent.green = GetGValue(rgb);
+        transparent.blue = GetBValue(rgb);
+    }
+    PngRows rows;
+    rows.Width = bitmap.Width();
+    rows.Height = bitmap.Height();
+    rows.ColorType = PNG_COLOR_TYPE_RGB;
+    rows.Transparent = transparentColor ? &transparent : nullptr;
+    rows.Source = &bitmap;
+    rows.Row = BitmapRgbRow;
+    WritePngFile(rows, 3, fileName);
+}
+
+void WritePngWithAlpha(const QImage& image, const QString& fileName)
+{
+    RequireExportable(image.width(), image.height(), fileName);
+    // RGBA8888 is R, G, B, A in memory whatever the byte order: PNG's layout.
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    if (rgba.isNull())
+        throw EPlatformError("Cannot write PNG image " + fileName.toStdString() + ": out of memory");
+    PngRows rows;
+    rows.Width = rgba.width();
+    rows.Height = rgba.height();
+    rows.ColorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    rows.Source = &rgba;
+    rows.Row = ImageRow;
+    WritePngFile(rows, 4, fileName);
+}

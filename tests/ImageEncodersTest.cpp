@@ -1,0 +1,479 @@
+// The four image encoders: each file is read back by an independent reader
+// (Qt's image readers, giflib's reader, or the file's own bytes) and compared
+// with the small synthetic bitmap it was written from.
+#include "app/BmpEncoder.h"
+#include "app/GifEncoder.h"
+#include "app/ImageFormats.h"
+#include "app/JpegEncoder.h"
+#include "app/PngEncoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gif_lib.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <sys/resource.h>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+// A bitmap in which neighbouring pixels differ in every channel, so a swapped
+// channel, a flipped row or a misplaced padding byte changes what reads back.
+// Odd widths make every row carry padding.
+QRgb SourcePixel(int x, int y) { return qRgb(20 + 37 * x, 200 - 29 * y, (x * 53 + y * 91) % 256); }
+
+std::unique_ptr<TBitmap> MakeBitmap(int width, int height)
+{
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetPixelFormat(pf24bit);
+    bitmap->SetSize(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = bitmap->ScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = SourcePixel(x, y);
+            row[3 * x + 0] = static_cast<std::uint8_t>(qBlue(c));
+            row[3 * x + 1] = static_cast<std::uint8_t>(qGreen(c));
+            row[3 * x + 2] = static_cast<std::uint8_t>(qRed(c));
+        }
+    }
+    return bitmap;
+}
+
+// Many colours, so the encoded file is several kilobytes.
+std::unique_ptr<TBitmap> MakeNoise(int width, int height)
+{
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(width, height);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = bitmap->ScanLine(y);
+        for (int i = 0; i < width * 3; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            row[i] = static_cast<std::uint8_t>(seed >> 16);
+        }
+    }
+    return bitmap;
+}
+
+void SetPixel(TBitmap& bitmap, int x, int y, TColor c)
+{
+    std::uint8_t* p = bitmap.ScanLine(y) + 3 * x;
+    p[0] = GetBValue(c);
+    p[1] = GetGValue(c);
+    p[2] = GetRValue(c);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList Entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+std::uint32_t Be32(const QByteArray& b, qsizetype at)
+{
+    return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
+}
+
+std::uint32_t Le32(const QByteArray& b, qsizetype at)
+{
+    return std::uint32_t(std::uint8_t(b[at])) | (std::uint32_t(std::uint8_t(b[at + 1])) << 8) |
+           (std::uint32_t(std::uint8_t(b[at + 2])) << 16) | (std::uint32_t(std::uint8_t(b[at + 3])) << 24);
+}
+
+std::uint16_t Le16(const QByteArray& b, qsizetype at)
+{
+    return std::uint16_t(std::uint8_t(b[at]) | (std::uint8_t(b[at + 1]) << 8));
+}
+
+// The chunks of a PNG file, read from its bytes: type -> data of the first one.
+std::map<std::string, QByteArray> PngChunks(const QByteArray& file)
+{
+    std::map<std::string, QByteArray> chunks;
+    if (!file.startsWith("\x89PNG\r\n\x1a\n"))
+        return chunks;
+    for (qsizetype at = 8; at + 12 <= file.size();) {
+        const std::uint32_t length = Be32(file, at);
+        const std::string type = file.mid(at + 4, 4).toStdString();
+        chunks.emplace(type, file.mid(at + 8, length));
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+struct Encoder {
+    const char* name;
+    const char* extension;
+    std::function<void(const TBitmap&, const QString&)> write;
+};
+
+const Encoder kEncoders[] = {
+    {"PNG", ".png", [](const TBitmap& b, const QString& f) { WritePng(b, f, std::nullopt); }},
+    {"JPEG", ".jpg", [](const TBitmap& b, const QString& f) { WriteJpeg(b, f); }},
+    {"GIF", ".gif", [](const TBitmap& b, const QString& f) { WriteGif(b, f, false); }},
+    {"BMP", ".bmp", [](const TBitmap& b, const QString& f) { WriteBmp(b, f); }},
+};
+
+// Largest difference in any channel between the decoded file and the source.
+int MaxChannelError(const QImage& decoded)
+{
+    int worst = 0;
+    for (int y = 0; y < decoded.height(); ++y)
+        for (int x = 0; x < decoded.width(); ++x) {
+            const QRgb a = decoded.pixel(x, y);
+            const QRgb b = SourcePixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    return worst;
+}
+
+// Fails every write past `bytes` bytes while it lives (a file-size limit, with
+// its signal ignored, so write() reports EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &FSaved);
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = FSaved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FSaved);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+
+private:
+    rlimit FSaved{};
+    void (*FOldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(ImageEncoders, EachFormatReadsBackAtItsSize)
+{
+    QTemporaryDir dir;
+    const auto bitmap = MakeBitmap(7, 5);
+    for (const Encoder& e : kEncoders) {
+        SCOPED_TRACE(e.name);
+        const QString path = dir.filePath(QStringLiteral("out") + e.extension);
+        e.write(*bitmap, path);
+        const QImage decoded(path);
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_EQ(decoded.size(), QSize(7, 5));
+        if (std::string(e.name) == "PNG" || std::string(e.name) == "BMP")
+            EXPECT_EQ(MaxChannelError(decoded), 0); // lossless: every pixel exact
+        else if (std::string(e.name) == "GIF")
+            EXPECT_EQ(MaxChannelError(decoded), 0); // 35 colours fit the palette
+        else
+            EXPECT_LE(MaxChannelError(decoded), 8); // quality 100
+    }
+}
+
+TEST(ImageEncoders, EmptyBitmapIsRefusedAndNothingIsWritten)
+{
+    QTemporaryDir dir;
+    const TBitmap empty;
+    TBitmap noHeight;
+    noHeight.SetSize(4, 0);
+    for (const Encoder& e : kEncoders)
+        for (const TBitmap* bitmap : {&empty, const_cast<const TBitmap*>(&noHeight)}) {
+            SCOPED_TRACE(e.name);
+            const QString path = dir.filePath(QStringLiteral("empty") + e.extension);
+            try {
+                e.write(*bitmap, path);
+                ADD_FAILURE() << "no error";
+            } catch (const EPlatformError& error) {
+                EXPECT_THAT(error.what(), HasSubstr("Cannot export an empty image"));
+                EXPECT_THAT(error.what(), HasSubstr(path.toStdString()));
+            }
+        }
+    EXPECT_TRUE(Entries(dir.path()).isEmpty());
+    EXPECT_THROW(WritePngWithAlpha(QImage(), dir.filePath("alpha.png")), EPlatformError);
+}
+
+TEST(ImageEncoders, UnwritableTargetNamesTheFileAndLeavesNoTemporary)
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("plain"), "a file, not a folder");
+    const auto bitmap = MakeBitmap(5, 3);
+    for (const Encoder& e : kEncoders)
+        for (const QString& folder : {dir.filePath("missing"), dir.filePath("plain")}) {
+            SCOPED_TRACE(e.name);
+            const QString path = folder + "/out" + e.extension;
+            try {
+                e.write(*bitmap, path);
+                ADD_FAILURE() << "no error for " << path.toStdString();
+            } catch (const EPlatformError& error) {
+                EXPECT_THAT(error.what(), HasSubstr("Unable to write to " + path.toStdString()));
+            }
+        }
+    EXPECT_EQ(Entries(dir.path()), QStringList{"plain"});
+    EXPECT_EQ(ReadAll(dir.filePath("plain")), QByteArray("a file, not a folder"));
+}
+
+TEST(ImageEncoders, WriteFailingPartWayKeepsTheExistingFile)
+{
+    QTemporaryDir dir;
+    const auto noise = MakeNoise(64, 64); // every format needs well over 2 KB
+    for (const Encoder& e : kEncoders) {
+        SCOPED_TRACE(e.name);
+        const QString path = dir.filePath(QStringLiteral("keep") + e.extension);
+        WriteBytes(path, "the previous export");
+        try {
+            const FileSizeLimit limit(2048);
+            e.write(*noise, path);
+            ADD_FAILURE() << "no error";
+        } catch (const EPlatformError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("Unable to write to " + path.toStdString()));
+            EXPECT_THAT(error.what(), HasSubstr("File too large"));
+        }
+        EXPECT_EQ(ReadAll(path), QByteArray("the previous export"));
+    }
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"keep.bmp", "keep.gif", "keep.jpg", "keep.png"}));
+}
+
+TEST(ImageEncoders, ReplacesAnExistingFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("again.bmp");
+    WriteBytes(path, "older and longer than nothing");
+    WriteBmp(*MakeBitmap(3, 2), path);
+    EXPECT_EQ(QImage(path).size(), QSize(3, 2));
+    EXPECT_EQ(Entries(dir.path()), QStringList{"again.bmp"});
+}
+
+TEST(PngEncoder, RgbWithTransparentColourOnlyWhenAsked)
+{
+    QTemporaryDir dir;
+    const TColor face = RGB(0xF0, 0xE1, 0xD2);
+    const auto bitmap = MakeBitmap(5, 3);
+    SetPixel(*bitmap, 0, 0, face);
+    SetPixel(*bitmap, 4, 2, face);
+
+    const QString opaque = dir.filePath("opaque.png");
+    const QString keyed = dir.filePath("keyed.png");
+    WritePng(*bitmap, opaque, std::nullopt);
+    WritePng(*bitmap, keyed, face);
+
+    for (const QString& path : {opaque, keyed}) {
+        const auto chunks = PngChunks(ReadAll(path));
+        ASSERT_TRUE(chunks.count("IHDR")) << path.toStdString();
+        const QByteArray& ihdr = chunks.at("IHDR");
+        EXPECT_EQ(Be32(ihdr, 0), 5u);
+        EXPECT_EQ(Be32(ihdr, 4), 3u);
+        EXPECT_EQ(ihdr[8], 8);  // bits per channel
+        EXPECT_EQ(ihdr[9], 2);  // colour type: RGB
+        EXPECT_EQ(ihdr[12], 0); // not interlaced
+    }
+    EXPECT_FALSE(PngChunks(ReadAll(opaque)).count("tRNS"));
+    const auto chunks = PngChunks(ReadAll(keyed));
+    ASSERT_TRUE(chunks.count("tRNS"));
+    EXPECT_EQ(chunks.at("tRNS"), QByteArray::fromHex("00f000e100d2")); // 16-bit R, G, B
+
+    // Exactly the pixels of that colour read back as transparent.
+    const QImage decoded = QImage(keyed).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const bool isFace = (x == 0 && y == 0) || (x == 4 && y == 2);
+            EXPECT_EQ(qAlpha(decoded.pixel(x, y)), isFace ? 0 : 255) << x << "," << y;
+        }
+}
+
+TEST(PngEncoder, SystemTransparentColourIsResolved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("face.png");
+    WritePng(*MakeBitmap(3, 3), path, clBtnFace);
+    const TColor face = ColorToRGB(clBtnFace);
+    const QByteArray expected = QByteArray::fromHex(
+        QByteArray::number(GetRValue(face), 16).rightJustified(4, '0') +
+        QByteArray::number(GetGValue(face), 16).rightJustified(4, '0') +
+        QByteArray::number(GetBValue(face), 16).rightJustified(4, '0'));
+    EXPECT_EQ(PngChunks(ReadAll(path))["tRNS"], expected);
+}
+
+TEST(PngEncoder, GreyBitmapIsWrittenAsGreyRgb)
+{
+    QTemporaryDir dir;
+    TBitmap grey;
+    grey.SetPixelFormat(pf8bit);
+    grey.SetSize(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            grey.ScanLine(y)[x] = static_cast<std::uint8_t>(40 * x + 100 * y);
+    const QString path = dir.filePath("grey.png");
+    WritePng(grey, path, std::nullopt);
+    const QImage decoded(path);
+    ASSERT_EQ(decoded.size(), QSize(3, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const int v = 40 * x + 100 * y;
+            EXPECT_EQ(decoded.pixel(x, y), qRgb(v, v, v)) << x << "," << y;
+        }
+}
+
+TEST(PngEncoder, AlphaImageKeepsItsAlpha)
+{
+    QTemporaryDir dir;
+    QImage image(5, 2, QImage::Format_ARGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.setPixel(x, y, qRgba(50 * x, 200 - 90 * y, 17 * x + y, x * 60 + y));
+    const QString path = dir.filePath("alpha.png");
+    WritePngWithAlpha(image, path);
+
+    EXPECT_EQ(PngChunks(ReadAll(path))["IHDR"][9], 6); // colour type: RGBA
+    const QImage decoded = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(decoded.size(), image.size());
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(decoded.pixel(x, y), image.pixel(x, y)) << x << "," << y;
+}
+
+TEST(JpegEncoder, BaselineColourWithoutSubsampling)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.jpg");
+    WriteJpeg(*MakeBitmap(7, 5), path);
+    const QByteArray file = ReadAll(path);
+    ASSERT_TRUE(file.startsWith("\xff\xd8"));
+
+    // Walk the marker segments up to the start of scan; find the frame header.
+    QByteArray frame;
+    char frameMarker = 0;
+    for (qsizetype at = 2; at + 4 <= file.size() && uchar(file[at]) == 0xFF && uchar(file[at + 1]) != 0xDA;) {
+        const uchar marker = uchar(file[at + 1]);
+        const int length = (uchar(file[at + 2]) << 8) | uchar(file[at + 3]);
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            frameMarker = file[at + 1];
+            frame = file.mid(at + 4, length - 2);
+        }
+        at += 2 + length;
+    }
+    EXPECT_EQ(uchar(frameMarker), 0xC0); // baseline sequential, not progressive
+    ASSERT_EQ(frame.size(), 6 + 3 * 3);
+    EXPECT_EQ(frame[5], 3); // three components
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(frame[6 + 3 * c + 1], 0x11) << "component " << c; // 1x1 sampling
+}
+
+TEST(GifEncoder, TransparentIndexIsTheBottomLeftPixel)
+{
+    QTemporaryDir dir;
+    const auto bitmap = MakeBitmap(7, 5);
+    const TColor background = RGB(10, 20, 30);
+    SetPixel(*bitmap, 0, 4, background); // bottom-left
+    SetPixel(*bitmap, 3, 1, background); // the same colour elsewhere
+
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "transparent" : "opaque");
+        const QString path = dir.filePath(transparent ? "t.gif" : "o.gif");
+        WriteGif(*bitmap, path, transparent);
+        EXPECT_EQ(ReadAll(path).left(6), transparent ? QByteArray("GIF89a") : QByteArray("GIF87a"));
+
+        int error = 0;
+        GifFileType* gif = DGifOpenFileName(QFile::encodeName(path).constData(), &error);
+        ASSERT_NE(gif, nullptr) << GifErrorString(error);
+        ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+        EXPECT_EQ(gif->ImageCount, 1);
+        EXPECT_EQ(gif->SWidth, 7);
+        EXPECT_EQ(gif->SHeight, 5);
+        ASSERT_NE(gif->SColorMap, nullptr);
+        EXPECT_LE(gif->SColorMap->ColorCount, 256);
+
+        const SavedImage& frame = gif->SavedImages[0];
+        const int bottomLeft = frame.RasterBits[4 * 7 + 0];
+        GraphicsControlBlock control{};
+        const bool hasControl = DGifSavedExtensionToGCB(gif, 0, &control) == GIF_OK;
+        EXPECT_EQ(hasControl, transparent);
+        if (transparent) {
+            EXPECT_EQ(control.TransparentColor, bottomLeft);
+            EXPECT_EQ(frame.RasterBits[1 * 7 + 3], bottomLeft);
+            const GifColorType c = gif->SColorMap->Colors[bottomLeft];
+            EXPECT_EQ((std::array<int, 3>{c.Red, c.Green, c.Blue}), (std::array<int, 3>{10, 20, 30}));
+        }
+        DGifCloseFile(gif, &error);
+    }
+}
+
+TEST(GifEncoder, SingleColourPictureGetsAValidColourTable)
+{
+    QTemporaryDir dir;
+    TBitmap plain;
+    plain.Canvas().Brush().Color = RGB(200, 100, 50);
+    plain.SetSize(3, 3);
+    const QString path = dir.filePath("plain.gif");
+    WriteGif(plain, path, true);
+    const QImage decoded = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(decoded.size(), QSize(3, 3));
+    EXPECT_EQ(qAlpha(decoded.pixel(1, 1)), 0); // every pixel shares the bottom-left index
+}
+
+TEST(BmpEncoder, HeadersAndPaddedBottomUpRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.bmp");
+    WriteBmp(*MakeBitmap(5, 3), path);
+    const QByteArray file = ReadAll(path);
+
+    const std::uint32_t rowBytes = 16; // 5 x 3 = 15 bytes, padded to 16
+    ASSERT_EQ(file.size(), 54 + 3 * rowBytes);
+    EXPECT_EQ(file.left(2), QByteArray("BM"));
+    EXPECT_EQ(Le32(file, 2), std::uint32_t(file.size()));
+    EXPECT_EQ(Le32(file, 6), 0u);   // reserved
+    EXPECT_EQ(Le32(file, 10), 54u); // pixel offset
+    EXPECT_EQ(Le32(file, 14), 40u); // BITMAPINFOHEADER
+    EXPECT_EQ(Le32(file, 18), 5u);
+    EXPECT_EQ(Le32(file, 22), 3u); // positive: bottom-up
+    EXPECT_EQ(Le16(file, 26), 1u);
+    EXPECT_EQ(Le16(file, 28), 24u);
+    EXPECT_EQ(Le32(file, 30), 0u); // BI_RGB
+    EXPECT_EQ(Le32(file, 34), 3 * rowBytes);
+    EXPECT_EQ(Le32(file, 38), 2835u);
+    EXPECT_EQ(Le32(file, 42), 2835u);
+
+    // The first stored row is the bitmap's bottom row, blue first, then a zero pad byte.
+    for (int stored = 0; stored < 3; ++stored) {
+        const qsizetype row = 54 + stored * rowBytes;
+        const int y = 2 - stored;
+        for (int x = 0; x < 5; ++x) {
+            const QRgb c = SourcePixel(x, y);
+            EXPECT_EQ(uchar(file[row + 3 * x + 0]), qBlue(c));
+            EXPECT_EQ(uchar(file[row + 3 * x + 1]), qGreen(c));
+            EXPECT_EQ(uchar(file[row + 3 * x + 2]), qRed(c));
+        }
+        EXPECT_EQ(file[row + 15], 0) << "padding of stored row " << stored;
+    }
+}
