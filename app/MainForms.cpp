@@ -1,10 +1,137 @@
+// The main window: creation, start-up values, wiring and the guarded transfer.
 #include "app/MainForms.h"
+
+#include "app/Controls.h"
+#include "app/MainFormGuards.h"
+#include "platform/QtBridge.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QShortcut>
+#include <QUrl>
 
 TMainForm* MainForm = nullptr;
 
 TMainForm::TMainForm(QWidget* parent)
     : QWidget(parent)
+    , FDialogs(std::make_unique<TQtFormDialogs>(this))
 {
-    setWindowTitle(QStringLiteral("Lettrivex"));
-    resize(662, 715);
+    setupUi(this);
+    ConfigureControls();
+    ArrangeLayout();
+    ConnectEvents();
+    FormCreate();
+    SizeAndCentreWindow();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::SetDialogs(std::unique_ptr<IFormDialogs> dialogs)
+{
+    FDialogs = std::move(dialogs);
+}
+
+void TMainForm::FormCreate()
+{
+    // The delegate draws each family in its own face; it relies on nothing
+    // but the item texts, which are the installed families in their order.
+    FontCombox->addItems(QFontDatabase::families());
+    {
+        const TFlagGuard updating(FUpdating);
+
+        // Qt paints every widget through a back buffer: MainPanel needs no
+        // double buffering of its own.
+        FArtLabel = new TArtLabel(MainPanel);
+        FArtLabel->SetAutoSize(false);
+        FArtLabel->SetAlign(alClient);
+
+        FArtLabel->SetCaption(FromQString(QString::fromLatin1(LettrivexTitle)));
+        TFont& font = FArtLabel->Font();
+        font.SetCharset(DEFAULT_CHARSET);
+        font.SetSize(33);
+        font.SetName(u"Arial");
+        font.SetStyle(0);
+        SelectFontFace(ToQString(font.Name()));
+
+        TArtFontEffect& effect = FArtLabel->Effect();
+        effect.SetLayout(tlCenter);
+        effect.SetAlignment(taCenter);
+        font.SetColor(clBlack);
+        effect.SetBackColor(clWhite);
+
+        SizeSpinEdit->SetValue(font.Size());
+        TextEdit->setText(ToQString(FArtLabel->Caption()));
+        TextColorShape->SetBrushColor(clBlack);
+        BackgroundColorShape->SetBrushColor(clWhite);
+    }
+    ShowSettings();
+}
+
+void TMainForm::ConnectEvents()
+{
+    // One transfer for every control that only needs one.
+    connect(TextEdit, &QLineEdit::textChanged, this, &TMainForm::TextEditChange);
+    connect(FontCombox, &QComboBox::activated, this, &TMainForm::TextEditChange);
+    for (TSpinEdit* box : {SizeSpinEdit, AngleSpinEdit, BlurSpinEdit, NoiseSpinEdit, AlphaSpinEdit, SpraySpinEdit,
+                           ShadowBlurSpinEdit, ShadowAlphaSpinEdit, OffsetXSpinEdit, OffsetYSpinEdit})
+        connect(box, &TSpinEdit::Change, this, &TMainForm::TextEditChange);
+    for (QCheckBox* box : {BoldCheckBox, ItalicCheckBox, UnderlineCheckBox, StrikeOutCheckBox, OutlineCheckBox,
+                           HorzMirrorCheckBox, VertMirrorCheckBox})
+        connect(box, &QCheckBox::toggled, this, &TMainForm::TextEditChange);
+    // A new choice in either list shows at once in the preview.
+    connect(GradualComboBox, &QComboBox::activated, this, &TMainForm::TextEditChange);
+    connect(TextureComboBox, &QComboBox::activated, this, &TMainForm::TextEditChange);
+
+    for (QCheckBox* groupSwitch : {ShadowCheckBox, GradualCheckBox, TextureCheckBox})
+        connect(groupSwitch, &QCheckBox::toggled, this, [this, groupSwitch] { ShadowCheckBoxClick(groupSwitch); });
+    connect(TransparentCheckBox, &QCheckBox::toggled, this, &TMainForm::TransparentCheckBoxClick);
+
+    for (TShape* swatch : {TextColorShape, BackgroundColorShape, StartColorShape, EndColorShape, ShadowColorShape})
+        connect(swatch, &TShape::MouseDown, this, &TMainForm::TextColorShapeMouseDown);
+
+    connect(FontButton, &QPushButton::clicked, this, &TMainForm::FontButtonClick);
+    connect(ImagePanel, &TPanel::Clicked, this, &TMainForm::ImageClick);
+    connect(Image, &TImage::Clicked, this, &TMainForm::ImageClick);
+    connect(WebLabel, &TClickLabel::Clicked, this, &TMainForm::WebLabelClick);
+    connect(CloseButton, &QPushButton::clicked, this, &TMainForm::CloseButtonClick);
+    connect(LoadButton, &QPushButton::clicked, this, &TMainForm::LoadButtonClick);
+    connect(SaveButton, &QPushButton::clicked, this, &TMainForm::SaveButtonClick);
+    connect(SaveasButton, &QPushButton::clicked, this, &TMainForm::SaveasButtonClick);
+
+    // Escape anywhere in the window runs Load, as the first of the window's
+    // cancel buttons. An open drop-down list is a window of its own and keeps
+    // Escape for closing itself.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, LoadButton, &QPushButton::click);
+}
+
+void TMainForm::RefreshArt()
+{
+    if (FUpdating)
+        return;
+    const TFlagGuard updating(FUpdating);
+    const TRefreshBracket bracket(*FArtLabel);
+    ApplySettings();
+}
+
+void TMainForm::TextEditChange()
+{
+    RefreshArt();
+}
+
+void TMainForm::CloseButtonClick()
+{
+    close();
+}
+
+void TMainForm::WebLabelClick()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(LettrivexWebPage)));
+}
+
+void TMainForm::SelectFontFace(const QString& faceName)
+{
+    FontCombox->setCurrentIndex(FontFamilyIndex(*FontCombox, faceName));
 }

@@ -1,12 +1,88 @@
-// The main window.
+// The main window: every control that edits the one art label, the live
+// preview, and the project and export buttons.
+//
+// The controls come from MainForm.ui; each is a member under its own name
+// (TextEdit, ShadowBlurSpinEdit, ...). A change of a control reaches the label
+// through RefreshArt, the one transfer from the controls to the label
+// (ApplySettings); ShowSettings copies the label's effect model back into the
+// controls once, at start-up. FUpdating is up while the window itself moves
+// values, so the change events its own writes fire do nothing.
+//
+// Files: MainForms.cpp (creation, wiring, the transfer), MainFormLayout.cpp
+// (ranges, sizes, the group switches' places), MainFormSettings.cpp (the two
+// transfers), MainFormHandlers.cpp (the event handlers), MainFormFileButtons.cpp
+// (projects and export).
 #pragma once
 
-#include <QMainWindow>
+#include "app/FormDialogs.h"
+#include "app/MainFormArtLabelStandIn.h"
+#include "ui_MainForm.h"
 
-class TMainForm : public QWidget {
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+
+// The application title, which is also the preview's first text.
+inline constexpr char LettrivexTitle[] = "Lettrivex";
+// The program's web page, shown and opened by WebLabel.
+inline constexpr char LettrivexWebPage[] = "https://lettrivex.org/";
+
+class TMainForm : public QWidget, public Ui::MainFormLayout {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    TArtLabel* ArtLabel() const { return FArtLabel; }
+    bool Updating() const { return FUpdating; }
+
+    // Selects the FontCombox item for a face name: the equal item, else the
+    // family the system draws that name with, else no item at all.
+    void SelectFontFace(const QString& faceName);
+
+    IFormDialogs& Dialogs() { return *FDialogs; }
+    void SetDialogs(std::unique_ptr<IFormDialogs> dialogs);
+
+public slots:
+    void TextEditChange();
+    void ShadowCheckBoxClick(QObject* sender);
+    void CloseButtonClick();
+    void FontButtonClick();
+    void WebLabelClick();
+    void TextColorShapeMouseDown(TShape* sender, Qt::MouseButton button, QPoint position);
+    void TransparentCheckBoxClick();
+    void ImageClick();
+    void SaveButtonClick();
+    void LoadButtonClick();
+    void SaveasButtonClick();
+
+private:
+    void FormCreate();
+    void RefreshArt();
+    void ApplySettings();
+    void ShowSettings();
+
+    // MainFormLayout.cpp
+    void ConfigureControls();
+    void ArrangeLayout();
+    void PlaceGroupSwitches();
+    void SizeAndCentreWindow();
+    void ConnectEvents();
+
+    // The group a switch turns on and off; null for any other check box.
+    QGroupBox* GroupOfSwitch(const QObject* sender) const;
+    // Assigns the texture picture inside an update bracket, so the picture's
+    // own change notification does not rebuild ahead of the transfer.
+    void AssignTexturePicture(const TPicture* picture);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    bool FUpdating = false;
+    TArtLabel* FArtLabel = nullptr;
+    std::unique_ptr<IFormDialogs> FDialogs;
 };
 
 extern TMainForm* MainForm;

@@ -3,6 +3,7 @@
 #include "app/MainForms.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -51,9 +52,11 @@ int RunLettrivex(int argc, char** argv)
         return 2;
     }
     LettrivexApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lettrivex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Lettrivex"));
+    QApplication::setApplicationName(QString::fromLatin1(LettrivexTitle));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(LettrivexTitle));
+    // Ties the window to lettrivex.desktop, whose icon the desktop shows.
     QApplication::setDesktopFileName(QStringLiteral("lettrivex"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lettrivex.svg")));
     TMainForm mainForm;
     MainForm = &mainForm;
     mainForm.show();

@@ -1,0 +1,329 @@
+#include "app/Controls.h"
+
+#include "platform/QtBridge.h"
+
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionSpinBox>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+int ScaleFrom120(int pixels, const QWidget* widget)
+{
+    const int dpi = widget ? widget->logicalDpiY() : 96;
+    return static_cast<int>(std::lround(pixels * dpi / 120.0));
+}
+
+std::optional<int> ParseInteger(const QString& text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            return std::nullopt;
+    }
+    value = negative ? -value : value;
+    if (value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// --- TSpinEdit ---------------------------------------------------------------
+
+TSpinEdit::TSpinEdit(QWidget* parent)
+    : QAbstractSpinBox(parent)
+{
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::TextChanged);
+}
+
+void TSpinEdit::SetMinValue(int value)
+{
+    FMinValue = value;
+    FMaxValue = std::max(FMaxValue, value);
+    updateGeometry();
+}
+
+void TSpinEdit::SetMaxValue(int value)
+{
+    FMaxValue = value;
+    FMinValue = std::min(FMinValue, value);
+    updateGeometry();
+}
+
+int TSpinEdit::Value() const
+{
+    return ParseInteger(Text()).value_or(FMinValue);
+}
+
+void TSpinEdit::SetValue(int value)
+{
+    SetText(QString::number(std::clamp(value, FMinValue, FMaxValue)));
+}
+
+QString TSpinEdit::Text() const
+{
+    return lineEdit()->text();
+}
+
+void TSpinEdit::SetText(const QString& text)
+{
+    lineEdit()->setText(text);
+}
+
+void TSpinEdit::stepBy(int steps)
+{
+    // Stepping starts from the value as read (the minimum for a non-number)
+    // and writes through SetValue, so it always lands inside the range.
+    const long long stepped = static_cast<long long>(Value()) + steps;
+    SetValue(static_cast<int>(std::clamp<long long>(stepped, INT_MIN, INT_MAX)));
+}
+
+QValidator::State TSpinEdit::validate(QString& input, int& /*pos*/) const
+{
+    // Called for what the person types or pastes (a program's setText is
+    // never refused). Intermediate rather than Acceptable: the base class
+    // has no value of its own to update.
+    const bool onlyNumberCharacters = std::all_of(input.cbegin(), input.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+';
+    });
+    if (!onlyNumberCharacters)
+        return QValidator::Invalid;
+    if (FMaxLength > 0 && input.size() > FMaxLength && input.size() > FLastText.size())
+        return QValidator::Invalid;
+    return QValidator::Intermediate;
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
+{
+    return isReadOnly() ? StepNone : (StepUpEnabled | StepDownEnabled);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractSpinBox::focusOutEvent(event);
+    // Only a number outside the range is corrected; other text stays as typed.
+    const int value = Value();
+    if (value < FMinValue || value > FMaxValue)
+        SetValue(value);
+}
+
+void TSpinEdit::TextChanged(const QString& text)
+{
+    FLastText = text;
+    emit Change();
+}
+
+QSize TSpinEdit::sizeHint() const
+{
+    ensurePolished();
+    const QFontMetrics metrics = fontMetrics();
+    const int textWidth = std::max(metrics.horizontalAdvance(QString::number(FMinValue)),
+                                   metrics.horizontalAdvance(QString::number(FMaxValue)));
+    // Room for the cursor, as Qt's own spin boxes leave it.
+    const QSize contents(textWidth + 2 + metrics.horizontalAdvance(u' '), lineEdit()->sizeHint().height());
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    QSize size = style()->sizeFromContents(QStyle::CT_SpinBox, &option, contents, this);
+    size.setWidth(std::max(size.width(), ScaleFrom120(50, this)));
+    return size;
+}
+
+QSize TSpinEdit::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+// --- TShape ------------------------------------------------------------------
+
+TShape::TShape(QWidget* parent)
+    : QWidget(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TShape::SetBrushColor(TColor color)
+{
+    if (FBrushColor == color)
+        return;
+    FBrushColor = color;
+    update();
+}
+
+QSize TShape::sizeHint() const
+{
+    const int side = ScaleFrom120(20, this);
+    return {side, side};
+}
+
+void TShape::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(ToQColor(ColorToRGB(FBrushColor)));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TShape::mousePressEvent(QMouseEvent* event)
+{
+    emit MouseDown(this, event->button(), event->position().toPoint());
+}
+
+// --- TPanel ------------------------------------------------------------------
+
+TPanel::TPanel(QWidget* parent)
+    : QFrame(parent)
+{
+}
+
+void TPanel::mousePressEvent(QMouseEvent* event)
+{
+    FPressed = event->button() == Qt::LeftButton;
+    QFrame::mousePressEvent(event);
+}
+
+void TPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    FPressed = false;
+    QFrame::mouseReleaseEvent(event);
+    if (click)
+        emit Clicked();
+}
+
+// --- TImage ------------------------------------------------------------------
+
+TImage::TImage(QWidget* parent)
+    : QWidget(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    FPicture.OnChange.Code = [this](TObject*) { update(); };
+}
+
+void TImage::SetShowHint(bool show)
+{
+    FShowHint = show;
+    UpdateToolTip();
+}
+
+void TImage::SetHint(const QString& hint)
+{
+    FHint = hint;
+    UpdateToolTip();
+}
+
+void TImage::UpdateToolTip()
+{
+    setToolTip(FShowHint ? FHint : QString());
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    if (FPicture.Empty())
+        return;
+    QPainter painter(this);
+    FPicture.Graphic()->DrawInto(painter, rect());
+}
+
+void TImage::mousePressEvent(QMouseEvent* event)
+{
+    FPressed = event->button() == Qt::LeftButton;
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    FPressed = false;
+    if (click)
+        emit Clicked();
+}
+
+// --- TClickLabel -------------------------------------------------------------
+
+void TClickLabel::mousePressEvent(QMouseEvent* event)
+{
+    FPressed = event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    FPressed = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click)
+        emit Clicked();
+}
+
+// --- Font list -----------------------------------------------------------------
+
+QFont FontListItemFont(const QString& family, const QFont& base)
+{
+    QFont font = base;
+    font.setFamily(family);
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    // Heavy cuts listed under their own family name are meant to look heavy.
+    if (family.contains(QStringLiteral(" Black"), Qt::CaseSensitive))
+        font.setBold(true);
+    return font;
+}
+
+TFontFamilyDelegate::TFontFamilyDelegate(int itemHeightAt120, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , FItemHeightAt120(itemHeightAt120)
+{
+}
+
+void TFontFamilyDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // The item's own text, not a fresh look-up in the font database: fonts
+    // installed while the program runs must not shift names between items.
+    const QString family = index.data(Qt::DisplayRole).toString();
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+
+    painter->save();
+    painter->fillRect(option.rect, option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
+    painter->setClipRect(option.rect);
+    painter->setFont(FontListItemFont(family, option.font));
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, family);
+    painter->restore();
+}
+
+QSize TFontFamilyDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(ScaleFrom120(FItemHeightAt120, option.widget));
+    return size;
+}
+
+int FontFamilyIndex(const QComboBox& list, const QString& faceName)
+{
+    if (faceName.isEmpty())
+        return -1;
+    const int exact = list.findText(faceName, Qt::MatchFixedString);
+    if (exact >= 0)
+        return exact;
+    const QString matched = QFontInfo(QFont(faceName)).family();
+    return list.findText(matched, Qt::MatchFixedString);
+}

@@ -1,0 +1,79 @@
+// The dialogs of the main window (font, colour, open picture, open project,
+// save project, save picture, error message) behind one small interface, so
+// that the window never runs a modal loop of its own and tests can answer in
+// its place. TQtFormDialogs is the real thing; each of its dialogs is created
+// on first use, keeps its object name (FontDialog, ColorDialog, ...) and
+// remembers its last folder and choice for the next use.
+#pragma once
+
+#include "platform/Font.h"
+#include "platform/Types.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class QColorDialog;
+class QFileDialog;
+class QFontDialog;
+class QWidget;
+
+// What the font dialog gives back.
+struct FontChoice {
+    QString face;
+    int size = 0; // points
+    TFontStyles style = 0;
+    TColor color = clBlack;
+};
+
+// Where and as what the preview is to be saved: the file name and the
+// 1-based index of the chosen format in the dialog's filter list.
+struct ImageTarget {
+    QString name;
+    int filterIndex = 1;
+};
+
+class IFormDialogs {
+public:
+    virtual ~IFormDialogs() = default;
+    // Each returns nullopt when the person cancels.
+    virtual std::optional<TColor> PickColor(TColor initial) = 0;
+    virtual std::optional<FontChoice> PickFont(const TFont& initial) = 0;
+    virtual std::optional<QString> OpenPicture() = 0;
+    virtual std::optional<QString> OpenProject() = 0;
+    virtual std::optional<QString> SaveProject() = 0;
+    virtual std::optional<ImageTarget> SavePicture(const QString& suggestedName) = 0;
+    // Tells the person why something they asked for did not happen.
+    virtual void ShowError(const QString& message) = 0;
+};
+
+// The open-picture filter: one entry for every format Qt's image readers can
+// load, preceded by one that shows them all.
+QString PictureOpenFilter();
+
+class TQtFormDialogs : public IFormDialogs {
+public:
+    // The dialogs are children of parent, which must outlive this object.
+    explicit TQtFormDialogs(QWidget* parent);
+    ~TQtFormDialogs() override;
+
+    std::optional<TColor> PickColor(TColor initial) override;
+    std::optional<FontChoice> PickFont(const TFont& initial) override;
+    std::optional<QString> OpenPicture() override;
+    std::optional<QString> OpenProject() override;
+    std::optional<QString> SaveProject() override;
+    std::optional<ImageTarget> SavePicture(const QString& suggestedName) override;
+    void ShowError(const QString& message) override;
+
+private:
+    QFileDialog* FileDialog(QPointer<QFileDialog>& dialog, const char* name);
+
+    QWidget* FParent;
+    QPointer<QFontDialog> FFontDialog;
+    QPointer<QColorDialog> FColorDialog;
+    QPointer<QFileDialog> FOpenPictureDialog;
+    QPointer<QFileDialog> FOpenDialog;
+    QPointer<QFileDialog> FSaveDialog;
+    QPointer<QFileDialog> FSavePictureDialog;
+};

@@ -1,0 +1,121 @@
+// The main window's event handlers: group switches, transparency, colour
+// swatches, the font dialog and the texture picture.
+#include "app/MainForms.h"
+
+#include "app/Controls.h"
+#include "app/MainFormGuards.h"
+#include "platform/QtBridge.h"
+
+#include <exception>
+
+QGroupBox* TMainForm::GroupOfSwitch(const QObject* sender) const
+{
+    if (sender == ShadowCheckBox)
+        return ShadowGroupBox;
+    if (sender == GradualCheckBox)
+        return GradualGroupBox;
+    if (sender == TextureCheckBox)
+        return TextureGroupBox;
+    return nullptr;
+}
+
+void TMainForm::AssignTexturePicture(const TPicture* picture)
+{
+    const TUpdateBracket bracket(*FArtLabel);
+    FArtLabel->Effect().FontEffect().Texture().SetPicture(picture);
+}
+
+void TMainForm::ShadowCheckBoxClick(QObject* sender)
+{
+    if (const auto* groupSwitch = qobject_cast<QCheckBox*>(sender)) {
+        const bool on = groupSwitch->isChecked();
+        if (groupSwitch == TextureCheckBox && !on) {
+            // Switching the texture off discards the picture.
+            AssignTexturePicture(nullptr);
+            Image->Picture().Clear();
+            Image->SetShowHint(false);
+            Image->SetHint(QString());
+        }
+        if (QGroupBox* group = GroupOfSwitch(groupSwitch)) {
+            for (QWidget* child : group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                child->setEnabled(on);
+                auto* swatch = qobject_cast<TShape*>(child);
+                if (!swatch)
+                    continue;
+                // A disabled swatch parks its colour in its tag and shows the
+                // window colour; switching on brings the parked colour back.
+                if (on) {
+                    swatch->SetBrushColor(swatch->Tag());
+                } else {
+                    swatch->SetTag(swatch->BrushColor());
+                    swatch->SetBrushColor(clBtnFace);
+                }
+            }
+        }
+    }
+    RefreshArt();
+}
+
+void TMainForm::TransparentCheckBoxClick()
+{
+    if (TransparentCheckBox->isChecked()) {
+        BackgroundColorLabel->setEnabled(false);
+        BackgroundColorShape->setEnabled(false);
+        BackgroundColorShape->SetTag(BackgroundColorShape->BrushColor());
+        BackgroundColorShape->SetBrushColor(clBtnFace);
+    } else {
+        BackgroundColorLabel->setEnabled(true);
+        BackgroundColorShape->setEnabled(true);
+        BackgroundColorShape->SetBrushColor(BackgroundColorShape->Tag());
+    }
+    RefreshArt();
+}
+
+void TMainForm::TextColorShapeMouseDown(TShape* sender, Qt::MouseButton button, QPoint /*position*/)
+{
+    if (!sender || button != Qt::LeftButton)
+        return;
+    const std::optional<TColor> color = FDialogs->PickColor(sender->BrushColor());
+    if (!color)
+        return;
+    sender->SetBrushColor(*color);
+    RefreshArt();
+}
+
+void TMainForm::FontButtonClick()
+{
+    const std::optional<FontChoice> choice = FDialogs->PickFont(FArtLabel->Font());
+    if (!choice)
+        return;
+    // Selecting an item and colouring a swatch fire nothing; the size box and
+    // each style box that changes run their own transfer.
+    SelectFontFace(choice->face);
+    SizeSpinEdit->SetValue(choice->size);
+    BoldCheckBox->setChecked(choice->style & fsBold);
+    ItalicCheckBox->setChecked(choice->style & fsItalic);
+    UnderlineCheckBox->setChecked(choice->style & fsUnderline);
+    StrikeOutCheckBox->setChecked(choice->style & fsStrikeOut);
+    TextColorShape->SetBrushColor(choice->color);
+    RefreshArt();
+}
+
+void TMainForm::ImageClick()
+{
+    const std::optional<QString> fileName = FDialogs->OpenPicture();
+    if (!fileName)
+        return;
+    // Decode once into a holder of our own: a file that cannot be read leaves
+    // the picture box and the texture exactly as they were.
+    TPicture picture;
+    try {
+        picture.LoadFromFile(FromQString(*fileName));
+    } catch (const std::exception& error) {
+        FDialogs->ShowError(QString::fromUtf8(error.what()));
+        return;
+    }
+    Image->Picture().Assign(&picture);
+    Image->SetShowHint(true);
+    Image->SetHint(*fileName);
+    AssignTexturePicture(&picture);
+    RefreshArt();
+}
