@@ -1,0 +1,84 @@
+// TIniFile: reads and writes the INI text of project files.
+//
+// Reading: section and key names match without regard to case; blanks (space
+// and control characters) around keys and values are trimmed; one pair of
+// matching quotes ('...' or "...") around a value is removed. LF and CRLF line
+// ends and a UTF-8 byte-order mark are accepted. A file that is not valid UTF-8
+// is read as Windows-1252, the 8-bit text older project files were saved in.
+// A `[name]` line opens a section; other lines need an `=` (the key is what
+// comes before the first one) or are ignored, as are keys before the first
+// section. The first of duplicated keys wins; repeated sections merge.
+// Strings read back at most 2047 UTF-16 code units. Integers are signed
+// decimal, or 32-bit hexadecimal after `0x`, `0X` or `$` (which may wrap to a
+// negative value: $FF00000F is -16777201); anything else gives the default.
+//
+// Writing: nothing reaches the disk until UpdateFile, which saves every
+// section and key (those read and those written, in the order first seen) as
+// UTF-8 without a byte-order mark and with LF line ends, replacing the file
+// atomically. Values round-trip exactly: one that would lose blanks or quotes
+// at its ends is written inside double quotes. A line break cannot live in a
+// one-line value, so CR and LF are written as spaces. Section and key names
+// are the caller's plain identifiers (no `=`, `]`, line breaks or outer blanks).
+//
+// Errors raise EPlatformError naming the file: a file that exists but cannot
+// be read (a folder, a device, larger than 16 MiB) and any failed save. A
+// missing file is simply empty.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstddef>
+#include <vector>
+
+class TIniFile {
+public:
+    // Files above this size are refused rather than read.
+    static constexpr std::size_t MaxFileSize = 16u * 1024u * 1024u;
+    // Longest string ReadString returns, in UTF-16 code units.
+    static constexpr int MaxStringLength = 2047;
+
+    explicit TIniFile(const TString& fileName);
+
+    const TString& FileName() const { return m_fileName; }
+
+    TString ReadString(const TString& section, const TString& key, const TString& def) const;
+    int ReadInteger(const TString& section, const TString& key, int def) const;
+    bool ReadBool(const TString& section, const TString& key, bool def) const;
+
+    void WriteString(const TString& section, const TString& key, const TString& value);
+    void WriteInteger(const TString& section, const TString& key, int value);
+    void WriteBool(const TString& section, const TString& key, bool value);
+
+    bool SectionExists(const TString& section) const;
+    bool ValueExists(const TString& section, const TString& key) const;
+
+    // Saves all sections and keys to the file; the previous file stays intact
+    // if that fails.
+    void UpdateFile();
+
+private:
+    struct TEntry {
+        QString key;
+        QString value;
+    };
+    struct TSection {
+        QString name;
+        std::vector<TEntry> entries;
+        QHash<QString, std::size_t> entryIndex; // by case-folded key
+    };
+
+    void Parse(const QString& text);
+    // Index of the section of that name, added at the end if new.
+    std::size_t SectionFor(QStringView name);
+    void Store(TSection& section, QStringView key, const QString& value, bool replace);
+    const TSection* FindSection(const TString& section) const;
+    const QString* FindValue(const TString& section, const TString& key) const;
+    QByteArray Format() const;
+
+    TString m_fileName;
+    std::vector<TSection> m_sections;
+    QHash<QString, std::size_t> m_sectionIndex; // by case-folded name
+};
