@@ -4,6 +4,7 @@
 #include "app/BmpEncoder.h"
 
 #include "app/ImageFormats.h"
+#include "platform/AtomicFile.h"
 
 #include <array>
 #include <cstdint>
@@ -35,7 +36,7 @@ void Put32(std::uint8_t*& out, std::uint32_t value)
 
 void WriteAll(std::FILE* file, const std::uint8_t* bytes, std::size_t count, const QString& fileName)
 {
-    // The stream's error flag carries the reason to WriteFileAtomically.
+    // The stream keeps the write's reason; SaveFileAtomically reports it.
     if (std::fwrite(bytes, 1, count, file) != count)
         throw EPlatformError("Unable to write to " + fileName.toStdString());
 }
@@ -73,7 +74,7 @@ void WriteBmp(const TBitmap& bitmap, const QString& fileName)
     Put32(out, 0); // colours used: none, no palette
     Put32(out, 0); // important colours: all
 
-    WriteFileAtomically(fileName, [&](std::FILE* file) {
+    SaveFileAtomically(fileName, [&](std::FILE* file) {
         WriteAll(file, header.data(), header.size(), fileName);
         // Zero-initialised so the padding bytes are zeros.
         std::vector<std::uint8_t> row(rowBytes, 0);

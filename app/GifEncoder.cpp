@@ -5,6 +5,7 @@
 #include "app/GifEncoder.h"
 
 #include "app/ImageFormats.h"
+#include "platform/AtomicFile.h"
 
 #include <gif_lib.h>
 #include <libimagequant.h>
@@ -164,5 +165,5 @@ void WriteGif(const TBitmap& bitmap, const QString& fileName, bool transparent)
     if (bitmap.Width() > kMaxGifSide || bitmap.Height() > kMaxGifSide)
         Fail(fileName, "a GIF image is at most " + std::to_string(kMaxGifSide) + " pixels wide and high");
     const IndexedImage indexed = Quantise(bitmap, fileName);
-    WriteFileAtomically(fileName, [&](std::FILE* file) { WriteIndexedGif(file, indexed, transparent, fileName); });
+    SaveFileAtomically(fileName, [&](std::FILE* file) { WriteIndexedGif(file, indexed, transparent, fileName); });
 }

@@ -5,7 +5,7 @@
 // with Floyd-Steinberg dithering. When transparent, a graphic control
 // extension makes the palette index of the bottom-left pixel transparent, so
 // every pixel that shares that index shows through (the file is then GIF89a).
-// It writes safely (see WriteFileAtomically) and raises EPlatformError naming
+// It writes safely (see SaveFileAtomically) and raises EPlatformError naming
 // the file and the reason on failure; an empty bitmap, or one wider or higher
 // than the 65535 pixels a GIF can describe, is refused.
 #pragma once

@@ -2,18 +2,9 @@
 // encoders share. See ImageFormats.h for the contract.
 #include "app/ImageFormats.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,21 +25,6 @@ qsizetype ExtensionDot(const QString& fileName)
 }
 
 std::string Utf8(const QString& s) { return s.toStdString(); }
-
-[[noreturn]] void ThrowUnableToWrite(const QString& fileName, int error)
-{
-    const std::string reason = error != 0 ? std::strerror(error) : "write error";
-    throw EPlatformError("Unable to write to " + Utf8(fileName) + ": " + reason);
-}
-
-// The mode a new file gets from open(): 0666 less the process umask. Reading
-// the umask means setting it; the program has a single thread.
-mode_t NewFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
 
 } // namespace
 
@@ -133,68 +109,4 @@ void ReadRgbRow(const TBitmap& bitmap, int row, std::uint8_t* rgb)
         rgb[1] = src[1];
         rgb[2] = src[0];
     }
-}
-
-void WriteFileAtomically(const QString& fileName, const std::function<void(std::FILE*)>& writeContents)
-{
-    const QFileInfo target(fileName);
-    QByteArray tempPath = QFile::encodeName(target.absolutePath() + QStringLiteral("/.lettrivex-XXXXXX"));
-    const int fd = ::mkstemp(tempPath.data());
-    if (fd < 0)
-        ThrowUnableToWrite(fileName, errno);
-
-    // Removes the temporary file on every way out but the successful rename.
-    struct TempGuard {
-        const char* Path;
-        std::FILE* File = nullptr;
-        int Fd;
-        bool Committed = false;
-        ~TempGuard()
-        {
-            if (Committed)
-                return;
-            if (File)
-                std::fclose(File);
-            else
-                ::close(Fd);
-            ::unlink(Path);
-        }
-    } guard{tempPath.constData(), nullptr, fd};
-
-    // mkstemp makes the file 0600; give it the mode the replaced file had, or
-    // the one a newly created file would get.
-    struct stat existing {};
-    const mode_t mode = ::stat(QFile::encodeName(fileName).constData(), &existing) == 0 ? (existing.st_mode & 0777)
-                                                                                        : NewFileMode();
-    if (::fchmod(fd, mode) != 0)
-        ThrowUnableToWrite(fileName, errno);
-
-    guard.File = ::fdopen(fd, "wb");
-    if (!guard.File)
-        ThrowUnableToWrite(fileName, errno);
-
-    errno = 0;
-    try {
-        writeContents(guard.File);
-    } catch (...) {
-        // A failed fwrite inside an encoder surfaces as that library's own
-        // error; the stream knows the real reason (a full disk, say).
-        const int error = errno;
-        if (std::ferror(guard.File))
-            ThrowUnableToWrite(fileName, error);
-        throw;
-    }
-
-    if (std::fflush(guard.File) != 0 || std::ferror(guard.File))
-        ThrowUnableToWrite(fileName, errno);
-    if (::fsync(fd) != 0)
-        ThrowUnableToWrite(fileName, errno);
-    std::FILE* file = guard.File;
-    guard.File = nullptr;
-    guard.Fd = -1;
-    if (std::fclose(file) != 0)
-        ThrowUnableToWrite(fileName, errno);
-    if (::rename(tempPath.constData(), QFile::encodeName(fileName).constData()) != 0)
-        ThrowUnableToWrite(fileName, errno);
-    guard.Committed = true;
 }

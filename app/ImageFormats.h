@@ -14,9 +14,9 @@
 // "\" and ":" are ordinary file-name characters here).
 //
 // Encoders' shared contract: every encoder refuses an empty bitmap before it
-// touches the disk, and writes through WriteFileAtomically, so a failed export
-// leaves no partial file and never replaces an existing one. Failures raise
-// EPlatformError with a message that names the file and the reason.
+// touches the disk, and writes through SaveFileAtomically (platform/AtomicFile.h),
+// so a failed export leaves no partial file and never replaces an existing one.
+// Failures raise EPlatformError with a message that names the file and the reason.
 #pragma once
 
 #include "platform/Graphics.h"
@@ -25,8 +25,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <cstdio>
-#include <functional>
 #include <span>
 
 enum class ExportFormat { Png, Jpeg, Gif, Bmp };
@@ -73,11 +71,3 @@ void RequireExportable(int width, int height, const QString& fileName);
 // Copies row `row` (from the top) of a pf24bit or pf8bit bitmap as R, G, B
 // triples into rgb, which holds at least 3 x Width() bytes.
 void ReadRgbRow(const TBitmap& bitmap, int row, std::uint8_t* rgb);
-
-// Creates a temporary file beside fileName, lets writeContents fill it, then
-// flushes, syncs and renames it over fileName. If writeContents throws or any
-// step fails, the temporary file is removed, an existing fileName is left as it
-// was, and EPlatformError is raised: "Unable to write to <file>: <reason>" for
-// file-system failures; an exception of writeContents passes through
-// unchanged unless the stream itself reported a write error.
-void WriteFileAtomically(const QString& fileName, const std::function<void(std::FILE*)>& writeContents);

@@ -7,6 +7,7 @@
 #include "app/JpegEncoder.h"
 
 #include "app/ImageFormats.h"
+#include "platform/AtomicFile.h"
 
 #include <csetjmp>
 #include <cstdint>
@@ -67,7 +68,7 @@ void WriteJpeg(const TBitmap& bitmap, const QString& fileName)
 {
     RequireExportable(bitmap.Width(), bitmap.Height(), fileName);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(bitmap.Width()) * 3);
-    WriteFileAtomically(fileName, [&](std::FILE* file) {
+    SaveFileAtomically(fileName, [&](std::FILE* file) {
         JpegErrorManager errors{};
         jpeg_compress_struct cinfo{};
         cinfo.err = jpeg_std_error(&errors.Base);

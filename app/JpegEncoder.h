@@ -2,7 +2,7 @@
 //
 // WriteJpeg writes a bitmap as a baseline, non-progressive colour JPEG at
 // quality 100, without chroma subsampling (coloured text edges stay sharp).
-// It writes safely (see WriteFileAtomically) and raises EPlatformError naming
+// It writes safely (see SaveFileAtomically) and raises EPlatformError naming
 // the file and the reason on failure; an empty bitmap is refused.
 #pragma once
 

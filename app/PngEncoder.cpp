@@ -7,6 +7,7 @@
 #include "app/PngEncoder.h"
 
 #include "app/ImageFormats.h"
+#include "platform/AtomicFile.h"
 
 #include <png.h>
 
@@ -62,7 +63,7 @@ bool EncodePngRows(png_structp png, png_infop info, std::FILE* file, const PngRo
 void WritePngFile(const PngRows& rows, int bytesPerPixel, const QString& fileName)
 {
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(rows.Width) * bytesPerPixel);
-    WriteFileAtomically(fileName, [&](std::FILE* file) {
+    SaveFileAtomically(fileName, [&](std::FILE* file) {
         PngFailure failure;
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
         if (!png)

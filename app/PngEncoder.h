@@ -4,7 +4,7 @@
 // not interlaced; given a transparent colour it adds a tRNS chunk naming that
 // colour, so every pixel of exactly that colour reads back as transparent.
 // WritePngWithAlpha writes an image with its own alpha channel (colour type 6).
-// Both write safely (see WriteFileAtomically) and raise EPlatformError naming
+// Both write safely (see SaveFileAtomically) and raise EPlatformError naming
 // the file and the reason on failure; an empty image is refused.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "app/ImageFormats.h"
 #include "app/JpegEncoder.h"
 #include "app/PngEncoder.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -26,8 +26,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <sys/resource.h>
 
 using ::testing::HasSubstr;
 
@@ -156,27 +154,12 @@ int MaxChannelError(const QImage& decoded)
     return worst;
 }
 
-// Fails every write past `bytes` bytes while it lives (a file-size limit, with
-// its signal ignored, so write() reports EFBIG).
-class FileSizeLimit {
+// Makes every atomic write fail after `bytes` bytes while it lives, as a
+// full disk does.
+class FullDiskAfter {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &FSaved);
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = FSaved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FSaved);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    rlimit FSaved{};
-    void (*FOldHandler)(int) = nullptr;
+    explicit FullDiskAfter(std::size_t bytes) { SetAtomicWriteFailureAfter(bytes); }
+    ~FullDiskAfter() { SetAtomicWriteFailureAfter(std::nullopt); }
 };
 
 } // namespace
@@ -252,12 +235,12 @@ TEST(ImageEncoders, WriteFailingPartWayKeepsTheExistingFile)
         const QString path = dir.filePath(QStringLiteral("keep") + e.extension);
         WriteBytes(path, "the previous export");
         try {
-            const FileSizeLimit limit(2048);
+            const FullDiskAfter full(2048);
             e.write(*noise, path);
             ADD_FAILURE() << "no error";
         } catch (const EPlatformError& error) {
             EXPECT_THAT(error.what(), HasSubstr("Unable to write to " + path.toStdString()));
-            EXPECT_THAT(error.what(), HasSubstr("File too large"));
+            EXPECT_THAT(error.what(), HasSubstr("No space left on device"));
         }
         EXPECT_EQ(ReadAll(path), QByteArray("the previous export"));
     }

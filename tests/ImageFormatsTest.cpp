@@ -1,9 +1,5 @@
-// The export formats table, the file-name rule, and safe file writing.
+// The export formats table and the file-name rule.
 #include "app/ImageFormats.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,31 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include <sys/stat.h>
-
 using ::testing::HasSubstr;
-
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteText(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QStringList Entries(const QTemporaryDir& dir)
-{
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-} // namespace
 
 TEST(ExportFormats, DialogEntriesInFilterOrder)
 {
@@ -110,78 +82,4 @@ TEST(FormatFromExtension, UnknownOrMissingExtensionNamesTheFile)
         EXPECT_THAT(e.what(), HasSubstr("my.folder/picture"));
         EXPECT_THAT(e.what(), HasSubstr("no extension"));
     }
-}
-
-TEST(WriteFileAtomically, ReplacesTheFileAndKeepsItsPermissions)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("out.bin");
-    WriteText(path, "old contents");
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
-
-    WriteFileAtomically(path, [](std::FILE* f) { std::fputs("new", f); });
-
-    EXPECT_EQ(ReadAll(path), QByteArray("new"));
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(Entries(dir), QStringList{"out.bin"});
-}
-
-TEST(WriteFileAtomically, NewFileGetsTheUsualPermissions)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("fresh.bin");
-    const mode_t mask = ::umask(022);
-    WriteFileAtomically(path, [](std::FILE* f) { std::fputs("x", f); });
-    ::umask(mask);
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u); // not mkstemp's private 0600
-}
-
-TEST(WriteFileAtomically, FailingWriterLeavesTheOldFileAndNoTemporary)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("keep.bin");
-    WriteText(path, "precious");
-
-    EXPECT_THROW(WriteFileAtomically(path,
-                                     [](std::FILE* f) {
-                                         std::fputs("half a pic", f);
-                                         throw EPlatformError("encoder gave up");
-                                     }),
-                 EPlatformError);
-
-    EXPECT_EQ(ReadAll(path), QByteArray("precious"));
-    EXPECT_EQ(Entries(dir), QStringList{"keep.bin"});
-}
-
-TEST(WriteFileAtomically, UnreachableTargetsNameTheFileAndTheReason)
-{
-    QTemporaryDir dir;
-    WriteText(dir.filePath("plain"), "a file, not a folder");
-    struct Case {
-        QString path;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {dir.filePath("missing/out.png"), "No such file or directory"},
-        {dir.filePath("plain/out.png"), "Not a directory"},
-    };
-    for (const Case& c : cases) {
-        try {
-            WriteFileAtomically(c.path, [](std::FILE*) {});
-            ADD_FAILURE() << "no error for " << c.path.toStdString();
-        } catch (const EPlatformError& e) {
-            EXPECT_THAT(e.what(), HasSubstr("Unable to write to " + c.path.toStdString()));
-            EXPECT_THAT(e.what(), HasSubstr(c.reason));
-        }
-    }
-
-    // A folder of the target's name cannot be replaced by a file.
-    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.png"));
-    EXPECT_THROW(WriteFileAtomically(dir.filePath("taken.png"), [](std::FILE* f) { std::fputs("x", f); }),
-                 EPlatformError);
-    EXPECT_EQ(Entries(dir), (QStringList{"plain", "taken.png"}));
 }
