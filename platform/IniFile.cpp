@@ -238,6 +238,16 @@ TIniFile::TIniFile(const TString& fileName)
         Parse(DecodeText(*bytes));
 }
 
+TIniFile::TIniFile(const TString& fileName, TStartEmpty)
+    : m_fileName(fileName)
+{
+}
+
+TIniFile TIniFile::ForReplacing(const TString& fileName)
+{
+    return TIniFile(fileName, TStartEmpty{});
+}
+
 void TIniFile::Parse(const QString& text)
 {
     std::optional<std::size_t> current; // keys before the first section have none

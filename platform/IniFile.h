@@ -22,7 +22,8 @@
 //
 // Errors raise EPlatformError naming the file: a file that exists but cannot
 // be read (a folder, a device, larger than 16 MiB) and any failed save. A
-// missing file is simply empty.
+// missing file is simply empty. UpdateFile is the only way anything is saved:
+// destroying the object writes nothing.
 #pragma once
 
 #include "platform/Types.h"
@@ -41,6 +42,12 @@ public:
     static constexpr int MaxStringLength = 2047;
 
     explicit TIniFile(const TString& fileName);
+
+    // Starts empty without reading the file: UpdateFile then replaces whatever
+    // the file held with exactly what was written. Saving over a project uses
+    // this instead of deleting the old file first, which a failed save would
+    // leave lost.
+    static TIniFile ForReplacing(const TString& fileName);
 
     const TString& FileName() const { return m_fileName; }
 
@@ -69,6 +76,9 @@ private:
         std::vector<TEntry> entries;
         QHash<QString, std::size_t> entryIndex; // by case-folded key
     };
+
+    struct TStartEmpty {};
+    TIniFile(const TString& fileName, TStartEmpty);
 
     void Parse(const QString& text);
     // Index of the section of that name, added at the end if new.

@@ -203,6 +203,28 @@ TEST(IniFile, UpdatingAnExistingFileKeepsOtherKeysInPlace)
     EXPECT_EQ(ReadAll(file.Path()), "[text]\nText=new\nExtra=kept\n\n[other]\nk=v\n\n[shadow]\nShadow=1\n");
 }
 
+TEST(IniFile, ReplacingIgnoresWhatTheFileHeld)
+{
+    QTemporaryDir dir;
+    const QString oversized = dir.filePath("oversized.art");
+    {
+        QFile file(oversized);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(static_cast<qint64>(TIniFile::MaxFileSize) + 1));
+    }
+    const QString handEdited = dir.filePath("edited.art");
+    WriteAll(handEdited, "[text]\nText=old\nExtra=gone\n[mine]\nkey=gone\n");
+
+    for (const QString& path : {oversized, handEdited}) {
+        SCOPED_TRACE(path.toStdString());
+        TIniFile ini = TIniFile::ForReplacing(FromQString(path));
+        EXPECT_FALSE(ini.SectionExists(u"text"));
+        ini.WriteString(u"text", u"Text", u"new");
+        ini.UpdateFile();
+        EXPECT_EQ(ReadAll(path), "[text]\nText=new\n");
+    }
+}
+
 TEST(IniFile, AwkwardStringsRoundTripExactly)
 {
     const TString awkward[] = {
