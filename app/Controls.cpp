@@ -83,7 +83,11 @@ QString TSpinEdit::Text() const
 
 void TSpinEdit::SetText(const QString& text)
 {
+    // The line edit validates program writes too, and stops refusing typed
+    // text once it holds text its validator refused: let this one through.
+    FProgramWrite = true;
     lineEdit()->setText(text);
+    FProgramWrite = false;
 }
 
 void TSpinEdit::stepBy(int steps)
@@ -96,9 +100,10 @@ void TSpinEdit::stepBy(int steps)
 
 QValidator::State TSpinEdit::validate(QString& input, int& /*pos*/) const
 {
-    // Called for what the person types or pastes (a program's setText is
-    // never refused). Intermediate rather than Acceptable: the base class
-    // has no value of its own to update.
+    // Intermediate rather than Acceptable: the base class has no value of
+    // its own to update.
+    if (FProgramWrite)
+        return QValidator::Intermediate;
     const bool onlyNumberCharacters = std::all_of(input.cbegin(), input.cend(), [](QChar c) {
         return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+';
     });

@@ -79,6 +79,7 @@ private:
     // The text before the edit being validated: the length limit refuses
     // growth beyond it, never a deletion.
     QString FLastText;
+    bool FProgramWrite = false;
 };
 
 class TShape : public QWidget {
