@@ -1,4 +1,4 @@
-// The export formats table, the file-name rule, and the safe file writing the
+// The export formats table, the file-name rule, and the row access the
 // encoders share. See ImageFormats.h for the contract.
 #include "app/ImageFormats.h"
 
