@@ -1,0 +1,103 @@
+// Time of one TextOut for named scenes, each onto a canvas exactly the size of
+// its drawing (text and shadow), as the label's off-screen buffer would be.
+//
+// Memory: every scene reports the process's peak resident size (peak_rss_MB)
+// and the peak before its own setup (rss_before_MB). The peak only grows, so
+// for one scene's own figure run it alone, e.g.
+//   lettrivex-bench --benchmark_filter='^TextOut/large-all$'
+// (bench/measure-scenes.sh runs every scene that way).
+#include "artfont/ArtFontEx.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <sys/resource.h>
+
+namespace {
+struct Scene {
+    const char* name;
+    const char16_t* text;
+    int points;
+    bool allEffects;
+    int angle;
+};
+
+const Scene Scenes[] = {
+    {"TextOut/default", u"Lettrivex", 33, false, 0},
+    {"TextOut/default-all", u"Lettrivex", 33, true, 0},
+    {"TextOut/large-all", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0},
+    {"TextOut/large-rotated", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 30},
+};
+
+double PeakRssMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// Every effect at once: the heaviest path through the renderer.
+void SwitchOnAllEffects(TArtEffect& effect)
+{
+    TArtShadow& shadow = effect.Shadow();
+    shadow.SetEnabled(true);
+    shadow.SetBlur(80);
+    shadow.SetAlpha(70);
+    shadow.SetOffsetX(2);
+    shadow.SetOffsetY(2);
+    effect.Gradual().SetEnabled(true);
+    effect.SetNoise(60);
+    effect.SetSpray(10);
+    effect.SetOutline(true);
+    effect.SetBlur(30);
+}
+
+void TextOutScene(benchmark::State& state, const Scene& scene)
+{
+    const double rssBefore = PeakRssMegabytes();
+    TBitmap surface;
+    surface.SetPixelFormat(pf24bit);
+    TArtFontEx engine(&surface.Canvas());
+    TFont& font = surface.Canvas().Font();
+    font.SetName(u"Liberation Sans");
+    font.SetSize(scene.points); // through the screen's ppi (96 offscreen)
+    font.SetColor(clBlack);
+    if (scene.allEffects)
+        SwitchOnAllEffects(engine.Effect());
+    engine.Effect().SetAngle(scene.angle);
+
+    const TString text = scene.text;
+    const TSize extent = engine.TextExtent(text);
+    surface.Canvas().Brush().Color = clWhite;
+    surface.Canvas().Brush().Style = bsSolid;
+    surface.SetSize(extent.cx, extent.cy);
+    surface.Canvas().Brush().Style = bsClear; // as the label hands its buffer over
+
+    for (auto _ : state) {
+        engine.TextOut(0, 0, text);
+        benchmark::DoNotOptimize(surface.ScanLine(0));
+        benchmark::ClobberMemory();
+    }
+    state.counters["width"] = extent.cx;
+    state.counters["height"] = extent.cy;
+    state.counters["rss_before_MB"] = rssBefore;
+    state.counters["peak_rss_MB"] = PeakRssMegabytes();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    for (const Scene& scene : Scenes)
+        benchmark::RegisterBenchmark(scene.name, [&scene](benchmark::State& state) { TextOutScene(state, scene); })
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
