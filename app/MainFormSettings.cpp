@@ -5,6 +5,7 @@
 
 #include "app/Controls.h"
 #include "app/MainFormGuards.h"
+#include "artfont/ArtLabel.h"
 #include "platform/QtBridge.h"
 
 namespace {

@@ -3,12 +3,13 @@
 
 #include "app/Controls.h"
 #include "app/MainFormGuards.h"
+#include "artfont/ArtLabel.h"
 #include "platform/QtBridge.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QUrl>
 
 TMainForm* MainForm = nullptr;
@@ -98,13 +99,18 @@ void TMainForm::ConnectEvents()
     connect(LoadButton, &QPushButton::clicked, this, &TMainForm::LoadButtonClick);
     connect(SaveButton, &QPushButton::clicked, this, &TMainForm::SaveButtonClick);
     connect(SaveasButton, &QPushButton::clicked, this, &TMainForm::SaveasButtonClick);
+}
 
-    // Escape anywhere in the window runs Load, as the first of the window's
-    // cancel buttons. An open drop-down list is a window of its own and keeps
-    // Escape for closing itself.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, LoadButton, &QPushButton::click);
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    // Escape that no control of the window used runs Load, the first of the
+    // window's cancel buttons. An open drop-down list is a window of its own
+    // and keeps Escape for closing itself.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        LoadButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TMainForm::RefreshArt()

@@ -15,7 +15,6 @@
 #pragma once
 
 #include "app/FormDialogs.h"
-#include "app/MainFormArtLabelStandIn.h"
 #include "ui_MainForm.h"
 
 #include <QWidget>
@@ -24,6 +23,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class TArtLabel;
 
 // The application title, which is also the preview's first text.
 inline constexpr char LettrivexTitle[] = "Lettrivex";
@@ -79,6 +79,7 @@ private:
     void AssignTexturePicture(const TPicture* picture);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     bool FUpdating = false;
     TArtLabel* FArtLabel = nullptr;

@@ -5,7 +5,9 @@
 #include "app/Controls.h"
 #include "app/MainFormGuards.h"
 #include "app/MainForms.h"
+#include "artfont/ArtLabel.h"
 
+#include <QAbstractItemView>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -519,12 +521,21 @@ TEST_F(MainFormTest, EscapeRunsTheLoadButton)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QSignalSpy loads(form->LoadButton, &QPushButton::clicked);
-    form->TextEdit->setFocus();
-    QTest::keyClick(form->TextEdit, Qt::Key_Escape);
-    EXPECT_EQ(loads.count(), 1);
-    form->BlurSpinEdit->setFocus();
-    QTest::keyClick(form->BlurSpinEdit, Qt::Key_Escape);
-    EXPECT_EQ(loads.count(), 2);
+    int expected = 0;
+    for (QWidget* focus : std::initializer_list<QWidget*>{form->TextEdit, form->BlurSpinEdit, form->FontCombox,
+                                                          form->BoldCheckBox, form->FontButton, form->CloseButton}) {
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_EQ(loads.count(), ++expected) << qPrintable(focus->objectName());
+    }
+
+    // With a drop-down list open, Escape only closes the list.
+    form->FontCombox->showPopup();
+    QWidget* popup = form->FontCombox->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClick(form->FontCombox->view(), Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(loads.count(), expected);
 }
 
 namespace {
