@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QIcon>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -591,6 +592,13 @@ TEST_F(MainFormTest, CloseButtonClosesTheWindow)
     ShowAndPaint();
     form->CloseButton->click();
     EXPECT_FALSE(form->isVisible());
+}
+
+TEST(ApplicationIconTest, EmbeddedIconRenders)
+{
+    const QPixmap pixmap = QIcon(":/icons/lettrivex.svg").pixmap(32, 32);
+    ASSERT_FALSE(pixmap.isNull());
+    EXPECT_NE(pixmap.toImage().pixelColor(16, 16).alpha(), 0);
 }
 
 namespace {
