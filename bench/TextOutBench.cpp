@@ -1,6 +1,10 @@
 // Time of one TextOut for named scenes, each onto a canvas exactly the size of
 // its drawing (text and shadow), as the label's off-screen buffer would be.
 //
+// Qt hands large path fills to worker threads of its own, which the CPU
+// column (this thread only) leaves out: process_cpu_ms counts every thread.
+// For a one-core figure pin the process, e.g. taskset -c 1 lettrivex-bench.
+//
 // Memory: every scene reports the process's peak resident size (peak_rss_MB)
 // and the peak before its own setup (rss_before_MB). The peak only grows, so
 // for one scene's own figure run it alone, e.g.
@@ -13,6 +17,10 @@
 #include <QGuiApplication>
 
 #include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 struct Scene {
@@ -29,6 +37,13 @@ const Scene Scenes[] = {
     {"TextOut/large-all", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0},
     {"TextOut/large-rotated", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 30},
 };
+
+double ProcessCpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 double PeakRssMegabytes()
 {
@@ -74,11 +89,14 @@ void TextOutScene(benchmark::State& state, const Scene& scene)
     surface.SetSize(extent.cx, extent.cy);
     surface.Canvas().Brush().Style = bsClear; // as the label hands its buffer over
 
+    const double cpuBefore = ProcessCpuMilliseconds();
     for (auto _ : state) {
         engine.TextOut(0, 0, text);
         benchmark::DoNotOptimize(surface.ScanLine(0));
         benchmark::ClobberMemory();
     }
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter(ProcessCpuMilliseconds() - cpuBefore, benchmark::Counter::kAvgIterations);
     state.counters["width"] = extent.cx;
     state.counters["height"] = extent.cy;
     state.counters["rss_before_MB"] = rssBefore;
@@ -93,7 +111,9 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     for (const Scene& scene : Scenes)
         benchmark::RegisterBenchmark(scene.name, [&scene](benchmark::State& state) { TextOutScene(state, scene); })
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            // On a shared machine the fastest repetition is the steadiest figure.
+            ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
