@@ -84,6 +84,42 @@ TPoint TArtFontEx::TextOrigin() const
     return TPoint{std::max(-int(shadow.OffsetX()), 0), std::max(-int(shadow.OffsetY()), 0)};
 }
 
+TRect VisibleMaskWindow(TSize full, TPoint textAt, std::optional<TPoint> shadowAt, TSize canvas, int margin)
+{
+    struct Box {
+        std::int64_t l, t, r, b;
+        bool Empty() const { return l >= r || t >= b; }
+    };
+    const Box whole{0, 0, std::max(full.cx, 0), std::max(full.cy, 0)};
+    const auto intersect = [](Box a, Box b) {
+        return Box{std::max(a.l, b.l), std::max(a.t, b.t), std::min(a.r, b.r), std::min(a.b, b.b)};
+    };
+    const auto seen = [&](TPoint at) {
+        return intersect(whole, Box{-std::int64_t(at.X), -std::int64_t(at.Y), std::int64_t(canvas.cx) - at.X,
+                                    std::int64_t(canvas.cy) - at.Y});
+    };
+    Box window = seen(textAt);
+    if (shadowAt) {
+        const Box shadow = seen(*shadowAt);
+        if (window.Empty())
+            window = shadow;
+        else if (!shadow.Empty())
+            window = Box{std::min(window.l, shadow.l), std::min(window.t, shadow.t), std::max(window.r, shadow.r),
+                         std::max(window.b, shadow.b)};
+    }
+    if (window.Empty())
+        return TRect{};
+    window = intersect(whole, Box{window.l - margin, window.t - margin, window.r + margin, window.b + margin});
+    return TRect{std::int32_t(window.l), std::int32_t(window.t), std::int32_t(window.r), std::int32_t(window.b)};
+}
+
+TArtFontEx::MaskWindow TArtFontEx::CurrentWindow() const
+{
+    if (FWindow)
+        return *FWindow;
+    return MaskWindow{TSize{std::max(FMask->Width(), 0), std::max(FMask->Height(), 0)}, TPoint{0, 0}};
+}
+
 void TArtFontEx::TextOut(int x, int y, const TString& text)
 {
     if (!FCanvas || text.empty())
@@ -101,7 +137,33 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         shadowAt = TPoint{x + s.X, y + s.Y};
     }
 
-    FMask->Render(text);
+    // Rasterise only the part of the text that can reach the canvas, with a
+    // margin for the filters that read neighbours (outline 1, blur 2, spray
+    // its range), so long texts at large sizes cost what is visible. Where the
+    // whole text is on the canvas this is the whole mask.
+    const TSize full = FMask->TextExtent(text);
+    const int margin = 3 + effect.Spray();
+    const TRect window = VisibleMaskWindow(full, textAt, shadow.Enabled() ? std::optional(shadowAt) : std::nullopt,
+                                           TSize{FCanvas->SurfaceWidth(), FCanvas->SurfaceHeight()}, margin);
+    // The mirrors flip the whole text: render the mirror image of the window.
+    TRect source = window;
+    if (effect.HorzMirror()) {
+        source.Left = full.cx - window.Right;
+        source.Right = full.cx - window.Left;
+    }
+    if (effect.VertMirror()) {
+        source.Top = full.cy - window.Bottom;
+        source.Bottom = full.cy - window.Top;
+    }
+    FWindow = MaskWindow{full, TPoint{window.Left, window.Top}};
+    struct ResetWindow {
+        std::optional<MaskWindow>& w;
+        ~ResetWindow() { w.reset(); }
+    } resetWindow{FWindow};
+    textAt = TPoint{textAt.X + window.Left, textAt.Y + window.Top};
+    shadowAt = TPoint{shadowAt.X + window.Left, shadowAt.Y + window.Top};
+
+    FMask->RenderAt(text, TSize{source.Width(), source.Height()}, TPoint{-source.Left, -source.Top});
     if (effect.Outline())
         FMask->Outline();
     if (effect.Spray() > 0)
@@ -149,19 +211,26 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         FCanvas->Brush().Style = brushStyle;
 }
 
-void BuildGradientRamp(std::uint8_t* ramp, int length, TColor a, TColor b, bool mirrored)
+void BuildGradientRampSlice(std::uint8_t* out, int length, int first, int count, TColor a, TColor b, bool mirrored)
 {
-    if (length <= 0)
+    if (length <= 0 || count <= 0)
         return;
-    const int steps = mirrored ? (length + 1) / 2 : length;
+    const std::int64_t steps = mirrored ? (std::int64_t(length) + 1) / 2 : length;
     const int from[3] = {GetBValue(a), GetGValue(a), GetRValue(a)};
     const int to[3] = {GetBValue(b), GetGValue(b), GetRValue(b)};
-    for (int i = 0; i < steps; ++i)
-        for (int k = 0; k < 3; ++k)
-            ramp[3 * i + k] = static_cast<std::uint8_t>(from[k] + (i * (to[k] - from[k])) / steps);
-    if (mirrored)
-        for (int i = 0; i < steps; ++i)
-            std::memcpy(ramp + 3 * (length - 1 - i), ramp + 3 * i, 3);
+    for (int k = 0; k < count; ++k) {
+        std::int64_t i = std::int64_t(first) + k;
+        // The centre styles mirror the first half onto the second.
+        if (mirrored && i >= steps)
+            i = std::int64_t(length) - 1 - i;
+        for (int c = 0; c < 3; ++c)
+            out[3 * k + c] = static_cast<std::uint8_t>(from[c] + (i * (to[c] - from[c])) / steps);
+    }
+}
+
+void BuildGradientRamp(std::uint8_t* ramp, int length, TColor a, TColor b, bool mirrored)
+{
+    BuildGradientRampSlice(ramp, length, 0, length, a, b, mirrored);
 }
 
 void TArtFontEx::MakeGradient()
@@ -181,9 +250,13 @@ void TArtFontEx::MakeGradient()
     const bool startFirst = style == gsLeftToRight || style == gsTopToBottom;
     const TColor start = ColorToRGB(gradual.StartColor());
     const TColor end = ColorToRGB(gradual.EndColor());
+    // The ramp runs over the whole text; this mask may be a window of it.
+    const MaskWindow window = CurrentWindow();
     const int length = vertical ? H : W;
     std::vector<std::uint8_t> ramp(std::size_t(length) * 3);
-    BuildGradientRamp(ramp.data(), length, startFirst ? start : end, startFirst ? end : start, mirrored);
+    BuildGradientRampSlice(ramp.data(), vertical ? window.Full.cy : window.Full.cx,
+                           vertical ? window.Offset.Y : window.Offset.X, length, startFirst ? start : end,
+                           startFirst ? end : start, mirrored);
 
     for (int r = 0; r < H && W > 0; ++r) {
         std::uint8_t* row = pattern.ScanLine(r);
@@ -247,9 +320,13 @@ void TArtFontEx::MakeTexture()
     canvas.Brush().Color = FCanvas->Font().Color();
     canvas.Brush().Style = bsSolid;
     canvas.FillRect(Rect(0, 0, W, H));
+    // The picture is placed over the whole text; this mask may be a window of it.
     // A stretched icon shows the pattern canvas's own font colour (the default
     // window-text colour) behind it, not the text colour.
-    PlaceGraphic(canvas, Rect(0, 0, W, H), texture.Picture().Graphic(), texture.Mode(), canvas.Font().Color());
+    const MaskWindow window = CurrentWindow();
+    const TRect whole = Rect(-window.Offset.X, -window.Offset.Y, window.Full.cx - window.Offset.X,
+                             window.Full.cy - window.Offset.Y);
+    PlaceGraphic(canvas, whole, texture.Picture().Graphic(), texture.Mode(), canvas.Font().Color());
 }
 
 void TArtFontEx::TileDraw(TCanvas& canvas, const TRect& rect, const TGraphic* graphic)

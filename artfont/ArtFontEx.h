@@ -14,6 +14,7 @@
 #include "artfont/ArtParams.h"
 
 #include <memory>
+#include <optional>
 
 class TArtFontEx : public TArtFont {
 public:
@@ -42,10 +43,28 @@ public:
     static void TileDraw(TCanvas& canvas, const TRect& rect, const TGraphic* graphic);
 
 private:
+    // The part of the whole text's mask that the current TextOut renders.
+    // Patterns are built as that slice of the whole-mask pattern.
+    struct MaskWindow {
+        TSize Full;    // the whole mask
+        TPoint Offset; // the mask's top-left within the whole mask
+    };
+    MaskWindow CurrentWindow() const;
+
     std::unique_ptr<TArtEffect> FEffect;
+    std::optional<MaskWindow> FWindow;
 };
+
+// Only what can reach the canvas is rendered: the part of a full x full mask
+// that lies on a canvas of `canvas` pixels when the mask's top-left is drawn
+// at textAt (and, for the shadow, also at shadowAt), grown by `margin` pixels
+// for filters that read neighbours, within the mask. Mask coordinates;
+// empty when nothing can be seen.
+TRect VisibleMaskWindow(TSize full, TPoint textAt, std::optional<TPoint> shadowAt, TSize canvas, int margin);
 
 // A gradient ramp of `length` BGR pixels from colour a toward colour b (never
 // reaching it): entry i = a + i * (b - a) / steps, truncating toward zero, the
 // first half mirrored onto the second for the centre styles.
 void BuildGradientRamp(std::uint8_t* ramp, int length, TColor a, TColor b, bool mirrored);
+// Entries first .. first + count - 1 of the ramp of `length` entries.
+void BuildGradientRampSlice(std::uint8_t* out, int length, int first, int count, TColor a, TColor b, bool mirrored);

@@ -97,8 +97,9 @@ TEST(ArtMaskBlur, Cases)
         Engine e;
         e.Set(c.before);
         e.mask.Blur(std::uint8_t(c.strength));
-        if (c.expect.empty())
+        if (c.expect.empty()) {
             EXPECT_EQ(MaskRows(e.mask), c.after) << c.name;
+        }
         for (auto [col, row, value] : c.expect)
             EXPECT_EQ(e.mask.ScanLine(row)[col], value) << c.name << " at " << col << ", " << row;
     }
