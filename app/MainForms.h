@@ -10,8 +10,8 @@
 //
 // Files: MainForms.cpp (creation, wiring, the transfer), MainFormLayout.cpp
 // (ranges, sizes, the group switches' places), MainFormSettings.cpp (the two
-// transfers), MainFormHandlers.cpp (the event handlers), MainFormFileButtons.cpp
-// (projects and export).
+// transfers), MainFormHandlers.cpp (the event handlers), MainFormProject.cpp
+// (project files), MainFormExport.cpp (image export).
 #pragma once
 
 #include "app/FormDialogs.h"
@@ -45,6 +45,14 @@ public:
 
     IFormDialogs& Dialogs() { return *FDialogs; }
     void SetDialogs(std::unique_ptr<IFormDialogs> dialogs);
+
+    // What the Save and Load buttons do once a file is chosen
+    // (MainFormProject.cpp). Errors propagate to the caller.
+    void SaveProject(const QString& fileName);
+    void LoadProject(const QString& fileName);
+    // What "Save as Image ..." does once a name and format are chosen
+    // (MainFormExport.cpp): the preview's pixels into that file.
+    void ExportImage(const QString& fileName, int filterIndex);
 
 public slots:
     void TextEditChange();
