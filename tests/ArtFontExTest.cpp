@@ -612,6 +612,66 @@ TEST(ArtFontExTextOut, RotationUsesATemporaryFontAndRestoresFontAndBrush)
     EXPECT_LT(s.engine.TextExtent(u"Lettrivex").cy, rotatedExtent.cy / 2);
 }
 
+// The drawing does not depend on how much of it the canvas shows: a canvas
+// that shows only part of it gets exactly those pixels of the whole drawing.
+TEST(ArtFontExTextOut, PartlyVisibleDrawingIsACropOfTheWhole)
+{
+    QImage tile = SolidImage(5, 3, 0xFF3060C0);
+    tile.setPixel(0, 0, 0xFFFFFF00);
+    tile.setPixel(4, 2, 0x80FF0000);
+    struct Case {
+        const char* name;
+        std::function<void(TArtEffect&)> configure;
+    };
+    const Case cases[] = {
+        {"blurred shadow, outline, text blur, centre gradient",
+         [](TArtEffect& e) {
+             e.Shadow().SetEnabled(true);
+             e.SetOutline(true);
+             e.SetBlur(30);
+             e.Gradual().SetEnabled(true);
+             e.Gradual().SetStyle(gsCenterToLR);
+         }},
+        {"mirrors, vertical gradient, shadow up and left",
+         [](TArtEffect& e) {
+             e.SetHorzMirror(true);
+             e.SetVertMirror(true);
+             e.Gradual().SetEnabled(true);
+             e.Gradual().SetStyle(gsTopToBottom);
+             e.Shadow().SetEnabled(true);
+             e.Shadow().SetOffsetX(-3);
+             e.Shadow().SetOffsetY(-2);
+         }},
+        {"tiled texture, rotated",
+         [&](TArtEffect& e) {
+             e.Texture().SetEnabled(true);
+             e.Texture().Picture().SetGraphic(MakeGraphic(tile));
+             e.SetAngle(30);
+         }},
+        {"stretched texture",
+         [&](TArtEffect& e) {
+             e.Texture().SetEnabled(true);
+             e.Texture().SetMode(tmStretched);
+             e.Texture().Picture().SetGraphic(MakeGraphic(tile));
+         }},
+    };
+    const TPoint at{-45, -6};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FxScene whole(300, 200, RGB(250, 240, 230));
+        FxScene part(60, 30, RGB(250, 240, 230));
+        for (FxScene* s : {&whole, &part}) {
+            UseFont(*s, -44, RGB(20, 40, 60));
+            c.configure(s->Effect());
+            s->engine.TextOut(at.X, at.Y, u"Lettrivex");
+        }
+        const TSize extent = whole.engine.TextExtent(u"Lettrivex");
+        ASSERT_LE(at.X + extent.cx, whole.surface.Width());
+        ASSERT_LE(at.Y + extent.cy, whole.surface.Height());
+        EXPECT_TRUE(part.surface.Image() == whole.surface.Image().copy(0, 0, 60, 30));
+    }
+}
+
 // --- End to end ------------------------------------------------------------------
 
 // Real text with a default shadow (blurred, 70 %) and a red-to-blue gradient on
