@@ -6,7 +6,6 @@
 #include "artfont/ArtLabel.h"
 #include "platform/QtBridge.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -35,8 +34,7 @@ void TMainForm::SetDialogs(std::unique_ptr<IFormDialogs> dialogs)
 
 void TMainForm::FormCreate()
 {
-    // The delegate draws each family in its own face; it relies on nothing
-    // but the item texts, which are the installed families in their order.
+    // The installed families, sorted as the font database gives them.
     FontCombox->addItems(QFontDatabase::families());
     {
         const TFlagGuard updating(FUpdating);
