@@ -1,0 +1,562 @@
+// Project files: what a save writes (every key, in order), saving over an old
+// file and failing without losing it, loading every control back (hand-written
+// files, clamping, the texture path, older files without the effect section)
+// and what a load that meets a bad texture leaves behind.
+#include "app/Controls.h"
+#include "app/MainForms.h"
+#include "app/ProjectFile.h"
+#include "artfont/ArtLabel.h"
+#include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sys/stat.h>
+
+namespace {
+class FakeDialogs : public IFormDialogs {
+public:
+    std::optional<TColor> PickColor(TColor) override { return std::nullopt; }
+    std::optional<FontChoice> PickFont(const TFont&) override { return std::nullopt; }
+    std::optional<QString> OpenPicture() override { return std::nullopt; }
+    std::optional<QString> OpenProject() override { return Next(openAnswers); }
+    std::optional<QString> SaveProject() override { return Next(saveAnswers); }
+    std::optional<ImageTarget> SavePicture(const QString&) override { return std::nullopt; }
+    void ShowError(const QString& message) override { errors << message; }
+
+    std::deque<QString> openAnswers;
+    std::deque<QString> saveAnswers;
+    QStringList errors;
+
+private:
+    static std::optional<QString> Next(std::deque<QString>& answers)
+    {
+        if (answers.empty())
+            return std::nullopt;
+        QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+struct TestWindow {
+    TestWindow()
+        : form(std::make_unique<TMainForm>())
+    {
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        form->SetDialogs(std::move(fake));
+    }
+
+    void Save(const QString& path)
+    {
+        dialogs->saveAnswers.push_back(path);
+        form->SaveButtonClick();
+    }
+    void Load(const QString& path)
+    {
+        dialogs->openAnswers.push_back(path);
+        form->LoadButtonClick();
+    }
+    TArtLabel& Label() { return *form->ArtLabel(); }
+    TArtEffect& Effect() { return form->ArtLabel()->Effect().FontEffect(); }
+
+    std::unique_ptr<TMainForm> form;
+    FakeDialogs* dialogs = nullptr;
+};
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
+    return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    file.write(bytes);
+}
+
+QString ExpectedFaceForArial()
+{
+    const QStringList families = QFontDatabase::families();
+    if (families.contains("Arial"))
+        return "Arial";
+    const QString substitute = QFontInfo(QFont("Arial")).family();
+    return families.contains(substitute) ? substitute : QString();
+}
+
+// What a save right after start-up writes.
+QByteArray StartUpProject()
+{
+    return "[text]\n"
+           "Text=Lettrivex\n"
+           "\n"
+           "[font]\n"
+           "Font=" + ExpectedFaceForArial().toUtf8() + "\n"
+           "Size=33\n"
+           "Bold=0\n"
+           "Italic=0\n"
+           "Outline=0\n"
+           "StrikeOut=0\n"
+           "Underline=0\n"
+           "HorzMirror=0\n"
+           "VertMirror=0\n"
+           "\n"
+           "[texture]\n"
+           "Texture=0\n"
+           "Image=\n"
+           "Style=1\n"
+           "\n"
+           "[color]\n"
+           "TextColor=0\n"
+           "BackgroundColor=16777215\n"
+           "Transparent=0\n"
+           "\n"
+           "[gradual]\n"
+           "Gradual=0\n"
+           "StartColor=-16777201\n"
+           "EndColor=-16777201\n"
+           "Layout=0\n"
+           "\n"
+           "[shadow]\n"
+           "Shadow=0\n"
+           "ShadowColor=-16777201\n"
+           "ShadowBlur=80\n"
+           "ShadowAlpha=70\n"
+           "OffsetX=2\n"
+           "OffsetY=2\n"
+           "\n"
+           "[effect]\n"
+           "Blur=0\n"
+           "Alpha=100\n"
+           "Angle=0\n"
+           "Noise=0\n"
+           "Spray=0\n";
+}
+
+class ProjectFileTest : public ::testing::Test {
+protected:
+    QString PathOf(const QString& name) const { return folder.filePath(name); }
+
+    QString WritePicture(const QString& name)
+    {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = PathOf(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    QString WriteProject(const QString& name, const QByteArray& content)
+    {
+        const QString path = PathOf(name);
+        WriteBytes(path, content);
+        return path;
+    }
+
+    QTemporaryDir folder;
+    TestWindow window;
+    TMainForm& form = *window.form;
+};
+
+// Restores the atomic writer after a test made it fail.
+struct WriteFailure {
+    explicit WriteFailure(std::size_t afterBytes) { SetAtomicWriteFailureAfter(afterBytes); }
+    ~WriteFailure() { SetAtomicWriteFailureAfter(std::nullopt); }
+};
+} // namespace
+
+TEST_F(ProjectFileTest, SaveAfterStartUpWritesEveryKeyInOrderAndTouchesNothing)
+{
+    const QString path = PathOf("start.art");
+    window.Save(path);
+
+    EXPECT_TRUE(window.dialogs->errors.isEmpty()) << qPrintable(window.dialogs->errors.join('\n'));
+    EXPECT_EQ(ReadBytes(path), StartUpProject());
+    EXPECT_EQ(window.Label().RebuildCount(), 0);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"start.art"});
+}
+
+TEST_F(ProjectFileTest, CancelledDialogsChangeNothing)
+{
+    form.TextEdit->setText("Unsaved");
+    const int rebuilds = window.Label().RebuildCount();
+
+    form.SaveButtonClick();
+    form.LoadButtonClick();
+
+    EXPECT_EQ(form.TextEdit->text(), "Unsaved");
+    EXPECT_EQ(window.Label().RebuildCount(), rebuilds);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    EXPECT_TRUE(window.dialogs->errors.isEmpty());
+}
+
+TEST_F(ProjectFileTest, SavingOverAHandEditedFileLeavesOnlyOurKeys)
+{
+    const QString path = WriteProject("old.art", "; notes\n[text]\nText=Old\nComment=mine\n[extra]\nKey=1\n"
+                                                 "[font]\nSize=12\nWeight=700\n");
+    window.Save(path);
+
+    EXPECT_TRUE(window.dialogs->errors.isEmpty());
+    EXPECT_EQ(ReadBytes(path), StartUpProject());
+}
+
+TEST_F(ProjectFileTest, FailedSaveLeavesThePreviousFileByteForByteAndSaysWhy)
+{
+    const QByteArray old = "[text]\r\nText=Precious work\r\n";
+    const QString existing = WriteProject("precious.art", old);
+    WriteBytes(PathOf("plain"), "not a folder");
+
+    struct Case {
+        const char* name;
+        QString target;
+        std::optional<std::size_t> failAfterBytes;
+    };
+    const Case cases[] = {
+        {"disk full part-way", existing, 40},
+        {"disk full at once", existing, 0},
+        {"folder missing", PathOf("missing/new.art"), std::nullopt},
+        {"folder is a file", PathOf("plain/new.art"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.dialogs->errors.clear();
+        {
+            std::optional<WriteFailure> failure;
+            if (c.failAfterBytes)
+                failure.emplace(*c.failAfterBytes);
+            window.Save(c.target);
+        }
+        ASSERT_EQ(window.dialogs->errors.size(), 1);
+        EXPECT_TRUE(window.dialogs->errors[0].startsWith("Unable to write to " + c.target))
+            << qPrintable(window.dialogs->errors[0]);
+        EXPECT_EQ(ReadBytes(existing), old);
+        // No temporary file is left beside the project.
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"plain", "precious.art"}));
+    }
+
+    // The same save succeeds once the disk has room again.
+    window.dialogs->errors.clear();
+    window.Save(existing);
+    EXPECT_TRUE(window.dialogs->errors.isEmpty());
+    EXPECT_EQ(ReadBytes(existing), StartUpProject());
+}
+
+TEST_F(ProjectFileTest, EveryControlRoundTripsAndTheLabelShowsTheLoadedDesign)
+{
+    const QString text = QString::fromUtf8("  \"Grüße\" = 'Привет' 漢字 [x]  ");
+    const QString texturePath = WritePicture("wood texture.png");
+
+    form.TextEdit->setText(text);
+    form.SelectFontFace("DejaVu Sans");
+    form.SizeSpinEdit->SetValue(57);
+    for (QCheckBox* box : {form.BoldCheckBox, form.ItalicCheckBox, form.OutlineCheckBox, form.StrikeOutCheckBox,
+                           form.UnderlineCheckBox, form.HorzMirrorCheckBox, form.VertMirrorCheckBox})
+        box->setChecked(true);
+    form.TextureCheckBox->setChecked(true);
+    form.Image->Picture().LoadFromFile(texturePath.toStdU16String());
+    form.Image->SetHint(texturePath);
+    form.TextureComboBox->setCurrentIndex(0);
+    form.TextColorShape->SetBrushColor(0x0000FF);
+    form.BackgroundColorShape->SetBrushColor(0x00FF00);
+    form.GradualCheckBox->setChecked(true);
+    form.StartColorShape->SetBrushColor(0x102030);
+    form.EndColorShape->SetBrushColor(0x405060);
+    form.GradualComboBox->setCurrentIndex(4);
+    form.ShadowCheckBox->setChecked(true);
+    form.ShadowColorShape->SetBrushColor(0x123456);
+    form.ShadowBlurSpinEdit->SetValue(13);
+    form.ShadowAlphaSpinEdit->SetValue(44);
+    form.OffsetXSpinEdit->SetValue(-20);
+    form.OffsetYSpinEdit->SetValue(17);
+    form.BlurSpinEdit->SetValue(9);
+    form.AlphaSpinEdit->SetValue(61);
+    form.AngleSpinEdit->SetValue(-360);
+    form.NoiseSpinEdit->SetValue(255);
+    form.SpraySpinEdit->SetValue(3);
+
+    const QString path = PathOf("design.art");
+    window.Save(path);
+    ASSERT_TRUE(window.dialogs->errors.isEmpty()) << qPrintable(window.dialogs->errors.join('\n'));
+
+    TestWindow loaded;
+    loaded.Load(path);
+    ASSERT_TRUE(loaded.dialogs->errors.isEmpty()) << qPrintable(loaded.dialogs->errors.join('\n'));
+    TMainForm& copy = *loaded.form;
+
+    // Saving what was loaded gives the same file.
+    const QString again = PathOf("again.art");
+    loaded.Save(again);
+    EXPECT_EQ(ReadBytes(again), ReadBytes(path));
+
+    EXPECT_EQ(copy.TextEdit->text(), text);
+    EXPECT_EQ(copy.Image->Hint(), texturePath);
+    EXPECT_TRUE(copy.Image->ShowHint());
+    EXPECT_EQ(copy.Image->Picture().Width(), 8);
+
+    // The last transfer carried everything, list choices and swatches too.
+    TArtLabel& label = loaded.Label();
+    TArtEffect& effect = loaded.Effect();
+    EXPECT_EQ(QString::fromStdU16String(label.Caption()), text);
+    EXPECT_EQ(QString::fromStdU16String(label.Font().Name()), copy.FontCombox->currentText());
+    EXPECT_EQ(label.Font().Size(), 57);
+    EXPECT_EQ(label.Font().Style(), fsBold | fsItalic | fsUnderline | fsStrikeOut);
+    EXPECT_EQ(label.Font().Color(), 0x0000FF);
+    EXPECT_EQ(label.Effect().BackColor(), 0x00FF00);
+    EXPECT_FALSE(label.Effect().Transparent());
+    EXPECT_TRUE(effect.Texture().Enabled());
+    EXPECT_EQ(effect.Texture().Mode(), tmNormal);
+    EXPECT_EQ(effect.Texture().Picture().Width(), 8);
+    EXPECT_TRUE(effect.Gradual().Enabled());
+    EXPECT_EQ(effect.Gradual().StartColor(), 0x102030);
+    EXPECT_EQ(effect.Gradual().EndColor(), 0x405060);
+    EXPECT_EQ(effect.Gradual().Style(), gsCenterToLR);
+    EXPECT_TRUE(effect.Shadow().Enabled());
+    EXPECT_EQ(effect.Shadow().Color(), 0x123456);
+    EXPECT_EQ(effect.Shadow().Blur(), 13);
+    EXPECT_EQ(effect.Shadow().Alpha(), 44);
+    EXPECT_EQ(effect.Shadow().OffsetX(), -20);
+    EXPECT_EQ(effect.Shadow().OffsetY(), 17);
+    EXPECT_EQ(effect.Blur(), 9);
+    EXPECT_EQ(effect.Alpha(), 61);
+    EXPECT_EQ(effect.Angle(), -360);
+    EXPECT_EQ(effect.Noise(), 255);
+    EXPECT_EQ(effect.Spray(), 3);
+    EXPECT_TRUE(effect.Outline());
+    EXPECT_TRUE(effect.HorzMirror());
+    EXPECT_TRUE(effect.VertMirror());
+}
+
+TEST_F(ProjectFileTest, HandWrittenFileReadsWithoutRegardToCaseAndLineEnds)
+{
+    const QString path = WriteProject("hand.art", "\xEF\xBB\xBF[TEXT]\r\n"
+                                                  "TEXT = Hand written \r\n"
+                                                  "\r\n"
+                                                  "[Font]\r\n"
+                                                  "FONT=dejavu sans\r\n"
+                                                  "bold=2\r\n"
+                                                  "ITALIC=-1\r\n"
+                                                  "[SHADOW]\r\n"
+                                                  "shadow=1\r\n"
+                                                  "SHADOWCOLOR=0x1F\r\n"
+                                                  "ShadowBlur=$1F\r\n"
+                                                  "[Gradual]\r\n"
+                                                  "LAYOUT=9\r\n"
+                                                  "[Texture]\r\n"
+                                                  "Style=-5\r\n");
+    window.Load(path);
+
+    ASSERT_TRUE(window.dialogs->errors.isEmpty()) << qPrintable(window.dialogs->errors.join('\n'));
+    EXPECT_EQ(form.TextEdit->text(), "Hand written");
+    EXPECT_EQ(form.FontCombox->currentText(), "DejaVu Sans");
+    EXPECT_TRUE(form.BoldCheckBox->isChecked());
+    EXPECT_TRUE(form.ItalicCheckBox->isChecked());
+    EXPECT_TRUE(form.ShadowCheckBox->isChecked());
+    EXPECT_EQ(form.ShadowColorShape->BrushColor(), 31);
+    EXPECT_EQ(form.ShadowBlurSpinEdit->Value(), 31);
+    // A list index outside the list is no selection, and is saved as -1.
+    EXPECT_EQ(form.GradualComboBox->currentIndex(), -1);
+    EXPECT_EQ(form.TextureComboBox->currentIndex(), -1);
+    EXPECT_EQ(window.Effect().Gradual().Style(), gsCenterToTB);
+    EXPECT_EQ(window.Effect().Texture().Mode(), tmNormal);
+
+    const QString saved = PathOf("saved.art");
+    window.Save(saved);
+    const TIniFile ini(saved.toStdU16String());
+    EXPECT_EQ(ini.ReadInteger(u"gradual", u"Layout", 0), -1);
+    EXPECT_EQ(ini.ReadInteger(u"texture", u"Style", 0), -1);
+}
+
+TEST_F(ProjectFileTest, ValueBoxesTakeTheirDefaultOrClampWhatTheFileHolds)
+{
+    struct Case {
+        const char* content;
+        TSpinEdit* TMainForm::*box;
+        int shows;
+    };
+    const Case cases[] = {
+        {"[font]\nSize=500", &TMainForm::SizeSpinEdit, 200},
+        {"[font]\nSize=0", &TMainForm::SizeSpinEdit, 1},
+        {"[font]\nSize=", &TMainForm::SizeSpinEdit, 33},
+        {"[font]\nSize=12pt", &TMainForm::SizeSpinEdit, 33},
+        {"[font]\nSize=0x1F", &TMainForm::SizeSpinEdit, 31},
+        {"[font]\nSize=$1F", &TMainForm::SizeSpinEdit, 31},
+        {"[shadow]\nOffsetX=-30", &TMainForm::OffsetXSpinEdit, -20},
+        {"[shadow]\nOffsetY=99", &TMainForm::OffsetYSpinEdit, 20},
+        {"[shadow]\nShadowAlpha=-1", &TMainForm::ShadowAlphaSpinEdit, 0},
+        {"[shadow]\nShadowBlur=4294967296", &TMainForm::ShadowBlurSpinEdit, 80},
+        {"[effect]\nBlur=101", &TMainForm::BlurSpinEdit, 100},
+        {"[effect]\nAngle=-999", &TMainForm::AngleSpinEdit, -360},
+        {"[effect]\nNoise=300", &TMainForm::NoiseSpinEdit, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        window.dialogs->errors.clear();
+        (form.*c.box)->SetValue(7); // so that the default, too, must be written
+        window.Load(WriteProject("box.art", c.content));
+        EXPECT_TRUE(window.dialogs->errors.isEmpty());
+        EXPECT_EQ((form.*c.box)->Text(), QString::number(c.shows));
+    }
+}
+
+TEST_F(ProjectFileTest, EffectSectionSetsItsBoxesAndAnOlderFileKeepsThem)
+{
+    struct Case {
+        const char* name;
+        const char* content;
+        int blur, alpha, angle, noise, spray;
+    };
+    // Before each load the boxes show 7, 50, -90, 12, 34.
+    const Case cases[] = {
+        {"older file", "[text]\nText=Old design\n", 7, 50, -90, 12, 34},
+        {"effect section", "[effect]\nBlur=1\nAlpha=2\nAngle=3\nNoise=4\nSpray=5\n", 1, 2, 3, 4, 5},
+        {"keys missing or unreadable", "[EFFECT]\nblur=0x10\nAngle=left\n", 16, 50, -90, 12, 34},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.BlurSpinEdit->SetValue(7);
+        form.AlphaSpinEdit->SetValue(50);
+        form.AngleSpinEdit->SetValue(-90);
+        form.NoiseSpinEdit->SetValue(12);
+        form.SpraySpinEdit->SetValue(34);
+
+        window.Load(WriteProject("effect.art", c.content));
+
+        EXPECT_TRUE(window.dialogs->errors.isEmpty());
+        EXPECT_EQ(form.BlurSpinEdit->Value(), c.blur);
+        EXPECT_EQ(form.AlphaSpinEdit->Value(), c.alpha);
+        EXPECT_EQ(form.AngleSpinEdit->Value(), c.angle);
+        EXPECT_EQ(form.NoiseSpinEdit->Value(), c.noise);
+        EXPECT_EQ(form.SpraySpinEdit->Value(), c.spray);
+        EXPECT_EQ(window.Effect().Blur(), c.blur);
+        EXPECT_EQ(window.Effect().Alpha(), c.alpha);
+        EXPECT_EQ(window.Effect().Angle(), c.angle);
+        EXPECT_EQ(window.Effect().Noise(), c.noise);
+        EXPECT_EQ(window.Effect().Spray(), c.spray);
+    }
+}
+
+TEST_F(ProjectFileTest, NameOfNoFileLoadsEveryDefaultAndClearsTheTexture)
+{
+    form.TextEdit->setText("Changed");
+    form.SizeSpinEdit->SetValue(90);
+    form.BoldCheckBox->setChecked(true);
+    form.TextureCheckBox->setChecked(true);
+    const QString picture = WritePicture("texture.png");
+    form.Image->Picture().LoadFromFile(picture.toStdU16String());
+    form.Image->SetShowHint(true);
+    form.Image->SetHint(picture);
+    form.ShadowCheckBox->setChecked(true);
+    form.BackgroundColorShape->SetBrushColor(clRed);
+    form.TransparentCheckBox->setChecked(true);
+
+    window.Load(PathOf("no such project.art"));
+
+    EXPECT_TRUE(window.dialogs->errors.isEmpty());
+    EXPECT_EQ(form.TextEdit->text(), "Lettrivex");
+    EXPECT_EQ(form.FontCombox->currentText(), ExpectedFaceForArial());
+    EXPECT_EQ(form.SizeSpinEdit->Value(), 33);
+    EXPECT_FALSE(form.BoldCheckBox->isChecked());
+    EXPECT_FALSE(form.TextureCheckBox->isChecked());
+    EXPECT_TRUE(form.Image->Picture().Empty());
+    EXPECT_FALSE(form.Image->ShowHint());
+    EXPECT_EQ(form.Image->Hint(), QString());
+    EXPECT_TRUE(window.Effect().Texture().Picture().Empty());
+    EXPECT_FALSE(form.ShadowCheckBox->isChecked());
+    EXPECT_FALSE(form.ShadowColorLabel->isEnabled());
+    // Unticking transparency brings back the red parked when it was ticked,
+    // over the file's white; a switch left off shows the file's colours in
+    // its disabled swatches.
+    EXPECT_FALSE(form.TransparentCheckBox->isChecked());
+    EXPECT_EQ(form.BackgroundColorShape->BrushColor(), clRed);
+    EXPECT_EQ(form.ShadowColorShape->BrushColor(), clBlack);
+    EXPECT_EQ(form.StartColorShape->BrushColor(), clWhite);
+    EXPECT_EQ(form.EndColorShape->BrushColor(), clBlack);
+    EXPECT_EQ(window.Label().Caption(), u"Lettrivex");
+    EXPECT_EQ(window.Label().Font().Size(), 33);
+}
+
+TEST_F(ProjectFileTest, TextureFileMovedAwayLoadsWithoutPictureAndKeepsItsPath)
+{
+    const QString gone = PathOf("moved away.png");
+    const QString path = WriteProject("moved.art", "[texture]\nTexture=1\nImage=" + gone.toUtf8() +
+                                                       "\nStyle=3\n[shadow]\nShadow=1\n");
+    window.Load(path);
+
+    EXPECT_TRUE(window.dialogs->errors.isEmpty());
+    EXPECT_TRUE(form.TextureCheckBox->isChecked());
+    EXPECT_TRUE(form.Image->Picture().Empty());
+    EXPECT_FALSE(form.Image->ShowHint());
+    EXPECT_EQ(form.Image->Hint(), gone);
+    EXPECT_TRUE(window.Effect().Texture().Picture().Empty());
+    EXPECT_EQ(window.Effect().Texture().Mode(), tmCenter);
+    EXPECT_TRUE(form.ShadowCheckBox->isChecked()); // the load went on
+
+    const QString saved = PathOf("saved.art");
+    window.Save(saved);
+    EXPECT_EQ(TIniFile(saved.toStdU16String()).ReadString(u"texture", u"Image", u""), gone.toStdU16String());
+}
+
+TEST_F(ProjectFileTest, TextureThatCannotBeReadStopsTheLoadAndSaysWhy)
+{
+    const QString damaged = WriteProject("damaged.png", "\x89PNG\r\n\x1A\n this is not a picture");
+    const QString fifo = PathOf("pipe.png");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        QString image;
+    };
+    const Case cases[] = {
+        {"damaged picture", damaged},
+        {"folder", folder.path()},
+        {"device", "/dev/zero"},
+        {"named pipe", fifo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWindow fresh;
+        TMainForm& f = *fresh.form;
+        const QString path = WriteProject("bad texture.art", "[text]\nText=New design\n"
+                                                             "[texture]\nTexture=1\nImage=" + c.image.toUtf8() +
+                                                             "\n[color]\nTextColor=255\n[shadow]\nShadow=1\n");
+        fresh.Load(path);
+
+        ASSERT_EQ(fresh.dialogs->errors.size(), 1);
+        EXPECT_TRUE(fresh.dialogs->errors[0].startsWith("Cannot read picture " + c.image + ": "))
+            << qPrintable(fresh.dialogs->errors[0]);
+        // What came before the texture's picture is applied, and no more.
+        EXPECT_EQ(f.TextEdit->text(), "New design");
+        EXPECT_EQ(fresh.Label().Caption(), u"New design");
+        EXPECT_TRUE(f.TextureCheckBox->isChecked());
+        EXPECT_EQ(f.Image->Hint(), c.image);
+        EXPECT_FALSE(f.Image->ShowHint());
+        EXPECT_TRUE(f.Image->Picture().Empty());
+        EXPECT_TRUE(fresh.Effect().Texture().Picture().Empty());
+        EXPECT_EQ(f.TextColorShape->BrushColor(), clBlack);
+        EXPECT_FALSE(f.ShadowCheckBox->isChecked());
+    }
+}
+
+TEST_F(ProjectFileTest, ProjectThatCannotBeReadChangesNothingAndSaysWhy)
+{
+    form.TextEdit->setText("Keep me");
+    const int rebuilds = window.Label().RebuildCount();
+
+    window.Load(folder.path());
+
+    ASSERT_EQ(window.dialogs->errors.size(), 1);
+    EXPECT_TRUE(window.dialogs->errors[0].contains(folder.path())) << qPrintable(window.dialogs->errors[0]);
+    EXPECT_EQ(form.TextEdit->text(), "Keep me");
+    EXPECT_EQ(window.Label().RebuildCount(), rebuilds);
+}
