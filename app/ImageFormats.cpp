@@ -8,11 +8,12 @@
 
 namespace {
 
-constexpr std::array<ExportFormatInfo, 4> kFormats{{
+constexpr std::array<ExportFormatInfo, 5> kFormats{{
     {ExportFormat::Png, "Portable Network Graphics (*.png)", "*.png", ".png"},
     {ExportFormat::Jpeg, "JPEG Image File (*.jpg)", "*.jpg", ".jpg"},
     {ExportFormat::Gif, "GIF Image File (*.gif)", "*.gif", ".gif"},
     {ExportFormat::Bmp, "Bitmaps (*.bmp)", "*.bmp", ".bmp"},
+    {ExportFormat::PngAlpha, "PNG with alpha channel (*.png)", "*.png", ".png"},
 }};
 
 // Position of the extension's dot, or -1 when the name has no extension.

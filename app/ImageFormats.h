@@ -27,7 +27,9 @@
 #include <cstdint>
 #include <span>
 
-enum class ExportFormat { Png, Jpeg, Gif, Bmp };
+// PngAlpha: a PNG with a true alpha channel (colour type 6): the picture
+// without its background, every edge with its real coverage.
+enum class ExportFormat { Png, Jpeg, Gif, Bmp, PngAlpha };
 
 struct ExportFormatInfo {
     ExportFormat Format;
@@ -59,7 +61,7 @@ QString FileNameExtension(const QString& fileName);
 QString CorrectExportFileName(const QString& fileName, int filterIndex);
 
 // The format a file name asks for by its extension (.png, .jpg, .jpeg, .gif,
-// .bmp, any case). Raises EPlatformError naming the file for anything else.
+// .bmp, any case); .png gives the plain PNG, never PngAlpha. Raises EPlatformError naming the file for anything else.
 ExportFormat FormatFromExtension(const QString& fileName);
 
 // --- Shared by the encoders -------------------------------------------------

@@ -1,10 +1,41 @@
-// The export button: the preview saved as a PNG, JPEG, GIF or BMP image.
+// The export button: the preview saved as a PNG, JPEG, GIF or BMP image, or as
+// a PNG with a true alpha channel.
 #include "app/MainForms.h"
+
+#include "app/ImageExport.h"
+#include "app/ImageFormats.h"
+#include "artfont/ArtLabel.h"
+
+#include <exception>
+
+namespace {
+// The name the save-picture dialog offers next: the last name the button
+// corrected, kept on the window.
+constexpr char kExportNameProperty[] = "lettrivexExportFileName";
+} // namespace
 
 void TMainForm::SaveasButtonClick()
 {
+    const std::optional<ImageTarget> target = FDialogs->SavePicture(property(kExportNameProperty).toString());
+    if (!target)
+        return;
+    // The format follows the chosen filter, never the typed extension.
+    const QString fileName = CorrectExportFileName(target->name, target->filterIndex);
+    setProperty(kExportNameProperty, fileName);
+    try {
+        ExportImage(fileName, target->filterIndex);
+    } catch (const std::exception& error) {
+        FDialogs->ShowError(QString::fromUtf8(error.what()));
+    }
 }
 
-void TMainForm::ExportImage(const QString&, int)
+void TMainForm::ExportImage(const QString& fileName, int filterIndex)
 {
+    TExportRequest request;
+    request.FileName = fileName;
+    request.Format = ExportFormatAt(filterIndex);
+    request.ColorKeyed = TransparentCheckBox->isChecked();
+    // MainPanel paints the button face; a transparent label shows it.
+    request.Backdrop = clBtnFace;
+    ExportArtImage(*FArtLabel, request);
 }

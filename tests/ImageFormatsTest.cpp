@@ -12,11 +12,14 @@ using ::testing::HasSubstr;
 TEST(ExportFormats, DialogEntriesInFilterOrder)
 {
     const auto formats = ExportFormats();
-    ASSERT_EQ(formats.size(), 4u);
+    ASSERT_EQ(formats.size(), 5u);
     EXPECT_STREQ(formats[0].Description, "Portable Network Graphics (*.png)");
     EXPECT_STREQ(formats[1].Description, "JPEG Image File (*.jpg)");
     EXPECT_STREQ(formats[2].Description, "GIF Image File (*.gif)");
     EXPECT_STREQ(formats[3].Description, "Bitmaps (*.bmp)");
+    EXPECT_STREQ(formats[4].Description, "PNG with alpha channel (*.png)");
+    EXPECT_STREQ(formats[4].Pattern, "*.png");
+    EXPECT_STREQ(formats[4].Extension, ".png");
     EXPECT_STREQ(formats[0].Pattern, "*.png");
     EXPECT_STREQ(formats[3].Extension, ".bmp");
 
@@ -24,12 +27,14 @@ TEST(ExportFormats, DialogEntriesInFilterOrder)
     EXPECT_EQ(ExportFormatAt(2), ExportFormat::Jpeg);
     EXPECT_EQ(ExportFormatAt(3), ExportFormat::Gif);
     EXPECT_EQ(ExportFormatAt(4), ExportFormat::Bmp);
+    EXPECT_EQ(ExportFormatAt(5), ExportFormat::PngAlpha);
     EXPECT_EQ(FilterIndexOf(ExportFormat::Gif), 3);
     EXPECT_THROW(ExportFormatAt(0), std::out_of_range);
-    EXPECT_THROW(ExportFormatAt(5), std::out_of_range);
+    EXPECT_THROW(ExportFormatAt(6), std::out_of_range);
 
     EXPECT_EQ(ExportFilter(), QStringLiteral("Portable Network Graphics (*.png);;JPEG Image File (*.jpg);;"
-                                             "GIF Image File (*.gif);;Bitmaps (*.bmp)"));
+                                             "GIF Image File (*.gif);;Bitmaps (*.bmp);;"
+                                             "PNG with alpha channel (*.png)"));
 }
 
 TEST(CorrectExportFileName, FollowsTheSelectedFilter)
@@ -50,6 +55,8 @@ TEST(CorrectExportFileName, FollowsTheSelectedFilter)
         {"picture.", 4, "picture.bmp"},
         {"a.b\\c", 1, "a.png"},                              // "\" is a file-name character here
         {"12:30.old", 3, "12:30.gif"},                       // and so is ":"
+        {"photo.jpg", 5, "photo.png"},                       // PNG with alpha channel
+        {"Photo.PNG", 5, "Photo.PNG"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CorrectExportFileName(QString::fromUtf8(c.name), c.filterIndex), QString::fromUtf8(c.expected))

@@ -1,0 +1,87 @@
+// Alpha recovery from a render over black and one over white. See
+// AlphaRecovery.h for the arithmetic.
+#include "app/AlphaRecovery.h"
+
+#include "app/MainFormGuards.h"
+#include "artfont/ArtLabel.h"
+#include "platform/Random.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// One pixel from its two renders, channels in blue, green, red order.
+QRgb RecoverPixel(const std::uint8_t* black, const std::uint8_t* white)
+{
+    int shown = 0; // the backdrop's share, summed over the channels
+    for (int c = 0; c < 3; ++c)
+        shown += std::clamp(white[c] - black[c], 0, 255);
+    const int alpha = 255 - (shown + 1) / 3;
+    if (alpha == 0)
+        return 0;
+    const auto unweight = [alpha](int value) { return std::min(255, (value * 255 + alpha / 2) / alpha); };
+    return qRgba(unweight(black[2]), unweight(black[1]), unweight(black[0]), alpha);
+}
+
+// Puts the label's transparency back however the renders end.
+class TransparencyRestorer {
+public:
+    TransparencyRestorer(TArtFontEffect& effect, bool value)
+        : FEffect(effect)
+        , FValue(value)
+    {
+    }
+    ~TransparencyRestorer() { FEffect.SetTransparent(FValue); }
+    TransparencyRestorer(const TransparencyRestorer&) = delete;
+    TransparencyRestorer& operator=(const TransparencyRestorer&) = delete;
+
+private:
+    TArtFontEffect& FEffect;
+    bool FValue;
+};
+
+} // namespace
+
+QImage RecoverAlpha(const TBitmap& overBlack, const TBitmap& overWhite)
+{
+    const int width = overBlack.Width();
+    const int height = overBlack.Height();
+    if (overWhite.Width() != width || overWhite.Height() != height)
+        throw EPlatformError("Cannot recover transparency: the renders over black (" + std::to_string(width) + "x" +
+                             std::to_string(height) + ") and over white (" + std::to_string(overWhite.Width()) + "x" +
+                             std::to_string(overWhite.Height()) + ") differ in size");
+    QImage result(width, height, QImage::Format_ARGB32);
+    if (width > 0 && height > 0 && result.isNull())
+        throw EPlatformError("Cannot recover transparency of a " + std::to_string(width) + "x" +
+                             std::to_string(height) + " picture: out of memory");
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* black = overBlack.ScanLine(y);
+        const std::uint8_t* white = overWhite.ScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            out[x] = RecoverPixel(black + 3 * x, white + 3 * x);
+    }
+    return result;
+}
+
+QImage RenderArtWithAlpha(TArtLabel& label, int clientWidth, int clientHeight)
+{
+    TArtFontEffect& effect = label.Effect();
+    TBitmap overBlack;
+    TBitmap overWhite;
+    {
+        // The bracket keeps the two transparency changes from rebuilding the
+        // label on screen.
+        const TUpdateBracket<TArtLabel> bracket(label);
+        const TransparencyRestorer restore(effect, effect.Transparent());
+        effect.SetTransparent(true);
+        // Both renders must draw the same spray and noise.
+        const std::uint32_t seed = RandSeed();
+        label.RenderImage(overBlack, clientWidth, clientHeight, clBlack);
+        SetRandSeed(seed);
+        label.RenderImage(overWhite, clientWidth, clientHeight, clWhite);
+    }
+    return RecoverAlpha(overBlack, overWhite);
+}

@@ -1,0 +1,37 @@
+// The art label's picture with a true alpha channel: the text and its shadow
+// without any background, every anti-aliased edge, blurred shadow and
+// translucent fill carrying its real coverage.
+//
+// The engine blends into 24-bit pixels and keeps no coverage of its own, so
+// the coverage is recovered from two renders of the same picture by a
+// transparent label, one over black and one over white, with the same random
+// draws (spray and noise). Per channel, with b and w the two values, the
+// backdrop shows through by (w - b) / 255, so
+//
+//   alpha  = 255 - (w - b)
+//   colour = b * 255 / alpha      (b is the colour already weighted by alpha)
+//
+// The engine blends all channels of a pixel with one weight but rounds each
+// on its own, so the channels' estimates can differ by a level: alpha is their
+// mean. Where the backdrop does not show at all (alpha 255) the colour is the
+// rendered one, exactly.
+#pragma once
+
+#include "platform/Graphics.h"
+
+#include <QImage>
+
+class TArtLabel;
+
+// The colour and coverage of each pixel from a picture drawn over black and
+// the same picture drawn over white (equal sizes, pf24bit). The result is
+// QImage::Format_ARGB32 (not premultiplied); fully transparent pixels are 0.
+// Raises EPlatformError when the two sizes differ.
+QImage RecoverAlpha(const TBitmap& overBlack, const TBitmap& overWhite);
+
+// Renders the label's current picture at the given client size (the label's
+// AutoSize applies, as in TArtLabel::RenderImage) and recovers its alpha. The
+// label is made transparent for the two renders inside an update bracket, so
+// nothing rebuilds and the label is left exactly as it was; the random
+// generator continues from where a single render would have left it.
+QImage RenderArtWithAlpha(TArtLabel& label, int clientWidth, int clientHeight);

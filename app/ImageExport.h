@@ -1,0 +1,44 @@
+// Exporting the art label's picture as an image file: takes the picture in
+// the form the format needs and hands it to that format's encoder. The main
+// window's export button and lettrivex-render both export through here.
+//
+// The picture is either the label as the screen shows it, at the label's own
+// size (what the window exports), or the label's settings rendered at a given
+// client size (what lettrivex-render exports); for the same size and settings
+// the two are the same pixels.
+//
+// By format:
+//   PNG       RGB; with ColorKeyed a tRNS chunk makes Backdrop's colour transparent
+//   JPEG      quality 100; ColorKeyed plays no part
+//   GIF       256 colours; with ColorKeyed the bottom-left pixel's index is transparent
+//   BMP       24-bit; ColorKeyed plays no part
+//   PngAlpha  RGBA with the recovered coverage (AlphaRecovery.h); no background at all
+//
+// Every encoder writes through a temporary file, so a failed export leaves no
+// partial file and an existing file untouched; failures raise EPlatformError
+// naming the file and the reason.
+#pragma once
+
+#include "app/ImageFormats.h"
+#include "platform/Types.h"
+
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+class TArtLabel;
+
+struct TExportRequest {
+    QString FileName;
+    ExportFormat Format = ExportFormat::Png;
+    // The window's Transparent box: a colour-keyed PNG or GIF.
+    bool ColorKeyed = false;
+    // What shows through a transparent label (the preview panel's colour),
+    // and the PNG's transparent colour.
+    TColor Backdrop = clBtnFace;
+    // The client size to render at; none for the label as shown.
+    std::optional<QSize> Size;
+};
+
+void ExportArtImage(TArtLabel& label, const TExportRequest& request);

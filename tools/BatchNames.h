@@ -1,0 +1,40 @@
+// The output file names of a batch render.
+//
+// OUTPUT's file name holds {n} (the line's number in the batch file, from 1)
+// and/or {text} (the line's text made safe as a file name); the folder part
+// holds neither, so every image lands in that one folder. Placeholders are
+// filled in one pass over OUTPUT: a text that itself contains "{n}" stays as
+// it is.
+//
+// A safe text never leaves the folder and never hides: "/" and control
+// characters become "_", leading dots become "_" (so it is never "." or ".."),
+// an empty text becomes "_", and it is cut to its first kMaxSafeTextBytes
+// bytes of UTF-8, at a character boundary.
+//
+// Two lines that give the same name do not overwrite each other: the later one
+// gets "-2" (then "-3", ...) before the extension, the first number whose name
+// no earlier line of the batch took. Files that existed before the batch are
+// replaced, as any export replaces its file.
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+inline constexpr int kMaxSafeTextBytes = 120;
+
+QString SafeFileNameText(const QString& text);
+
+class TBatchNames {
+public:
+    // Raises EPlatformError naming OUTPUT when its file name holds neither
+    // placeholder or its folder part holds one.
+    explicit TBatchNames(const QString& outputTemplate);
+
+    // The path of the image for one line, unique within this batch.
+    QString NameFor(int lineNumber, const QString& text);
+
+private:
+    QString FFolder;   // up to and including the last "/", or empty
+    QString FFileName; // the file-name part of OUTPUT, placeholders unfilled
+    QSet<QString> FTaken;
+};

@@ -1,0 +1,38 @@
+// What lettrivex-render does once its command line is understood: the work
+// the main window would do, through the main window itself.
+//
+// A TMainForm is created and never shown. The project goes in through its
+// loader (as the Load button), the text and the Transparent box through its
+// controls (so the window's own transfer runs), the picture comes from its art
+// label and leaves through the export the window uses (ImageExport.h), and the
+// project is saved as the Save button saves it.
+//
+// Everything that can be checked before a file is written is checked first
+// (the output's format, the batch file, the project's presence), so a bad
+// request writes nothing. Needs a QApplication.
+#pragma once
+
+#include "tools/RenderOptions.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// One text of a batch file and its line number (from 1).
+struct TBatchLine {
+    int Number = 0;
+    QString Text;
+};
+
+// The lines of a batch file to render: UTF-8 (a leading byte-order mark is
+// allowed), LF or CRLF line ends; lines that are empty or hold only blanks are
+// left out. Raises EPlatformError naming the file: unreadable, or not UTF-8
+// (with the line number).
+std::vector<TBatchLine> ReadBatchFile(const QString& fileName);
+
+// The art label's size in a newly started window (the default --size).
+QSize DefaultLabelSize();
+
+// Runs the render; raises EPlatformError (or another std::exception) with a
+// message naming the file and the reason.
+void RunRenderJob(const TRenderOptions& options);

@@ -1,0 +1,146 @@
+// Parsing lettrivex-render's command line.
+#include "tools/RenderOptions.h"
+
+#include "app/ImageFormats.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+std::string Utf8(const QString& s) { return s.toStdString(); }
+
+// The value of an option: after "=" in the same argument, or the next one.
+QString TakeValue(const QString& option, const std::optional<QString>& inlineValue, const QStringList& arguments,
+                  qsizetype& i)
+{
+    if (inlineValue)
+        return *inlineValue;
+    if (i + 1 >= arguments.size())
+        throw TUsageError(Utf8(option) + " needs a value (see --help)");
+    return arguments[++i];
+}
+
+} // namespace
+
+QString RenderUsage()
+{
+    return QStringLiteral(
+        "Usage: lettrivex-render [PROJECT.art] [OUTPUT] [options]\n"
+        "Renders Lettrivex art text to an image file, without a display.\n"
+        "\n"
+        "  PROJECT.art       settings loaded as the Load button loads them; without it, the settings\n"
+        "                    of a newly started window\n"
+        "  OUTPUT            the image; its extension picks the format: .png .jpg .gif .bmp\n"
+        "  --size WxH        the label's size (default: the preview label's size in a newly started\n"
+        "                    window on a 96 ppi screen)\n"
+        "  --text TEXT       replaces the text\n"
+        "  --batch FILE      one text per line (UTF-8); OUTPUT must then contain {n} (line number from 1)\n"
+        "                    or {text} (the text made safe as a file name); one image per line\n"
+        "  --transparent     the window's Transparent box: colour-keyed PNG/GIF as the window exports\n"
+        "  --alpha-channel   PNG only: a true alpha channel (no background; edges, shadow and\n"
+        "                    translucent text keep their real coverage)\n"
+        "  --auto-size       the label takes the size of the text plus its border, like AutoSize\n"
+        "  --write-project FILE  save the resulting settings as the Save button saves them (this\n"
+        "                    also upgrades an older project file to the current format)\n"
+        "  --help            shows this text\n"
+        "\n"
+        "At least one of OUTPUT and --write-project is given. With a single argument, a name ending\n"
+        "in .art is the project, any other the output.\n"
+        "\n"
+        "Batch: lines that are empty or hold only blanks are skipped (their numbers still count).\n"
+        "{text} turns \"/\" and control characters into \"_\", as well as leading dots, and keeps at most\n"
+        "120 bytes. When two lines give the same name, the later one gets -2, -3, ... before the\n"
+        "extension; existing files are replaced. A failing line stops the batch; the images\n"
+        "written before it stay.\n"
+        "\n"
+        "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a command line\n"
+        "it does not understand. Errors go to standard error as one line naming the file and the\n"
+        "reason; a failed image never leaves a partial file.\n");
+}
+
+QSize ParseRenderSize(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,9})\\s*[xX]\\s*(\\d{1,9})\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
+    if (width < 1 || height < 1 || width > kMaxRenderSide || height > kMaxRenderSide)
+        throw TUsageError("--size \"" + Utf8(text) + "\" is not a size: give WIDTHxHEIGHT in pixels, each 1 to " +
+                          std::to_string(kMaxRenderSide) + " (for example --size 600x200)");
+    return {width, height};
+}
+
+TRenderOptions ParseRenderArguments(const QStringList& arguments)
+{
+    TRenderOptions options;
+    QStringList positional;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (optionsEnded || !argument.startsWith(u'-') || argument == QLatin1String("-")) {
+            positional << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        const qsizetype equals = argument.indexOf(u'=');
+        const QString option = equals < 0 ? argument : argument.left(equals);
+        const std::optional<QString> inlineValue =
+            equals < 0 ? std::nullopt : std::optional<QString>(argument.mid(equals + 1));
+        const auto flag = [&](bool& target) {
+            if (inlineValue)
+                throw TUsageError(Utf8(option) + " takes no value (see --help)");
+            target = true;
+        };
+        if (option == QLatin1String("--help") || option == QLatin1String("-h"))
+            flag(options.Help);
+        else if (option == QLatin1String("--transparent"))
+            flag(options.Transparent);
+        else if (option == QLatin1String("--alpha-channel"))
+            flag(options.AlphaChannel);
+        else if (option == QLatin1String("--auto-size"))
+            flag(options.AutoSize);
+        else if (option == QLatin1String("--size"))
+            options.Size = ParseRenderSize(TakeValue(option, inlineValue, arguments, i));
+        else if (option == QLatin1String("--text"))
+            options.Text = TakeValue(option, inlineValue, arguments, i);
+        else if (option == QLatin1String("--batch"))
+            options.BatchFile = TakeValue(option, inlineValue, arguments, i);
+        else if (option == QLatin1String("--write-project"))
+            options.WriteProject = TakeValue(option, inlineValue, arguments, i);
+        else
+            throw TUsageError("unknown option " + Utf8(option) + " (see --help)");
+    }
+    if (options.Help)
+        return options;
+
+    if (positional.size() > 2)
+        throw TUsageError("too many arguments: \"" + Utf8(positional[2]) +
+                          "\" (give at most PROJECT.art and OUTPUT; see --help)");
+    if (positional.size() == 2) {
+        options.Project = positional[0];
+        options.Output = positional[1];
+    } else if (positional.size() == 1) {
+        (positional[0].endsWith(QLatin1String(".art"), Qt::CaseInsensitive) ? options.Project : options.Output) =
+            positional[0];
+    }
+    for (const QString* name : {&options.Project, &options.Output, &options.BatchFile, &options.WriteProject})
+        if (!name->isNull() && name->isEmpty())
+            throw TUsageError("an empty file name was given (see --help)");
+
+    if (options.Output.isEmpty() && options.WriteProject.isEmpty())
+        throw TUsageError("nothing to write: give OUTPUT, --write-project FILE or both (see --help)");
+    if (!options.BatchFile.isEmpty() && options.Output.isEmpty())
+        throw TUsageError("--batch needs OUTPUT with {n} or {text} in its file name (see --help)");
+    if (!options.BatchFile.isEmpty() && options.Text)
+        throw TUsageError("--text and --batch cannot be used together: the batch file gives the texts");
+    if (!options.BatchFile.isEmpty() && !options.WriteProject.isEmpty())
+        throw TUsageError("--write-project cannot be used with --batch: save the project in a run of its own");
+    if (options.AlphaChannel && FileNameExtension(options.Output) != QLatin1String(".png"))
+        throw TUsageError("--alpha-channel writes PNG only: give an OUTPUT ending in .png");
+    if (options.AutoSize && options.Size)
+        throw TUsageError("--size and --auto-size cannot be used together: --auto-size sets the size from the text");
+    return options;
+}

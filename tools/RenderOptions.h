@@ -1,0 +1,48 @@
+// lettrivex-render's command line: the usage text and the parsed options.
+//
+// Positional arguments: [PROJECT.art] [OUTPUT]. With two, the first is the
+// project; with one, it is the project when it ends in ".art" (any case) and
+// the output otherwise. Options take their value as the next argument or after
+// "=" (--size=300x80); a repeated option keeps its last value.
+//
+// Parsing checks only what the words say (a well-formed size, the options that
+// cannot go together, something to write); files are looked at by the render.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+// The largest width or height --size accepts.
+inline constexpr int kMaxRenderSide = 16384;
+
+// A command line that does not say a render: the message says what is wrong.
+class TUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TRenderOptions {
+    bool Help = false;
+    QString Project;      // empty: the settings of a newly started window
+    QString Output;       // empty: no image (only --write-project)
+    std::optional<QSize> Size;
+    std::optional<QString> Text;
+    QString BatchFile;    // empty: one image
+    bool Transparent = false;
+    bool AlphaChannel = false;
+    bool AutoSize = false;
+    QString WriteProject; // empty: no project written
+};
+
+// The usage shown by --help.
+QString RenderUsage();
+
+// arguments: without the program name. Raises TUsageError.
+TRenderOptions ParseRenderArguments(const QStringList& arguments);
+
+// "WxH" with both sides in 1..kMaxRenderSide; raises TUsageError otherwise.
+QSize ParseRenderSize(const QString& text);
