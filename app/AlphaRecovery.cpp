@@ -15,14 +15,20 @@ namespace {
 // One pixel from its two renders, channels in blue, green, red order.
 QRgb RecoverPixel(const std::uint8_t* black, const std::uint8_t* white)
 {
-    int shown = 0; // the backdrop's share, summed over the channels
+    int shown[3]; // the backdrop's share in each channel
     for (int c = 0; c < 3; ++c)
-        shown += std::clamp(white[c] - black[c], 0, 255);
-    const int alpha = 255 - (shown + 1) / 3;
+        shown[c] = std::clamp(white[c] - black[c], 0, 255);
+    const int meanShown = (shown[0] + shown[1] + shown[2] + 1) / 3;
+    const int alpha = 255 - meanShown;
     if (alpha == 0)
         return 0;
-    const auto unweight = [alpha](int value) { return std::min(255, (value * 255 + alpha / 2) / alpha); };
-    return qRgba(unweight(black[2]), unweight(black[1]), unweight(black[0]), alpha);
+    // A channel whose share differs from the mean would be exact over black
+    // and off over white; half the difference splits the error between them.
+    const auto unweight = [&](int c) {
+        const int twiceWeighted = std::max(0, 2 * black[c] + shown[c] - meanShown);
+        return std::min(255, (twiceWeighted * 255 + alpha) / (2 * alpha));
+    };
+    return qRgba(unweight(2), unweight(1), unweight(0), alpha);
 }
 
 // Puts the label's transparency back however the renders end.

@@ -13,8 +13,15 @@
 //
 // The engine blends all channels of a pixel with one weight but rounds each
 // on its own, so the channels' estimates can differ by a level: alpha is their
-// mean. Where the backdrop does not show at all (alpha 255) the colour is the
-// rendered one, exactly.
+// mean, and a channel's colour is placed half-way between matching the render
+// over black and matching the one over white. Where the backdrop does not show
+// at all (alpha 255) the colour is the rendered one, exactly.
+//
+// Accuracy: the engine rounds down in every blend, and blends text over
+// shadow, so what it draws over a backdrop is not exactly linear in the
+// backdrop. Composited over any colour, the result matches a render over that
+// colour within 1 level per channel except for about 1 in 10,000 channel
+// values, which are off by 2.
 #pragma once
 
 #include "platform/Graphics.h"
