@@ -1,0 +1,417 @@
+// lettrivex-render: the built program run as a person runs it (QProcess, with
+// no display and a platform variable that would need one), compared with what
+// the main window exports from the same settings; batch names that stay in
+// their folder and never overwrite each other; every failure a single line on
+// standard error that names the file, with nothing written.
+#include "app/ImageExport.h"
+#include "app/ImageFormats.h"
+#include "app/MainForms.h"
+#include "artfont/ArtLabel.h"
+#include "platform/AtomicFile.h"
+#include "platform/Random.h"
+#include "tools/BatchNames.h"
+#include "tools/RenderJob.h"
+#include "tools/RenderOptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the program without any display; were it to leave the platform
+// variable as it finds it here, Qt could not start.
+RunResult RunRender(const QStringList& arguments, const QString& workingFolder = QString())
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process.setProcessEnvironment(environment);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.start(QStringLiteral(LETTRIVEX_RENDER_PATH), arguments);
+    RunResult result;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A main window as a person starts it, shown on the offscreen screen.
+std::unique_ptr<TMainForm> ShownWindow()
+{
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+    return form;
+}
+
+QString SizeArgument(const TArtLabel& label)
+{
+    return QStringLiteral("%1x%2").arg(label.Width()).arg(label.Height());
+}
+
+class RenderCliTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+    QString Path(const QString& name) const { return folder.filePath(name); }
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(RenderCliTest, ProjectRendersAsTheWindowExportsIt)
+{
+    // A project with every kind of effect, noise and spray included: both
+    // sides start the random generator from the same place.
+    auto form = ShownWindow();
+    form->TextEdit->setText(QStringLiteral("Art ÿ text"));
+    form->BoldCheckBox->setChecked(true);
+    form->ShadowCheckBox->setChecked(true);
+    form->GradualCheckBox->setChecked(true);
+    form->GradualComboBox->setCurrentIndex(2);
+    form->BackgroundColorShape->SetBrushColor(RGB(230, 240, 200));
+    form->BlurSpinEdit->SetValue(1);
+    form->AlphaSpinEdit->SetValue(90);
+    form->AngleSpinEdit->SetValue(-12);
+    form->NoiseSpinEdit->SetValue(30);
+    form->SpraySpinEdit->SetValue(4);
+    form->resize(form->size() + QSize(31, 17));
+    QCoreApplication::processEvents();
+    const QString project = Path("design.art");
+    form->SaveProject(project);
+
+    TArtLabel& label = *form->ArtLabel();
+    SetRandSeed(0); // where a new process starts
+    label.Changed();
+    for (int filterIndex = 1; filterIndex <= 5; ++filterIndex) {
+        SCOPED_TRACE(filterIndex);
+        const ExportFormatInfo& format = ExportFormats()[filterIndex - 1];
+        const QString suffix = filterIndex == 5 ? QStringLiteral("-alpha") : QString();
+        const QString fromWindow = Path("window" + suffix + format.Extension);
+        const QString fromRender = Path("render" + suffix + format.Extension);
+        if (filterIndex == 5)
+            SetRandSeed(0);
+        form->ExportImage(fromWindow, filterIndex);
+
+        QStringList arguments{project, fromRender, "--size", SizeArgument(label)};
+        if (filterIndex == 5)
+            arguments << "--alpha-channel";
+        const RunResult run = RunRender(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        // The same pixels through the same encoder: the same bytes.
+        const QByteArray expected = ReadAll(fromWindow);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_TRUE(ReadAll(fromRender) == expected) << "files differ";
+    }
+}
+
+TEST_F(RenderCliTest, TextAndTransparentReachTheLabelAsTheWindowsControlsDo)
+{
+    auto form = ShownWindow();
+    form->TextEdit->setText(QStringLiteral("Hello"));
+    form->TransparentCheckBox->setChecked(true);
+    QCoreApplication::processEvents();
+    for (const char* extension : {".png", ".gif"}) {
+        SCOPED_TRACE(extension);
+        const QString fromWindow = Path(QStringLiteral("window") + extension);
+        const QString fromRender = Path(QStringLiteral("render") + extension);
+        form->ExportImage(fromWindow, FilterIndexOf(FormatFromExtension(fromWindow)));
+        const RunResult run = RunRender(
+            {fromRender, "--text", "Hello", "--transparent", "--size", SizeArgument(*form->ArtLabel())});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(ReadAll(fromRender) == ReadAll(fromWindow)) << "files differ";
+    }
+}
+
+TEST_F(RenderCliTest, DefaultSizeIsThePreviewLabelsInANewWindow)
+{
+    const auto form = ShownWindow();
+    const QSize shown(form->ArtLabel()->Width(), form->ArtLabel()->Height());
+    EXPECT_EQ(DefaultLabelSize(), shown);
+
+    const RunResult run = RunRender({Path("default.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_EQ(QImage(Path("default.png")).size(), shown);
+}
+
+TEST_F(RenderCliTest, AutoSizeIsTheSmallestPictureThatHoldsTheText)
+{
+    const RunResult run = RunRender({Path("auto.bmp"), "--auto-size", "--text", "Wide text, auto-sized"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage automatic(Path("auto.bmp"));
+    ASSERT_FALSE(automatic.isNull());
+    EXPECT_LT(automatic.height(), DefaultLabelSize().height());
+
+    // Centred at exactly that size, the text lands in the same place.
+    const QString size = QStringLiteral("%1x%2").arg(automatic.width()).arg(automatic.height());
+    const RunResult fixed = RunRender({Path("fixed.bmp"), "--size", size, "--text", "Wide text, auto-sized"});
+    ASSERT_EQ(fixed.exitCode, 0) << fixed.err.toStdString();
+    EXPECT_TRUE(ReadAll(Path("fixed.bmp")) == ReadAll(Path("auto.bmp")));
+}
+
+TEST_F(RenderCliTest, WriteProjectSavesTheResultingSettings)
+{
+    // An older project: no effect section.
+    const QString old = Path("old.art");
+    WriteFile(old, "[text]\nText=Old one\n[shadow]\nShadow=1\nOffsetX=-5\n");
+    const QString upgraded = Path("new.art");
+    const RunResult run = RunRender({old, "--text", "Newer", "--write-project", upgraded});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(Entries(folder.path()) == QStringList({"new.art", "old.art"})); // no image asked for
+
+    const QString saved = QString::fromUtf8(ReadAll(upgraded));
+    EXPECT_THAT(saved.toStdString(), HasSubstr("[effect]"));
+    auto form = ShownWindow();
+    form->LoadProject(upgraded);
+    EXPECT_EQ(form->TextEdit->text(), "Newer");
+    EXPECT_TRUE(form->ShadowCheckBox->isChecked());
+    EXPECT_EQ(form->OffsetXSpinEdit->Value(), -5);
+}
+
+TEST(SafeFileNameText, StaysOneVisibleNameInItsFolder)
+{
+    const QString longLatin(300, u'x');
+    const QString accented = QString(100, QChar(0xE9)); // 2 bytes each in UTF-8
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(40); // 4 bytes each
+    struct Case {
+        QString text;
+        QString safe;
+    };
+    const Case cases[] = {
+        {"Hello world", "Hello world"},
+        {"a/b", "a_b"},
+        {"..", "__"},
+        {".", "_"},
+        {".hidden", "_hidden"},
+        {"../../etc/passwd", "___.._etc_passwd"},
+        {"tab\there\x01", "tab_here_"},
+        {"", "_"},
+        {"{n} and {text}", "{n} and {text}"},
+        {QString::fromUtf8("日本語 ü"), QString::fromUtf8("日本語 ü")},
+        {longLatin, QString(kMaxSafeTextBytes, u'x')},
+        {accented, QString(kMaxSafeTextBytes / 2, QChar(0xE9))},
+        {emoji, QString::fromUtf8("\xF0\x9F\x98\x80").repeated(kMaxSafeTextBytes / 4)},
+    };
+    for (const Case& c : cases) {
+        const QString safe = SafeFileNameText(c.text);
+        EXPECT_EQ(safe, c.safe) << c.text.left(20).toStdString();
+        EXPECT_FALSE(safe.contains(u'/'));
+        EXPECT_LE(safe.toUtf8().size(), kMaxSafeTextBytes);
+    }
+}
+
+TEST(BatchNames, PlaceholdersOnlyInTheFileNameAndNoNameTwice)
+{
+    TBatchNames names("out/{text}.png");
+    EXPECT_EQ(names.NameFor(1, "a"), "out/a.png");
+    EXPECT_EQ(names.NameFor(2, "a"), "out/a-2.png");
+    EXPECT_EQ(names.NameFor(3, "a-2"), "out/a-2-2.png");
+    EXPECT_EQ(names.NameFor(4, "a"), "out/a-3.png");
+    EXPECT_EQ(names.NameFor(5, "{n}"), "out/{n}.png"); // one pass: the text is not a template
+
+    TBatchNames numbered("/tmp/x.y/{n}-{text}.jpg");
+    EXPECT_EQ(numbered.NameFor(7, "x/y"), "/tmp/x.y/7-x_y.jpg");
+    EXPECT_EQ(numbered.NameFor(8, "x/y"), "/tmp/x.y/8-x_y.jpg");
+
+    for (const char* bad : {"out/picture.png", "{n}/picture.png", "out{text}/x.png"}) {
+        try {
+            TBatchNames rejected(QString::fromUtf8(bad));
+            ADD_FAILURE() << bad << " accepted";
+        } catch (const EPlatformError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(bad));
+        }
+    }
+}
+
+TEST_F(RenderCliTest, BatchWritesOneImagePerLineInsideItsFolder)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("out"));
+    const QString longText(300, u'x');
+    // CRLF line ends and a byte-order mark, as an editor may save them.
+    const QByteArray lines = "\xEF\xBB\xBF"
+                             "alpha\r\n"
+                             "a/b\r\n"
+                             "..\r\n"
+                             "\r\n"
+                             "   \r\n"
+                             ".hidden\r\n"
+                             "a_b\r\n"
+                             "alpha\r\n"
+                             "../../escape\r\n" +
+                             longText.toUtf8() + "\r\n";
+    WriteFile(Path("lines.txt"), lines);
+
+    const RunResult byText = RunRender({"--batch", Path("lines.txt"), Path("out/{text}.png"), "--size", "160x60"});
+    ASSERT_EQ(byText.exitCode, 0) << byText.err.toStdString();
+    EXPECT_TRUE(byText.err.isEmpty()) << byText.err.toStdString();
+    const QString longName = QString(kMaxSafeTextBytes, u'x') + ".png";
+    QStringList expected{"alpha.png", "a_b.png", "__.png", "_hidden.png", "a_b-2.png",
+                         "alpha-2.png", "___.._escape.png", longName};
+    expected.sort();
+    QStringList written = Entries(Path("out"));
+    written.sort();
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(Entries(folder.path()), QStringList({"lines.txt", "out"})); // nothing escaped
+    EXPECT_EQ(QImage(Path("out/a_b.png")).size(), QSize(160, 60));
+
+    // A line renders as that text alone would.
+    const RunResult single = RunRender({Path("single.png"), "--text", "a/b", "--size", "160x60"});
+    ASSERT_EQ(single.exitCode, 0) << single.err.toStdString();
+    EXPECT_TRUE(ReadAll(Path("single.png")) == ReadAll(Path("out/a_b.png")));
+
+    // Line numbers count the skipped blank lines.
+    const RunResult byNumber = RunRender({"--batch", Path("lines.txt"), Path("out/line-{n}.gif"), "--size", "80x30"});
+    ASSERT_EQ(byNumber.exitCode, 0) << byNumber.err.toStdString();
+    for (const int n : {1, 2, 3, 6, 7, 8, 9, 10})
+        EXPECT_TRUE(QFile::exists(Path(QStringLiteral("out/line-%1.gif").arg(n)))) << n;
+    EXPECT_FALSE(QFile::exists(Path("out/line-4.gif")));
+    EXPECT_FALSE(QFile::exists(Path("out/line-5.gif")));
+}
+
+TEST_F(RenderCliTest, EveryFailureIsOneLineNamingTheFileAndWritesNothing)
+{
+    WriteFile(Path("keep.png"), "an image from before");
+    WriteFile(Path("lines.txt"), "one\ntwo\n");
+    WriteFile(Path("latin1.txt"), "caf\xE9\n");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.png"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.art"));
+    const QStringList before = Entries(folder.path());
+
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        const char* mentions;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"unknown extension", {"out.tiff"}, "out.tiff", 1},
+        {"missing project", {"missing.art", "keep.png"}, "missing.art", 1},
+        {"project that is a folder", {"folder.art", "keep.png"}, "folder.art", 1},
+        {"output in a missing folder", {"no-folder/out.png"}, "no-folder/out.png", 1},
+        {"output that is a folder", {"folder.png"}, "folder.png", 1},
+        {"size of zero", {"keep.png", "--size", "0x10"}, "--size", 2},
+        {"size not a size", {"keep.png", "--size", "wide"}, "--size", 2},
+        {"size half given", {"keep.png", "--size=10x"}, "--size", 2},
+        {"size too large", {"keep.png", "--size", "99999x10"}, "--size", 2},
+        {"size negative", {"keep.png", "--size", "-5x5"}, "--size", 2},
+        {"batch without a placeholder", {"--batch", "lines.txt", "keep.png"}, "keep.png", 1},
+        {"batch placeholder in the folder", {"--batch", "lines.txt", "{n}/x.png"}, "{n}/x.png", 1},
+        {"missing batch file", {"--batch", "nothing.txt", "{n}.png"}, "nothing.txt", 1},
+        {"batch file not UTF-8", {"--batch", "latin1.txt", "{n}.png"}, "latin1.txt", 1},
+        {"unknown option", {"keep.png", "--sparkle"}, "--sparkle", 2},
+        {"nothing to write", {}, "OUTPUT", 2},
+        {"alpha channel in a JPEG", {"keep.jpg", "--alpha-channel"}, ".png", 2},
+        {"size and auto size", {"keep.png", "--size", "9x9", "--auto-size"}, "--auto-size", 2},
+        {"text and batch", {"{n}.png", "--batch", "lines.txt", "--text", "x"}, "--batch", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run = RunRender(c.arguments, folder.path());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith("lettrivex-render: ")) << run.err.toStdString();
+        EXPECT_THAT(run.err.toStdString(), HasSubstr(c.mentions));
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(Entries(folder.path()), before);
+        EXPECT_EQ(ReadAll(Path("keep.png")), QByteArray("an image from before"));
+    }
+}
+
+TEST_F(RenderCliTest, WriteFailureKeepsTheExistingImage)
+{
+    // In-process, so the disk can be made to fill up part-way.
+    WriteFile(Path("keep.png"), "an image from before");
+    TRenderOptions options;
+    options.Output = Path("keep.png");
+    options.Size = QSize(300, 100);
+    SetAtomicWriteFailureAfter(100);
+    try {
+        RunRenderJob(options);
+        ADD_FAILURE() << "no error";
+    } catch (const EPlatformError& error) {
+        EXPECT_THAT(error.what(), HasSubstr(Path("keep.png").toStdString()));
+    }
+    SetAtomicWriteFailureAfter(std::nullopt);
+    EXPECT_EQ(ReadAll(Path("keep.png")), QByteArray("an image from before"));
+    EXPECT_EQ(Entries(folder.path()), QStringList({"keep.png"}));
+}
+
+TEST_F(RenderCliTest, HelpShowsTheUsage)
+{
+    const RunResult run = RunRender({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith("Usage: lettrivex-render [PROJECT.art] [OUTPUT] [options]"));
+    for (const char* option : {"--size WxH", "--text TEXT", "--batch FILE", "--transparent", "--alpha-channel",
+                               "--auto-size", "--write-project FILE"})
+        EXPECT_THAT(run.out.toStdString(), HasSubstr(option));
+    EXPECT_TRUE(run.err.isEmpty());
+}
+
+TEST(RenderArguments, PositionalArgumentsAndValues)
+{
+    struct Case {
+        QStringList arguments;
+        QString project;
+        QString output;
+    };
+    const Case cases[] = {
+        {{"out.png"}, "", "out.png"},
+        {{"design.ART", "--write-project", "x.art"}, "design.ART", ""},
+        {{"design.art", "out.png"}, "design.art", "out.png"},
+        {{"--", "-odd.png"}, "", "-odd.png"},
+    };
+    for (const Case& c : cases) {
+        const TRenderOptions options = ParseRenderArguments(c.arguments);
+        EXPECT_EQ(options.Project, c.project) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(options.Output, c.output) << c.arguments.join(' ').toStdString();
+    }
+    const TRenderOptions valued = ParseRenderArguments({"o.png", "--size=300x80", "--text", "--transparent"});
+    EXPECT_EQ(valued.Size, QSize(300, 80));
+    EXPECT_EQ(valued.Text, QString("--transparent")); // a value, even one that looks like an option
+    EXPECT_FALSE(valued.Transparent);
+    EXPECT_THROW(ParseRenderArguments({"a.art", "b.png", "c.png"}), TUsageError);
+    EXPECT_THROW(ParseRenderArguments({"o.png", "--text"}), TUsageError);
+}
