@@ -1,0 +1,51 @@
+// Shared pieces of the fuzz targets: the one QGuiApplication that fonts,
+// palettes and image readers need (offscreen, created once per process and
+// kept until it ends), a scratch folder for files the targets write, and a
+// check that aborts with a message, so libFuzzer records the input as a
+// crash when a property of the program does not hold.
+#pragma once
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+
+// Starts the GUI application on the offscreen platform. libFuzzer's argc and
+// argv live for the whole process, as Qt requires.
+inline void StartGui(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own warnings about damaged pictures would flood the fuzzer's output.
+    qputenv("QT_LOGGING_RULES", "*=false");
+    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
+    (void)app;
+}
+
+// A folder that lives as long as the process; in memory where the system
+// offers one, since every save syncs its file to the disk.
+inline const QTemporaryDir& ScratchDir()
+{
+    static const QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                       ? QStringLiteral("/dev/shm/lettrivex-fuzz-XXXXXX")
+                                       : QDir::tempPath() + QStringLiteral("/lettrivex-fuzz-XXXXXX"));
+    return dir;
+}
+
+[[noreturn]] inline void Fail(const char* file, int line, const char* condition)
+{
+    std::fprintf(stderr, "%s:%d: property does not hold: %s\n", file, line, condition);
+    std::abort();
+}
+
+} // namespace fuzz
+
+#define FUZZ_CHECK(condition)                                  \
+    do {                                                       \
+        if (!(condition))                                      \
+            ::fuzz::Fail(__FILE__, __LINE__, #condition);      \
+    } while (false)
