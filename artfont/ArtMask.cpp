@@ -140,33 +140,57 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
     TCanvas* canvas = FArtFont ? FArtFont->Canvas() : nullptr;
     if (!canvas)
         return;
-    AllocBitmap();
     FWidth = extent.cx;
     FHeight = extent.cy;
+    TRasterKey key{text, canvas->Font().LogFont(), extent, origin};
+    if (FLastRaster && FLastRaster->Key == key) {
+        FBits = FLastRaster->Bits;
+        FScanSize = FLastRaster->ScanSize;
+        FRowSize = RoundUpTo4(FWidth);
+        return;
+    }
+    Rasterise(text, key.Font, origin);
+    if (!FLastRaster)
+        FLastRaster = std::make_unique<TLastRaster>();
+    FLastRaster->Key = std::move(key);
+    FLastRaster->Bits = FBits;
+    FLastRaster->ScanSize = FScanSize;
+}
+
+void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TPoint& origin)
+{
+    // Forget the kept raster first: a failure below must not leave it
+    // standing for a key it no longer matches.
+    FLastRaster.reset();
+    AllocBitmap();
     const int width = std::max(FWidth, 0);
     const int height = std::max(FHeight, 0);
 
-    // The raster only grows: one left over from a failed rasterisation is reused.
-    if (FBitmap->Width() < width * FScale)
-        FBitmap->SetWidth(width * FScale);
-    if (FBitmap->Height() < height * FScale)
-        FBitmap->SetHeight(height * FScale);
+    // The raster only grows: one left over from a failed rasterisation is
+    // reused. New pixels take the solid black brush as the raster grows, so a
+    // fresh raster needs no second fill.
+    const bool fresh = FBitmap->Width() == 0 || FBitmap->Height() == 0;
+    FBitmap->SetSize(std::max(FBitmap->Width(), width * FScale), std::max(FBitmap->Height(), height * FScale));
 
     TCanvas& scratch = FBitmap->Canvas();
-    scratch.Font().SetLogFont(ScaledFont(canvas->Font().LogFont(), FScale));
+    scratch.Font().SetLogFont(ScaledFont(font, FScale));
     scratch.Font().SetColor(clWhite);
-    scratch.FillRect(Rect(0, 0, FBitmap->Width(), FBitmap->Height()));
+    if (!fresh)
+        scratch.FillRect(Rect(0, 0, FBitmap->Width(), FBitmap->Height()));
 
     std::int32_t x = origin.X * FScale;
     std::int32_t y = origin.Y * FScale;
-    if (EscapementAngle(canvas->Font().LogFont()) != 0) {
+    if (EscapementAngle(font) != 0) {
         TSize ignored;
         TPoint shift;
         MeasureText(text, ignored, shift);
         x += shift.X * FScale;
         y += shift.Y * FScale;
     }
+    // The background behind the glyphs is already the brush's black.
+    scratch.Brush().Style = bsClear;
     scratch.TextOut(x, y, text);
+    scratch.Brush().Style = bsSolid;
 
     FScanSize = RoundUpTo4(FBitmap->Width());
     FRowSize = RoundUpTo4(FWidth);

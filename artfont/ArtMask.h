@@ -69,6 +69,23 @@ public:
     void FreeBitmap();
 
 private:
+    // What a rasterisation depends on: the same text, font, extent and origin
+    // give the same coverage, so the last one is kept and reused (effect
+    // edits then cost no rasterisation).
+    struct TRasterKey {
+        TString Text;
+        TLogFont Font;
+        TSize Extent;
+        TPoint Origin;
+        friend bool operator==(const TRasterKey&, const TRasterKey&) = default;
+    };
+    struct TLastRaster {
+        TRasterKey Key;
+        std::vector<std::uint8_t> Bits;
+        std::int32_t ScanSize = 0;
+    };
+    void Rasterise(const TString& text, const TLogFont& font, const TPoint& origin);
+
     std::vector<std::uint8_t> FBits;
     std::int32_t FHeight = 0;
     std::int32_t FWidth = 0;
@@ -77,6 +94,7 @@ private:
     std::int32_t FScale = 3;
     TArtFont* FArtFont;
     std::unique_ptr<TBitmap> FBitmap;
+    std::unique_ptr<TLastRaster> FLastRaster;
 };
 
 // A text box measured in the scaled font, back in target pixels: each side

@@ -99,17 +99,18 @@ void TArtMask::Spray(std::int32_t range)
 {
     if (FWidth <= 0 || FHeight <= 0 || FBits.empty())
         return;
+    const MaskView mask = View();
     // Range + 1 and 2 * b are handed to Random as 32-bit ranges; computed
     // unsigned so that no value of Range overflows.
     const std::int32_t drawRange = static_cast<std::int32_t>(std::uint32_t(range) + 1u);
     for (int y = 0; y < FHeight; ++y) {
-        std::uint8_t* row = ScanLine(y);
+        std::uint8_t* row = mask.Row(y);
         for (int x = 0; x < FWidth; ++x) {
             const std::int64_t b = std::uint32_t(Random(drawRange));
             const std::int32_t twice = static_cast<std::int32_t>(std::uint32_t(b) * 2u);
             const int sx = Clamp(x + b - std::int64_t(std::uint32_t(Random(twice))), 0, FWidth - 1);
             const int sy = Clamp(y + b - std::int64_t(std::uint32_t(Random(twice))), 0, FHeight - 1);
-            row[x] = ScanLine(sy)[sx];
+            row[x] = mask.Row(sy)[sx];
         }
     }
 }

@@ -29,6 +29,13 @@ struct Scene {
     int points;
     bool allEffects;
     int angle;
+    // Every other render changes the last character, so each render must
+    // rasterise anew (as typing does), instead of reusing the kept coverage
+    // (as an effect edit does).
+    bool newText = false;
+    // Repeats `text` to this many characters and draws it centred on a
+    // preview-sized canvas: only the visible part is rendered.
+    int repeatTo = 0;
 };
 
 const Scene Scenes[] = {
@@ -36,7 +43,14 @@ const Scene Scenes[] = {
     {"TextOut/default-all", u"Lettrivex", 33, true, 0},
     {"TextOut/large-all", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0},
     {"TextOut/large-rotated", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 30},
+    {"TextOut/default-all/new-text", u"Lettrivex", 33, true, 0, true},
+    {"TextOut/large-all/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, true},
+    {"TextOut/large-rotated/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 30, true},
+    {"TextOut/10000-chars-clipped", u"LETTRIVEX Lettrivex LETTRIVEX! ", 200, true, 0, true, 10000},
 };
+
+// The preview label's size in a newly started window at 96 ppi.
+constexpr TSize PreviewSize{592, 163};
 
 double ProcessCpuMilliseconds()
 {
@@ -82,16 +96,27 @@ void TextOutScene(benchmark::State& state, const Scene& scene)
         SwitchOnAllEffects(engine.Effect());
     engine.Effect().SetAngle(scene.angle);
 
-    const TString text = scene.text;
+    TString text = scene.text;
+    while (scene.repeatTo > 0 && int(text.size()) < scene.repeatTo)
+        text += scene.text;
+    if (scene.repeatTo > 0)
+        text.resize(std::size_t(scene.repeatTo));
+    TString other = text;
+    other.back() = other.back() == u'?' ? u'!' : u'?';
     const TSize extent = engine.TextExtent(text);
+    const TSize canvas = scene.repeatTo > 0 ? PreviewSize : extent;
+    // Centred as the preview centres it.
+    const TPoint at{(canvas.cx - extent.cx) / 2, (canvas.cy - extent.cy) / 2};
     surface.Canvas().Brush().Color = clWhite;
     surface.Canvas().Brush().Style = bsSolid;
-    surface.SetSize(extent.cx, extent.cy);
+    surface.SetSize(canvas.cx, canvas.cy);
     surface.Canvas().Brush().Style = bsClear; // as the label hands its buffer over
 
     const double cpuBefore = ProcessCpuMilliseconds();
+    bool flip = false;
     for (auto _ : state) {
-        engine.TextOut(0, 0, text);
+        engine.TextOut(at.X, at.Y, scene.newText && flip ? other : text);
+        flip = !flip;
         benchmark::DoNotOptimize(surface.ScanLine(0));
         benchmark::ClobberMemory();
     }

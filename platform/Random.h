@@ -5,10 +5,22 @@
 // with the unsigned 64-bit product, so Random(n) lies in 0..n-1 and Random(0)
 // is 0 but still advances the seed. The seed is 0 at start and never reseeded
 // by the program; tests set it through SetRandSeed to pin a sequence.
+// Inline: spray and noise draw up to three values a pixel.
 #pragma once
 
 #include <cstdint>
 
-std::int32_t Random(std::int32_t range);
-std::uint32_t RandSeed();
-void SetRandSeed(std::uint32_t seed);
+namespace random_detail {
+inline std::uint32_t Seed = 0;
+}
+
+inline std::int32_t Random(std::int32_t range)
+{
+    random_detail::Seed = random_detail::Seed * 134775813u + 1u;
+    const std::uint64_t product = std::uint64_t(std::uint32_t(range)) * random_detail::Seed;
+    return static_cast<std::int32_t>(product >> 32);
+}
+
+inline std::uint32_t RandSeed() { return random_detail::Seed; }
+
+inline void SetRandSeed(std::uint32_t seed) { random_detail::Seed = seed; }
