@@ -19,10 +19,10 @@ void TMainForm::SaveasButtonClick()
     const std::optional<ImageTarget> target = FDialogs->SavePicture(property(kExportNameProperty).toString());
     if (!target)
         return;
-    // The format follows the chosen filter, never the typed extension.
-    const QString fileName = CorrectExportFileName(target->name, target->filterIndex);
-    setProperty(kExportNameProperty, fileName);
     try {
+        // The format follows the chosen filter, never the typed extension.
+        const QString fileName = CorrectExportFileName(target->name, target->filterIndex);
+        setProperty(kExportNameProperty, fileName);
         ExportImage(fileName, target->filterIndex);
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));
