@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // One text of a batch file and its line number (from 1).
 struct TBatchLine {
     int Number = 0;
