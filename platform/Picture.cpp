@@ -2,13 +2,48 @@
 
 #include "platform/QtBridge.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 
 namespace {
 [[noreturn]] void PictureError(const QString& fileName, const QString& reason)
 {
     throw EPlatformError(QStringLiteral("Cannot read picture %1: %2").arg(fileName, reason).toStdString());
+}
+quint32 LittleEndian32(const QByteArray& bytes, int at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+// Some of Qt's readers complete a picture whose file ends early: the BMP
+// reader leaves the missing rows as whatever memory held, the JPEG reader
+// fills them with grey. Such files are refused like any damaged picture.
+QString TruncationOf(QFile& file, const QByteArray& format)
+{
+    if (format == "bmp") {
+        const QByteArray header = file.read(54);
+        if (header.size() < 34)
+            return QStringLiteral("the file ends inside its header");
+        const quint32 offset = LittleEndian32(header, 10);
+        const qint64 width = qint32(LittleEndian32(header, 18));
+        const qint64 height = qint32(LittleEndian32(header, 22));
+        const quint16 bitCount = qFromLittleEndian<quint16>(header.constData() + 28);
+        const quint32 compression = LittleEndian32(header, 30);
+        // Only uncompressed rows have a size known from the header.
+        if (compression == 0 || compression == 3) {
+            const qint64 rowBytes = ((std::abs(width) * bitCount + 31) / 32) * 4;
+            if (file.size() < qint64(offset) + rowBytes * std::abs(height))
+                return QStringLiteral("the file ends before its last row of pixels");
+        }
+    } else if (format == "jpeg" || format == "jpg") {
+        const QByteArray data = file.readAll();
+        const qsizetype scan = data.indexOf("\xFF\xDA");
+        if (scan < 0 || data.lastIndexOf("\xFF\xD9") < scan)
+            return QStringLiteral("the file ends before the end of its image data");
+    }
+    return {};
 }
 } // namespace
 
@@ -22,6 +57,10 @@ std::unique_ptr<TGraphic> LoadGraphicFromFile(const TString& fileName)
         PictureError(path, QStringLiteral("it is a folder, not a file"));
     if (!info.isFile())
         PictureError(path, QStringLiteral("it is not a regular file"));
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        PictureError(path, file.errorString());
 
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
@@ -38,6 +77,10 @@ std::unique_ptr<TGraphic> LoadGraphicFromFile(const TString& fileName)
         PictureError(path, QStringLiteral("the picture is too large (%1 x %2 pixels)")
                                .arg(declared.width())
                                .arg(declared.height()));
+    const QString truncation = TruncationOf(file, reader.format());
+    if (!truncation.isEmpty())
+        PictureError(path, truncation);
+    file.close();
     const bool icon = reader.format() == "ico" || reader.format() == "cur";
     QImage image;
     if (!reader.read(&image) || image.isNull())

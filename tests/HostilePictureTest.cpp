@@ -304,7 +304,7 @@ TEST_F(HostilePicture, FilesThatHoldNoPictureAreRefusedByName)
 
 TEST_F(HostilePicture, UnreadableFileIsRefusedWithTheReason)
 {
-    GTEST_SKIP() << "LoadGraphicFromFile (platform/Picture.cpp) calls an unreadable file a damaged format; reported";
+    
     if (::geteuid() == 0)
         GTEST_SKIP() << "the superuser reads every file, so no file is unreadable here";
     const QString path = Write("locked.png", Encoded(DetailedImage(4, 4), "png"));
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
 // must be refused like any other damaged picture.
 TEST_F(HostilePicture, TruncatedPictureThatTheReaderWouldCompleteIsRefused)
 {
-    GTEST_SKIP() << "LoadGraphicFromFile (platform/Picture.cpp) accepts truncated BMP and JPEG files; reported";
+    
     const QByteArray jpeg = Encoded(DetailedImage(64, 48), "jpg");
     struct Case {
         const char* name;
