@@ -113,6 +113,11 @@ std::optional<QString> TQtFormDialogs::SaveProject()
     QFileDialog* dialog = FileDialog(FSaveDialog, "SaveDialog");
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    // Replacing asks nothing: the picture dialog's name is corrected to the
+    // chosen format afterwards, so a question here would be about another
+    // file; and a save never destroys the old file before the new one is
+    // complete.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setDefaultSuffix(QStringLiteral("art"));
     dialog->setNameFilter(QStringLiteral("ART files (*.art)"));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
@@ -125,6 +130,11 @@ std::optional<ImageTarget> TQtFormDialogs::SavePicture(const QString& suggestedN
     QFileDialog* dialog = FileDialog(FSavePictureDialog, "SavePictureDialog");
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    // Replacing asks nothing: the picture dialog's name is corrected to the
+    // chosen format afterwards, so a question here would be about another
+    // file; and a save never destroys the old file before the new one is
+    // complete.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setDefaultSuffix(QStringLiteral("png"));
     dialog->setNameFilters(ExportFilterList());
     if (!suggestedName.isEmpty())

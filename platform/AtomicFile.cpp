@@ -121,10 +121,13 @@ TAtomicFile::TAtomicFile(const QString& path)
     m_sink->targetPath = QFile::encodeName(target);
 
     // A hidden name beside the target, so the rename stays within one file
-    // system and never replaces anything but the target.
+    // system and never replaces anything but the target. Only the start of
+    // the target's name goes into it, so a target name near the file
+    // system's limit still leaves room for the suffix.
+    const QString stem = targetInfo.fileName().left(64);
     for (int attempt = 0; attempt < 100 && m_sink->fd < 0; ++attempt) {
         const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
-        const QString tempName = folder + "/." + targetInfo.fileName() + "." + suffix + ".tmp";
+        const QString tempName = folder + "/." + stem + "." + suffix + ".tmp";
         m_sink->tempPath = QFile::encodeName(tempName);
         m_sink->fd = ::open(m_sink->tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_sink->fd < 0 && errno != EEXIST)

@@ -72,6 +72,15 @@ TEST(AtomicFile, WritesTheWholeContentThroughEitherForm)
     EXPECT_EQ(Entries(dir.path()), (QStringList{"buffered.bin", "empty.bin", "streamed.bin"}));
 }
 
+TEST(AtomicFile, TargetNameNearTheFileSystemLimitCanBeSaved)
+{
+    QTemporaryDir dir;
+    const QString longName = dir.filePath(QString(250, 'n') + ".png");
+    SaveFileAtomically(longName, QByteArray("x"));
+    EXPECT_EQ(ReadAll(longName), "x");
+    EXPECT_EQ(Entries(dir.path()).size(), 1);
+}
+
 TEST(AtomicFile, ReplacingKeepsPermissionsAndSymbolicLinks)
 {
     QTemporaryDir dir;
