@@ -2,23 +2,9 @@
 // update bracket are restored however a transfer ends.
 #pragma once
 
+#include "platform/FlagGuard.h"
+
 #include <exception>
-
-// Raises a flag for the guard's lifetime.
-class TFlagGuard {
-public:
-    explicit TFlagGuard(bool& flag)
-        : FFlag(flag)
-    {
-        FFlag = true;
-    }
-    ~TFlagGuard() { FFlag = false; }
-    TFlagGuard(const TFlagGuard&) = delete;
-    TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-    bool& FFlag;
-};
 
 // Brackets a batch of writes to a label: BeginUpdate now; at the end
 // EndUpdate, then one rebuild request with Changed. When the batch is already

@@ -1,24 +1,7 @@
 #include "artfont/ArtLabel.h"
 
 #include "artfont/ArtPlacement.h"
-
-namespace {
-// Sets a flag for the life of the scope, clearing it however the scope ends.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag)
-        : FFlag(flag)
-    {
-        FFlag = true;
-    }
-    ~FlagScope() { FFlag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& FFlag;
-};
-} // namespace
+#include "platform/FlagGuard.h"
 
 TArtGraphicControl::TArtGraphicControl(QWidget* parent)
     : TGraphicControl(parent)
@@ -85,7 +68,7 @@ void TArtGraphicControl::Paint()
         return;
     if (FPainting)
         return;
-    FlagScope painting(FPainting);
+    const TFlagGuard painting(FPainting);
     PaintArt();
 }
 
@@ -174,16 +157,23 @@ TSize TArtLabel::PrepareEngine(TCanvas& canvas)
     return TSize{w, h};
 }
 
+void TArtLabel::ApplyAutoSize(TSize text)
+{
+    // The size goes through the control, so it may rebuild (nested) before
+    // the caller continues with the new size.
+    const TArtLayout sized = LayoutArtText(text.cx, text.cy, ClientWidth(), ClientHeight(), Border(), AutoSize(),
+                                           Align(), taLeftJustify, tlTop);
+    if (sized.ClientWidth != ClientWidth())
+        SetClientWidth(sized.ClientWidth);
+    if (sized.ClientHeight != ClientHeight())
+        SetClientHeight(sized.ClientHeight);
+}
+
 void TArtLabel::RenderBuffer()
 {
     const TSize text = PrepareEngine(FBuffer->Canvas());
     const int border = Border();
-    // Auto size goes through the control, so it may rebuild (nested) before
-    // this render continues with the new size.
-    if (AutoSize() && (Align() == alNone || Align() == alLeft || Align() == alRight))
-        SetClientWidth(text.cx + 2 * border);
-    if (AutoSize() && (Align() == alNone || Align() == alTop || Align() == alBottom))
-        SetClientHeight(text.cy + 2 * border);
+    ApplyAutoSize(text);
     const TArtLayout layout = LayoutArtText(text.cx, text.cy, ClientWidth(), ClientHeight(), border, false, Align(),
                                             FEffect->Alignment(), FEffect->Layout());
     // The nested rebuild may have pointed the engine elsewhere: point it back.
@@ -207,10 +197,7 @@ void TArtLabel::RenderDirect()
     TCanvas& canvas = Canvas();
     const TSize text = PrepareEngine(canvas);
     const int border = Border();
-    if (AutoSize() && (Align() == alNone || Align() == alLeft || Align() == alRight))
-        SetClientWidth(text.cx + 2 * border);
-    if (AutoSize() && (Align() == alNone || Align() == alTop || Align() == alBottom))
-        SetClientHeight(text.cy + 2 * border);
+    ApplyAutoSize(text);
     const TArtLayout layout = LayoutArtText(text.cx, text.cy, ClientWidth(), ClientHeight(), border, false, Align(),
                                             FEffect->Alignment(), FEffect->Layout());
     FArtFont->SetCanvas(&canvas);

@@ -120,6 +120,9 @@ protected:
 private:
     void RenderBuffer();
     void RenderDirect();
+    // Auto size through the control: client size = text + twice the border,
+    // in the dimensions that Align leaves free.
+    void ApplyAutoSize(TSize text);
     // Points the engine at `canvas`, gives it the label's font, and measures.
     TSize PrepareEngine(TCanvas& canvas);
 

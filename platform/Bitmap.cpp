@@ -7,6 +7,20 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+// Draws an image scaled into target over what is there (its alpha honoured).
+void DrawImageInto(QPainter& painter, const QRect& target, const QImage& image)
+{
+    if (image.isNull() || target.isEmpty())
+        return;
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != image.size());
+    painter.drawImage(target, image);
+    painter.restore();
+}
+} // namespace
+
 TImageGraphic::TImageGraphic(QImage image, bool isIcon)
     : FImage(std::move(image))
     , FIcon(isIcon)
@@ -20,13 +34,7 @@ std::unique_ptr<TGraphic> TImageGraphic::Clone() const
 
 void TImageGraphic::DrawInto(QPainter& painter, const QRect& target) const
 {
-    if (FImage.isNull() || target.isEmpty())
-        return;
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != FImage.size());
-    painter.drawImage(target, FImage);
-    painter.restore();
+    DrawImageInto(painter, target, FImage);
 }
 
 TBitmap::TBitmap()
@@ -146,13 +154,7 @@ void TBitmap::Assign(const TPersistent* source)
 
 void TBitmap::DrawInto(QPainter& painter, const QRect& target) const
 {
-    if (FImage.isNull() || target.isEmpty())
-        return;
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != FImage.size());
-    painter.drawImage(target, FImage);
-    painter.restore();
+    DrawImageInto(painter, target, FImage);
 }
 
 void TBitmap::LoadFromImage(const QImage& image)
