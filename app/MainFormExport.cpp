@@ -8,21 +8,15 @@
 
 #include <exception>
 
-namespace {
-// The name the save-picture dialog offers next: the last name the button
-// corrected, kept on the window.
-constexpr char kExportNameProperty[] = "lettrivexExportFileName";
-} // namespace
-
 void TMainForm::SaveasButtonClick()
 {
-    const std::optional<ImageTarget> target = FDialogs->SavePicture(property(kExportNameProperty).toString());
+    const std::optional<ImageTarget> target = FDialogs->SavePicture(FSavePictureName);
     if (!target)
         return;
     try {
         // The format follows the chosen filter, never the typed extension.
         const QString fileName = CorrectExportFileName(target->name, target->filterIndex);
-        setProperty(kExportNameProperty, fileName);
+        FSavePictureName = fileName;
         ExportImage(fileName, target->filterIndex);
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));

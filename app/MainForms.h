@@ -92,6 +92,8 @@ private:
     bool FUpdating = false;
     TArtLabel* FArtLabel = nullptr;
     std::unique_ptr<IFormDialogs> FDialogs;
+    // The name the save-picture dialog offers next: the last corrected name.
+    QString FSavePictureName;
 };
 
 extern TMainForm* MainForm;
