@@ -280,16 +280,16 @@ void TArtFontEx::MakeNoise()
     const int H = std::max(FMask->Height(), 0);
     TBitmap& pattern = FBlend->Pattern();
     pattern.SetSize(W, H);
+    std::vector<std::uint32_t> seeds(std::size_t(W) * 3);
     for (int r = 0; r < H; ++r) {
+        NextSeeds(seeds.data(), seeds.size());
         std::uint8_t* p = pattern.ScanLine(r);
         for (int c = 0; c < W; ++c, p += 3) {
             // Red is drawn first, then green, then blue.
-            const int dr = Random(n) - half;
-            const int dg = Random(n) - half;
-            const int db = Random(n) - half;
-            p[2] = ClampByte(red + dr);
-            p[1] = ClampByte(green + dg);
-            p[0] = ClampByte(blue + db);
+            const std::uint32_t* s = &seeds[3 * std::size_t(c)];
+            p[2] = ClampByte(red + RandomFromSeed(n, s[0]) - half);
+            p[1] = ClampByte(green + RandomFromSeed(n, s[1]) - half);
+            p[0] = ClampByte(blue + RandomFromSeed(n, s[2]) - half);
         }
     }
 }
@@ -298,12 +298,14 @@ void TArtFontEx::AddNoise(std::uint8_t amount)
 {
     TBitmap& pattern = FBlend->Pattern();
     const int half = amount >> 1;
-    const int bytes = pattern.Width() * 3;
+    const std::size_t bytes = std::size_t(std::max(pattern.Width(), 0)) * 3;
+    std::vector<std::uint32_t> seeds(bytes);
     for (int r = 0; r < pattern.Height(); ++r) {
+        NextSeeds(seeds.data(), bytes);
         std::uint8_t* p = pattern.ScanLine(r);
         // One draw per byte in memory order: blue, green, red.
-        for (int i = 0; i < bytes; ++i)
-            p[i] = ClampByte(p[i] + Random(amount) - half);
+        for (std::size_t i = 0; i < bytes; ++i)
+            p[i] = ClampByte(p[i] + RandomFromSeed(amount, seeds[i]) - half);
     }
 }
 

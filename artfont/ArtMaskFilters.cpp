@@ -100,16 +100,20 @@ void TArtMask::Spray(std::int32_t range)
     if (FWidth <= 0 || FHeight <= 0 || FBits.empty())
         return;
     const MaskView mask = View();
-    // Range + 1 and 2 * b are handed to Random as 32-bit ranges; computed
-    // unsigned so that no value of Range overflows.
+    // Range + 1 and 2 * b are handed to the generator as 32-bit ranges;
+    // computed unsigned so that no value of Range overflows.
     const std::int32_t drawRange = static_cast<std::int32_t>(std::uint32_t(range) + 1u);
+    // The three draws of every pixel of a row, made at once in the same order.
+    std::vector<std::uint32_t> seeds(std::size_t(FWidth) * 3);
     for (int y = 0; y < FHeight; ++y) {
+        NextSeeds(seeds.data(), seeds.size());
         std::uint8_t* row = mask.Row(y);
         for (int x = 0; x < FWidth; ++x) {
-            const std::int64_t b = std::uint32_t(Random(drawRange));
+            const std::uint32_t* s = &seeds[3 * std::size_t(x)];
+            const std::int64_t b = std::uint32_t(RandomFromSeed(drawRange, s[0]));
             const std::int32_t twice = static_cast<std::int32_t>(std::uint32_t(b) * 2u);
-            const int sx = Clamp(x + b - std::int64_t(std::uint32_t(Random(twice))), 0, FWidth - 1);
-            const int sy = Clamp(y + b - std::int64_t(std::uint32_t(Random(twice))), 0, FHeight - 1);
+            const int sx = Clamp(x + b - std::int64_t(std::uint32_t(RandomFromSeed(twice, s[1]))), 0, FWidth - 1);
+            const int sy = Clamp(y + b - std::int64_t(std::uint32_t(RandomFromSeed(twice, s[2]))), 0, FHeight - 1);
             row[x] = mask.Row(sy)[sx];
         }
     }

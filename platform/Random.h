@@ -8,6 +8,7 @@
 // Inline: spray and noise draw up to three values a pixel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace random_detail {
@@ -20,6 +21,18 @@ inline std::int32_t Random(std::int32_t range)
     const std::uint64_t product = std::uint64_t(std::uint32_t(range)) * random_detail::Seed;
     return static_cast<std::int32_t>(product >> 32);
 }
+
+// The result of a draw from the seed it produced: (range * seed) >> 32.
+inline std::int32_t RandomFromSeed(std::int32_t range, std::uint32_t seed)
+{
+    return static_cast<std::int32_t>((std::uint64_t(std::uint32_t(range)) * seed) >> 32);
+}
+
+// Advances the generator by `count` draws at once and writes the seed of
+// each, in order, so a caller makes exactly the draws that `count` calls of
+// Random would (RandomFromSeed with each draw's range), in a loop that the
+// compiler can run eight lanes wide.
+void NextSeeds(std::uint32_t* seeds, std::size_t count);
 
 inline std::uint32_t RandSeed() { return random_detail::Seed; }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 // From seed 0: seed1 = 1, seed2 = 134775814, seed3 = 134775814 * 134775813 + 1
 // mod 2^32 = 3698175007. Random(n) = (n * seed) >> 32.
 //   n = 10:  (10 * 1) >> 32 = 0;  (10 * 134775814) >> 32 = 0;  (10 * 3698175007) >> 32 = 8
@@ -29,4 +31,24 @@ TEST(Random, RangeZeroYieldsZeroAndAdvances)
     SetRandSeed(5);
     EXPECT_EQ(Random(0), 0);
     EXPECT_EQ(RandSeed(), 5u * 134775813u + 1u);
+}
+
+TEST(Random, NextSeedsMakesTheSameDrawsAsSingleCalls)
+{
+    for (std::size_t count : {0u, 1u, 7u, 8u, 9u, 100u}) {
+        SetRandSeed(12345);
+        std::vector<std::int32_t> expected;
+        for (std::size_t i = 0; i < count; ++i)
+            expected.push_back(Random(1000));
+        const std::uint32_t after = RandSeed();
+
+        SetRandSeed(12345);
+        std::vector<std::uint32_t> seeds(count);
+        NextSeeds(seeds.data(), count);
+        std::vector<std::int32_t> got;
+        for (std::uint32_t s : seeds)
+            got.push_back(RandomFromSeed(1000, s));
+        EXPECT_EQ(got, expected) << count;
+        EXPECT_EQ(RandSeed(), after) << count;
+    }
 }
