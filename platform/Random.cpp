@@ -23,16 +23,26 @@ constexpr std::uint32_t LaneIncrement()
 
 void NextSeeds(std::uint32_t* seeds, std::size_t count)
 {
+    if (count == 0)
+        return;
+    // The first eight seeds one after the other, then eight lanes each
+    // stepping eight draws at a time.
+    std::uint32_t lanes[Lanes];
     std::uint32_t seed = random_detail::Seed;
-    std::size_t i = 0;
-    for (; i < count && i < Lanes; ++i) {
+    for (int j = 0; j < Lanes; ++j) {
         seed = seed * Multiplier + 1u;
-        seeds[i] = seed;
+        lanes[j] = seed;
     }
     constexpr std::uint32_t a = LaneMultiplier();
     constexpr std::uint32_t c = LaneIncrement();
-    for (; i < count; ++i)
-        seeds[i] = seeds[i - Lanes] * a + c;
-    if (count > 0)
-        random_detail::Seed = seeds[count - 1];
+    std::size_t i = 0;
+    for (; i + Lanes <= count; i += Lanes) {
+        for (int j = 0; j < Lanes; ++j) {
+            seeds[i + j] = lanes[j];
+            lanes[j] = lanes[j] * a + c;
+        }
+    }
+    for (int j = 0; i < count; ++i, ++j)
+        seeds[i] = lanes[j];
+    random_detail::Seed = seeds[count - 1];
 }
