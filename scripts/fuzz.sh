@@ -6,13 +6,14 @@
 #   scripts/fuzz.sh list                        name the targets
 #   scripts/fuzz.sh run TARGET [SECONDS] [ARG]  fuzz one target (default 600 s);
 #                                               extra ARGs go to libFuzzer
-#   scripts/fuzz.sh replay                      run every target once over its
-#                                               kept crash inputs
+#   scripts/fuzz.sh replay                      run the targets once over the
+#                                               inputs kept in tests/data/regressions
 #
 # TARGET is ini, picture, mask or render. A run keeps its corpus in
 # build-fuzz/corpus/TARGET (seeded from fuzz/seeds/TARGET), writes crash
 # inputs to build-fuzz/crashes/TARGET/ and its log to build-fuzz/logs/.
-# Crash inputs worth keeping go to tests/data/regressions/TARGET_<what>.
+# A crash input worth keeping goes to tests/data/regressions/TARGET_<what>
+# once its fault is mended, or known_TARGET_<what> while it is still open.
 # One job, one worker: the machine is shared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -70,7 +71,8 @@ run() {
   (cd "$logs" && "$BUILD_DIR/fuzz_$target" "$corpus" -jobs=1 -workers=1 -max_total_time="$seconds" \
      -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$crashes/" -print_final_stats=1 "$@") || status=$?
   if [[ -f "$logs/fuzz-0.log" ]]; then mv "$logs/fuzz-0.log" "$log"; fi
-  grep -E '^(#[0-9]+ +DONE|stat::|==[0-9]+==ERROR|SUMMARY|.*property does not hold)' "$log" || true
+  # The summary lines, once each (the job and its parent both print them).
+  grep -E '^(#[0-9]+ +DONE|stat::|==[0-9]+==ERROR|SUMMARY|.*property does not hold)' "$log" | awk '!seen[$0]++' || true
   return "$status"
 }
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds Lettrivex with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-asan/ (or $LETTRIVEX_ASAN_BUILD_DIR) and runs every ctest test under
-# them on the offscreen platform. Leaks are reported too; the only ones
-# ignored are allocations that Qt, fontconfig and FreeType keep for the life
-# of the process (their caches), listed in the suppression file written next
-# to the build. Any sanitizer report fails the test that caused it.
+# them on the offscreen platform. Leaks are reported too, with nothing
+# suppressed: what Qt and fontconfig keep for the life of the process stays
+# reachable, so LeakSanitizer does not count it. Any sanitizer report fails
+# the test that caused it.
 # Extra arguments go to ctest (for example -R HostilePicture).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,21 +16,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DLETTRIVEX_SANITIZE=ON -DLETTRIVEX_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
-# Every frame named here is a library's own; none is ours, so a leak that
-# passes through our code is still reported unless a library keeps the block.
-SUPPRESSIONS="$PWD/$BUILD_DIR/lsan.supp"
-cat >"$SUPPRESSIONS" <<'EOF'
-leak:libfontconfig.so
-leak:libfreetype.so
-leak:libQt6Gui.so
-leak:libQt6Core.so
-leak:libQt6Widgets.so
-leak:libqoffscreen.so
-leak:libglib-2.0.so
-EOF
-
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
-export LSAN_OPTIONS="suppressions=$SUPPRESSIONS:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" "$@"
