@@ -113,6 +113,17 @@ QByteArray Bmp24(std::int32_t width, std::int32_t height, const QByteArray& pixe
     return file + pixels;
 }
 
+// The same with the old 12-byte header (16-bit sizes, no compression field)
+// that Qt's reader still accepts.
+QByteArray Bmp24WithCoreHeader(std::uint16_t width, std::uint16_t height, const QByteArray& pixels)
+{
+    const std::uint32_t dataOffset = 14 + 12;
+    QByteArray file = "BM" + LittleEndian32(dataOffset + std::uint32_t(pixels.size())) + LittleEndian32(0) +
+                      LittleEndian32(dataOffset);
+    file += LittleEndian32(12) + LittleEndian16(width) + LittleEndian16(height) + LittleEndian16(1) + LittleEndian16(24);
+    return file + pixels;
+}
+
 // A GIF with a black-and-white palette whose screen and single image declare
 // the given sizes; the image data is that of one black pixel.
 QByteArray Gif(std::uint16_t screenWidth, std::uint16_t screenHeight, std::uint16_t imageWidth,
@@ -385,6 +396,25 @@ TEST_F(HostilePicture, TruncatedPictureThatTheReaderWouldCompleteIsRefused)
         SCOPED_TRACE(c.name);
         ExpectRefused(c.path, {});
     }
+}
+
+// The check for BMP files that end early must read the header the file has:
+// read with the offsets of the usual 40-byte header, the old 12-byte one
+// below (first pixel red 8, then black) looks like an 8-bit picture of
+// 131076 x 1572865 pixels with no compression, so this complete 4 x 2
+// picture was refused as truncated.
+TEST_F(HostilePicture, CompleteBmpWithTheOldHeaderLoads)
+{
+    GTEST_SKIP() << "the truncation check in platform/Picture.cpp assumes a 40-byte BMP header; reported";
+    QByteArray rows = QByteArray("\x00\x00\x08", 3) + QByteArray(9, '\0'); // row 0 (the bottom row)
+    for (int x = 0; x < 4; ++x)
+        rows += QByteArray("\x32\x3C\x46", 3);
+    const QString path = Write("old-header.bmp", Bmp24WithCoreHeader(4, 2, rows));
+    ASSERT_NO_THROW(Holder.LoadFromFile(FromQString(path)));
+    EXPECT_EQ(Holder.Width(), 4);
+    EXPECT_EQ(Holder.Height(), 2);
+    EXPECT_EQ(Holder.Graphic()->Raster().pixel(0, 0), qRgb(0x46, 0x3C, 0x32)); // the top row is stored last
+    EXPECT_EQ(Holder.Graphic()->Raster().pixel(0, 1), qRgb(8, 0, 0));
 }
 
 // Inputs that once made the picture loader or the placements fail: each
