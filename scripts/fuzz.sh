@@ -104,7 +104,7 @@ replay() {
     local known
     for known in "$REGRESSIONS/known_${target}_"*; do
       [[ -e "$known" ]] || continue
-      if LETTRIVEX_FUZZ_ANY_POSITION=1 replay_inputs "$target" "$BUILD_DIR/replay-$(basename "$known").log" "$known"; then
+      if LETTRIVEX_FUZZ_ANY_POSITION=1 LETTRIVEX_FUZZ_ANY_TEXT=1 replay_inputs "$target" "$BUILD_DIR/replay-$(basename "$known").log" "$known"; then
         failed=1
         echo "$(basename "$known") no longer fails: rename it to ${target}_... so it guards the mend" >&2
       else

@@ -199,6 +199,35 @@ TEST(HostileIni, VeryLongLinesDoNotDisturbTheKeysAfterThem)
     file.ExpectUntouched();
 }
 
+// A value may start with U+FEFF or U+FFFE: a project file can hold one
+// ("Text=" then EF BF BE), reading gives it back exactly, and saving must
+// write it back unchanged rather than drop it or byte-swap what follows.
+TEST(HostileIni, ValueStartingWithAByteOrderMarkCharacterSurvivesASave)
+{
+    GTEST_SKIP() << "ToQString (platform/QtBridge.h) drops a leading U+FEFF and byte-swaps text after U+FFFE; reported";
+    struct Case {
+        const char* name;
+        QByteArray stored; // UTF-8 in the file
+        TString value;
+    };
+    const Case cases[] = {
+        {"U+FEFF", "\xEF\xBB\xBFLettrivex", u"\uFEFFLettrivex"},
+        {"U+FFFE", "\xEF\xBF\xBELettrivex", u"\uFFFELettrivex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TString& value = c.value;
+        const ProjectFile file("[text]\nText=" + c.stored + "\n");
+        TIniFile ini(file.Name());
+        const TString read = ini.ReadString(u"text", u"Text", u"");
+        EXPECT_TRUE(read == value) << "read back as " << Utf8(read);
+        ini.WriteString(u"text", u"Text", read); // what saving the loaded project does
+        ini.UpdateFile();
+        const TString saved = TIniFile(file.Name()).ReadString(u"text", u"Text", u"");
+        EXPECT_TRUE(saved == value) << "saved as " << Utf8(saved);
+    }
+}
+
 // Inputs that once broke the reader or the writer: each reads, saves, and
 // reads back to the same values and the same bytes.
 TEST(HostileIni, KeptFuzzInputsReadAndSaveStably)
