@@ -24,13 +24,26 @@ QString TruncationOf(QFile& file, const QByteArray& format)
 {
     if (format == "bmp") {
         const QByteArray header = file.read(54);
-        if (header.size() < 34)
+        if (header.size() < 26)
             return QStringLiteral("the file ends inside its header");
         const quint32 offset = LittleEndian32(header, 10);
-        const qint64 width = qint32(LittleEndian32(header, 18));
-        const qint64 height = qint32(LittleEndian32(header, 22));
-        const quint16 bitCount = qFromLittleEndian<quint16>(header.constData() + 28);
-        const quint32 compression = LittleEndian32(header, 30);
+        const quint32 headerSize = LittleEndian32(header, 14);
+        qint64 width = 0, height = 0;
+        quint16 bitCount = 0;
+        quint32 compression = 0;
+        if (headerSize == 12) {
+            // The old core header: 16-bit sizes, never compressed.
+            width = qFromLittleEndian<quint16>(header.constData() + 18);
+            height = qFromLittleEndian<quint16>(header.constData() + 20);
+            bitCount = qFromLittleEndian<quint16>(header.constData() + 24);
+        } else {
+            if (header.size() < 34)
+                return QStringLiteral("the file ends inside its header");
+            width = qint32(LittleEndian32(header, 18));
+            height = qint32(LittleEndian32(header, 22));
+            bitCount = qFromLittleEndian<quint16>(header.constData() + 28);
+            compression = LittleEndian32(header, 30);
+        }
         // Only uncompressed rows have a size known from the header.
         if (compression == 0 || compression == 3) {
             const qint64 rowBytes = ((std::abs(width) * bitCount + 31) / 32) * 4;

@@ -7,7 +7,12 @@
 #include <QRect>
 #include <QString>
 
-inline QString ToQString(const TString& s) { return QString::fromStdU16String(s); }
+// Code unit for code unit: a leading U+FEFF or U+FFFE is text, not a byte-order
+// mark (QString::fromUtf16 would drop or byte-swap it).
+inline QString ToQString(const TString& s)
+{
+    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
 inline TString FromQString(const QString& s) { return s.toStdU16String(); }
 
 // An explicit colour (resolve system colours first) as a QColor.

@@ -204,7 +204,6 @@ TEST(HostileIni, VeryLongLinesDoNotDisturbTheKeysAfterThem)
 // write it back unchanged rather than drop it or byte-swap what follows.
 TEST(HostileIni, ValueStartingWithAByteOrderMarkCharacterSurvivesASave)
 {
-    GTEST_SKIP() << "ToQString (platform/QtBridge.h) drops a leading U+FEFF and byte-swaps text after U+FFFE; reported";
     struct Case {
         const char* name;
         QByteArray stored; // UTF-8 in the file

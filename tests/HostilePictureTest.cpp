@@ -405,7 +405,6 @@ TEST_F(HostilePicture, TruncatedPictureThatTheReaderWouldCompleteIsRefused)
 // picture was refused as truncated.
 TEST_F(HostilePicture, CompleteBmpWithTheOldHeaderLoads)
 {
-    GTEST_SKIP() << "the truncation check in platform/Picture.cpp assumes a 40-byte BMP header; reported";
     QByteArray rows = QByteArray("\x00\x00\x08", 3) + QByteArray(9, '\0'); // row 0 (the bottom row)
     for (int x = 0; x < 4; ++x)
         rows += QByteArray("\x32\x3C\x46", 3);
