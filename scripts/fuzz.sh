@@ -10,7 +10,8 @@
 #                                               inputs kept in tests/data/regressions
 #
 # TARGET is ini, picture, mask or render. A run keeps its corpus in
-# build-fuzz/corpus/TARGET (seeded from fuzz/seeds/TARGET), writes crash
+# build-fuzz/corpus/TARGET (seeded from fuzz/seeds/TARGET), uses the
+# dictionary fuzz/TARGET.dict if there is one, writes crash
 # inputs to build-fuzz/crashes/TARGET/ and its log to build-fuzz/logs/.
 # A crash input worth keeping goes to tests/data/regressions/TARGET_<what>
 # once its fault is mended, or known_TARGET_<what> while it is still open.
@@ -63,13 +64,15 @@ run() {
   local corpus="$BUILD_DIR/corpus/$target" crashes="$BUILD_DIR/crashes/$target" logs="$BUILD_DIR/logs"
   mkdir -p "$corpus" "$crashes" "$logs"
   if [[ -d "fuzz/seeds/$target" ]]; then cp -n fuzz/seeds/"$target"/* "$corpus"/ 2>/dev/null || true; fi
+  local dict=()
+  if [[ -f "fuzz/$target.dict" ]]; then dict=(-dict="$ROOT/fuzz/$target.dict"); fi
   local log="$logs/$target-$(date +%Y%m%d-%H%M%S).log"
   echo "Fuzzing $target for $seconds s; log in $log"
   # -jobs=1 runs the fuzzer in one child process whose output goes to
   # fuzz-0.log in the working folder; it is moved to $log afterwards.
   local status=0
   (cd "$logs" && "$BUILD_DIR/fuzz_$target" "$corpus" -jobs=1 -workers=1 -max_total_time="$seconds" \
-     -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$crashes/" -print_final_stats=1 "$@") || status=$?
+     -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$crashes/" -print_final_stats=1 "${dict[@]}" "$@") || status=$?
   if [[ -f "$logs/fuzz-0.log" ]]; then mv "$logs/fuzz-0.log" "$log"; fi
   # The summary lines, once each (the job and its parent both print them).
   grep -E '^(#[0-9]+ +DONE|stat::|==[0-9]+==ERROR|SUMMARY|.*property does not hold)' "$log" | awk '!seen[$0]++' || true
@@ -122,5 +125,5 @@ case "${1:-}" in
   list) printf '%s\n' "${TARGETS[@]}" ;;
   run) shift; [[ $# -ge 1 ]] || { echo "usage: $0 run TARGET [SECONDS] [libFuzzer args]" >&2; exit 2; }; run "$@" ;;
   replay) replay ;;
-  *) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  *) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac
