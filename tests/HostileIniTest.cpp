@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -107,6 +108,7 @@ TEST(HostileIni, HundredMegabyteFileIsRefusedWithoutBeingRead)
     }
     const long growthKiB = PeakResidentKiB() - before;
     RecordProperty("peak_growth_kib", std::to_string(growthKiB));
+    std::cout << "100 MB project: peak resident memory grew by " << growthKiB << " KiB\n";
     EXPECT_LT(growthKiB * 1024, long(TIniFile::MaxFileSize)) << "the file was read before it was refused";
     EXPECT_EQ(QFileInfo(path).size(), hundredMegabytes);
 }
