@@ -76,40 +76,45 @@ void TCanvas::TextOut(int x, int y, const TString& text)
     p.drawText(QPoint(0, metrics.ascent()), qtext);
 }
 
-void BitBlt(TCanvas& dest, int x, int y, int w, int h, const TCanvas& source, int sx, int sy)
+void BitBlt(TCanvas& dest, int destX, int destY, int width, int height, const TCanvas& source, int srcX, int srcY)
 {
     QImage* d = dest.Target();
     const QImage* s = source.Target();
-    if (!d || !s || d->isNull() || s->isNull() || w <= 0 || h <= 0)
+    if (!d || !s || d->isNull() || s->isNull() || width <= 0 || height <= 0)
         return;
     // Clip the source rectangle to the source, moving the destination with it,
-    // then the destination to the destination surface.
+    // then the destination to the destination surface. 64-bit, so that no
+    // coordinate an int can hold overflows on the way.
+    std::int64_t x = destX, y = destY, w = width, h = height, sx = srcX, sy = srcY;
     if (sx < 0) { x -= sx; w += sx; sx = 0; }
     if (sy < 0) { y -= sy; h += sy; sy = 0; }
-    w = std::min(w, s->width() - sx);
-    h = std::min(h, s->height() - sy);
+    w = std::min<std::int64_t>(w, s->width() - sx);
+    h = std::min<std::int64_t>(h, s->height() - sy);
     if (x < 0) { sx -= x; w += x; x = 0; }
     if (y < 0) { sy -= y; h += y; y = 0; }
-    w = std::min(w, d->width() - x);
-    h = std::min(h, d->height() - y);
+    w = std::min<std::int64_t>(w, d->width() - x);
+    h = std::min<std::int64_t>(h, d->height() - y);
     if (w <= 0 || h <= 0)
         return;
+    // Everything now lies inside both surfaces.
+    const QRect from{int(sx), int(sy), int(w), int(h)};
+    const QPoint to{int(x), int(y)};
     if (d == s && d->format() == s->format()) {
-        const QImage copy = s->copy(sx, sy, w, h);
+        const QImage copy = s->copy(from);
         TCanvas tmp(const_cast<QImage*>(&copy));
-        BitBlt(dest, x, y, w, h, tmp, 0, 0);
+        BitBlt(dest, to.x(), to.y(), from.width(), from.height(), tmp, 0, 0);
         return;
     }
     if (d->format() == s->format() && d->depth() % 8 == 0) {
-        const int bpp = d->depth() / 8;
-        for (int row = 0; row < h; ++row)
-            std::memcpy(d->scanLine(y + row) + size_t(x) * bpp, s->constScanLine(sy + row) + size_t(sx) * bpp,
-                        size_t(w) * bpp);
+        const std::size_t bpp = std::size_t(d->depth() / 8);
+        for (int row = 0; row < from.height(); ++row)
+            std::memcpy(d->scanLine(to.y() + row) + std::size_t(to.x()) * bpp,
+                        s->constScanLine(from.y() + row) + std::size_t(from.x()) * bpp, std::size_t(from.width()) * bpp);
         return;
     }
     QPainter p(d);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(x, y), *s, QRect(sx, sy, w, h));
+    p.drawImage(to, *s, from);
 }
 
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& srcRect)
