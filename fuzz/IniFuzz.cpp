@@ -38,7 +38,6 @@ const char16_t* const ProjectKeys[][2] = {
     {u"shadow", u"OffsetX"},     {u"shadow", u"OffsetY"},
 };
 constexpr int MaxPairsFromText = 64;
-const bool AnyText = qEnvironmentVariableIntValue("LETTRIVEX_FUZZ_ANY_TEXT") == 1;
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -141,12 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&number, data, std::min<std::size_t>(size, sizeof number));
     const bool flag = size > 0 && (data[0] & 1) != 0;
     TString written = FromQString(QString::fromUtf8(text.right(600)));
-    // Text that starts with U+FEFF or U+FFFE does not survive ToQString, which
-    // takes it for a byte-order mark (kept as the input
-    // known_ini_value_starting_with_fffe); the fuzzer steps round it to look
-    // further, unless LETTRIVEX_FUZZ_ANY_TEXT=1.
-    while (!AnyText && !written.empty() && (written.front() == u'\uFEFF' || written.front() == u'\uFFFE'))
-        written.erase(0, 1);
     ini.WriteString(u"text", u"Text", written);
     ini.WriteInteger(u"font", u"Size", number);
     ini.WriteBool(u"font", u"Bold", flag);

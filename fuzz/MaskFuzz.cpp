@@ -29,12 +29,6 @@ namespace {
 // Keeps an execution fast.
 constexpr int MaxCanvasSide = 40;
 constexpr int MaxMaskSide = 48;
-// Positions within a canvas width of INT_MIN overflow the clipping of
-// BitBlt (kept as the input tests/data/regressions/known_mask_blend_at_int_min).
-// Until that is mended the fuzzer keeps to +-2^30, so that it can look
-// further; LETTRIVEX_FUZZ_ANY_POSITION=1 lets it use every int again.
-constexpr std::int32_t PositionLimit = 1 << 30;
-const bool AnyPosition = qEnvironmentVariableIntValue("LETTRIVEX_FUZZ_ANY_POSITION") == 1;
 
 struct Shape {
     int Width, Height, RowSize;
@@ -74,9 +68,7 @@ std::int32_t Position(FuzzedDataProvider& in)
 {
     if (in.ConsumeBool())
         return in.ConsumeIntegralInRange<std::int32_t>(-2 * MaxMaskSide, 2 * MaxCanvasSide);
-    if (AnyPosition)
-        return in.ConsumeIntegral<std::int32_t>();
-    return in.ConsumeIntegralInRange<std::int32_t>(-PositionLimit, PositionLimit);
+    return in.ConsumeIntegral<std::int32_t>();
 }
 
 void FillPattern(TBitmap& pattern, int width, int height, FuzzedDataProvider& in)
