@@ -87,9 +87,8 @@ replay_inputs() {
 }
 
 # Inputs named TARGET_* must pass. Inputs named known_TARGET_* reproduce a
-# fault still open in the program; they are run with every fuzzer range
-# opened, reported, and fail the replay only once they pass (so that they
-# can be renamed into regression inputs).
+# fault still open in the program; they are reported, and fail the replay
+# only once they pass (so that they are renamed into regression inputs).
 replay() {
   build
   sanitizer_environment
@@ -107,7 +106,7 @@ replay() {
     local known
     for known in "$REGRESSIONS/known_${target}_"*; do
       [[ -e "$known" ]] || continue
-      if LETTRIVEX_FUZZ_ANY_POSITION=1 LETTRIVEX_FUZZ_ANY_TEXT=1 replay_inputs "$target" "$BUILD_DIR/replay-$(basename "$known").log" "$known"; then
+      if replay_inputs "$target" "$BUILD_DIR/replay-$(basename "$known").log" "$known"; then
         failed=1
         echo "$(basename "$known") no longer fails: rename it to ${target}_... so it guards the mend" >&2
       else

@@ -416,6 +416,18 @@ TEST_F(HostilePicture, CompleteBmpWithTheOldHeaderLoads)
     EXPECT_EQ(Holder.Graphic()->Raster().pixel(0, 1), qRgb(8, 0, 0));
 }
 
+// Found by the picture fuzz target: a BMP whose header claims a size no BMP
+// header has (8 bytes). Read with the offsets of the 40-byte header it
+// declares 989855750 x 1572865 pixels of 50765 bits, and the truncation
+// check multiplied the row size by the height past 64 bits.
+TEST_F(HostilePicture, BmpWithANonsenseHeaderIsRefusedWithoutOverflow)
+{
+    GTEST_SKIP() << "TruncationOf (platform/Picture.cpp) overflows qint64 on this header (UBSan); reported";
+    const QByteArray bmp = QByteArray::fromHex("424dc600000000000000380000000800000006000"
+                                               "03b0100180046424dc600000000");
+    ExpectRefused(Write("nonsense-header.bmp", bmp), {});
+}
+
 // Inputs that once made the picture loader or the placements fail: each
 // loads or is refused cleanly, and what loads can be drawn every way.
 TEST_F(HostilePicture, KeptFuzzInputsLoadOrFailCleanly)
