@@ -44,10 +44,14 @@ QString TruncationOf(QFile& file, const QByteArray& format)
             bitCount = qFromLittleEndian<quint16>(header.constData() + 28);
             compression = LittleEndian32(header, 30);
         }
-        // Only uncompressed rows have a size known from the header.
+        // Only uncompressed rows have a size known from the header. The
+        // header's numbers can be anything: compare by division so that no
+        // product overflows.
         if (compression == 0 || compression == 3) {
             const qint64 rowBytes = ((std::abs(width) * bitCount + 31) / 32) * 4;
-            if (file.size() < qint64(offset) + rowBytes * std::abs(height))
+            const qint64 pixelBytes = file.size() - qint64(offset);
+            const qint64 rows = std::abs(height);
+            if (pixelBytes < 0 || (rows > 0 && rowBytes > pixelBytes / rows))
                 return QStringLiteral("the file ends before its last row of pixels");
         }
     } else if (format == "jpeg" || format == "jpg") {

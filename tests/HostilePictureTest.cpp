@@ -422,7 +422,6 @@ TEST_F(HostilePicture, CompleteBmpWithTheOldHeaderLoads)
 // check multiplied the row size by the height past 64 bits.
 TEST_F(HostilePicture, BmpWithANonsenseHeaderIsRefusedWithoutOverflow)
 {
-    GTEST_SKIP() << "TruncationOf (platform/Picture.cpp) overflows qint64 on this header (UBSan); reported";
     const QByteArray bmp = QByteArray::fromHex("424dc600000000000000380000000800000006000"
                                                "03b0100180046424dc600000000");
     ExpectRefused(Write("nonsense-header.bmp", bmp), {});
