@@ -1,8 +1,8 @@
 // Fuzz target for texture and background pictures.
 //
-// Input: byte 0 picks the file's extension (the picture is read by its
-// content, the extension only steers the reader), byte 1 the size of the
-// canvas and the placement, the rest is the file. The file is loaded into a
+// Input (PictureFuzzInput.h): byte 0 picks the file's extension (the picture
+// is read by its content, the extension only steers the reader), byte 1 the
+// size of the canvas and the placement, the rest is the file. It is loaded into a
 // TPicture that already holds a picture, then drawn onto a small bitmap by
 // every placement (tiled, stretched, centred, top-left, as a background).
 // Properties checked:
@@ -12,6 +12,7 @@
 //    pixels stay within the image allocation limit;
 //  - drawing never writes outside the bitmap (AddressSanitizer watches).
 #include "FuzzSupport.h"
+#include "PictureFuzzInput.h"
 
 #include "artfont/ArtPlacement.h"
 #include "platform/Graphics.h"
@@ -27,12 +28,6 @@
 #include <string>
 
 namespace {
-
-const char* const Extensions[] = {
-    ".png", ".jpg", ".jpeg", ".gif", ".bmp", ".ico", ".cur", ".svg", ".svgz", ".xpm", ".pbm",
-    ".ppm", ".xbm", ".tif", ".webp", ".tga", ".icns", ".wbmp", ".art", ".txt", "", ".PNG",
-};
-constexpr std::size_t ExtensionCount = sizeof Extensions / sizeof Extensions[0];
 
 // Low enough that an execution stays fast, high enough for real pictures.
 constexpr int AllocationLimitMiB = 32;
@@ -76,16 +71,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2)
+    const auto input = picture_fuzz_input::Split({data, size});
+    if (!input)
         return 0;
-    const QString path = fuzz::ScratchDir().filePath(QStringLiteral("picture") +
-                                                     QString::fromLatin1(Extensions[data[0] % ExtensionCount]));
-    const std::uint8_t layout = data[1];
+    const QString path =
+        fuzz::ScratchDir().filePath(QStringLiteral("picture") + QString::fromLatin1(input->Extension));
     {
         QFile file(path);
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const qint64 length = static_cast<qint64>(size - 2);
-        FUZZ_CHECK(file.write(reinterpret_cast<const char*>(data + 2), length) == length);
+        const auto length = static_cast<qint64>(input->File.size());
+        FUZZ_CHECK(file.write(reinterpret_cast<const char*>(input->File.data()), length) == length);
     }
 
     TPicture picture;
@@ -110,6 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!graphic->Empty());
     const qint64 bytes = qint64(graphic->Raster().sizeInBytes());
     FUZZ_CHECK(bytes <= qint64(AllocationLimitMiB) * 1024 * 1024);
-    DrawEveryWay(graphic, layout);
+    DrawEveryWay(graphic, input->Layout);
     return 0;
 }

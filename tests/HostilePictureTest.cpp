@@ -9,6 +9,7 @@
 // Every file is made here, by hand where the shape matters (PNG chunks with
 // zlib, BMP and GIF headers), in a temporary folder.
 #include "artfont/ArtPlacement.h"
+#include "fuzz/PictureFuzzInput.h"
 #include "platform/Graphics.h"
 #include "platform/QtBridge.h"
 
@@ -427,8 +428,10 @@ TEST_F(HostilePicture, BmpWithANonsenseHeaderIsRefusedWithoutOverflow)
     ExpectRefused(Write("nonsense-header.bmp", bmp), {});
 }
 
-// Inputs that once made the picture loader or the placements fail: each
-// loads or is refused cleanly, and what loads can be drawn every way.
+// Inputs that once made the picture loader or the placements fail, kept as
+// the picture fuzz target takes them (fuzz/PictureFuzzInput.h): the file is
+// written under the extension the input names, and must load or be refused
+// cleanly; what loads is drawn every way.
 TEST_F(HostilePicture, KeptFuzzInputsLoadOrFailCleanly)
 {
     const QDir folder(RegressionsFolder());
@@ -436,12 +439,22 @@ TEST_F(HostilePicture, KeptFuzzInputsLoadOrFailCleanly)
     const QFileInfoList inputs = folder.entryInfoList({"picture_*"}, QDir::Files, QDir::Name);
     for (const QFileInfo& input : inputs) {
         SCOPED_TRACE(input.fileName().toStdString());
+        QFile file(input.filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const auto parts = picture_fuzz_input::Split(
+            {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
+        if (!parts)
+            continue; // the target ignores inputs this short
+        const QString path = Write("kept" + QString::fromLatin1(parts->Extension),
+                                   QByteArray(reinterpret_cast<const char*>(parts->File.data()),
+                                              qsizetype(parts->File.size())));
         TPicture picture;
         try {
-            const HangGuard guard(input.filePath(), 60);
-            picture.LoadFromFile(FromQString(input.filePath()));
+            const HangGuard guard(path, 60);
+            picture.LoadFromFile(FromQString(path));
         } catch (const EPlatformError& e) {
-            EXPECT_NE(std::string(e.what()).find(input.filePath().toStdString()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(path.toStdString()), std::string::npos) << e.what();
             continue;
         }
         TBitmap bitmap;
