@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,14 +25,31 @@ inline void StartGui(int* argc, char*** argv)
     (void)app;
 }
 
-// A folder that lives as long as the process; in memory where the system
-// offers one, since every save syncs its file to the disk.
-inline const QTemporaryDir& ScratchDir()
+// A folder for the files an input becomes, in memory where the system offers
+// one (every save syncs its file to the disk). libFuzzer ends the process
+// without running destructors, so the folder is named after the process and
+// folders left by processes that have ended are removed on the way in.
+inline const QString& ScratchDir()
 {
-    static const QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                                       ? QStringLiteral("/dev/shm/lettrivex-fuzz-XXXXXX")
-                                       : QDir::tempPath() + QStringLiteral("/lettrivex-fuzz-XXXXXX"));
-    return dir;
+    static const QString path = [] {
+        const QString base =
+            QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        const QString prefix = QStringLiteral("lettrivex-fuzz-");
+        for (const QFileInfo& old : QDir(base).entryInfoList({prefix + "*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString pid = old.fileName().mid(prefix.size());
+            if (!QFileInfo::exists(QStringLiteral("/proc/") + pid))
+                QDir(old.filePath()).removeRecursively();
+        }
+        const QString own = base + "/" + prefix + QString::number(QCoreApplication::applicationPid());
+        QDir().mkpath(own);
+        return own;
+    }();
+    return path;
+}
+
+inline QString ScratchFile(const QString& name)
+{
+    return ScratchDir() + "/" + name;
 }
 
 [[noreturn]] inline void Fail(const char* file, int line, const char* condition)

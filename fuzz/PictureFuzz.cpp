@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!input)
         return 0;
     const QString path =
-        fuzz::ScratchDir().filePath(QStringLiteral("picture") + QString::fromLatin1(input->Extension));
+        fuzz::ScratchFile(QStringLiteral("picture") + QString::fromLatin1(input->Extension));
     {
         QFile file(path);
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
