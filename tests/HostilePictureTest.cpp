@@ -417,6 +417,27 @@ TEST_F(HostilePicture, CompleteBmpWithTheOldHeaderLoads)
     EXPECT_EQ(Holder.Graphic()->Raster().pixel(0, 1), qRgb(8, 0, 0));
 }
 
+// A small JPEG followed by a long tail of zeros (a hole in the file, so it
+// costs no disk): bytes after the end marker are allowed, and the picture
+// loads, but checking it must not read the whole file into memory.
+TEST_F(HostilePicture, LongTailAfterAPictureIsNotReadIntoMemory)
+{
+    GTEST_SKIP() << "TruncationOf (platform/Picture.cpp) reads a whole JPEG file to look for its end marker; reported";
+    const QString path = Write("tail.jpg", Encoded(DetailedImage(16, 16), "jpg"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(AllocationLimitBytes() + 64 * 1024 * 1024));
+    }
+    const long before = PeakResidentKiB();
+    ASSERT_NO_THROW(Holder.LoadFromFile(FromQString(path)));
+    const long growthKiB = PeakResidentKiB() - before;
+    std::cout << "16 x 16 JPEG with a tail of " << QFileInfo(path).size() / (1024 * 1024)
+              << " MiB: peak resident memory grew by " << growthKiB << " KiB\n";
+    EXPECT_EQ(Holder.Width(), 16);
+    EXPECT_LT(qint64(growthKiB) * 1024, AllocationLimitBytes());
+}
+
 // Found by the picture fuzz target: a BMP whose header claims a size no BMP
 // header has (8 bytes). Read with the offsets of the 40-byte header it
 // declares 989855750 x 1572865 pixels of 50765 bits, and the truncation
