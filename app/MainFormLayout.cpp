@@ -75,6 +75,7 @@ void TMainForm::ConfigureControls()
         box->SetValue(setting.Value);
     }
 
+    TextEdit->setMaxLength(MaxTextLength);
     TextureComboBox->setCurrentIndex(0); // "Normal"
     GradualComboBox->setCurrentIndex(0); // "Left to Right"
 

@@ -1,18 +1,23 @@
 // The project buttons: saving the window's settings to a project file and
 // loading them back.
 //
-// A load sets the controls without raising FUpdating, so each control whose
-// value changes runs its own handler as a person's change would (the group
-// switches park and restore their colours), and one last RefreshArt carries
-// what fires nothing: list selections and swatch colours.
+// A load reads the file and decodes the picture it names before any control
+// changes, so a file that cannot be read changes nothing and a picture that
+// cannot be read leaves out only itself: the window always shows exactly one
+// project. It then sets the controls without raising FUpdating, so each
+// control whose value changes runs its own handler as a person's change would
+// (the group switches park and restore their colours), and one last
+// RefreshArt carries what fires nothing: list selections and swatch colours.
 #include "app/MainForms.h"
 
 #include "app/Controls.h"
 #include "app/ProjectFile.h"
+#include "platform/Graphics.h"
 #include "platform/IniFile.h"
+#include "platform/Persistent.h"
 #include "platform/QtBridge.h"
 
-#include <QFileInfo>
+#include <QMessageBox>
 
 #include <exception>
 
@@ -23,7 +28,7 @@ TProjectSettings SettingsShown(const TMainForm& form)
 {
     TProjectSettings s;
     s.text = form.TextEdit->text();
-    s.font = form.FontCombox->currentText();
+    s.font = form.FontFaceName();
     s.size = form.SizeSpinEdit->Value();
     s.bold = form.BoldCheckBox->isChecked();
     s.italic = form.ItalicCheckBox->isChecked();
@@ -38,7 +43,10 @@ TProjectSettings SettingsShown(const TMainForm& form)
     s.style = form.TextureComboBox->currentIndex();
 
     s.textColor = form.TextColorShape->BrushColor();
-    s.backgroundColor = form.BackgroundColorShape->BrushColor();
+    // Transparency parks the person's colour in the swatch's tag; a load
+    // puts it back there.
+    s.backgroundColor = form.TransparentCheckBox->isChecked() ? TColor(form.BackgroundColorShape->Tag())
+                                                              : form.BackgroundColorShape->BrushColor();
     s.transparent = form.TransparentCheckBox->isChecked();
 
     s.gradual = form.GradualCheckBox->isChecked();
@@ -66,7 +74,30 @@ void SetIfStored(TSpinEdit* box, const std::optional<int>& value)
     if (value)
         box->SetValue(*value);
 }
+
+// Says what a load left out without stopping the person: one notice, reused
+// and brought to the front by the next load that leaves something out.
+void ShowLoadNotice(QWidget* window, const QString& problem)
+{
+    auto* notice = window->findChild<QMessageBox*>(QStringLiteral("ProjectLoadNotice"));
+    if (!notice) {
+        notice = new QMessageBox(QMessageBox::Warning, window->windowTitle(), QString(), QMessageBox::Ok, window);
+        notice->setObjectName(QStringLiteral("ProjectLoadNotice"));
+        notice->setWindowModality(Qt::NonModal);
+    }
+    notice->setText(problem);
+    notice->setInformativeText(QStringLiteral("The project is loaded without this picture. Its path is kept, and "
+                                              "the next save writes it again."));
+    notice->show();
+    notice->raise();
+}
 } // namespace
+
+void TProjectLoad::RequireComplete() const
+{
+    if (!Complete())
+        throw EPlatformError(pictureProblem.toStdString());
+}
 
 void TMainForm::SaveButtonClick()
 {
@@ -86,7 +117,9 @@ void TMainForm::LoadButtonClick()
     if (!fileName)
         return;
     try {
-        LoadProject(*fileName);
+        const TProjectLoad load = LoadProject(*fileName);
+        if (!load.Complete())
+            ShowLoadNotice(this, load.pictureProblem);
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));
     }
@@ -102,11 +135,11 @@ void TMainForm::SaveProject(const QString& fileName)
     ini.UpdateFile();
 }
 
-void TMainForm::LoadProject(const QString& fileName)
+TProjectLoad TMainForm::LoadProject(const QString& fileName)
 {
-    // Everything is read before any control changes, so a file that cannot
-    // be read at all (a folder, a device, too large) changes nothing.
-    const TProjectSettings file = ReadProjectSettings(TIniFile(FromQString(fileName)));
+    // Everything is read and decoded before any control changes.
+    const TProjectSettings file = ReadProjectFile(fileName);
+    const TProjectPicture picture = ReadProjectPicture(fileName, file);
 
     TextEdit->setText(file.text);
 
@@ -120,32 +153,35 @@ void TMainForm::LoadProject(const QString& fileName)
     HorzMirrorCheckBox->setChecked(file.horzMirror);
     VertMirrorCheckBox->setChecked(file.vertMirror);
 
-    // The texture comes only from the file: drop the current one first.
+    // The texture comes only from the file: drop the current one first. The
+    // final RefreshArt rebuilds the preview without it.
     AssignTexturePicture(nullptr);
     Image->Picture().Clear();
     Image->SetShowHint(false);
     Image->SetHint(QString());
 
     TextureCheckBox->setChecked(file.texture);
-    // A path whose file is gone stays in the hint, so the next save keeps it.
+    // A path whose picture cannot be read stays in the hint, so the next save
+    // keeps it.
     Image->SetHint(file.image);
     TextureComboBox->setCurrentIndex(file.style); // out of range: no selection
 
-    if (!file.image.isEmpty() && QFileInfo::exists(file.image)) {
-        // As ImageClick does: decode once, then hand the same picture to the
-        // picture box and the texture. A folder, a device or a file that
-        // does not decode raises here, and the load stops with that error.
-        TPicture picture;
-        picture.LoadFromFile(FromQString(file.image));
-        Image->Picture().Assign(&picture);
-        AssignTexturePicture(&picture);
+    if (picture.picture) {
+        // As ImageClick does: the same picture for the picture box and the
+        // texture.
+        Image->Picture().Assign(picture.picture.get());
+        AssignTexturePicture(picture.picture.get());
         Image->SetShowHint(true);
     }
 
     // The background colour goes in before the transparency box, whose
-    // handler parks or restores it.
+    // handler parks or restores it. A box that is ticked and stays ticked
+    // fires nothing, so the file's colour is parked here as the handler would.
     TextColorShape->SetBrushColor(file.textColor);
-    BackgroundColorShape->SetBrushColor(file.backgroundColor);
+    if (file.transparent && TransparentCheckBox->isChecked())
+        BackgroundColorShape->SetTag(file.backgroundColor);
+    else
+        BackgroundColorShape->SetBrushColor(file.backgroundColor);
     TransparentCheckBox->setChecked(file.transparent);
 
     // Each switch before its colours, so the swatches end up showing the
@@ -170,4 +206,5 @@ void TMainForm::LoadProject(const QString& fileName)
     SetIfStored(SpraySpinEdit, file.spray);
 
     RefreshArt();
+    return TProjectLoad{picture.problem};
 }

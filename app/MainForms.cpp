@@ -72,6 +72,7 @@ void TMainForm::ConnectEvents()
     // One transfer for every control that only needs one.
     connect(TextEdit, &QLineEdit::textChanged, this, &TMainForm::TextEditChange);
     connect(FontCombox, &QComboBox::activated, this, &TMainForm::TextEditChange);
+    connect(FontCombox, &QComboBox::activated, this, [this] { FRequestedFace.clear(); }); // a person's choice
     for (TSpinEdit* box : {SizeSpinEdit, AngleSpinEdit, BlurSpinEdit, NoiseSpinEdit, AlphaSpinEdit, SpraySpinEdit,
                            ShadowBlurSpinEdit, ShadowAlphaSpinEdit, OffsetXSpinEdit, OffsetYSpinEdit})
         connect(box, &TSpinEdit::Change, this, &TMainForm::TextEditChange);
@@ -137,5 +138,18 @@ void TMainForm::WebLabelClick()
 
 void TMainForm::SelectFontFace(const QString& faceName)
 {
-    FontCombox->setCurrentIndex(FontFamilyIndex(*FontCombox, faceName));
+    const int item = FontFamilyIndex(*FontCombox, faceName);
+    FontCombox->setCurrentIndex(item);
+    // A face this machine lacks renders with its substitute, but the design
+    // keeps its own face, so that it finds it again where it is installed.
+    const bool shownItself = item >= 0 && FontCombox->itemText(item).compare(faceName, Qt::CaseInsensitive) == 0;
+    FRequestedFace = shownItself ? QString() : faceName;
+    FRequestedFaceItem = item;
+}
+
+QString TMainForm::FontFaceName() const
+{
+    if (!FRequestedFace.isEmpty() && FontCombox->currentIndex() == FRequestedFaceItem)
+        return FRequestedFace;
+    return FontCombox->currentText();
 }

@@ -29,6 +29,18 @@ class TArtLabel;
 inline constexpr char LettrivexTitle[] = "Lettrivex";
 // The program's web page, shown and opened by WebLabel.
 inline constexpr char LettrivexWebPage[] = "https://lettrivex.org/";
+// The longest text the text box takes; a project file keeps it whole.
+inline constexpr int MaxTextLength = 32767;
+
+// What a project load left out: the texture picture it names, when that
+// cannot be read (everything else is loaded).
+struct TProjectLoad {
+    QString pictureProblem; // "Cannot read picture <path>: <reason>"; empty when nothing is left out
+    bool Complete() const { return pictureProblem.isEmpty(); }
+    // For callers that need every part (the command line): raises
+    // EPlatformError with the problem unless the load was complete.
+    void RequireComplete() const;
+};
 
 class TMainForm : public QWidget, public Ui::MainFormLayout {
     Q_OBJECT
@@ -42,14 +54,20 @@ public:
     // Selects the FontCombox item for a face name: the equal item, else the
     // family the system draws that name with, else no item at all.
     void SelectFontFace(const QString& faceName);
+    // The face the design asks for, which a save writes: the list's text, or
+    // the name last given to SelectFontFace when the list shows a substitute
+    // (or nothing) for it, until a person picks a face in the list.
+    QString FontFaceName() const;
 
     IFormDialogs& Dialogs() { return *FDialogs; }
     void SetDialogs(std::unique_ptr<IFormDialogs> dialogs);
 
     // What the Save and Load buttons do once a file is chosen
-    // (MainFormProject.cpp). Errors propagate to the caller.
+    // (MainFormProject.cpp). Errors propagate to the caller, and a load that
+    // raises has changed nothing; a picture that cannot be read is left out of
+    // an otherwise complete load and reported in the result.
     void SaveProject(const QString& fileName);
-    void LoadProject(const QString& fileName);
+    TProjectLoad LoadProject(const QString& fileName);
     // What "Save as Image ..." does once a name and format are chosen
     // (MainFormExport.cpp): the preview's pixels into that file.
     void ExportImage(const QString& fileName, int filterIndex);
@@ -94,6 +112,11 @@ private:
     std::unique_ptr<IFormDialogs> FDialogs;
     // The name the save-picture dialog offers next: the last corrected name.
     QString FSavePictureName;
+    // A face asked for by name that the list shows as a substitute or not at
+    // all, and the item shown for it (-1 for none); an empty name when the
+    // list shows the face itself.
+    QString FRequestedFace;
+    int FRequestedFaceItem = -1;
 };
 
 extern TMainForm* MainForm;

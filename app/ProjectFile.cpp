@@ -1,10 +1,20 @@
 // The project file's key table and the walks over it that write and read it.
 #include "app/ProjectFile.h"
 
+#include "platform/Graphics.h"
 #include "platform/IniFile.h"
+#include "platform/Persistent.h"
 #include "platform/QtBridge.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <exception>
 #include <type_traits>
+
+// A text the text box holds must come back whole from a project file.
+static_assert(TIniFile::MaxStringLength == MaxTextLength);
 
 namespace {
 using S = TProjectSettings;
@@ -62,6 +72,13 @@ std::optional<int> ReadStoredInteger(const TIniFile& ini, const TString& section
         return std::nullopt;
     return withZero;
 }
+
+// Whether the file holds any section of ours, however few of its keys.
+bool HoldsAProjectSection(const TIniFile& ini)
+{
+    return std::any_of(std::begin(Keys), std::end(Keys),
+                       [&](const TProjectKey& entry) { return ini.SectionExists(entry.section); });
+}
 } // namespace
 
 std::span<const TProjectKey> ProjectKeys()
@@ -113,4 +130,43 @@ TProjectSettings ReadProjectSettings(const TIniFile& ini)
             entry.field);
     }
     return settings;
+}
+
+TProjectSettings ReadProjectFile(const QString& fileName)
+{
+    const TIniFile ini(FromQString(fileName));
+    if (!ini.Blank() && !HoldsAProjectSection(ini))
+        throw EPlatformError("Cannot read project " + fileName.toStdString() + ": it is not a Lettrivex project");
+    return ReadProjectSettings(ini);
+}
+
+QString ProjectPicturePath(const QString& projectFile, const QString& image)
+{
+    if (image.isEmpty() || QFileInfo(image).isAbsolute())
+        return image;
+    const QString beside = QFileInfo(projectFile).absoluteDir().filePath(image);
+    return QFileInfo::exists(beside) ? beside : image;
+}
+
+TProjectPicture ReadProjectPicture(const QString& projectFile, const TProjectSettings& settings)
+{
+    TProjectPicture result;
+    if (settings.image.isEmpty())
+        return result;
+    const QString path = ProjectPicturePath(projectFile, settings.image);
+    if (!QFileInfo::exists(path)) {
+        if (settings.texture)
+            result.problem = QStringLiteral("Cannot read picture %1: no such file").arg(settings.image);
+        return result;
+    }
+    auto picture = std::make_unique<TPicture>();
+    try {
+        picture->LoadFromFile(FromQString(path));
+        result.picture = std::move(picture);
+    } catch (const std::exception& error) {
+        result.problem = QString::fromUtf8(error.what());
+        if (!result.problem.startsWith(QStringLiteral("Cannot read picture ")))
+            result.problem = QStringLiteral("Cannot read picture %1: %2").arg(path, result.problem);
+    }
+    return result;
 }

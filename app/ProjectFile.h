@@ -11,6 +11,11 @@
 // text's blur, alpha, angle, noise and spray) came later, so older files lack
 // it and its values are optional: a load leaves those boxes as they are.
 //
+// Adding a section: members in TProjectSettings, its keys at the end of the
+// table in ProjectFile.cpp (after every section already there, so older
+// files read as before), and the lines that set its controls in
+// MainFormProject.cpp. Its name then also makes a file a project.
+//
 // The window's value boxes clamp what they are given, so the ranges live
 // there, not here. Colours are TColor values written as signed integers.
 #pragma once
@@ -20,11 +25,13 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <variant>
 
 class TIniFile;
+class TPicture;
 
 struct TProjectSettings {
     // text
@@ -87,3 +94,24 @@ void WriteProjectSettings(TIniFile& ini, const TProjectSettings& settings);
 
 // Reads every key; a missing or unreadable one keeps its initial value.
 TProjectSettings ReadProjectSettings(const TIniFile& ini);
+
+// Reads the project file `fileName`. An empty file, or no file of that name,
+// gives every default. Raises EPlatformError naming the file when it cannot
+// be read, or when it holds text but none of the project's sections ("it is
+// not a Lettrivex project").
+TProjectSettings ReadProjectFile(const QString& fileName);
+
+// The file a project's Image path names: an absolute path as it is; a
+// relative one beside the project file when there is such a file, else in
+// the current folder.
+QString ProjectPicturePath(const QString& projectFile, const QString& image);
+
+// The texture picture a project names, decoded before anything changes.
+struct TProjectPicture {
+    std::unique_ptr<TPicture> picture; // null when there is none to show
+    // Why the picture is left out ("Cannot read picture <path>: <reason>"),
+    // empty when nothing is: a file that does not decode, or a missing one
+    // while the texture is on (with it off, a missing picture shows nowhere).
+    QString problem;
+};
+TProjectPicture ReadProjectPicture(const QString& projectFile, const TProjectSettings& settings);

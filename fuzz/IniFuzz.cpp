@@ -3,14 +3,17 @@
 // The input is the whole content of a project file. The target reads every
 // section and key the text seems to name (plus the project's own keys),
 // writes a few values, saves, reads the saved file again and checks that
-//  - reading any regular file of this size raises nothing,
-//  - no string comes back longer than 2047 code units,
+//  - reading any regular file of this size raises nothing, unless it holds
+//    more sections or keys than the reader takes (a save that adds the
+//    written keys' sections can pass that limit too),
+//  - no string comes back longer than TIniFile::MaxStringLength code units,
 //  - every value survives the save exactly (line breaks become spaces),
 //  - written integers and Booleans read back as written,
 //  - saving what was read back gives the very same bytes.
 #include "FuzzSupport.h"
 
 #include "platform/IniFile.h"
+#include "platform/Persistent.h"
 #include "platform/QtBridge.h"
 
 #include <QFile>
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -63,8 +67,8 @@ QList<Pair> PairsIn(const QByteArray& text)
     QByteArray section;
     for (const QByteArray& raw : text.split('\n')) {
         const QByteArray line = TrimmedBytes(raw);
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            section = TrimmedBytes(line.mid(1, line.size() - 2));
+        if (line.startsWith('[') && line.indexOf(']') > 0) {
+            section = TrimmedBytes(line.mid(1, line.indexOf(']') - 1));
             continue;
         }
         const qsizetype eq = line.indexOf('=');
@@ -105,6 +109,18 @@ TString WithLineBreaksAsSpaces(TString s)
     return s;
 }
 
+// Reads the file, or nothing when it holds more sections or keys than the
+// reader takes; any other refusal is a fault.
+std::optional<TIniFile> ReadUnlessOverLimits(const TString& name)
+{
+    try {
+        return TIniFile(name);
+    } catch (const EPlatformError& e) {
+        FUZZ_CHECK(std::string_view(e.what()).find(": it holds more than ") != std::string_view::npos);
+        return std::nullopt;
+    }
+}
+
 QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
@@ -132,7 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TString name = FromQString(path);
     const QList<Pair> pairs = PairsIn(text);
 
-    TIniFile ini(name);
+    std::optional<TIniFile> read = ReadUnlessOverLimits(name);
+    if (!read)
+        return 0;
+    TIniFile& ini = *read;
     Read(ini, pairs);
 
     // Values a save would write: text from the input, and numbers from its first bytes.
@@ -144,14 +163,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ini.WriteInteger(u"font", u"Size", number);
     ini.WriteBool(u"font", u"Bold", flag);
     const Snapshot expected = Read(ini, pairs);
-    FUZZ_CHECK(ini.ReadString(u"text", u"Text", u"") == written); // 600 bytes decode to fewer than 2047 units
+    FUZZ_CHECK(ini.ReadString(u"text", u"Text", u"") == written); // 600 bytes decode to fewer than the longest string
     FUZZ_CHECK(ini.ReadInteger(u"font", u"Size", 0) == number);
     FUZZ_CHECK(ini.ReadBool(u"font", u"Bold", !flag) == flag);
 
     ini.UpdateFile();
     const QByteArray firstSave = FileBytes(path);
 
-    TIniFile reread(name);
+    std::optional<TIniFile> saved = ReadUnlessOverLimits(name);
+    if (!saved)
+        return 0;
+    TIniFile& reread = *saved;
     const Snapshot actual = Read(reread, pairs);
     for (const auto& [where, value] : expected) {
         const auto found = actual.find(where);

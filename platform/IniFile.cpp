@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,28 +85,114 @@ constexpr std::array<char16_t, 32> Windows1252High = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString DecodeWindows1252(QByteArrayView bytes)
+QChar Windows1252Char(unsigned char b)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = QChar(b >= 0x80 && b < 0xA0 ? Windows1252High[b - 0x80] : char16_t(b));
+    return QChar(b >= 0x80 && b < 0xA0 ? Windows1252High[b - 0x80] : char16_t(b));
+}
+
+bool IsContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes` (its
+// first byte at least 0x80), or 0 when there is none: no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+int Utf8SequenceLength(const unsigned char* bytes, qsizetype available)
+{
+    const unsigned char lead = bytes[0];
+    int length;
+    unsigned char secondMin = 0x80, secondMax = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            secondMin = 0xA0;
+        else if (lead == 0xED)
+            secondMax = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            secondMin = 0x90;
+        else if (lead == 0xF4)
+            secondMax = 0x8F;
+    } else {
+        return 0;
     }
+    if (available < length || bytes[1] < secondMin || bytes[1] > secondMax)
+        return 0;
+    for (int i = 2; i < length; ++i)
+        if (!IsContinuation(bytes[i]))
+            return 0;
+    return length;
+}
+
+// Valid UTF-8 sequences as UTF-8 and every other byte as Windows-1252, so
+// that one stray byte leaves the UTF-8 text around it as it is.
+QString DecodeUtf8OrWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized); // never more code units than bytes
+    QChar* out = text.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char b = in[i];
+        const int length = b < 0x80 ? 1 : Utf8SequenceLength(in + i, size - i);
+        if (length == 0) {
+            *out++ = Windows1252Char(b);
+            ++i;
+            continue;
+        }
+        char32_t code = length == 1 ? b : b & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            code = (code << 6) | (in[i + k] & 0x3F);
+        if (QChar::requiresSurrogates(code)) {
+            *out++ = QChar(QChar::highSurrogate(code));
+            *out++ = QChar(QChar::lowSurrogate(code));
+        } else {
+            *out++ = QChar(char16_t(code));
+        }
+        i += length;
+    }
+    text.truncate(out - text.constData());
     return text;
 }
 
-// UTF-8 (after an optional byte-order mark), or else the 8-bit text that
-// older project files were written in. Every byte sequence decodes.
+// A surrogate without its partner becomes U+FFFD, as UTF-8 writing would make
+// it, so that what is read is exactly what a save writes back.
+void ReplaceLoneSurrogates(QString& text)
+{
+    QChar* c = text.data();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (c[i].isHighSurrogate() && i + 1 < size && c[i + 1].isLowSurrogate())
+            ++i;
+        else if (c[i].isSurrogate())
+            c[i] = QChar::ReplacementCharacter;
+    }
+}
+
+// UTF-16 after its byte-order mark; else UTF-8 (after an optional mark), with
+// the bytes that are not UTF-8 read as the 8-bit text that older project
+// files were written in. Every byte sequence decodes.
 QString DecodeText(QByteArrayView bytes)
 {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool little = bytes.startsWith("\xFF\xFE");
+        QStringDecoder utf16(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QString text = utf16.decode(bytes.sliced(2));
+        ReplaceLoneSurrogates(text);
+        return text;
+    }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    return DecodeWindows1252(bytes);
+    return DecodeUtf8OrWindows1252(bytes);
 }
 
 bool IsBlank(QChar c)
@@ -213,7 +300,7 @@ QString Truncated(const QString& value)
 
 // The value as it appears after `key=`, such that reading it back gives the
 // value exactly (apart from line breaks, which become spaces).
-QString EncodeValue(QStringView key, const QString& value)
+QString EncodeValue(const QString& value)
 {
     QString text = value;
     for (QChar& c : text)
@@ -221,10 +308,7 @@ QString EncodeValue(QStringView key, const QString& value)
             c = u' ';
     const bool loses = !text.isEmpty()
                        && (IsBlank(text.front()) || IsBlank(text.back()) || WithoutQuotes(text).size() != text.size());
-    // A key that starts with '[' and a value that ends with ']' would read
-    // back as a section header.
-    const bool looksLikeSection = key.startsWith(u'[') && text.endsWith(u']');
-    if (loses || looksLikeSection)
+    if (loses)
         return u'"' + text + u'"';
     return text;
 }
@@ -251,6 +335,7 @@ TIniFile TIniFile::ForReplacing(const TString& fileName)
 void TIniFile::Parse(const QString& text)
 {
     std::optional<std::size_t> current; // keys before the first section have none
+    std::size_t keys = 0;
     const QStringView all(text);
     qsizetype pos = 0;
     while (pos < all.size()) {
@@ -259,10 +344,17 @@ void TIniFile::Parse(const QString& text)
             end = all.size();
         const QStringView line = Trimmed(all.sliced(pos, end - pos)); // also drops the CR of CRLF
         pos = end + 1;
-
-        if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
-            current = SectionFor(Trimmed(line.sliced(1, line.size() - 2)));
+        if (line.isEmpty())
             continue;
+        m_blank = false;
+
+        if (line.front() == u'[') {
+            if (const qsizetype close = line.indexOf(u']'); close > 0) {
+                current = SectionFor(Trimmed(line.sliced(1, close - 1)));
+                if (m_sections.size() > MaxSections)
+                    FailToRead(ToQString(m_fileName), "it holds more than " + std::to_string(MaxSections) + " sections");
+                continue;
+            }
         }
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0 || !current)
@@ -270,7 +362,9 @@ void TIniFile::Parse(const QString& text)
         const QStringView key = Trimmed(line.first(equals));
         if (key.isEmpty())
             continue;
-        Store(m_sections[*current], key, WithoutQuotes(Trimmed(line.sliced(equals + 1))).toString(), false);
+        if (Store(m_sections[*current], key, WithoutQuotes(Trimmed(line.sliced(equals + 1))).toString(), false) &&
+            ++keys > MaxKeys)
+            FailToRead(ToQString(m_fileName), "it holds more than " + std::to_string(MaxKeys) + " keys");
     }
 }
 
@@ -284,16 +378,17 @@ std::size_t TIniFile::SectionFor(QStringView name)
     return m_sections.size() - 1;
 }
 
-void TIniFile::Store(TSection& section, QStringView key, const QString& value, bool replace)
+bool TIniFile::Store(TSection& section, QStringView key, const QString& value, bool replace)
 {
     const QString folded = FoldCase(key);
     if (const auto found = section.entryIndex.constFind(folded); found != section.entryIndex.constEnd()) {
         if (replace)
             section.entries[*found].value = value;
-        return;
+        return false;
     }
     section.entryIndex.insert(folded, section.entries.size());
     section.entries.push_back(TEntry{key.toString(), value});
+    return true;
 }
 
 const TIniFile::TSection* TIniFile::FindSection(const TString& section) const
@@ -368,7 +463,7 @@ QByteArray TIniFile::Format() const
         for (const TEntry& entry : section.entries) {
             text += entry.key;
             text += u'=';
-            text += EncodeValue(entry.key, entry.value);
+            text += EncodeValue(entry.value);
             text += u'\n';
         }
     }

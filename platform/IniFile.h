@@ -3,14 +3,18 @@
 // Reading: section and key names match without regard to case; blanks (space
 // and control characters) around keys and values are trimmed; one pair of
 // matching quotes ('...' or "...") around a value is removed. LF and CRLF line
-// ends and a UTF-8 byte-order mark are accepted. A file that is not valid UTF-8
-// is read as Windows-1252, the 8-bit text older project files were saved in.
-// A `[name]` line opens a section; other lines need an `=` (the key is what
-// comes before the first one) or are ignored, as are keys before the first
-// section. The first of duplicated keys wins; repeated sections merge.
-// Strings read back at most 2047 UTF-16 code units. Integers are signed
-// decimal, or 32-bit hexadecimal after `0x`, `0X` or `$` (which may wrap to a
-// negative value: $FF00000F is -16777201); anything else gives the default.
+// ends are accepted. A file that starts with a UTF-16 byte-order mark (FF FE
+// or FE FF) is UTF-16; otherwise it is UTF-8 (after an optional byte-order
+// mark), where any byte that is not part of a valid UTF-8 sequence reads as
+// Windows-1252, the 8-bit text older project files were saved in.
+// A line that starts with `[` and holds a `]` opens a section named by what
+// lies between them (the rest of the line, a comment say, is ignored); other
+// lines need an `=` (the key is what comes before the first one) or are
+// ignored, as are keys before the first section. The first of duplicated keys
+// wins; repeated sections merge. Strings read back at most MaxStringLength
+// UTF-16 code units. Integers are signed decimal, or 32-bit hexadecimal after
+// `0x`, `0X` or `$` (which may wrap to a negative value: $FF00000F is
+// -16777201); anything else gives the default.
 //
 // Writing: nothing reaches the disk until UpdateFile, which saves every
 // section and key (those read and those written, in the order first seen) as
@@ -18,12 +22,14 @@
 // atomically. Values round-trip exactly: one that would lose blanks or quotes
 // at its ends is written inside double quotes. A line break cannot live in a
 // one-line value, so CR and LF are written as spaces. Section and key names
-// are the caller's plain identifiers (no `=`, `]`, line breaks or outer blanks).
+// are the caller's plain identifiers (no `=`, `]`, line breaks or outer
+// blanks, and a key does not start with `[`).
 //
 // Errors raise EPlatformError naming the file: a file that exists but cannot
-// be read (a folder, a device, larger than 16 MiB) and any failed save. A
-// missing file is simply empty. UpdateFile is the only way anything is saved:
-// destroying the object writes nothing.
+// be read (a folder, a device, larger than 16 MiB, more sections or keys than
+// any project comes near) and any failed save. A missing file is simply
+// empty. UpdateFile is the only way anything is saved: destroying the object
+// writes nothing.
 #pragma once
 
 #include "platform/Types.h"
@@ -38,8 +44,13 @@ class TIniFile {
 public:
     // Files above this size are refused rather than read.
     static constexpr std::size_t MaxFileSize = 16u * 1024u * 1024u;
-    // Longest string ReadString returns, in UTF-16 code units.
-    static constexpr int MaxStringLength = 2047;
+    // A project has about ten sections and fifty keys; a file with more than
+    // these is refused, which keeps the cost of a hostile file small.
+    static constexpr std::size_t MaxSections = 1000;
+    static constexpr std::size_t MaxKeys = 10000;
+    // Longest string ReadString returns, in UTF-16 code units: the text box's
+    // own limit, so that any text it holds comes back whole.
+    static constexpr int MaxStringLength = 32767;
 
     explicit TIniFile(const TString& fileName);
 
@@ -58,6 +69,9 @@ public:
     void WriteString(const TString& section, const TString& key, const TString& value);
     void WriteInteger(const TString& section, const TString& key, int value);
     void WriteBool(const TString& section, const TString& key, bool value);
+
+    // Whether the file held nothing but blanks (or there was no file).
+    bool Blank() const { return m_blank; }
 
     bool SectionExists(const TString& section) const;
     bool ValueExists(const TString& section, const TString& key) const;
@@ -83,7 +97,8 @@ private:
     void Parse(const QString& text);
     // Index of the section of that name, added at the end if new.
     std::size_t SectionFor(QStringView name);
-    void Store(TSection& section, QStringView key, const QString& value, bool replace);
+    // Whether the key was new to the section.
+    bool Store(TSection& section, QStringView key, const QString& value, bool replace);
     const TSection* FindSection(const TString& section) const;
     const QString* FindValue(const TString& section, const TString& key) const;
     QByteArray Format() const;
@@ -91,4 +106,5 @@ private:
     TString m_fileName;
     std::vector<TSection> m_sections;
     QHash<QString, std::size_t> m_sectionIndex; // by case-folded name
+    bool m_blank = true;
 };

@@ -141,8 +141,9 @@ TEST(HostileIni, HostileProjectTextReadsByTheRules)
          u"font", u"Size", "12"},
         {"header that does not close", "[font\nSize=40\n", u"font", u"Size", "99"},
         {"key in a section named like a key", "[Size=40]\nSize=41\n", u"Size=40", u"Size", "41"},
-        {"10,000 characters cut to 2047", "[text]\nText=" + longValue + "\n", u"text", u"Text",
-         longValue.substr(0, 2047)},
+        {"10,000 characters read whole", "[text]\nText=" + longValue + "\n", u"text", u"Text", longValue},
+        {"40,000 characters cut to 32767", "[text]\nText=" + longValue + std::string(30000, 'c') + "\n", u"text",
+         u"Text", longValue + std::string(32767 - 10000, 'c')},
         {"10,000 digits are not a number", "[font]\nSize=" + std::string(10000, '7') + "\n", u"font", u"Size", "99"},
         {"Image naming a folder", "[texture]\nImage=" + folder + "\n", u"texture", u"Image", folder},
         {"Image naming a device", "[texture]\nImage=/dev/zero\n", u"texture", u"Image", "/dev/zero"},
@@ -164,8 +165,8 @@ TEST(HostileIni, HostileProjectTextReadsByTheRules)
 
 // A block of binary garbage (a damaged disk block, a picture saved under the
 // project's name) between two sections: the sections around it still read.
-// Invalid UTF-8 makes the whole file read as 8-bit text, so the ASCII values
-// are what survive unchanged.
+// The garbage's invalid bytes read as 8-bit text; the ASCII around them is
+// untouched.
 TEST(HostileIni, BinaryGarbageInsideAProjectLeavesTheSectionsAroundIt)
 {
     for (const std::uint32_t seed : {1u, 2u, 3u}) {
@@ -195,10 +196,49 @@ TEST(HostileIni, VeryLongLinesDoNotDisturbTheKeysAfterThem)
                                 megabyte + "]\nk=v\n[font]\n" + std::string(1 << 20, '[') + "\nSize=40\n";
     const ProjectFile file(QByteArray::fromStdString(content));
     const TIniFile ini(file.Name());
-    EXPECT_EQ(Utf8(ini.ReadString(u"text", u"Text", u"")), std::string(2047, 'x'));
+    EXPECT_EQ(Utf8(ini.ReadString(u"text", u"Text", u"")), std::string(32767, 'x'));
     EXPECT_EQ(Utf8(ini.ReadString(FromQString(QString::fromStdString(megabyte)), u"k", u"")), "v");
     EXPECT_EQ(ini.ReadInteger(u"font", u"Size", 99), 40);
     file.ExpectUntouched();
+}
+
+// No project comes near a thousand sections or ten thousand keys, so a file
+// beyond either is refused with a message (one index per section made a
+// 16 MiB file of tiny sections cost gigabytes). Repeats of one section or one
+// key merge and count once, however many lines they take.
+TEST(HostileIni, ThousandsOfSectionsOrKeysAreRefusedByName)
+{
+    const auto repeated = [](int count, const std::string& before, const std::string& after) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += before + std::to_string(i) + after;
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string refusal; // empty: read
+    };
+    const Case cases[] = {
+        {"1000 sections", repeated(1000, "[s", "]\nk=v\n"), ""},
+        {"1001 sections", repeated(1001, "[s", "]\n"), "it holds more than 1000 sections"},
+        {"10000 keys in one section", "[text]\n" + repeated(10000, "k", "=v\n"), ""},
+        {"10001 keys in one section", "[text]\n" + repeated(10001, "k", "=v\n"), "it holds more than 10000 keys"},
+        {"10001 keys over ten sections", repeated(10, "[s", "]\n" + repeated(1000, "k", "=\n")) + "[x]\nk=\n",
+         "it holds more than 10000 keys"},
+        {"half a million repeats of one section and key", repeated(500000, "[text]\nText=", "\n"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectFile file(QByteArray::fromStdString(c.content));
+        try {
+            const TIniFile ini(file.Name());
+            EXPECT_EQ(c.refusal, "") << "the file was read";
+        } catch (const EPlatformError& e) {
+            EXPECT_EQ(e.what(), "Cannot read project " + file.Path().toStdString() + ": " + c.refusal);
+        }
+        file.ExpectUntouched();
+    }
 }
 
 // A value may start with U+FEFF or U+FFFE: a project file can hold one

@@ -41,6 +41,18 @@ void WriteAll(const QString& path, const std::string& bytes)
     ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
 }
 
+// Text as a UTF-16 file with its byte-order mark.
+std::string Utf16File(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t c : text) {
+        const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -84,13 +96,23 @@ TEST(IniFile, ReadsStringsByTheReadingRules)
         {"equals sign in the value", "[text]\nText=a=b\n", u"a=b"},
         {"empty value is not the default", "[text]\nText=\n", u""},
         {"NUL inside a value", "[text]\nText=a\0b\n"s, u"a\0b"s},
-        {"2048 characters cut to 2047", "[text]\nText=" + std::string(2048, 'x') + "\n", TString(2047, u'x')},
-        {"cut does not split a surrogate pair", "[text]\nText=" + std::string(2046, 'x') + "\xF0\x9F\x98\x80y\n",
-         TString(2046, u'x')},
+        {"32767 characters read whole", "[text]\nText=" + std::string(32767, 'x') + "\n", TString(32767, u'x')},
+        {"32768 characters cut to 32767", "[text]\nText=" + std::string(32768, 'x') + "\n", TString(32767, u'x')},
+        {"cut does not split a surrogate pair", "[text]\nText=" + std::string(32766, 'x') + "\xF0\x9F\x98\x80y\n",
+         TString(32766, u'x')},
         {"first of duplicated keys wins", "[text]\nText=first\ntext=second\n", u"first"},
         {"repeated section merges", "[text]\nA=1\n[font]\nB=2\n[Text]\nText=later\n", u"later"},
         {"non-Latin text", "[text]\nText=Ελληνικά 日本語\n", u"Ελληνικά 日本語"},
         {"8-bit text of older files", "[text]\nText=Caf\xE9 \x80\n", u"Café €"},
+        // One stray byte does not turn the UTF-8 around it into 8-bit text.
+        {"UTF-8 beside an invalid byte", "[text]\nText=Gr\xC3\xBC\xC3\x9F" "e \xFF \xE2\x82\xAC \x80\n", u"Grüße ÿ € €"},
+        {"UTF-8 cut short before an ASCII byte", "[text]\nText=\xE2\x82" "a \xF0\x9F\x98\x80\n", u"\u00E2\u201Aa 😀"},
+        {"encoded surrogate is not UTF-8", "[text]\nText=\xED\xA0\x80 \xC3\xA9\n", u"í\u00A0€ é"},
+        {"UTF-16 LE with its mark", Utf16File(u"[text]\nText=€:\n", false), u"€:"},
+        {"UTF-16 BE with its mark", Utf16File(u"[text]\r\nText=€😀", true), u"€😀"},
+        {"UTF-16 lone surrogates", Utf16File(u"[text]\nText=a\xD800" u"b\xDC00", false), u"a\uFFFDb\uFFFD"},
+        {"section header followed by a comment", "[font]\nText=wrong\n[text] ; the words\nText=right\n", u"right"},
+        {"header ends at its first bracket", "[text]]\n[text]x]\nText=right\n", u"right"},
         {"key without equals sign", "[text]\nText\n", def},
         {"key before any section", "Text=Lettrivex\n[text]\n", def},
         {"key in another section", "[font]\nText=Lettrivex\n", def},
@@ -251,7 +273,7 @@ TEST(IniFile, AwkwardStringsRoundTripExactly)
         u"emoji 😀",
         u"x\0y"s,
         u"\0"s,
-        TString(2047, u'w'),
+        TString(32767, u'w'),
     };
     QTemporaryDir dir;
     const TString name = FromQString(dir.filePath("round.art"));
@@ -260,7 +282,7 @@ TEST(IniFile, AwkwardStringsRoundTripExactly)
         for (std::size_t i = 0; i < std::size(awkward); ++i)
             ini.WriteString(u"awkward", u"K" + FromQString(QString::number(i)), awkward[i]);
         ini.WriteString(u"awkward", u"Lines", u"one\ntwo\r\nthree\n");
-        ini.WriteString(u"[x", u"[y", u"]");
+        ini.WriteString(u"[x", u"y", u"]");
         ini.WriteInteger(u"numbers", u"Min", INT_MIN);
         ini.WriteInteger(u"numbers", u"Max", INT_MAX);
         ini.WriteInteger(u"numbers", u"ButtonFace", static_cast<int>(0xFF00000Fu));
@@ -277,7 +299,7 @@ TEST(IniFile, AwkwardStringsRoundTripExactly)
     }
     // A line break cannot live in a one-line value: it becomes a space.
     EXPECT_EQ(Utf8(reread.ReadString(u"awkward", u"Lines", u"")), "one two  three ");
-    EXPECT_EQ(Utf8(reread.ReadString(u"[x", u"[y", u"")), "]");
+    EXPECT_EQ(Utf8(reread.ReadString(u"[x", u"y", u"")), "]");
     EXPECT_EQ(reread.ReadInteger(u"numbers", u"Min", 0), INT_MIN);
     EXPECT_EQ(reread.ReadInteger(u"numbers", u"Max", 0), INT_MAX);
     EXPECT_EQ(reread.ReadInteger(u"numbers", u"ButtonFace", 0), -16777201);
@@ -386,7 +408,7 @@ TEST(IniFile, HostileInputIsReadAndSavedStably)
         const IniFixture file(inputs[i]);
         {
             TIniFile ini(file.Name());
-            EXPECT_LE(ini.ReadString(u"s", u"k", u"").size(), 2047u);
+            EXPECT_LE(ini.ReadString(u"s", u"k", u"").size(), std::size_t(TIniFile::MaxStringLength));
             ini.ReadInteger(u"a", u"b", 0);
             ini.UpdateFile();
         }

@@ -8,12 +8,15 @@
 #include "artfont/ArtLabel.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
+#include "platform/Persistent.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -103,7 +106,7 @@ QByteArray StartUpProject()
            "Text=Lettrivex\n"
            "\n"
            "[font]\n"
-           "Font=" + ExpectedFaceForArial().toUtf8() + "\n"
+           "Font=Arial\n"
            "Size=33\n"
            "Bold=0\n"
            "Italic=0\n"
@@ -143,6 +146,27 @@ QByteArray StartUpProject()
            "Angle=0\n"
            "Noise=0\n"
            "Spray=0\n";
+}
+
+// The text of the load notice the window shows without blocking; empty when
+// none is showing.
+QString NoticeShown(const TMainForm& form)
+{
+    for (const QMessageBox* box : form.findChildren<QMessageBox*>()) {
+        if (box->isVisible() && !box->isModal() && box->windowModality() == Qt::NonModal)
+            return box->text();
+    }
+    return {};
+}
+
+// Whether the label's buffer holds what a rebuild now would draw.
+bool PreviewIsCurrent(TArtLabel& label)
+{
+    if (label.RebuildCount() == 0 || label.Buffer().Width() == 0 || label.Buffer().Height() == 0)
+        return false;
+    TBitmap now;
+    label.RenderImage(now, label.Width(), label.Height(), clBtnFace);
+    return now.Image() == label.Buffer().Image();
 }
 
 class ProjectFileTest : public ::testing::Test {
@@ -508,34 +532,49 @@ TEST_F(ProjectFileTest, TextureFileMovedAwayLoadsWithoutPictureAndKeepsItsPath)
     EXPECT_EQ(TIniFile(saved.toStdU16String()).ReadString(u"texture", u"Image", u""), gone.toStdU16String());
 }
 
-TEST_F(ProjectFileTest, TextureThatCannotBeReadStopsTheLoadAndSaysWhy)
+// A picture the project names that cannot be read leaves out only itself:
+// the rest of the project loads (never half of it over the last one), the
+// path stays for the next save, the preview is rebuilt without the old
+// texture, and a notice that does not block names the picture.
+TEST_F(ProjectFileTest, TextureThatCannotBeReadLoadsTheRestAndSaysWhich)
 {
+    const QString good = WritePicture("good.png");
     const QString damaged = WriteProject("damaged.png", "\x89PNG\r\n\x1A\n this is not a picture");
     const QString fifo = PathOf("pipe.png");
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     struct Case {
         const char* name;
         QString image;
+        QString problem; // what the notice starts with
     };
     const Case cases[] = {
-        {"damaged picture", damaged},
-        {"folder", folder.path()},
-        {"device", "/dev/zero"},
-        {"named pipe", fifo},
+        {"damaged picture", damaged, "Cannot read picture " + damaged + ": "},
+        {"folder", folder.path(), "Cannot read picture " + folder.path() + ": "},
+        {"device", "/dev/zero", "Cannot read picture /dev/zero: "},
+        {"named pipe", fifo, "Cannot read picture " + fifo + ": "},
+        {"missing picture", PathOf("gone.png"), "Cannot read picture " + PathOf("gone.png") + ": no such file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestWindow fresh;
         TMainForm& f = *fresh.form;
+        f.show(); // the label renders once it has been painted
+        QCoreApplication::processEvents();
+        // A first project with its texture showing in the preview.
+        fresh.Load(WriteProject("first.art", "[text]\nText=First\n[texture]\nTexture=1\nImage=" + good.toUtf8() +
+                                                 "\n[color]\nTextColor=65280\n[gradual]\nGradual=1\n"));
+        ASSERT_TRUE(fresh.dialogs->errors.isEmpty());
+        ASSERT_FALSE(fresh.Effect().Texture().Picture().Empty());
+        ASSERT_TRUE(PreviewIsCurrent(fresh.Label()));
+
         const QString path = WriteProject("bad texture.art", "[text]\nText=New design\n"
                                                              "[texture]\nTexture=1\nImage=" + c.image.toUtf8() +
                                                              "\n[color]\nTextColor=255\n[shadow]\nShadow=1\n");
         fresh.Load(path);
 
-        ASSERT_EQ(fresh.dialogs->errors.size(), 1);
-        EXPECT_TRUE(fresh.dialogs->errors[0].startsWith("Cannot read picture " + c.image + ": "))
-            << qPrintable(fresh.dialogs->errors[0]);
-        // What came before the texture's picture is applied, and no more.
+        EXPECT_TRUE(fresh.dialogs->errors.isEmpty()) << qPrintable(fresh.dialogs->errors.join('\n'));
+        EXPECT_TRUE(NoticeShown(f).startsWith(c.problem)) << qPrintable(NoticeShown(f));
+        // The whole of the second project, and nothing of the first.
         EXPECT_EQ(f.TextEdit->text(), "New design");
         EXPECT_EQ(fresh.Label().Caption(), u"New design");
         EXPECT_TRUE(f.TextureCheckBox->isChecked());
@@ -543,8 +582,18 @@ TEST_F(ProjectFileTest, TextureThatCannotBeReadStopsTheLoadAndSaysWhy)
         EXPECT_FALSE(f.Image->ShowHint());
         EXPECT_TRUE(f.Image->Picture().Empty());
         EXPECT_TRUE(fresh.Effect().Texture().Picture().Empty());
-        EXPECT_EQ(f.TextColorShape->BrushColor(), clBlack);
-        EXPECT_FALSE(f.ShadowCheckBox->isChecked());
+        EXPECT_EQ(f.TextColorShape->BrushColor(), 255);
+        EXPECT_TRUE(f.ShadowCheckBox->isChecked());
+        EXPECT_FALSE(f.GradualCheckBox->isChecked());
+        EXPECT_EQ(fresh.Label().Font().Color(), 255);
+        EXPECT_TRUE(fresh.Effect().Shadow().Enabled());
+        // The preview shows the second project, not the first one's texture.
+        EXPECT_TRUE(PreviewIsCurrent(fresh.Label()));
+
+        // The path goes into the next save.
+        const QString saved = PathOf("saved.art");
+        fresh.Save(saved);
+        EXPECT_EQ(TIniFile(saved.toStdU16String()).ReadString(u"texture", u"Image", u""), c.image.toStdU16String());
     }
 }
 
@@ -559,4 +608,189 @@ TEST_F(ProjectFileTest, ProjectThatCannotBeReadChangesNothingAndSaysWhy)
     EXPECT_TRUE(window.dialogs->errors[0].contains(folder.path())) << qPrintable(window.dialogs->errors[0]);
     EXPECT_EQ(form.TextEdit->text(), "Keep me");
     EXPECT_EQ(window.Label().RebuildCount(), rebuilds);
+}
+
+TEST_F(ProjectFileTest, TextAsLongAsTheTextBoxTakesLoadsWhole)
+{
+    const int limit = form.TextEdit->maxLength();
+    EXPECT_EQ(limit, 32767);
+    QString text;
+    for (int i = 0; text.size() < limit; ++i)
+        text += QString::number(i) + u' ';
+    text.truncate(limit);
+    form.TextEdit->setText(text);
+    ASSERT_EQ(form.TextEdit->text(), text);
+
+    const QString path = PathOf("long.art");
+    window.Save(path);
+    TestWindow loaded;
+    loaded.Load(path);
+
+    EXPECT_TRUE(loaded.dialogs->errors.isEmpty());
+    EXPECT_EQ(loaded.form->TextEdit->text(), text);
+}
+
+// A face this machine lacks shows as its substitute (or as no selection) and
+// renders with it, but the project keeps asking for it: saving writes the
+// face the file or the font dialog asked for, until a person picks another
+// face in the list.
+TEST_F(ProjectFileTest, FaceThatIsNotInstalledIsKeptForTheNextSave)
+{
+    const QString missing = "Lettrivex Missing Face";
+    ASSERT_FALSE(QFontDatabase::families().contains(missing));
+    const auto savedFace = [&] {
+        const QString saved = PathOf("saved.art");
+        window.Save(saved);
+        return QString::fromStdU16String(TIniFile(saved.toStdU16String()).ReadString(u"font", u"Font", u"<none>"));
+    };
+
+    window.Load(WriteProject("missing face.art", "[font]\nFont=" + missing.toUtf8() + "\nSize=20\n"));
+    ASSERT_TRUE(window.dialogs->errors.isEmpty());
+    EXPECT_NE(form.FontCombox->currentText(), missing);
+    EXPECT_EQ(QString::fromStdU16String(window.Label().Font().Name()), form.FontCombox->currentText());
+    EXPECT_EQ(savedFace(), missing);
+
+    // Other edits keep it.
+    form.BoldCheckBox->setChecked(true);
+    EXPECT_EQ(savedFace(), missing);
+
+    // A face picked in the list replaces it.
+    const int other = form.FontCombox->findText("DejaVu Sans");
+    ASSERT_GE(other, 0);
+    form.FontCombox->setCurrentIndex(other);
+    emit form.FontCombox->activated(other);
+    EXPECT_EQ(savedFace(), "DejaVu Sans");
+
+    // An installed face in another case is written as the list names it.
+    window.Load(WriteProject("case.art", "[font]\nFont=dejavu sans mono\n"));
+    EXPECT_EQ(savedFace(), "DejaVu Sans Mono");
+}
+
+// With Transparent ticked the swatch shows the window colour and parks the
+// person's colour in its tag: that colour is what a save keeps, and a load
+// parks it again, whether or not the box was ticked before.
+TEST_F(ProjectFileTest, BackgroundColourSurvivesTransparency)
+{
+    form.BackgroundColorShape->SetBrushColor(0x0000FF);
+    form.TransparentCheckBox->setChecked(true);
+    const QString path = PathOf("transparent.art");
+    window.Save(path);
+    EXPECT_EQ(TIniFile(path.toStdU16String()).ReadInteger(u"color", u"BackgroundColor", 0), 0x0000FF);
+
+    for (const bool tickedBefore : {false, true}) {
+        SCOPED_TRACE(tickedBefore ? "box ticked before the load" : "box clear before the load");
+        TestWindow loaded;
+        TMainForm& f = *loaded.form;
+        f.BackgroundColorShape->SetBrushColor(0x00FF00);
+        f.TransparentCheckBox->setChecked(tickedBefore);
+        loaded.Load(path);
+
+        EXPECT_TRUE(f.TransparentCheckBox->isChecked());
+        EXPECT_EQ(f.BackgroundColorShape->BrushColor(), clBtnFace);
+        const QString again = PathOf("again.art");
+        loaded.Save(again);
+        EXPECT_EQ(ReadBytes(again), ReadBytes(path));
+        f.TransparentCheckBox->setChecked(false);
+        EXPECT_EQ(f.BackgroundColorShape->BrushColor(), 0x0000FF);
+    }
+}
+
+// Files that are not projects are refused before anything changes; an empty
+// file is a project with every default.
+TEST_F(ProjectFileTest, FileThatIsNotAProjectChangesNothingAndSaysSo)
+{
+    const QString picture = WritePicture("picture.png");
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    const Case cases[] = {
+        {"a picture", picture},
+        {"plain text", WriteProject("notes.art", "Shopping list\n= eggs\nmilk\n")},
+        {"another program's settings", WriteProject("other.art", "[window]\nWidth=800\n[recent]\nFile1=a.txt\n")},
+        {"keys before any section", WriteProject("keys.art", "Text=Hello\nSize=40\n")},
+    };
+    form.TextEdit->setText("Keep me");
+    form.SizeSpinEdit->SetValue(50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.dialogs->errors.clear();
+        const int rebuilds = window.Label().RebuildCount();
+        window.Load(c.path);
+
+        ASSERT_EQ(window.dialogs->errors.size(), 1);
+        EXPECT_EQ(window.dialogs->errors[0], "Cannot read project " + c.path + ": it is not a Lettrivex project");
+        EXPECT_EQ(form.TextEdit->text(), "Keep me");
+        EXPECT_EQ(form.SizeSpinEdit->Value(), 50);
+        EXPECT_EQ(window.Label().RebuildCount(), rebuilds);
+    }
+
+    // Any one of our sections makes a project; an empty file is one too.
+    for (const QByteArray& content : {QByteArray("[EFFECT]\nBlur=3\n"), QByteArray(), QByteArray(" \r\n\n")}) {
+        SCOPED_TRACE(content.toStdString());
+        window.dialogs->errors.clear();
+        window.Load(WriteProject("ours.art", content));
+        EXPECT_TRUE(window.dialogs->errors.isEmpty()) << qPrintable(window.dialogs->errors.join('\n'));
+        EXPECT_EQ(form.TextEdit->text(), "Lettrivex");
+        form.TextEdit->setText("Keep me");
+    }
+}
+
+// A texture picture that is not where the project says: the window loads the
+// rest and names the picture in a notice that does not block; the command
+// line (which needs every part) fails with the same message. A relative path
+// is looked up beside the project first, then in the current folder.
+TEST_F(ProjectFileTest, MissingTexturePictureIsNamedAndRelativePathsAreFoundBesideTheProject)
+{
+    const QString beside = WritePicture("beside.png");
+    QTemporaryDir elsewhere;
+    const QString previousFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    {
+        QImage image(5, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(elsewhere.filePath("current.png")));
+        ASSERT_TRUE(image.save(elsewhere.filePath("beside.png"))); // beside the project wins
+    }
+
+    struct Case {
+        const char* name;
+        QByteArray texture;
+        int pictureWidth; // 0: no picture
+        QString problem;
+    };
+    const Case cases[] = {
+        {"missing, texture on", "Texture=1\nImage=gone.png", 0, "Cannot read picture gone.png: no such file"},
+        {"missing, texture off", "Texture=0\nImage=gone.png", 0, ""},
+        {"relative, beside the project", "Texture=1\nImage=beside.png", 8, ""},
+        {"relative, in the current folder", "Texture=1\nImage=current.png", 5, ""},
+        {"absolute", "Texture=1\nImage=" + beside.toUtf8(), 8, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteProject("texture.art", "[texture]\n" + c.texture + "\n[shadow]\nShadow=1\n");
+        TestWindow fresh;
+        const TProjectLoad load = fresh.form->LoadProject(path);
+        EXPECT_EQ(load.pictureProblem, c.problem);
+        EXPECT_EQ(fresh.Effect().Texture().Picture().Width(), c.pictureWidth);
+        EXPECT_EQ(fresh.form->Image->Picture().Width(), c.pictureWidth);
+        EXPECT_EQ(fresh.form->Image->Hint(), QString::fromUtf8(c.texture.mid(c.texture.indexOf("Image=") + 6)));
+        EXPECT_TRUE(fresh.form->ShadowCheckBox->isChecked()); // the rest is loaded
+        if (c.problem.isEmpty()) {
+            EXPECT_NO_THROW(load.RequireComplete());
+        } else {
+            try {
+                load.RequireComplete();
+                ADD_FAILURE() << "an incomplete load passed";
+            } catch (const EPlatformError& e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()), c.problem);
+            }
+        }
+
+        // Through the button: a notice that leaves the window usable.
+        fresh.Load(path);
+        EXPECT_TRUE(fresh.dialogs->errors.isEmpty());
+        EXPECT_EQ(NoticeShown(*fresh.form), c.problem);
+    }
+    QDir::setCurrent(previousFolder);
 }

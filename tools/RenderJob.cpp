@@ -120,7 +120,7 @@ void RunRenderJob(const TRenderOptions& options)
     }
 
     if (!options.Project.isEmpty())
-        form.LoadProject(options.Project);
+        form.LoadProject(options.Project).RequireComplete(); // a picture it cannot read fails the job
     // Through the controls, so the window's own transfer carries them.
     if (options.Text)
         form.TextEdit->setText(*options.Text);
