@@ -1,7 +1,8 @@
 // Time and memory of reading a project file of the largest size the reader
 // takes (16 MiB), in shapes that once cost gigabytes or minutes (tiny
-// sections, keys by the million) and in shapes that are read in full (long
-// values, one section and key repeated, bytes that are not UTF-8, UTF-16).
+// sections, keys by the million, one key repeated) and in shapes that are
+// read in full (long values, blank lines, lines that are neither header nor
+// key, bytes that are not UTF-8, UTF-16).
 // Target: every shape read or refused in under 2 s and 200 MB.
 //
 // Each shape reports peak_growth_MB: how far the process's peak resident size
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <fstream>
 #include <functional>
@@ -44,6 +47,23 @@ QByteArray Filled(const QByteArray& head, const std::function<QByteArray(qsizety
 
 QByteArray Hex(qsizetype i) { return QByteArray::number(i, 16); }
 
+// As many section headers and keys as a file may hold, each value made of
+// `unit` repeated as often as `limit` bytes allow.
+QByteArray MostSectionsAndKeys(const QByteArray& unit, qsizetype limit)
+{
+    const std::size_t keysPerSection = TIniFile::MaxKeys / TIniFile::MaxSections;
+    const qsizetype valueBytes = (limit - 100000) / qsizetype(TIniFile::MaxKeys);
+    const QByteArray value = unit.repeated(valueBytes / unit.size());
+    QByteArray bytes;
+    bytes.reserve(limit);
+    for (std::size_t s = 0; s < TIniFile::MaxSections; ++s) {
+        bytes += "[s" + QByteArray::number(qulonglong(s)) + "]\n";
+        for (std::size_t k = 0; k < keysPerSection; ++k)
+            bytes += "Key" + QByteArray::number(qulonglong(k)) + "=" + value + "\n";
+    }
+    return bytes;
+}
+
 struct Shape {
     const char* name;
     std::function<QByteArray()> content;
@@ -52,27 +72,16 @@ struct Shape {
 const Shape Shapes[] = {
     {"tiny-sections", [] { return Filled({}, [](qsizetype i) { return "[" + Hex(i) + "]\nk=\n"; }); }},
     {"million-keys", [] { return Filled("[text]\n", [](qsizetype i) { return Hex(i) + "=\n"; }); }},
-    {"most-sections-and-keys-long-values", [] {
-         // As many sections and keys as a file may hold, each value as long as it can be.
-         const QByteArray value((FileSize - 100000) / qsizetype(TIniFile::MaxKeys) - 16, 'v');
-         QByteArray bytes;
-         for (std::size_t s = 0; s < TIniFile::MaxSections; ++s) {
-             bytes += "[s" + QByteArray::number(qulonglong(s)) + "]\n";
-             for (std::size_t k = 0; k < TIniFile::MaxKeys / TIniFile::MaxSections; ++k)
-                 bytes += "Key" + QByteArray::number(qulonglong(k)) + "=" + value + "\n";
-         }
-         return bytes;
-     }},
+    {"most-sections-and-keys-long-values", [] { return MostSectionsAndKeys("v", FileSize); }},
     {"one-value", [] { return "[text]\nText=" + QByteArray(FileSize - 13, 'x'); }},
     {"one-key-repeated", [] { return Filled({}, [](qsizetype) { return QByteArray("[Text]\nTEXT=a\n"); }); }},
+    {"shortest-key-lines", [] { return Filled("[s]\n", [](qsizetype) { return QByteArray("k=\n"); }); }},
     {"blank-lines", [] { return QByteArray(FileSize, '\n'); }},
     {"lines-without-equals", [] { return Filled("[text]\n", [](qsizetype) { return QByteArray("[ no header\n"); }); }},
-    {"not-utf8", [] {
-         return Filled("[text]\n", [](qsizetype i) { return "K" + Hex(i % 5000) + "=\xC3\xBC\xFF\x80 \xE2\x82\n"; });
-     }},
+    {"not-utf8", [] { return MostSectionsAndKeys("\xC3\xBC\xFF\x80 \xE2\x82", FileSize); }},
     {"utf16", [] {
-         const QString text = QString::fromLatin1(
-             Filled({}, [](qsizetype i) { return "[s" + Hex(i % 900) + "]\nk=v\n"; }, FileSize / 2 - 1));
+         // Four UTF-8 bytes make two UTF-16 units: the file is as large as its UTF-8 would be.
+         const QString text = QString::fromUtf8(MostSectionsAndKeys("\xF0\x9F\x98\x80", FileSize - 100000));
          return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
      }},
 };
@@ -87,9 +96,11 @@ long StatusKiB(const char* field)
     return -1;
 }
 
-// Lets the next peak be measured from the current size.
+// Lets the next peak be measured from the current size, with the memory that
+// earlier shapes freed handed back first (or reusing it would not show).
 void ResetPeak()
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 

@@ -335,6 +335,8 @@ TIniFile TIniFile::ForReplacing(const TString& fileName)
 void TIniFile::Parse(const QString& text)
 {
     std::optional<std::size_t> current; // keys before the first section have none
+    // Every header and key line counts, repeated or not: each costs a lookup.
+    std::size_t headers = 0;
     std::size_t keys = 0;
     const QStringView all(text);
     qsizetype pos = 0;
@@ -350,9 +352,9 @@ void TIniFile::Parse(const QString& text)
 
         if (line.front() == u'[') {
             if (const qsizetype close = line.indexOf(u']'); close > 0) {
-                current = SectionFor(Trimmed(line.sliced(1, close - 1)));
-                if (m_sections.size() > MaxSections)
+                if (++headers > MaxSections)
                     FailToRead(ToQString(m_fileName), "it holds more than " + std::to_string(MaxSections) + " sections");
+                current = SectionFor(Trimmed(line.sliced(1, close - 1)));
                 continue;
             }
         }
@@ -362,9 +364,9 @@ void TIniFile::Parse(const QString& text)
         const QStringView key = Trimmed(line.first(equals));
         if (key.isEmpty())
             continue;
-        if (Store(m_sections[*current], key, WithoutQuotes(Trimmed(line.sliced(equals + 1))).toString(), false) &&
-            ++keys > MaxKeys)
+        if (++keys > MaxKeys)
             FailToRead(ToQString(m_fileName), "it holds more than " + std::to_string(MaxKeys) + " keys");
+        Store(m_sections[*current], key, WithoutQuotes(Trimmed(line.sliced(equals + 1))), false);
     }
 }
 
@@ -378,17 +380,16 @@ std::size_t TIniFile::SectionFor(QStringView name)
     return m_sections.size() - 1;
 }
 
-bool TIniFile::Store(TSection& section, QStringView key, const QString& value, bool replace)
+void TIniFile::Store(TSection& section, QStringView key, QStringView value, bool replace)
 {
     const QString folded = FoldCase(key);
     if (const auto found = section.entryIndex.constFind(folded); found != section.entryIndex.constEnd()) {
         if (replace)
-            section.entries[*found].value = value;
-        return false;
+            section.entries[*found].value = value.toString();
+        return;
     }
     section.entryIndex.insert(folded, section.entries.size());
-    section.entries.push_back(TEntry{key.toString(), value});
-    return true;
+    section.entries.push_back(TEntry{key.toString(), value.toString()});
 }
 
 const TIniFile::TSection* TIniFile::FindSection(const TString& section) const

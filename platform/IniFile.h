@@ -44,8 +44,9 @@ class TIniFile {
 public:
     // Files above this size are refused rather than read.
     static constexpr std::size_t MaxFileSize = 16u * 1024u * 1024u;
-    // A project has about ten sections and fifty keys; a file with more than
-    // these is refused, which keeps the cost of a hostile file small.
+    // A project has about ten section headers and fifty key lines; a file
+    // with more than these (repeats count each time) is refused, which keeps
+    // the cost of a hostile file small.
     static constexpr std::size_t MaxSections = 1000;
     static constexpr std::size_t MaxKeys = 10000;
     // Longest string ReadString returns, in UTF-16 code units: the text box's
@@ -97,8 +98,7 @@ private:
     void Parse(const QString& text);
     // Index of the section of that name, added at the end if new.
     std::size_t SectionFor(QStringView name);
-    // Whether the key was new to the section.
-    bool Store(TSection& section, QStringView key, const QString& value, bool replace);
+    void Store(TSection& section, QStringView key, QStringView value, bool replace);
     const TSection* FindSection(const TString& section) const;
     const QString* FindValue(const TString& section, const TString& key) const;
     QByteArray Format() const;

@@ -202,10 +202,10 @@ TEST(HostileIni, VeryLongLinesDoNotDisturbTheKeysAfterThem)
     file.ExpectUntouched();
 }
 
-// No project comes near a thousand sections or ten thousand keys, so a file
-// beyond either is refused with a message (one index per section made a
-// 16 MiB file of tiny sections cost gigabytes). Repeats of one section or one
-// key merge and count once, however many lines they take.
+// No project comes near a thousand section headers or ten thousand key lines,
+// so a file beyond either is refused with a message (one index per section
+// made a 16 MiB file of tiny sections cost gigabytes, and every line costs a
+// lookup). Repeated headers and keys count each time.
 TEST(HostileIni, ThousandsOfSectionsOrKeysAreRefusedByName)
 {
     const auto repeated = [](int count, const std::string& before, const std::string& after) {
@@ -226,7 +226,9 @@ TEST(HostileIni, ThousandsOfSectionsOrKeysAreRefusedByName)
         {"10001 keys in one section", "[text]\n" + repeated(10001, "k", "=v\n"), "it holds more than 10000 keys"},
         {"10001 keys over ten sections", repeated(10, "[s", "]\n" + repeated(1000, "k", "=\n")) + "[x]\nk=\n",
          "it holds more than 10000 keys"},
-        {"half a million repeats of one section and key", repeated(500000, "[text]\nText=", "\n"), ""},
+        {"1001 repeats of one header", repeated(1001, "[text]\nText=", "\n"), "it holds more than 1000 sections"},
+        {"10001 repeats of one key", "[text]\n" + repeated(10001, "Text=", "\n"), "it holds more than 10000 keys"},
+        {"a million lines that are neither", "[text]\n" + repeated(1000000, "; note ", "\n"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
