@@ -1,5 +1,7 @@
 // Entry point of every test executable: a QApplication on the offscreen
 // platform (fonts, palettes and widgets need one), then GoogleTest.
+// LETTRIVEX_TEST_DATA names the folder of kept test inputs; the build gives
+// its place, so the tests find it however they are started.
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,6 +9,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("LETTRIVEX_TEST_DATA"))
+        qputenv("LETTRIVEX_TEST_DATA", LETTRIVEX_TEST_DATA_DIR);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
