@@ -8,6 +8,8 @@
 #include "app/MainForms.h"
 
 #include "app/Controls.h"
+#include "app/ImageProjectSections.h"
+#include "app/MainFormImage.h"
 #include "app/ProjectFile.h"
 #include "platform/IniFile.h"
 #include "platform/QtBridge.h"
@@ -99,6 +101,8 @@ void TMainForm::SaveProject(const QString& fileName)
     // drops keys that a hand-edited old file held besides ours.
     TIniFile ini = TIniFile::ForReplacing(FromQString(fileName));
     WriteProjectSettings(ini, SettingsShown(*this));
+    // The image's own sections, after all the others.
+    WriteImageSections(ini, FImage->ProjectSections());
     ini.UpdateFile();
 }
 
@@ -107,6 +111,7 @@ void TMainForm::LoadProject(const QString& fileName)
     // Everything is read before any control changes, so a file that cannot
     // be read at all (a folder, a device, too large) changes nothing.
     const TProjectSettings file = ReadProjectSettings(TIniFile(FromQString(fileName)));
+    const TImageProjectSections imageSections = ReadImageSections(TIniFile(FromQString(fileName)), kWindowScaleMax);
 
     TextEdit->setText(file.text);
 
@@ -168,6 +173,9 @@ void TMainForm::LoadProject(const QString& fileName)
     SetIfStored(AngleSpinEdit, file.angle);
     SetIfStored(NoiseSpinEdit, file.noise);
     SetIfStored(SpraySpinEdit, file.spray);
+
+    // The image's size, scale and background picture (none in older files).
+    FImage->ApplyProjectSections(imageSections);
 
     RefreshArt();
 }
