@@ -24,6 +24,7 @@
 class QCheckBox;
 class QGroupBox;
 class TArtLabel;
+class TMainFormImage;
 
 // The application title, which is also the preview's first text.
 inline constexpr char LettrivexTitle[] = "Lettrivex";
@@ -37,6 +38,9 @@ public:
     ~TMainForm() override;
 
     TArtLabel* ArtLabel() const { return FArtLabel; }
+    // The image's own size, scale and background, its preview and the
+    // clipboard (MainFormImage.cpp).
+    TMainFormImage& ImagePart() const { return *FImage; }
     bool Updating() const { return FUpdating; }
 
     // Selects the FontCombox item for a face name: the equal item, else the
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<IFormDialogs> FDialogs;
     // The name the save-picture dialog offers next: the last corrected name.
     QString FSavePictureName;
+    std::unique_ptr<TMainFormImage> FImage;
 };
 
 extern TMainForm* MainForm;
