@@ -86,7 +86,12 @@ void TMainFormImage::BuildControls()
     ZoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
 
     BackgroundButton = new QPushButton(QStringLiteral("Picture ..."), group);
-    BackgroundButton->setIconSize(QSize(ScaleFrom120(32, &FForm), ScaleFrom120(20, &FForm)));
+    // The thumbnail fits the button's own height: choosing a picture must not
+    // grow the row and so shrink the preview (and the preview-size image).
+    const int buttonHeight = BackgroundButton->sizeHint().height();
+    BackgroundButton->setFixedHeight(buttonHeight);
+    const int thumbnailHeight = std::max(buttonHeight - 10, 8);
+    BackgroundButton->setIconSize(QSize(thumbnailHeight * 3 / 2, thumbnailHeight));
     BackgroundModeComboBox = new QComboBox(group);
     BackgroundModeComboBox->addItems(
         {QStringLiteral("Tile"), QStringLiteral("Stretched"), QStringLiteral("Centered"), QStringLiteral("Normal")});

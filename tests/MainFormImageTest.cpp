@@ -206,7 +206,11 @@ TEST_F(MainFormImageTest, BackgroundPictureIsChosenPlacedAndRemoved)
     form->TextEdit->setText(QString()); // nothing over the picture
     const QString picture = SavePicture("back.png", Checked(40, 30));
     dialogs->pictures.push_back(picture);
+    const QSize previewBefore(Label().Width(), Label().Height());
     Part().BackgroundButton->click();
+    Settle();
+    // The thumbnail does not make room for itself at the preview's cost.
+    EXPECT_EQ(QSize(Label().Width(), Label().Height()), previewBefore);
     ASSERT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join("; ").toStdString();
     EXPECT_FALSE(Label().Effect().IsBackGroundEmpty());
     EXPECT_FALSE(Part().BackgroundButton->icon().isNull());
