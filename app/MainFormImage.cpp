@@ -17,6 +17,9 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -147,9 +150,14 @@ void TMainFormImage::ConnectControls()
     connect(BackgroundModeComboBox, &QComboBox::activated, this, &TMainFormImage::BackgroundModeChange);
     connect(BackgroundRemoveButton, &QPushButton::clicked, this, &TMainFormImage::RemoveBackgroundPicture);
     connect(CopyButton, &QPushButton::clicked, this, &TMainFormImage::CopyImage);
-    // Typing boxes keep Ctrl+C for their own text.
+    // Ctrl+C copies the image, except where a box has text selected: that
+    // box copies its text, as every text box does.
     auto* copy = new QShortcut(QKeySequence::Copy, &FForm);
     connect(copy, &QShortcut::activated, this, &TMainFormImage::CopyImage);
+    for (QLineEdit* box : FForm.findChildren<QLineEdit*>())
+        box->installEventFilter(this);
+    for (QAbstractSpinBox* box : FForm.findChildren<QAbstractSpinBox*>())
+        box->installEventFilter(this);
     connect(Preview, &TImagePreview::DragRequested, this, &TMainFormImage::StartDrag);
 }
 
@@ -259,29 +267,35 @@ void TMainFormImage::CopyImage()
     }
 }
 
+QMimeData* TMainFormImage::DragData()
+{
+    const QImage image = CurrentImage();
+    if (!FDragFolder)
+        FDragFolder = std::make_unique<QTemporaryDir>();
+    const QString fileName = FDragFolder->filePath(QStringLiteral("Lettrivex.png"));
+    if (image.hasAlphaChannel()) {
+        WritePngWithAlpha(image, fileName);
+    } else {
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.LoadFromImage(image);
+        WritePng(bitmap, fileName, std::nullopt);
+    }
+    auto* data = new QMimeData;
+    data->setImageData(image);
+    data->setUrls({QUrl::fromLocalFile(fileName)});
+    return data;
+}
+
 void TMainFormImage::StartDrag()
 {
     try {
-        const QImage image = CurrentImage();
-        // File managers take files: the image goes along as a PNG file too.
-        if (!FDragFolder)
-            FDragFolder = std::make_unique<QTemporaryDir>();
-        const QString fileName = FDragFolder->filePath(QStringLiteral("Lettrivex.png"));
-        if (image.hasAlphaChannel()) {
-            WritePngWithAlpha(image, fileName);
-        } else {
-            TBitmap bitmap;
-            bitmap.SetPixelFormat(pf24bit);
-            bitmap.LoadFromImage(image);
-            WritePng(bitmap, fileName, std::nullopt);
-        }
-        auto* data = new QMimeData;
-        data->setImageData(image);
-        data->setUrls({QUrl::fromLocalFile(fileName)});
+        std::unique_ptr<QMimeData> data(DragData());
+        const QImage image = qvariant_cast<QImage>(data->imageData());
         auto* drag = new QDrag(&FForm);
-        drag->setMimeData(data);
-        drag->setPixmap(QPixmap::fromImage(
-            image.scaled(QSize(160, 80), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        drag->setPixmap(
+            QPixmap::fromImage(image.scaled(QSize(160, 80), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        drag->setMimeData(data.release());
         drag->exec(Qt::CopyAction);
     } catch (const std::exception& error) {
         FForm.Dialogs().ShowError(QString::fromUtf8(error.what()));
@@ -371,6 +385,18 @@ void TMainFormImage::ApplyProjectSections(const TImageProjectSections& sections)
 
 bool TMainFormImage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        // A box claims Ctrl+C before any shortcut; leave it only the copies it can make.
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        const QLineEdit* text = qobject_cast<const QLineEdit*>(watched);
+        if (!text && widget)
+            text = widget->findChild<QLineEdit*>();
+        if (text && !text->hasSelectedText()) {
+            event->ignore();
+            return true;
+        }
+    }
     if (watched == &FLabel && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         DesignChanged();
     return QObject::eventFilter(watched, event);

@@ -52,6 +52,10 @@ public:
     QImage CurrentImage();
     void CopyImage();
 
+    // What a drag of the image carries: the image itself, and a PNG file of
+    // it (file managers take files). The caller owns the result.
+    class QMimeData* DragData();
+
     // Loads a background picture; on failure the previous one stays and the
     // error is raised.
     void SetBackgroundPicture(const QString& fileName);

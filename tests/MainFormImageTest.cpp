@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -194,11 +196,31 @@ TEST_F(MainFormImageTest, CopyIsTheExportedImageInEveryMode)
             EXPECT_EQ(copied, Exported(1).convertToFormat(QImage::Format_RGB32)) << mode << " " << scale;
         }
     }
-    // Ctrl+C away from the text boxes copies too.
-    QGuiApplication::clipboard()->clear();
-    Part().CopyButton->setFocus();
-    QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+}
+
+TEST_F(MainFormImageTest, CtrlCCopiesTheImageUnlessTextIsSelected)
+{
+    form->activateWindow();
+    const struct {
+        QWidget* focus;
+        bool selectText;
+        bool image;
+    } cases[] = {
+        {Part().CopyButton, false, true},
+        {form->TextEdit, false, true},
+        {form->SizeSpinEdit, false, true},
+        {form->TextEdit, true, false}, // the selected text is copied instead
+    };
+    for (const auto& c : cases) {
+        QGuiApplication::clipboard()->clear();
+        c.focus->setFocus();
+        if (c.selectText)
+            form->TextEdit->selectAll();
+        QTest::keyClick(c.focus, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(!QGuiApplication::clipboard()->image().isNull(), c.image) << c.focus->objectName().toStdString();
+        if (c.selectText)
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), form->TextEdit->text());
+    }
 }
 
 TEST_F(MainFormImageTest, BackgroundPictureIsChosenPlacedAndRemoved)
@@ -358,4 +380,20 @@ TEST_F(MainFormImageTest, LargeFixedImageAtTwiceIsPreviewedAtItsShownSize)
     Settle();
     EXPECT_EQ(Part().ZoomLabel->text(), "too large");
     EXPECT_TRUE(Part().Preview->Image().isNull());
+}
+
+TEST_F(MainFormImageTest, DraggedImageIsAPngFileOfTheExport)
+{
+    for (const bool transparent : {false, true}) {
+        form->TransparentCheckBox->setChecked(transparent);
+        Part().SizeModeComboBox->setCurrentIndex(1);
+        Settle();
+        const std::unique_ptr<QMimeData> data(Part().DragData());
+        ASSERT_EQ(data->urls().size(), 1);
+        const QImage dropped(data->urls()[0].toLocalFile());
+        const QImage exported = Exported(transparent ? 5 : 1);
+        EXPECT_EQ(dropped.convertToFormat(QImage::Format_ARGB32), exported.convertToFormat(QImage::Format_ARGB32))
+            << transparent;
+        EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), exported.size());
+    }
 }
