@@ -108,6 +108,12 @@ QSize ArtImageSize(TArtLabel& label, const TImageSettings& settings, QSize previ
     return design.Measure();
 }
 
+QSize CheckedArtImageSize(TArtLabel& label, const TImageSettings& settings, QSize previewSize)
+{
+    TScaledDesign design(label, settings, previewSize, settings.Scale);
+    return CheckedSize(design);
+}
+
 void RenderArtImage(TArtLabel& label, const TImageSettings& settings, QSize previewSize, TColor backdrop,
                     TBitmap& target)
 {

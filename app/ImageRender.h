@@ -43,6 +43,8 @@ private:
 
 // The size the image will have, measured without drawing.
 QSize ArtImageSize(TArtLabel& label, const TImageSettings& settings, QSize previewSize);
+// The same, raising EImageTooLarge when a side is beyond kImageSideMax.
+QSize CheckedArtImageSize(TArtLabel& label, const TImageSettings& settings, QSize previewSize);
 
 // The image as 24-bit pixels; a transparent label's text is drawn over
 // `backdrop`, as the preview shows it.

@@ -226,9 +226,7 @@ void TMainFormImage::ShowPreview()
     panel.setColor(QPalette::Window, ToQColor(ColorToRGB(clBtnFace)));
     Preview->setPalette(panel);
     try {
-        const QSize full = ArtImageSize(FLabel, settings, PreviewSize());
-        if (full.width() > kImageSideMax || full.height() > kImageSideMax)
-            throw EImageTooLarge(full);
+        const QSize full = CheckedArtImageSize(FLabel, settings, PreviewSize());
         const QSize room = Preview->size();
         double zoom = 1.0;
         if (!full.isEmpty())

@@ -79,11 +79,8 @@ TImageSettings ImageSettingsFor(const TRenderOptions& options)
 // Refuses, before anything is drawn, an image beyond the largest side.
 void CheckImageSize(TArtLabel& label, const TImageSettings& settings, QSize previewSize)
 {
-    if (settings.IsPlain())
-        return; // the label's size, already within range
-    const QSize size = ArtImageSize(label, settings, previewSize);
-    if (size.width() > kImageSideMax || size.height() > kImageSideMax)
-        throw EImageTooLarge(size);
+    if (!settings.IsPlain()) // else the label's size, already within range
+        CheckedArtImageSize(label, settings, previewSize);
 }
 
 } // namespace
