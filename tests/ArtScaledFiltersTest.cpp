@@ -1,8 +1,10 @@
 // The filters of a design drawn larger: at step 1 and 5 taps they are the 1x
-// filters exactly, and against an obvious slow version at other reaches.
+// filters exactly, and against an obvious slow version at other reaches; the
+// engine's shadow offsets at a scale.
+#include "artfont/ArtFontEx.h"
 #include "artfont/ArtScaledFilters.h"
 #include "platform/Random.h"
-#include "support/MaskFixture.h"
+#include "support/RenderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -119,4 +121,36 @@ TEST(ScaledLength, RoundsHalfToEven)
     EXPECT_EQ(ScaledLength(5, 0.5), 2);
     EXPECT_EQ(ScaledLength(3, 0.5), 2);
     EXPECT_EQ(ScaledLength(7, 1.0), 7);
+}
+
+TEST(ArtFontExScale, ShadowOffsetsGrowWithTheScaleBeyondTheirOwnRange)
+{
+    struct Case {
+        int offsetX, offsetY;
+        double scale;
+        TPoint text, shadow;
+    };
+    const Case cases[] = {
+        {2, 2, 1.0, {0, 0}, {2, 2}},
+        {-3, 2, 3.0, {9, 0}, {0, 6}},
+        {-20, 20, 8.0, {160, 0}, {0, 160}}, // beyond the offsets' own byte range
+        {5, -5, 0.5, {0, 2}, {2, 0}},       // a preview drawn smaller: halves to even
+    };
+    for (const Case& c : cases) {
+        TBitmap surface;
+        MakeCanvasBitmap(surface, 10, 10, clWhite);
+        surface.Canvas().Font().SetName(u"Liberation Sans");
+        surface.Canvas().Font().SetSize(20);
+        TArtFontEx engine(&surface.Canvas());
+        const TSize plain = engine.TextExtent(u"Ab");
+        engine.Effect().Shadow().SetEnabled(true);
+        engine.Effect().Shadow().SetOffsetX(c.offsetX);
+        engine.Effect().Shadow().SetOffsetY(c.offsetY);
+        engine.SetScale(c.scale);
+        EXPECT_EQ(engine.TextOrigin(), c.text) << c.scale;
+        EXPECT_EQ(engine.ShadowOrigin(), c.shadow) << c.scale;
+        const TSize grown = engine.TextExtent(u"Ab");
+        EXPECT_EQ(grown.cx - plain.cx, c.text.X + c.shadow.X) << c.scale;
+        EXPECT_EQ(grown.cy - plain.cy, c.text.Y + c.shadow.Y) << c.scale;
+    }
 }
