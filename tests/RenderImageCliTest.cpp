@@ -103,7 +103,7 @@ TEST(RenderImageArguments, ImageOptionsAndWhatCannotGoTogether)
 
 TEST_F(RenderImageCliTest, ProjectsImageSettingsHoldWithoutASizeOption)
 {
-    // The example: a long rotated text fitted with a 16 px margin at 2x.
+    // A long rotated text fitted with a 16 px margin at 2x, named by no size option.
     auto form = ShownWindow();
     form->TextEdit->setText(QStringLiteral("Grand Opening Weekend Sale"));
     form->SizeSpinEdit->SetValue(72);
