@@ -1,9 +1,11 @@
 #include "artfont/ArtFontEx.h"
 
 #include "artfont/ArtPlacement.h"
+#include "artfont/ArtScaledFilters.h"
 #include "platform/Random.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -60,28 +62,28 @@ TSize TArtFontEx::TextExtent(const TString& text)
     } else {
         size = BaseTextExtent(text);
     }
-    const TArtShadow& shadow = FEffect->Shadow();
-    if (shadow.Enabled()) {
-        size.cx += std::abs(int(shadow.OffsetX()));
-        size.cy += std::abs(int(shadow.OffsetY()));
+    if (FEffect->Shadow().Enabled()) {
+        const TPoint offset = ScaledShadowOffset();
+        size.cx += std::abs(offset.X);
+        size.cy += std::abs(offset.Y);
     }
     return size;
 }
 
 TPoint TArtFontEx::ShadowOrigin() const
 {
-    const TArtShadow& shadow = FEffect->Shadow();
-    if (!shadow.Enabled())
+    if (!FEffect->Shadow().Enabled())
         return TPoint{0, 0};
-    return TPoint{std::max(int(shadow.OffsetX()), 0), std::max(int(shadow.OffsetY()), 0)};
+    const TPoint offset = ScaledShadowOffset();
+    return TPoint{std::max(offset.X, 0), std::max(offset.Y, 0)};
 }
 
 TPoint TArtFontEx::TextOrigin() const
 {
-    const TArtShadow& shadow = FEffect->Shadow();
-    if (!shadow.Enabled())
+    if (!FEffect->Shadow().Enabled())
         return TPoint{0, 0};
-    return TPoint{std::max(-int(shadow.OffsetX()), 0), std::max(-int(shadow.OffsetY()), 0)};
+    const TPoint offset = ScaledShadowOffset();
+    return TPoint{std::max(-offset.X, 0), std::max(-offset.Y, 0)};
 }
 
 TRect VisibleMaskWindow(TSize full, TPoint textAt, std::optional<TPoint> shadowAt, TSize canvas, int margin)
@@ -142,7 +144,8 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     // its range), so long texts at large sizes cost what is visible. Where the
     // whole text is on the canvas this is the whole mask.
     const TSize full = FMask->TextExtent(text);
-    const int margin = 3 + effect.Spray();
+    const int spray = ScaledSpray();
+    const int margin = 3 * std::max(1, int(std::ceil(FScale))) + spray;
     const TRect window = VisibleMaskWindow(full, textAt, shadow.Enabled() ? std::optional(shadowAt) : std::nullopt,
                                            TSize{FCanvas->SurfaceWidth(), FCanvas->SurfaceHeight()}, margin);
     // The mirrors flip the whole text: render the mirror image of the window.
@@ -165,9 +168,9 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
 
     FMask->RenderAt(text, TSize{source.Width(), source.Height()}, TPoint{-source.Left, -source.Top});
     if (effect.Outline())
-        FMask->Outline();
-    if (effect.Spray() > 0)
-        FMask->Spray(effect.Spray());
+        ApplyOutline();
+    if (spray > 0)
+        FMask->Spray(spray);
     if (effect.HorzMirror())
         FMask->FlipHorz();
     if (effect.VertMirror())
@@ -179,7 +182,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         TArtMask shadowMask(this);
         shadowMask.Assign(FMask.get());
         if (shadow.Blur() > 0)
-            shadowMask.Blur(shadow.Blur());
+            ApplyBlur(shadowMask, shadow.Blur());
         const auto alpha = static_cast<std::uint8_t>((unsigned(effect.Alpha()) * shadow.Alpha()) / 100u);
         FBlend->BlendColor(shadowAt.X, shadowAt.Y, shadow.Color(), alpha, shadowMask);
         // The text must blend over the shadow, not over a fresh brush rectangle.
@@ -187,7 +190,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     }
 
     if (effect.Blur() > 0)
-        FMask->Blur(effect.Blur());
+        ApplyBlur(*FMask, effect.Blur());
 
     const TArtTexture& texture = effect.Texture();
     if (texture.Enabled() && !texture.Picture().Empty()) {
@@ -209,6 +212,39 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
 
     if (shadow.Enabled())
         FCanvas->Brush().Style = brushStyle;
+}
+
+TPoint TArtFontEx::ScaledShadowOffset() const
+{
+    const TArtShadow& shadow = FEffect->Shadow();
+    if (FScale == 1.0)
+        return TPoint{shadow.OffsetX(), shadow.OffsetY()};
+    return TPoint{ScaledLength(shadow.OffsetX(), FScale), ScaledLength(shadow.OffsetY(), FScale)};
+}
+
+int TArtFontEx::ScaledSpray() const
+{
+    if (FScale == 1.0)
+        return FEffect->Spray();
+    return std::min(ScaledLength(FEffect->Spray(), FScale), 255);
+}
+
+void TArtFontEx::ApplyOutline()
+{
+    const int step = std::max(ScaledLength(1, FScale), 1);
+    if (step == 1)
+        FMask->Outline();
+    else
+        OutlineWithStep(*FMask, step);
+}
+
+void TArtFontEx::ApplyBlur(TArtMask& mask, std::uint8_t strength)
+{
+    const int taps = std::max(ScaledLength(5, FScale), 1);
+    if (taps == 5)
+        mask.Blur(strength);
+    else
+        BlurWithTaps(mask, strength, taps);
 }
 
 void BuildGradientRampSlice(std::uint8_t* out, int length, int first, int count, TColor a, TColor b, bool mirrored)

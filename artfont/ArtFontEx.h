@@ -42,6 +42,14 @@ public:
     // The texture's tiling (the same routine the label uses).
     static void TileDraw(TCanvas& canvas, const TRect& rect, const TGraphic* graphic);
 
+    // Drawing the design `scale` times larger (an image made for a dense
+    // screen or print): the shadow's offsets and the spray's range (at most
+    // 255) grow by it, the outline and the blurs reach that much further
+    // (ArtScaledFilters.h). The font is the caller's to enlarge. At 1, the
+    // start and the usual case, every pixel is the unscaled one.
+    double Scale() const { return FScale; }
+    void SetScale(double scale) { FScale = scale > 0 ? scale : 1.0; }
+
 private:
     // The part of the whole text's mask that the current TextOut renders.
     // Patterns are built as that slice of the whole-mask pattern.
@@ -53,6 +61,13 @@ private:
 
     std::unique_ptr<TArtEffect> FEffect;
     std::optional<MaskWindow> FWindow;
+    double FScale = 1.0;
+
+    // The effect's values at the current scale.
+    TPoint ScaledShadowOffset() const;
+    int ScaledSpray() const;
+    void ApplyOutline();
+    void ApplyBlur(TArtMask& mask, std::uint8_t strength);
 };
 
 // Only what can reach the canvas is rendered: the part of a full x full mask

@@ -3,6 +3,11 @@
 
 #include "app/ImageExport.h"
 #include "app/ImageFormats.h"
+#include "app/ImageProjectSections.h"
+#include "app/ImageRender.h"
+#include "app/MainFormImage.h"
+#include "platform/IniFile.h"
+#include "platform/QtBridge.h"
 #include "app/MainForms.h"
 #include "artfont/ArtLabel.h"
 #include "platform/Random.h"
@@ -49,6 +54,33 @@ QSize LaidOutLabelSize(TMainForm& form)
     form.hide();
     label.show();
     return size;
+}
+
+// The image's own settings: the command line's size options, else the
+// project's (which older projects lack: preview size at 1x).
+TImageSettings ImageSettingsFor(const TRenderOptions& options)
+{
+    TImageSettings settings;
+    if (!options.Project.isEmpty())
+        settings = ReadImageSections(TIniFile(FromQString(options.Project)), kRenderScaleMax).Image;
+    if (options.Size || options.AutoSize) {
+        // The label's size or its own auto-size: the preview size.
+        settings.Mode = TImageSizeMode::Preview;
+    } else if (options.Fit) {
+        settings.Mode = TImageSizeMode::Fit;
+    }
+    if (options.Margin)
+        settings.Margin = *options.Margin;
+    if (options.Scale)
+        settings.Scale = *options.Scale;
+    return settings;
+}
+
+// Refuses, before anything is drawn, an image beyond the largest side.
+void CheckImageSize(TArtLabel& label, const TImageSettings& settings, QSize previewSize)
+{
+    if (!settings.IsPlain()) // else the label's size, already within range
+        CheckedArtImageSize(label, settings, previewSize);
 }
 
 } // namespace
@@ -102,6 +134,9 @@ void RunRenderJob(const TRenderOptions& options)
     }
     if (!options.Project.isEmpty())
         RequireReadableFile(options.Project, "project");
+    if (!options.Background.isEmpty())
+        RequireReadableFile(options.Background, "background picture");
+    const TImageSettings image = ImageSettingsFor(options);
 
     TMainForm form;
     TArtLabel& label = *form.ArtLabel();
@@ -126,6 +161,11 @@ void RunRenderJob(const TRenderOptions& options)
         form.TextEdit->setText(*options.Text);
     if (options.Transparent)
         form.TransparentCheckBox->setChecked(true);
+    if (!options.Background.isEmpty())
+        form.ImagePart().SetBackgroundPicture(options.Background);
+    // Saved with --write-project as the window would save them.
+    if (options.Fit || options.Margin || options.Scale)
+        form.ImagePart().SetSettings(image);
 
     if (format) {
         TExportRequest request;
@@ -134,6 +174,7 @@ void RunRenderJob(const TRenderOptions& options)
         request.ColorKeyed = form.TransparentCheckBox->isChecked();
         request.Backdrop = clBtnFace; // the preview panel's colour
         request.Size = size;
+        request.Image = image;
         if (names) {
             // Every line starts from the same random draws, so a line's image
             // does not depend on the lines before it.
@@ -142,9 +183,11 @@ void RunRenderJob(const TRenderOptions& options)
                 form.TextEdit->setText(line.Text);
                 request.FileName = names->NameFor(line.Number, line.Text);
                 SetRandSeed(seed);
+                CheckImageSize(label, image, size);
                 ExportArtImage(label, request);
             }
         } else {
+            CheckImageSize(label, image, size);
             ExportArtImage(label, request);
         }
     }

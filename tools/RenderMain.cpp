@@ -2,6 +2,7 @@
 // display. Exit status 0 on success, 1 when a file cannot be read or written,
 // 2 for a command line it does not understand; every failure is one line on
 // standard error.
+#include "app/ImageRender.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
 
@@ -52,6 +53,10 @@ int main(int argc, char** argv)
     }
     try {
         RunRenderJob(options);
+    } catch (const EImageTooLarge& error) {
+        // Asked for more than can be made: a request to change, like a bad option.
+        PrintError(QString::fromUtf8(error.what()));
+        return kUsageFailure;
     } catch (const std::exception& error) {
         PrintError(QString::fromUtf8(error.what()));
         return kFileFailure;

@@ -2,6 +2,7 @@
 #include "tools/RenderOptions.h"
 
 #include "app/ImageFormats.h"
+#include "app/ImageSettings.h"
 
 #include <QRegularExpression>
 
@@ -40,6 +41,13 @@ QString RenderUsage()
         "  --alpha-channel   PNG only: a true alpha channel (no background; edges, shadow and\n"
         "                    translucent text keep their real coverage)\n"
         "  --auto-size       the label takes the size of the text plus its border, like AutoSize\n"
+        "  --fit             the image is the whole drawing plus a margin on every side (fit to text)\n"
+        "  --margin N        the margin of --fit in pixels, 0 to 1000 (default: the project's, else 16)\n"
+        "  --scale K         draws everything K times larger, 1 to 8 (default: the project's scale)\n"
+        "  --background PICTURE  a picture behind the text, placed by the project's background mode\n"
+        "                    (centred unless the project says otherwise)\n"
+        "  Without --size, --auto-size or --fit the project's own image size holds (preview size,\n"
+        "  fit to text or fixed). A side over 16384 pixels after scaling is refused.\n"
         "  --write-project FILE  save the resulting settings as the Save button saves them (this\n"
         "                    also upgrades an older project file to the current format)\n"
         "  --help            shows this text\n"
@@ -56,6 +64,17 @@ QString RenderUsage()
         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a command line\n"
         "it does not understand. Errors go to standard error as one line naming the file and the\n"
         "reason; a failed image never leaves a partial file.\n");
+}
+
+int ParseRenderInteger(const QString& option, const QString& text, int min, int max)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,9})\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    const int value = match.hasMatch() ? match.captured(1).toInt() : -1;
+    if (value < min || value > max)
+        throw TUsageError(Utf8(option) + " \"" + Utf8(text) + "\" is not a number from " + std::to_string(min) +
+                          " to " + std::to_string(max));
+    return value;
 }
 
 QSize ParseRenderSize(const QString& text)
@@ -110,6 +129,15 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
             options.BatchFile = TakeValue(option, inlineValue, arguments, i);
         else if (option == QLatin1String("--write-project"))
             options.WriteProject = TakeValue(option, inlineValue, arguments, i);
+        // The image's own size, scale and background.
+        else if (option == QLatin1String("--fit"))
+            flag(options.Fit);
+        else if (option == QLatin1String("--margin"))
+            options.Margin = ParseRenderInteger(option, TakeValue(option, inlineValue, arguments, i), 0, kImageMarginMax);
+        else if (option == QLatin1String("--scale"))
+            options.Scale = ParseRenderInteger(option, TakeValue(option, inlineValue, arguments, i), 1, kRenderScaleMax);
+        else if (option == QLatin1String("--background"))
+            options.Background = TakeValue(option, inlineValue, arguments, i);
         else
             throw TUsageError("unknown option " + Utf8(option) + " (see --help)");
     }
@@ -142,5 +170,27 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         throw TUsageError("--alpha-channel writes PNG only: give an OUTPUT ending in .png");
     if (options.AutoSize && options.Size)
         throw TUsageError("--size and --auto-size cannot be used together: --auto-size sets the size from the text");
+
+    // The image's own size, scale and background.
+    if (options.Fit && options.Size)
+        throw TUsageError("--size and --fit cannot be used together: --fit sets the size from the drawing");
+    if (options.Fit && options.AutoSize)
+        throw TUsageError("--auto-size and --fit cannot be used together: give one of them");
+    if (options.Margin && !options.Fit)
+        throw TUsageError("--margin is the margin of --fit: give --fit as well");
+    if (!options.Background.isNull() && options.Background.isEmpty())
+        throw TUsageError("an empty file name was given (see --help)");
+    if (!options.Background.isEmpty() && (options.Transparent || options.AlphaChannel))
+        throw TUsageError(std::string("--background cannot be used with ") +
+                          (options.Transparent ? "--transparent" : "--alpha-channel") +
+                          ": a transparent image has no background");
+    if (options.Size && options.Scale &&
+        (qint64(options.Size->width()) * *options.Scale > kImageSideMax ||
+         qint64(options.Size->height()) * *options.Scale > kImageSideMax))
+        throw TUsageError("--size " + std::to_string(options.Size->width()) + "x" +
+                          std::to_string(options.Size->height()) + " at --scale " + std::to_string(*options.Scale) +
+                          " would be " + std::to_string(options.Size->width() * *options.Scale) + " x " +
+                          std::to_string(options.Size->height() * *options.Scale) + " pixels, more than " +
+                          std::to_string(kImageSideMax) + " on a side");
     return options;
 }

@@ -36,6 +36,13 @@ struct TRenderOptions {
     bool AlphaChannel = false;
     bool AutoSize = false;
     QString WriteProject; // empty: no project written
+
+    // The image's own size, scale and background (app/ImageSettings.h).
+    // Without --size, --auto-size and --fit the project's size mode holds.
+    bool Fit = false;
+    std::optional<int> Margin; // with --fit only
+    std::optional<int> Scale;  // 1..kRenderScaleMax; unset: the project's
+    QString Background;        // empty: the project's background picture
 };
 
 // The usage shown by --help.
@@ -43,6 +50,9 @@ QString RenderUsage();
 
 // arguments: without the program name. Raises TUsageError.
 TRenderOptions ParseRenderArguments(const QStringList& arguments);
+
+// An integer option's value within min..max; raises TUsageError otherwise.
+int ParseRenderInteger(const QString& option, const QString& text, int min, int max);
 
 // "WxH" with both sides in 1..kMaxRenderSide; raises TUsageError otherwise.
 QSize ParseRenderSize(const QString& text);
