@@ -2,6 +2,7 @@
 // display. Exit status 0 on success, 1 when a file cannot be read or written,
 // 2 for a command line it does not understand; every failure is one line on
 // standard error.
+#include "platform/AtomicFile.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
 {
     // No window is ever shown: no display needed, whatever the environment says.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // An interrupted export leaves no hidden temporary file behind.
+    RemoveTemporaryFilesOnTermination();
     qInstallMessageHandler(QuietQtMessages);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lettrivex"));
