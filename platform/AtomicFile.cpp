@@ -399,6 +399,13 @@ void SaveFileAtomically(const QString& path, QByteArrayView content)
     });
 }
 
+void CheckSaveTarget(const QString& path)
+{
+    if (path.isEmpty())
+        throw EPlatformError("Unable to write to : no file name given");
+    CheckTarget(path);
+}
+
 TRefuseLinkTargets::TRefuseLinkTargets()
 {
     ++g_refuseLinkTargetScopes;

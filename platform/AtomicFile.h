@@ -80,6 +80,11 @@ void SaveFileAtomically(const QString& path, const std::function<void(std::FILE*
 // Saves the given bytes as the whole content of path.
 void SaveFileAtomically(const QString& path, QByteArrayView content);
 
+// Raises the error a save to path would raise for the target itself (not a
+// regular file, not writable, a refused link) without creating anything, so a
+// caller with several files to write can refuse before it writes the first.
+void CheckSaveTarget(const QString& path);
+
 // While one of these lives, a target whose own name is a symbolic link
 // (dangling or not) is refused with "it is a symbolic link" instead of being
 // followed, and the new file is renamed onto the name itself, so no link put

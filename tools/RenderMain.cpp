@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -28,6 +29,17 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         PrintError(message);
+}
+
+// The files a render reads and writes, for a failure that no file's code
+// reported (running out of memory).
+QString JobFiles(const TRenderOptions& options)
+{
+    QStringList files;
+    for (const QString& name : {options.Project, options.BatchFile, options.Output, options.WriteProject})
+        if (!name.isEmpty())
+            files << name;
+    return files.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -55,6 +67,12 @@ int main(int argc, char** argv)
     }
     try {
         RunRenderJob(options);
+    } catch (const TUsageError& error) {
+        PrintError(QString::fromUtf8(error.what()));
+        return kUsageFailure;
+    } catch (const std::bad_alloc&) {
+        PrintError(QStringLiteral("not enough memory to render %1").arg(JobFiles(options)));
+        return kFileFailure;
     } catch (const std::exception& error) {
         PrintError(QString::fromUtf8(error.what()));
         return kFileFailure;

@@ -2,6 +2,8 @@
 #include "tools/RenderOptions.h"
 
 #include "app/ImageFormats.h"
+#include "platform/Persistent.h"
+#include "tools/BatchNames.h"
 
 #include <QRegularExpression>
 
@@ -18,6 +20,20 @@ QString TakeValue(const QString& option, const std::optional<QString>& inlineVal
     if (i + 1 >= arguments.size())
         throw TUsageError(Utf8(option) + " needs a value (see --help)");
     return arguments[++i];
+}
+
+// The output's format and a batch's name template are known from the words
+// alone, so a mistake in either is a usage error found before any work.
+void CheckOutputNames(const TRenderOptions& options)
+{
+    try {
+        if (!options.Output.isEmpty() && !options.AlphaChannel)
+            FormatFromExtension(options.Output);
+        if (!options.BatchFile.isEmpty())
+            CheckBatchOutput(options.Output);
+    } catch (const EPlatformError& error) {
+        throw TUsageError(error.what());
+    }
 }
 
 } // namespace
@@ -50,12 +66,15 @@ QString RenderUsage()
         "Batch: lines that are empty or hold only blanks are skipped (their numbers still count).\n"
         "{text} turns \"/\" and control characters into \"_\", as well as leading dots, and keeps at most\n"
         "120 bytes. When two lines give the same name, the later one gets -2, -3, ... before the\n"
-        "extension; existing files are replaced. A failing line stops the batch; the images\n"
-        "written before it stay.\n"
+        "extension; existing files are replaced, but never through a symbolic link. A failing line\n"
+        "stops the batch; the images written before it stay.\n"
         "\n"
         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a command line\n"
-        "it does not understand. Errors go to standard error as one line naming the file and the\n"
-        "reason; a failed image never leaves a partial file.\n");
+        "it does not understand (or a text longer than the text box holds, or an --auto-size image\n"
+        "over 16384 pixels a side). Errors go to standard error as one line naming the file and the\n"
+        "reason; a failed or interrupted image never leaves a partial file. Projects and batch files\n"
+        "must be regular files; a batch file holds at most 64 MiB. Only a regular file that you may\n"
+        "write is replaced.\n");
 }
 
 QSize ParseRenderSize(const QString& text)
@@ -142,5 +161,6 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         throw TUsageError("--alpha-channel writes PNG only: give an OUTPUT ending in .png");
     if (options.AutoSize && options.Size)
         throw TUsageError("--size and --auto-size cannot be used together: --auto-size sets the size from the text");
+    CheckOutputNames(options);
     return options;
 }
