@@ -8,8 +8,9 @@
 // project is saved as the Save button saves it.
 //
 // Everything that can be checked before a file is written is checked first
-// (the output's format, the batch file, the project's presence), so a bad
-// request writes nothing. Needs a QApplication.
+// (the output's format, the batch file, the project's presence, every file to
+// be replaced, the texts' lengths, an --auto-size image's measured size), so a
+// bad request writes nothing. Needs a QApplication.
 #pragma once
 
 #include "tools/RenderOptions.h"
