@@ -1,8 +1,10 @@
 // lettrivex-render: the built program run as a person runs it (QProcess, with
 // no display and a platform variable that would need one), compared with what
 // the main window exports from the same settings; batch names that stay in
-// their folder and never overwrite each other; every failure a single line on
-// standard error that names the file, with nothing written.
+// their folder, never overwrite each other and never write through a link;
+// every failure (special files, oversized inputs and images, read-only
+// targets) a single line on standard error that names the file, with nothing
+// written.
 #include "app/ImageExport.h"
 #include "app/ImageFormats.h"
 #include "app/MainForms.h"
@@ -503,4 +505,8 @@ TEST(RenderArguments, PositionalArgumentsAndValues)
     EXPECT_FALSE(valued.Transparent);
     EXPECT_THROW(ParseRenderArguments({"a.art", "b.png", "c.png"}), TUsageError);
     EXPECT_THROW(ParseRenderArguments({"o.png", "--text"}), TUsageError);
+    // Mistakes in the output's name are found while reading the arguments.
+    EXPECT_THROW(ParseRenderArguments({"out.tiff"}), TUsageError);
+    EXPECT_THROW(ParseRenderArguments({"--batch", "names.txt", "out/picture.png"}), TUsageError);
+    EXPECT_THROW(ParseRenderArguments({"--batch", "names.txt", "{n}/picture.png"}), TUsageError);
 }
