@@ -3,6 +3,7 @@
 // 2 for a command line it does not understand; every failure is one line on
 // standard error.
 #include "app/ImageRender.h"
+#include "platform/AtomicFile.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
 
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -30,12 +32,25 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         PrintError(message);
 }
 
+// The files a render reads and writes, for a failure that no file's code
+// reported (running out of memory).
+QString JobFiles(const TRenderOptions& options)
+{
+    QStringList files;
+    for (const QString& name : {options.Project, options.BatchFile, options.Output, options.WriteProject})
+        if (!name.isEmpty())
+            files << name;
+    return files.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // No window is ever shown: no display needed, whatever the environment says.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // An interrupted export leaves no hidden temporary file behind.
+    RemoveTemporaryFilesOnTermination();
     qInstallMessageHandler(QuietQtMessages);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lettrivex"));
@@ -57,6 +72,12 @@ int main(int argc, char** argv)
         // Asked for more than can be made: a request to change, like a bad option.
         PrintError(QString::fromUtf8(error.what()));
         return kUsageFailure;
+    } catch (const TUsageError& error) {
+        PrintError(QString::fromUtf8(error.what()));
+        return kUsageFailure;
+    } catch (const std::bad_alloc&) {
+        PrintError(QStringLiteral("not enough memory to render %1").arg(JobFiles(options)));
+        return kFileFailure;
     } catch (const std::exception& error) {
         PrintError(QString::fromUtf8(error.what()));
         return kFileFailure;

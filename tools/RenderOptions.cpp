@@ -3,6 +3,8 @@
 
 #include "app/ImageFormats.h"
 #include "app/ImageSettings.h"
+#include "platform/Persistent.h"
+#include "tools/BatchNames.h"
 
 #include <QRegularExpression>
 
@@ -19,6 +21,20 @@ QString TakeValue(const QString& option, const std::optional<QString>& inlineVal
     if (i + 1 >= arguments.size())
         throw TUsageError(Utf8(option) + " needs a value (see --help)");
     return arguments[++i];
+}
+
+// The output's format and a batch's name template are known from the words
+// alone, so a mistake in either is a usage error found before any work.
+void CheckOutputNames(const TRenderOptions& options)
+{
+    try {
+        if (!options.Output.isEmpty() && !options.AlphaChannel)
+            FormatFromExtension(options.Output);
+        if (!options.BatchFile.isEmpty())
+            CheckBatchOutput(options.Output);
+    } catch (const EPlatformError& error) {
+        throw TUsageError(error.what());
+    }
 }
 
 } // namespace
@@ -58,12 +74,15 @@ QString RenderUsage()
         "Batch: lines that are empty or hold only blanks are skipped (their numbers still count).\n"
         "{text} turns \"/\" and control characters into \"_\", as well as leading dots, and keeps at most\n"
         "120 bytes. When two lines give the same name, the later one gets -2, -3, ... before the\n"
-        "extension; existing files are replaced. A failing line stops the batch; the images\n"
-        "written before it stay.\n"
+        "extension; existing files are replaced, but never through a symbolic link. A failing line\n"
+        "stops the batch; the images written before it stay.\n"
         "\n"
         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a command line\n"
-        "it does not understand. Errors go to standard error as one line naming the file and the\n"
-        "reason; a failed image never leaves a partial file.\n");
+        "it does not understand (or a text longer than the text box holds, or an --auto-size image\n"
+        "over 16384 pixels a side). Errors go to standard error as one line naming the file and the\n"
+        "reason; a failed or interrupted image never leaves a partial file. Projects and batch files\n"
+        "must be regular files; a batch file holds at most 64 MiB. Only a regular file that you may\n"
+        "write is replaced.\n");
 }
 
 int ParseRenderInteger(const QString& option, const QString& text, int min, int max)
@@ -192,5 +211,6 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
                           " would be " + std::to_string(options.Size->width() * *options.Scale) + " x " +
                           std::to_string(options.Size->height() * *options.Scale) + " pixels, more than " +
                           std::to_string(kImageSideMax) + " on a side");
+    CheckOutputNames(options);
     return options;
 }

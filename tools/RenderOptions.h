@@ -6,7 +6,8 @@
 // "=" (--size=300x80); a repeated option keeps its last value.
 //
 // Parsing checks only what the words say (a well-formed size, the options that
-// cannot go together, something to write); files are looked at by the render.
+// cannot go together, something to write, an output extension it can write, a
+// batch name template with a placeholder); files are looked at by the render.
 #pragma once
 
 #include <QSize>
