@@ -13,6 +13,7 @@
 #include "artfont/ArtFontBase.h"
 #include "artfont/ArtParams.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,12 @@ public:
     // The texture's tiling (the same routine the label uses).
     static void TileDraw(TCanvas& canvas, const TRect& rect, const TGraphic* graphic);
 
+    // TextOut renders the whole mask while its scratch raster needs at most
+    // this many bytes, and beyond that only the window the canvas can show.
+    static constexpr std::int64_t DefaultWholeRasterBudget = std::int64_t(256) << 20;
+    std::int64_t WholeRasterBudget() const { return FWholeRasterBudget; }
+    void SetWholeRasterBudget(std::int64_t bytes) { FWholeRasterBudget = bytes; }
+
 private:
     // The part of the whole text's mask that the current TextOut renders.
     // Patterns are built as that slice of the whole-mask pattern.
@@ -53,7 +60,12 @@ private:
 
     std::unique_ptr<TArtEffect> FEffect;
     std::optional<MaskWindow> FWindow;
+    std::int64_t FWholeRasterBudget = DefaultWholeRasterBudget;
 };
+
+// Bytes of the scratch raster of a whole mask of `full` pixels at `scale`
+// times the size: its rows rounded up to a multiple of 4.
+std::int64_t WholeRasterBytes(TSize full, int scale);
 
 // Only what can reach the canvas is rendered: the part of a full x full mask
 // that lies on a canvas of `canvas` pixels when the mask's top-left is drawn

@@ -411,6 +411,46 @@ TEST(GifEncoder, TransparentIndexIsTheBottomLeftPixel)
     }
 }
 
+// A picture of far more than 256 colours with the key colour between them, as
+// text over a backdrop: dithering would carry its neighbours' error into the
+// key's pixels, yet each of them must show through.
+TEST(GifEncoder, EveryPixelOfTheKeyColourIsTransparent)
+{
+    QTemporaryDir dir;
+    TBitmap picture;
+    picture.Canvas().Brush().Color = RGB(212, 208, 200);
+    picture.SetSize(180, 90);
+    int keyPixels = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            if ((x / 3 + y / 2) % 3 == 0)
+                SetPixel(picture, x, y, RGB((x * 7 + y * 3) % 256, (x * 13) % 256, (y * 11 + x) % 256));
+            else
+                ++keyPixels;
+        }
+    SetPixel(picture, 0, picture.Height() - 1, RGB(212, 208, 200));
+    const QString path = dir.filePath("keyed.gif");
+    WriteGif(picture, path, true);
+
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(QFile::encodeName(path).constData(), &error);
+    ASSERT_NE(gif, nullptr) << GifErrorString(error);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    GraphicsControlBlock control{};
+    ASSERT_EQ(DGifSavedExtensionToGCB(gif, 0, &control), GIF_OK);
+    const GifByteType* indices = gif->SavedImages[0].RasterBits;
+    int opaqueKeyPixels = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const std::uint8_t* p = picture.ScanLine(y) + 3 * x;
+            const bool key = p[0] == 200 && p[1] == 208 && p[2] == 212;
+            opaqueKeyPixels += key && indices[y * picture.Width() + x] != control.TransparentColor;
+        }
+    DGifCloseFile(gif, &error);
+    EXPECT_GT(keyPixels, 10000);
+    EXPECT_EQ(opaqueKeyPixels, 0);
+}
+
 TEST(GifEncoder, SingleColourPictureGetsAValidColourTable)
 {
     QTemporaryDir dir;
