@@ -144,16 +144,20 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         shadowAt = TPoint{x + s.X, y + s.Y};
     }
 
-    // The whole mask is rendered whenever its scratch raster fits the budget,
-    // so spray and noise draw for the whole text whatever the canvas shows.
-    // Beyond it only the part of the text that can reach the canvas is
+    // Usually only the part of the text that can reach the canvas is
     // rasterised, with a margin for the filters that read neighbours (outline
-    // 1, blur 2, spray its range), so huge texts cost what is visible; there
-    // only the random draws differ from a whole rendering.
+    // 1, blur 2, spray its range), so long texts cost what is visible; every
+    // placement is computed in the whole text's coordinates, so the visible
+    // pixels are those of the whole drawing. Spray and noise are the
+    // exception: their draws run over every pixel of the mask, so the whole
+    // mask is rendered (and the speckles do not depend on the canvas) while
+    // its scratch raster fits the budget; only beyond it do they draw for
+    // the window.
     const TSize full = FMask->TextExtent(text);
     const int margin = 3 + effect.Spray();
+    const bool drawsRandom = effect.Spray() > 0 || effect.Noise() > 0;
     const TRect window =
-        WholeRasterBytes(full, FMask->Scale()) <= FWholeRasterBudget
+        drawsRandom && WholeRasterBytes(full, FMask->Scale()) <= FWholeRasterBudget
             ? Rect(0, 0, std::max(full.cx, 0), std::max(full.cy, 0))
             : VisibleMaskWindow(full, textAt, shadow.Enabled() ? std::optional(shadowAt) : std::nullopt,
                                 TSize{FCanvas->SurfaceWidth(), FCanvas->SurfaceHeight()}, margin);

@@ -43,8 +43,9 @@ public:
     // The texture's tiling (the same routine the label uses).
     static void TileDraw(TCanvas& canvas, const TRect& rect, const TGraphic* graphic);
 
-    // TextOut renders the whole mask while its scratch raster needs at most
-    // this many bytes, and beyond that only the window the canvas can show.
+    // A drawing with spray or noise renders the whole mask while its scratch
+    // raster needs at most this many bytes; beyond that, and for every other
+    // drawing, only the window the canvas can show (the same visible pixels).
     static constexpr std::int64_t DefaultWholeRasterBudget = std::int64_t(256) << 20;
     std::int64_t WholeRasterBudget() const { return FWholeRasterBudget; }
     void SetWholeRasterBudget(std::int64_t bytes) { FWholeRasterBudget = bytes; }

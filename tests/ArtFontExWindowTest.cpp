@@ -1,8 +1,8 @@
-// A text whose scratch raster fits the budget is rendered whole, whatever the
-// canvas shows; beyond the budget only the visible part is rendered, and that
-// must not change a visible pixel of a deterministic drawing: a drawing
-// clipped by a small canvas equals the same region of the drawing on a canvas
-// that holds the whole text.
+// Rendering only the visible part of a text must not change a visible pixel
+// of a deterministic drawing: a drawing clipped by a small canvas equals the
+// same region of the drawing on a canvas that holds the whole text. Spray and
+// noise draw for every mask pixel, so with them a text whose scratch raster
+// fits the budget is rendered whole, whatever the canvas shows.
 #include "artfont/ArtFontEx.h"
 #include "platform/Random.h"
 #include "support/MaskFixture.h"
@@ -176,10 +176,10 @@ TEST(ArtFontExWindow, TiledTextureStaysAnchoredToTheWholeText)
     ExpectSameRegion(whole.surface, part.surface, 203, 11);
 }
 
-// Within the budget the whole mask is rendered also on a canvas that shows a
-// small part of it, so even spray and noise give the same pixels as on a
-// canvas that holds the whole text.
-TEST(ArtFontExWindow, WithinTheBudgetAClippedTextIsRenderedWhole)
+// Within the budget a drawing with spray or noise renders the whole mask also
+// on a canvas that shows a small part of it, so it gives the same pixels as on
+// a canvas that holds the whole text.
+TEST(ArtFontExWindow, WithinTheBudgetAClippedTextWithRandomDrawsIsRenderedWhole)
 {
     const auto setUp = [](TArtEffect& e) {
         e.SetSpray(4);
@@ -197,6 +197,11 @@ TEST(ArtFontExWindow, WithinTheBudgetAClippedTextIsRenderedWhole)
     part.engine.TextOut(-203, -11, text);
     EXPECT_EQ(part.engine.Mask().Width(), fullWidth);
     ExpectSameRegion(whole.surface, part.surface, 203, 11);
+
+    // Without random draws the window is enough: the same pixels at less cost.
+    Drawing plain(90, 30, [](TArtEffect& e) { e.Shadow().SetEnabled(true); });
+    plain.engine.TextOut(-203, -11, text);
+    EXPECT_LT(plain.engine.Mask().Width(), fullWidth / 2);
 }
 
 TEST(ArtFontExWindow, BudgetCountsTheScratchRasterRows)
