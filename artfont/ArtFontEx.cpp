@@ -115,6 +115,13 @@ TRect VisibleMaskWindow(TSize full, TPoint textAt, std::optional<TPoint> shadowA
     return TRect{std::int32_t(window.l), std::int32_t(window.t), std::int32_t(window.r), std::int32_t(window.b)};
 }
 
+std::int64_t WholeRasterBytes(TSize full, int scale)
+{
+    const std::int64_t width = std::max<std::int64_t>(full.cx, 0) * scale;
+    const std::int64_t height = std::max<std::int64_t>(full.cy, 0) * scale;
+    return (width + 3) / 4 * 4 * height;
+}
+
 TArtFontEx::MaskWindow TArtFontEx::CurrentWindow() const
 {
     if (FWindow)
@@ -139,15 +146,24 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         shadowAt = TPoint{x + s.X, y + s.Y};
     }
 
-    // Rasterise only the part of the text that can reach the canvas, with a
-    // margin for the filters that read neighbours (outline 1, blur 2, spray
-    // its range), so long texts at large sizes cost what is visible. Where the
-    // whole text is on the canvas this is the whole mask.
+    // Usually only the part of the text that can reach the canvas is
+    // rasterised, with a margin for the filters that read neighbours (outline
+    // 1, blur 2, spray its range), so long texts cost what is visible; every
+    // placement is computed in the whole text's coordinates, so the visible
+    // pixels are those of the whole drawing. Spray and noise are the
+    // exception: their draws run over every pixel of the mask, so the whole
+    // mask is rendered (and the speckles do not depend on the canvas) while
+    // its scratch raster fits the budget; only beyond it do they draw for
+    // the window.
     const TSize full = FMask->TextExtent(text);
     const int spray = ScaledSpray();
     const int margin = 3 * std::max(1, int(std::ceil(FScale))) + spray;
-    const TRect window = VisibleMaskWindow(full, textAt, shadow.Enabled() ? std::optional(shadowAt) : std::nullopt,
-                                           TSize{FCanvas->SurfaceWidth(), FCanvas->SurfaceHeight()}, margin);
+    const bool drawsRandom = spray > 0 || effect.Noise() > 0;
+    const TRect window =
+        drawsRandom && WholeRasterBytes(full, FMask->Scale()) <= FWholeRasterBudget
+            ? Rect(0, 0, std::max(full.cx, 0), std::max(full.cy, 0))
+            : VisibleMaskWindow(full, textAt, shadow.Enabled() ? std::optional(shadowAt) : std::nullopt,
+                                TSize{FCanvas->SurfaceWidth(), FCanvas->SurfaceHeight()}, margin);
     // The mirrors flip the whole text: render the mirror image of the window.
     TRect source = window;
     if (effect.HorzMirror()) {
@@ -183,8 +199,8 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         shadowMask.Assign(FMask.get());
         if (shadow.Blur() > 0)
             ApplyBlur(shadowMask, shadow.Blur());
-        const auto alpha = static_cast<std::uint8_t>((unsigned(effect.Alpha()) * shadow.Alpha()) / 100u);
-        FBlend->BlendColor(shadowAt.X, shadowAt.Y, shadow.Color(), alpha, shadowMask);
+        FBlend->BlendColor(shadowAt.X, shadowAt.Y, shadow.Color(), ShadowAlpha(effect.Alpha(), shadow.Alpha()),
+                           shadowMask);
         // The text must blend over the shadow, not over a fresh brush rectangle.
         FCanvas->Brush().Style = bsClear;
     }
@@ -308,6 +324,10 @@ void TArtFontEx::MakeGradient()
 
 void TArtFontEx::MakeNoise()
 {
+    // The text colour comes from the canvas font: without a canvas there is
+    // nothing to draw, as for the other pattern builders.
+    if (!FCanvas)
+        return;
     const TColor color = ColorToRGB(FCanvas->Font().Color());
     const int red = GetRValue(color), green = GetGValue(color), blue = GetBValue(color);
     const int n = FEffect->Noise();
@@ -362,9 +382,8 @@ void TArtFontEx::MakeTexture()
     // A stretched icon shows the pattern canvas's own font colour (the default
     // window-text colour) behind it, not the text colour.
     const MaskWindow window = CurrentWindow();
-    const TRect whole = Rect(-window.Offset.X, -window.Offset.Y, window.Full.cx - window.Offset.X,
-                             window.Full.cy - window.Offset.Y);
-    PlaceGraphic(canvas, whole, texture.Picture().Graphic(), texture.Mode(), canvas.Font().Color());
+    PlaceGraphicSlice(pattern, window.Full, window.Offset, texture.Picture().Graphic(), texture.Mode(),
+                      canvas.Font().Color());
 }
 
 void TArtFontEx::TileDraw(TCanvas& canvas, const TRect& rect, const TGraphic* graphic)

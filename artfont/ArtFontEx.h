@@ -13,6 +13,7 @@
 #include "artfont/ArtFontBase.h"
 #include "artfont/ArtParams.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,12 @@ public:
     // start and the usual case, every pixel is the unscaled one.
     double Scale() const { return FScale; }
     void SetScale(double scale) { FScale = scale > 0 ? scale : 1.0; }
+    // A drawing with spray or noise renders the whole mask while its scratch
+    // raster needs at most this many bytes; beyond that, and for every other
+    // drawing, only the window the canvas can show (the same visible pixels).
+    static constexpr std::int64_t DefaultWholeRasterBudget = std::int64_t(256) << 20;
+    std::int64_t WholeRasterBudget() const { return FWholeRasterBudget; }
+    void SetWholeRasterBudget(std::int64_t bytes) { FWholeRasterBudget = bytes; }
 
 private:
     // The part of the whole text's mask that the current TextOut renders.
@@ -68,7 +75,12 @@ private:
     int ScaledSpray() const;
     void ApplyOutline();
     void ApplyBlur(TArtMask& mask, std::uint8_t strength);
+    std::int64_t FWholeRasterBudget = DefaultWholeRasterBudget;
 };
+
+// Bytes of the scratch raster of a whole mask of `full` pixels at `scale`
+// times the size: its rows rounded up to a multiple of 4.
+std::int64_t WholeRasterBytes(TSize full, int scale);
 
 // Only what can reach the canvas is rendered: the part of a full x full mask
 // that lies on a canvas of `canvas` pixels when the mask's top-left is drawn
