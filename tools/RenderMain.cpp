@@ -2,6 +2,7 @@
 // display. Exit status 0 on success, 1 when a file cannot be read or written,
 // 2 for a command line it does not understand; every failure is one line on
 // standard error.
+#include "app/ProgramInfo.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
 
@@ -45,6 +46,10 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         PrintError(QString::fromUtf8(error.what()));
         return kUsageFailure;
+    }
+    if (options.Version) {
+        std::printf("%s\n", qPrintable(LettrivexVersionLine("lettrivex-render")));
+        return kSuccess;
     }
     if (options.Help) {
         std::fputs(RenderUsage().toLocal8Bit().constData(), stdout);
