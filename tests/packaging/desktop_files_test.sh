@@ -25,7 +25,7 @@ database=$(mktemp -d)
 trap 'rm -rf "$database"' EXIT
 mkdir -p "$database/mime/packages"
 cp "$mime" "$database/mime/packages/lettrivex.xml"
-if ! update-mime-database "$database/mime"; then
+if ! XDG_DATA_DIRS="$database" update-mime-database "$database/mime"; then
   fail "update-mime-database rejects $(basename "$mime")"
 elif ! grep -q "^[0-9]*:$type:\*\.art$" "$database/mime/globs2"; then
   fail "the MIME database does not map *.art to $type"
