@@ -4,6 +4,7 @@
 // standard error.
 #include "app/ImageRender.h"
 #include "platform/AtomicFile.h"
+#include "app/ProgramInfo.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
 
@@ -61,6 +62,10 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         PrintError(QString::fromUtf8(error.what()));
         return kUsageFailure;
+    }
+    if (options.Version) {
+        std::printf("%s\n", qPrintable(LettrivexVersionLine("lettrivex-render")));
+        return kSuccess;
     }
     if (options.Help) {
         std::fputs(RenderUsage().toLocal8Bit().constData(), stdout);

@@ -66,6 +66,7 @@ QString RenderUsage()
         "  fit to text or fixed). A side over 16384 pixels after scaling is refused.\n"
         "  --write-project FILE  save the resulting settings as the Save button saves them (this\n"
         "                    also upgrades an older project file to the current format)\n"
+        "  --version         prints the version and exits\n"
         "  --help            shows this text\n"
         "\n"
         "At least one of OUTPUT and --write-project is given. With a single argument, a name ending\n"
@@ -134,6 +135,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         };
         if (option == QLatin1String("--help") || option == QLatin1String("-h"))
             flag(options.Help);
+        else if (option == QLatin1String("--version"))
+            flag(options.Version);
         else if (option == QLatin1String("--transparent"))
             flag(options.Transparent);
         else if (option == QLatin1String("--alpha-channel"))
@@ -160,7 +163,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         else
             throw TUsageError("unknown option " + Utf8(option) + " (see --help)");
     }
-    if (options.Help)
+    if (options.Help || options.Version)
         return options;
 
     if (positional.size() > 2)

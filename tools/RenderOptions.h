@@ -28,6 +28,7 @@ public:
 
 struct TRenderOptions {
     bool Help = false;
+    bool Version = false;
     QString Project;      // empty: the settings of a newly started window
     QString Output;       // empty: no image (only --write-project)
     std::optional<QSize> Size;
