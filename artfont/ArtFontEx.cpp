@@ -1,6 +1,7 @@
 #include "artfont/ArtFontEx.h"
 
 #include "artfont/ArtPlacement.h"
+#include "artfont/ArtStrokeGlow.h"
 #include "platform/Random.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ TArtFontEx::~TArtFontEx()
 TSize TArtFontEx::TextExtent(const TString& text)
 {
     TSize size;
+    const LetterSpacingScope spaced(FCanvas, FEffect->LetterSpacing());
     if (FCanvas && FEffect->Angle() != 0) {
         RotatedFontScope rotated(*FCanvas, FEffect->Angle());
         size = BaseTextExtent(text);
@@ -65,23 +67,29 @@ TSize TArtFontEx::TextExtent(const TString& text)
         size.cx += std::abs(int(shadow.OffsetX()));
         size.cy += std::abs(int(shadow.OffsetY()));
     }
+    // Stroke and glow reach beyond the glyphs on every side.
+    const int around = StrokeGlowMargin(*FEffect);
+    size.cx += 2 * around;
+    size.cy += 2 * around;
     return size;
 }
 
 TPoint TArtFontEx::ShadowOrigin() const
 {
     const TArtShadow& shadow = FEffect->Shadow();
+    const int around = StrokeGlowMargin(*FEffect);
     if (!shadow.Enabled())
-        return TPoint{0, 0};
-    return TPoint{std::max(int(shadow.OffsetX()), 0), std::max(int(shadow.OffsetY()), 0)};
+        return TPoint{around, around};
+    return TPoint{std::max(int(shadow.OffsetX()), 0) + around, std::max(int(shadow.OffsetY()), 0) + around};
 }
 
 TPoint TArtFontEx::TextOrigin() const
 {
     const TArtShadow& shadow = FEffect->Shadow();
+    const int around = StrokeGlowMargin(*FEffect);
     if (!shadow.Enabled())
-        return TPoint{0, 0};
-    return TPoint{std::max(-int(shadow.OffsetX()), 0), std::max(-int(shadow.OffsetY()), 0)};
+        return TPoint{around, around};
+    return TPoint{std::max(-int(shadow.OffsetX()), 0) + around, std::max(-int(shadow.OffsetY()), 0) + around};
 }
 
 TRect VisibleMaskWindow(TSize full, TPoint textAt, std::optional<TPoint> shadowAt, TSize canvas, int margin)
@@ -126,6 +134,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         return;
     TArtEffect& effect = *FEffect;
     TArtShadow& shadow = effect.Shadow();
+    const LetterSpacingScope spaced(FCanvas, effect.LetterSpacing());
     RotatedFontScope rotated(*FCanvas, effect.Angle());
 
     TPoint textAt{x, y};
@@ -136,6 +145,11 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         textAt = TPoint{x + t.X, y + t.Y};
         shadowAt = TPoint{x + s.X, y + s.Y};
     }
+    // Stroke and glow: the glyphs sit `around` in from the drawing's edges,
+    // and glyphs up to `around` off the canvas still reach it.
+    const int around = StrokeGlowMargin(effect);
+    if (around > 0 && !shadow.Enabled())
+        textAt = TPoint{x + around, y + around};
 
     // Rasterise only the part of the text that can reach the canvas, with a
     // margin for the filters that read neighbours (outline 1, blur 2, spray
@@ -143,8 +157,10 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     // whole text is on the canvas this is the whole mask.
     const TSize full = FMask->TextExtent(text);
     const int margin = 3 + effect.Spray();
-    const TRect window = VisibleMaskWindow(full, textAt, shadow.Enabled() ? std::optional(shadowAt) : std::nullopt,
-                                           TSize{FCanvas->SurfaceWidth(), FCanvas->SurfaceHeight()}, margin);
+    const auto seen = [around](TPoint at) { return TPoint{at.X + around, at.Y + around}; };
+    const TRect window =
+        VisibleMaskWindow(full, seen(textAt), shadow.Enabled() ? std::optional(seen(shadowAt)) : std::nullopt,
+                          TSize{FCanvas->SurfaceWidth() + 2 * around, FCanvas->SurfaceHeight() + 2 * around}, margin);
     // The mirrors flip the whole text: render the mirror image of the window.
     TRect source = window;
     if (effect.HorzMirror()) {
@@ -172,19 +188,26 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         FMask->FlipHorz();
     if (effect.VertMirror())
         FMask->FlipVert();
+    std::optional<TArtStrokeGlowLayers> layers;
+    if (around > 0)
+        layers.emplace(this, *FMask, effect);
 
     const TBrushStyle brushStyle = FCanvas->Brush().Style;
     if (shadow.Enabled()) {
         // The shadow works on a copy, so outline, spray and mirrors ran once for both.
         TArtMask shadowMask(this);
-        shadowMask.Assign(FMask.get());
+        shadowMask.Assign(layers ? &layers->ShadowCaster(*FMask) : FMask.get());
+        const int inset = layers ? layers->ShadowInset() : 0;
         if (shadow.Blur() > 0)
             shadowMask.Blur(shadow.Blur());
         const auto alpha = static_cast<std::uint8_t>((unsigned(effect.Alpha()) * shadow.Alpha()) / 100u);
-        FBlend->BlendColor(shadowAt.X, shadowAt.Y, shadow.Color(), alpha, shadowMask);
+        FBlend->BlendColor(shadowAt.X - inset, shadowAt.Y - inset, shadow.Color(), alpha, shadowMask);
         // The text must blend over the shadow, not over a fresh brush rectangle.
         FCanvas->Brush().Style = bsClear;
     }
+
+    if (layers)
+        layers->Draw(*FBlend, *FCanvas, textAt, effect.Alpha());
 
     if (effect.Blur() > 0)
         FMask->Blur(effect.Blur());
@@ -207,7 +230,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         FBlend->BlendColor(textAt.X, textAt.Y, FCanvas->Font().Color(), effect.Alpha(), *FMask);
     }
 
-    if (shadow.Enabled())
+    if (shadow.Enabled() || layers)
         FCanvas->Brush().Style = brushStyle;
 }
 

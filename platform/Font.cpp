@@ -160,6 +160,8 @@ QFont QFontFromLogFont(const TLogFont& log)
         if (avg > 0)
             font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * log.Width / avg)), 1, 4000));
     }
+    if (log.CharExtra != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, log.CharExtra);
     return font;
 }
 

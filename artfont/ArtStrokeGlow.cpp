@@ -1,0 +1,91 @@
+#include "artfont/ArtStrokeGlow.h"
+
+#include "artfont/ArtBlend.h"
+#include "artfont/ArtGlow.h"
+#include "artfont/ArtStroke.h"
+
+#include <algorithm>
+#include <cstring>
+
+int StrokeGlowMargin(const TArtEffect& effect)
+{
+    int margin = 0;
+    if (effect.Stroke().Enabled())
+        margin += effect.Stroke().Width();
+    if (effect.Glow().Enabled())
+        margin += effect.Glow().Size();
+    return margin;
+}
+
+LetterSpacingScope::LetterSpacingScope(TCanvas* canvas, int spacing)
+{
+    if (!canvas || spacing == 0)
+        return;
+    FCanvas = canvas;
+    FKept = std::make_unique<TFont>();
+    FKept->Assign(&canvas->Font());
+    TLogFont log = canvas->Font().LogFont();
+    log.CharExtra = spacing;
+    canvas->Font().SetLogFont(log);
+}
+
+LetterSpacingScope::~LetterSpacingScope()
+{
+    if (FKept)
+        FCanvas->Font().Assign(FKept.get());
+}
+
+void TArtMask::AssignPadded(const TArtMask& source, int margin)
+{
+    const int sourceWidth = std::max(source.FWidth, 0);
+    const int sourceHeight = std::max(source.FHeight, 0);
+    margin = std::max(margin, 0);
+    FWidth = sourceWidth + 2 * margin;
+    FHeight = sourceHeight + 2 * margin;
+    FRowSize = RoundUpTo4(FWidth);
+    FScanSize = source.FScanSize;
+    FBits.assign(std::size_t(FRowSize) * std::size_t(FHeight), 0);
+    for (int r = 0; r < sourceHeight && sourceWidth > 0 && !source.FBits.empty(); ++r)
+        std::memcpy(ScanLine(r + margin) + margin, source.ScanLine(r), std::size_t(sourceWidth));
+}
+
+TArtStrokeGlowLayers::TArtStrokeGlowLayers(TArtFont* owner, const TArtMask& text, const TArtEffect& effect)
+    : FEffect(effect)
+    , FMargin(StrokeGlowMargin(effect))
+{
+    auto shape = std::make_unique<TArtMask>(owner);
+    shape->AssignPadded(text, FMargin);
+    if (effect.Stroke().Enabled())
+        StrokeMask(shape->View(), effect.Stroke().Width());
+    if (effect.Glow().Enabled()) {
+        FGlow = std::make_unique<TArtMask>(owner);
+        FGlow->Assign(shape.get());
+        GlowMask(FGlow->View(), effect.Glow().Size(), effect.Glow().Strength());
+    }
+    if (effect.Stroke().Enabled())
+        FStroked = std::move(shape);
+}
+
+const TArtMask& TArtStrokeGlowLayers::ShadowCaster(const TArtMask& text) const
+{
+    return FStroked ? *FStroked : text;
+}
+
+int TArtStrokeGlowLayers::ShadowInset() const
+{
+    return FStroked ? FMargin : 0;
+}
+
+void TArtStrokeGlowLayers::Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha)
+{
+    const int x = textAt.X - FMargin;
+    const int y = textAt.Y - FMargin;
+    if (FGlow) {
+        blend.BlendColor(x, y, FEffect.Glow().Color(), alpha, *FGlow);
+        canvas.Brush().Style = bsClear;
+    }
+    if (FStroked) {
+        blend.BlendColor(x, y, FEffect.Stroke().Color(), alpha, *FStroked);
+        canvas.Brush().Style = bsClear;
+    }
+}
