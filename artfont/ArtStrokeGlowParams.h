@@ -25,7 +25,7 @@ public:
     void SetWidth(int value);
 
 private:
-    TColor FColor = clWhite;
+    TColor FColor = 0x0000FF; // red
     std::uint8_t FWidth = 3;
 };
 
