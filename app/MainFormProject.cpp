@@ -58,6 +58,15 @@ TProjectSettings SettingsShown(const TMainForm& form)
     s.angle = form.AngleSpinEdit->Value();
     s.noise = form.NoiseSpinEdit->Value();
     s.spray = form.SpraySpinEdit->Value();
+
+    s.letterSpacing = form.SpacingSpinEdit->Value();
+    s.stroke = form.StrokeCheckBox->isChecked();
+    s.strokeColor = form.StrokeColorShape->BrushColor();
+    s.strokeWidth = form.StrokeWidthSpinEdit->Value();
+    s.glow = form.GlowCheckBox->isChecked();
+    s.glowColor = form.GlowColorShape->BrushColor();
+    s.glowSize = form.GlowSizeSpinEdit->Value();
+    s.glowStrength = form.GlowStrengthSpinEdit->Value();
     return s;
 }
 
@@ -168,6 +177,17 @@ void TMainForm::LoadProject(const QString& fileName)
     SetIfStored(AngleSpinEdit, file.angle);
     SetIfStored(NoiseSpinEdit, file.noise);
     SetIfStored(SpraySpinEdit, file.spray);
+
+    // Letter spacing, stroke and glow; the value boxes clamp. Each switch
+    // before its colour, as above.
+    SpacingSpinEdit->SetValue(file.letterSpacing);
+    StrokeCheckBox->setChecked(file.stroke);
+    StrokeColorShape->SetBrushColor(file.strokeColor);
+    StrokeWidthSpinEdit->SetValue(file.strokeWidth);
+    GlowCheckBox->setChecked(file.glow);
+    GlowColorShape->SetBrushColor(file.glowColor);
+    GlowSizeSpinEdit->SetValue(file.glowSize);
+    GlowStrengthSpinEdit->SetValue(file.glowStrength);
 
     RefreshArt();
 }

@@ -19,6 +19,7 @@ TMainForm::TMainForm(QWidget* parent)
 {
     setupUi(this);
     ConfigureControls();
+    BuildStrokeGlowControls();
     ArrangeLayout();
     ConnectEvents();
     FormCreate();
