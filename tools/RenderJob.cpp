@@ -126,6 +126,7 @@ void RunRenderJob(const TRenderOptions& options)
         form.TextEdit->setText(*options.Text);
     if (options.Transparent)
         form.TransparentCheckBox->setChecked(true);
+    ApplyStrokeGlowOptions(form, options.StrokeGlow);
 
     if (format) {
         TExportRequest request;

@@ -24,7 +24,7 @@ QString TakeValue(const QString& option, const std::optional<QString>& inlineVal
 
 QString RenderUsage()
 {
-    return QStringLiteral(
+    QString usage = QStringLiteral(
         "Usage: lettrivex-render [PROJECT.art] [OUTPUT] [options]\n"
         "Renders Lettrivex art text to an image file, without a display.\n"
         "\n"
@@ -42,7 +42,10 @@ QString RenderUsage()
         "  --auto-size       the label takes the size of the text plus its border, like AutoSize\n"
         "  --write-project FILE  save the resulting settings as the Save button saves them (this\n"
         "                    also upgrades an older project file to the current format)\n"
-        "  --help            shows this text\n"
+        "  --help            shows this text\n");
+    // Stroke, glow and letter spacing, before --help.
+    usage.insert(usage.indexOf(QLatin1String("  --help")), StrokeGlowUsage());
+    return usage + QStringLiteral(
         "\n"
         "At least one of OUTPUT and --write-project is given. With a single argument, a name ending\n"
         "in .art is the project, any other the output.\n"
@@ -110,6 +113,9 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
             options.BatchFile = TakeValue(option, inlineValue, arguments, i);
         else if (option == QLatin1String("--write-project"))
             options.WriteProject = TakeValue(option, inlineValue, arguments, i);
+        else if (ParseStrokeGlowOption(
+                     option, [&] { return TakeValue(option, inlineValue, arguments, i); }, options.StrokeGlow))
+            continue;
         else
             throw TUsageError("unknown option " + Utf8(option) + " (see --help)");
     }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tools/StrokeGlowOptions.h"
+
 #include <optional>
 #include <stdexcept>
 
@@ -36,6 +38,7 @@ struct TRenderOptions {
     bool AlphaChannel = false;
     bool AutoSize = false;
     QString WriteProject; // empty: no project written
+    TStrokeGlowOptions StrokeGlow; // stroke, glow and letter spacing given
 };
 
 // The usage shown by --help.
