@@ -81,6 +81,10 @@ void GlowMask(const MaskView& mask, int size, int strength)
     // The three passes along each row while it is in cache.
     for (int y = 0; y < H; ++y) {
         const std::uint8_t* in = mask.Row(y);
+        // An empty row stays empty along itself (the plane starts at 0): the
+        // room made round the shape is mostly such rows.
+        if (std::all_of(in, in + W, [](std::uint8_t v) { return v == 0; }))
+            continue;
         for (int x = 0; x < W; ++x)
             line[x] = static_cast<std::uint16_t>(in[x] << 8);
         for (int pass = 0; pass < 3; ++pass) {

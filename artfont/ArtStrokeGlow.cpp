@@ -49,21 +49,23 @@ void TArtMask::AssignPadded(const TArtMask& source, int margin)
         std::memcpy(ScanLine(r + margin) + margin, source.ScanLine(r), std::size_t(sourceWidth));
 }
 
+// The stroked shape only needs the stroke's room, the glow the whole margin:
+// each layer is as small as it can be, since every pixel is worked on.
 TArtStrokeGlowLayers::TArtStrokeGlowLayers(TArtFont* owner, const TArtMask& text, const TArtEffect& effect)
     : FEffect(effect)
     , FMargin(StrokeGlowMargin(effect))
+    , FStrokeMargin(effect.Stroke().Enabled() ? effect.Stroke().Width() : 0)
 {
-    auto shape = std::make_unique<TArtMask>(owner);
-    shape->AssignPadded(text, FMargin);
-    if (effect.Stroke().Enabled())
-        StrokeMask(shape->View(), effect.Stroke().Width());
+    if (effect.Stroke().Enabled()) {
+        FStroked = std::make_unique<TArtMask>(owner);
+        FStroked->AssignPadded(text, FStrokeMargin);
+        StrokeMask(FStroked->View(), effect.Stroke().Width());
+    }
     if (effect.Glow().Enabled()) {
         FGlow = std::make_unique<TArtMask>(owner);
-        FGlow->Assign(shape.get());
+        FGlow->AssignPadded(FStroked ? *FStroked : text, FMargin - FStrokeMargin);
         GlowMask(FGlow->View(), effect.Glow().Size(), effect.Glow().Strength());
     }
-    if (effect.Stroke().Enabled())
-        FStroked = std::move(shape);
 }
 
 const TArtMask& TArtStrokeGlowLayers::ShadowCaster(const TArtMask& text) const
@@ -73,19 +75,18 @@ const TArtMask& TArtStrokeGlowLayers::ShadowCaster(const TArtMask& text) const
 
 int TArtStrokeGlowLayers::ShadowInset() const
 {
-    return FStroked ? FMargin : 0;
+    return FStroked ? FStrokeMargin : 0;
 }
 
 void TArtStrokeGlowLayers::Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha)
 {
-    const int x = textAt.X - FMargin;
-    const int y = textAt.Y - FMargin;
     if (FGlow) {
-        blend.BlendColor(x, y, FEffect.Glow().Color(), alpha, *FGlow);
+        blend.BlendColor(textAt.X - FMargin, textAt.Y - FMargin, FEffect.Glow().Color(), alpha, *FGlow);
         canvas.Brush().Style = bsClear;
     }
     if (FStroked) {
-        blend.BlendColor(x, y, FEffect.Stroke().Color(), alpha, *FStroked);
+        blend.BlendColor(textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin, FEffect.Stroke().Color(), alpha,
+                         *FStroked);
         canvas.Brush().Style = bsClear;
     }
 }

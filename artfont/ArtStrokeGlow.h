@@ -2,8 +2,8 @@
 // engine's canvas font.
 //
 // Both layers are computed from the text's mask after outline, spray and the
-// mirrors, in masks larger than it by StrokeGlowMargin on every side (the
-// room they draw into). The stroke is the stroked shape (the glyphs grown by
+// mirrors, in masks larger than it by the room they draw into: the stroked
+// shape by the stroke's width, the glow by StrokeGlowMargin on every side. The stroke is the stroked shape (the glyphs grown by
 // the band, see ArtStroke.h), drawn under the text fill; the glow is the halo
 // of that shape (ArtGlow.h), drawn under the stroke. With the stroke on, the
 // stroked shape also casts the shadow. With both off nothing here runs.
@@ -53,6 +53,7 @@ public:
 private:
     const TArtEffect& FEffect;
     int FMargin;
+    int FStrokeMargin;
     std::unique_ptr<TArtMask> FStroked;
     std::unique_ptr<TArtMask> FGlow;
 };
