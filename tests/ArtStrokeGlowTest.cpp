@@ -308,7 +308,8 @@ TEST(ArtStrokeGlow, MirrorsFlipTheStrokedDrawing)
 }
 
 // Spacing adds `spacing` pixels after every character to the measured
-// extent, unrotated and turned by 90 degrees.
+// extent, unrotated and turned by 90 degrees. Negative spacing takes it from
+// between the letters only, so the last letter keeps its whole advance.
 TEST(ArtStrokeGlow, SpacingChangesTheExtentByCharactersTimesSpacing)
 {
     for (int angle : {0, 90})
@@ -320,13 +321,15 @@ TEST(ArtStrokeGlow, SpacingChangesTheExtentByCharactersTimesSpacing)
             const TSize plain = s.engine.TextExtent(u"ABCD");
             s.Effect().SetLetterSpacing(spacing);
             const TSize spaced = s.engine.TextExtent(u"ABCD");
-            if (angle == 0) {
-                EXPECT_EQ(spaced.cx - plain.cx, 4 * spacing);
-                EXPECT_EQ(spaced.cy, plain.cy);
+            const int grown = angle == 0 ? spaced.cx - plain.cx : spaced.cy - plain.cy;
+            if (spacing > 0) {
+                EXPECT_EQ(grown, 4 * spacing);
             } else {
-                EXPECT_EQ(spaced.cy - plain.cy, 4 * spacing);
-                EXPECT_EQ(spaced.cx, plain.cx);
+                // The last letter's own advance, rounded up on the 3x raster.
+                EXPECT_GE(grown, 3 * spacing);
+                EXPECT_LE(grown, 3 * spacing + 1);
             }
+            EXPECT_EQ(angle == 0 ? spaced.cy : spaced.cx, angle == 0 ? plain.cy : plain.cx);
             EXPECT_EQ(s.Canvas().Font().LogFont().CharExtra, 0) << "the canvas font is left as found";
         }
 }
@@ -359,3 +362,19 @@ TEST(ArtStrokeGlow, SpacingMovesTheLettersApart)
     }
 }
 } // namespace
+
+// At the most negative spacing the letters overlap, and the wide ones end
+// beyond the last: the drawing is as wide as its furthest letter reaches, so
+// nothing is cut off at the right.
+TEST(ArtStrokeGlow, OverlappingLettersAreNotCutOff)
+{
+    const Drawing d([](FxScene& s) { s.Effect().SetLetterSpacing(-20); }, u"AVWI", 8, -44);
+    int lastLit = -1;
+    for (int x = 0; x < d.Width(); ++x)
+        for (int y = 0; y < d.Height(); ++y)
+            if (d.At(x, y).g > 0)
+                lastLit = x;
+    const int boxEnd = 8 + d.extent.cx; // first column past the drawing
+    EXPECT_LT(lastLit, boxEnd);
+    EXPECT_GE(lastLit, boxEnd - 4) << "the furthest letter ends at the drawing's edge";
+}
