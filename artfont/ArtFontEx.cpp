@@ -188,9 +188,13 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         FMask->FlipHorz();
     if (effect.VertMirror())
         FMask->FlipVert();
-    std::optional<TArtStrokeGlowLayers> layers;
-    if (around > 0)
-        layers.emplace(this, *FMask, effect);
+    TArtStrokeGlowLayers* layers = nullptr;
+    if (around > 0) {
+        if (!FStrokeGlow)
+            FStrokeGlow = std::make_unique<TArtStrokeGlowLayers>(this, effect);
+        layers = FStrokeGlow.get();
+        layers->Build(*FMask);
+    }
 
     const TBrushStyle brushStyle = FCanvas->Brush().Style;
     if (shadow.Enabled()) {

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+class TArtStrokeGlowLayers;
+
 class TArtFontEx : public TArtFont {
 public:
     explicit TArtFontEx(TCanvas* canvas);
@@ -53,6 +55,8 @@ private:
 
     std::unique_ptr<TArtEffect> FEffect;
     std::optional<MaskWindow> FWindow;
+    // The stroke and glow of the last drawing (ArtStrokeGlow.h); made on first use.
+    std::unique_ptr<TArtStrokeGlowLayers> FStrokeGlow;
 };
 
 // Only what can reach the canvas is rendered: the part of a full x full mask

@@ -49,23 +49,66 @@ void TArtMask::AssignPadded(const TArtMask& source, int margin)
         std::memcpy(ScanLine(r + margin) + margin, source.ScanLine(r), std::size_t(sourceWidth));
 }
 
+TArtStrokeGlowLayers::TArtStrokeGlowLayers(TArtFont* owner, const TArtEffect& effect)
+    : FOwner(owner)
+    , FEffect(effect)
+{
+}
+
+TArtStrokeGlowLayers::TSettings TArtStrokeGlowLayers::CurrentSettings() const
+{
+    const TArtStroke& stroke = FEffect.Stroke();
+    const TArtGlow& glow = FEffect.Glow();
+    return TSettings{stroke.Enabled(), glow.Enabled(), stroke.Enabled() ? int(stroke.Width()) : 0,
+                     glow.Enabled() ? int(glow.Size()) : 0, glow.Enabled() ? int(glow.Strength()) : 0};
+}
+
+bool TArtStrokeGlowLayers::SameAsKept(const TArtMask& text, const TSettings& settings) const
+{
+    if (FKeptSettings != settings || FKeptSize.cx != text.Width() || FKeptSize.cy != text.Height())
+        return false;
+    const std::size_t width = std::size_t(std::max(text.Width(), 0));
+    for (int r = 0; r < text.Height() && width > 0; ++r)
+        if (std::memcmp(text.ScanLine(r), FKeptText.data() + std::size_t(r) * width, width) != 0)
+            return false;
+    return true;
+}
+
+void TArtStrokeGlowLayers::Keep(const TArtMask& text, const TSettings& settings)
+{
+    const std::size_t width = std::size_t(std::max(text.Width(), 0));
+    FKeptText.resize(width * std::size_t(std::max(text.Height(), 0)));
+    for (int r = 0; r < text.Height() && width > 0; ++r)
+        std::memcpy(FKeptText.data() + std::size_t(r) * width, text.ScanLine(r), width);
+    FKeptSize = TSize{text.Width(), text.Height()};
+    FKeptSettings = settings;
+}
+
 // The stroked shape only needs the stroke's room, the glow the whole margin:
 // each layer is as small as it can be, since every pixel is worked on.
-TArtStrokeGlowLayers::TArtStrokeGlowLayers(TArtFont* owner, const TArtMask& text, const TArtEffect& effect)
-    : FEffect(effect)
-    , FMargin(StrokeGlowMargin(effect))
-    , FStrokeMargin(effect.Stroke().Enabled() ? effect.Stroke().Width() : 0)
+void TArtStrokeGlowLayers::Build(const TArtMask& text)
 {
-    if (effect.Stroke().Enabled()) {
-        FStroked = std::make_unique<TArtMask>(owner);
+    const TSettings settings = CurrentSettings();
+    FMargin = settings.Width + settings.Size;
+    FStrokeMargin = settings.Width;
+    if (SameAsKept(text, settings))
+        return;
+    // Forget the kept layers first: a failure below must not leave them
+    // standing for a mask they no longer match.
+    FKeptSettings.reset();
+    FStroked.reset();
+    FGlow.reset();
+    if (settings.Stroke) {
+        FStroked = std::make_unique<TArtMask>(FOwner);
         FStroked->AssignPadded(text, FStrokeMargin);
-        StrokeMask(FStroked->View(), effect.Stroke().Width());
+        StrokeMask(FStroked->View(), settings.Width);
     }
-    if (effect.Glow().Enabled()) {
-        FGlow = std::make_unique<TArtMask>(owner);
+    if (settings.Glow) {
+        FGlow = std::make_unique<TArtMask>(FOwner);
         FGlow->AssignPadded(FStroked ? *FStroked : text, FMargin - FStrokeMargin);
-        GlowMask(FGlow->View(), effect.Glow().Size(), effect.Glow().Strength());
+        GlowMask(FGlow->View(), settings.Size, settings.Strength);
     }
+    Keep(text, settings);
 }
 
 const TArtMask& TArtStrokeGlowLayers::ShadowCaster(const TArtMask& text) const

@@ -13,6 +13,8 @@
 #include "artfont/ArtStrokeGlowParams.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TArtBlend;
 class TArtFont;
@@ -37,8 +39,13 @@ private:
 
 class TArtStrokeGlowLayers {
 public:
-    // Builds the layers from `text`, the rendered and filtered mask.
-    TArtStrokeGlowLayers(TArtFont* owner, const TArtMask& text, const TArtEffect& effect);
+    TArtStrokeGlowLayers(TArtFont* owner, const TArtEffect& effect);
+
+    // Builds the layers from `text`, the rendered and filtered mask. The last
+    // layers are kept: the same mask with the same stroke and glow settings
+    // reuses them, so an edit of colours, alpha or shadow costs no stroke or
+    // glow (as the mask keeps its last coverage).
+    void Build(const TArtMask& text);
 
     int Margin() const { return FMargin; }
     // The shape that casts the shadow, and how far its top-left lies up and
@@ -51,9 +58,23 @@ public:
     void Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha);
 
 private:
+    // What the layers depend on besides the mask.
+    struct TSettings {
+        bool Stroke, Glow;
+        int Width, Size, Strength;
+        friend bool operator==(const TSettings&, const TSettings&) = default;
+    };
+    TSettings CurrentSettings() const;
+    bool SameAsKept(const TArtMask& text, const TSettings& settings) const;
+    void Keep(const TArtMask& text, const TSettings& settings);
+
+    TArtFont* FOwner;
     const TArtEffect& FEffect;
-    int FMargin;
-    int FStrokeMargin;
+    int FMargin = 0;
+    int FStrokeMargin = 0;
+    std::optional<TSettings> FKeptSettings;
+    TSize FKeptSize{};
+    std::vector<std::uint8_t> FKeptText; // the mask's rows, without padding
     std::unique_ptr<TArtMask> FStroked;
     std::unique_ptr<TArtMask> FGlow;
 };

@@ -378,3 +378,44 @@ TEST(ArtStrokeGlow, OverlappingLettersAreNotCutOff)
     EXPECT_LT(lastLit, boxEnd);
     EXPECT_GE(lastLit, boxEnd - 4) << "the furthest letter ends at the drawing's edge";
 }
+
+// The engine keeps its last stroke and glow for the same mask and settings;
+// any change of either draws exactly what a fresh engine draws.
+TEST(ArtStrokeGlow, KeptLayersFollowEveryChange)
+{
+    struct Change {
+        const char* name;
+        std::function<void(FxScene&)> apply;
+        const char16_t* text;
+    };
+    const auto base = [](FxScene& s) {
+        SetStroke(s.Effect(), 3);
+        SetGlow(s.Effect(), 6, 80);
+    };
+    const Change changes[] = {
+        {"same again", [](FxScene&) {}, u"Ab"},
+        {"stroke width", [](FxScene& s) { s.Effect().Stroke().SetWidth(5); }, u"Ab"},
+        {"stroke off", [](FxScene& s) { s.Effect().Stroke().SetEnabled(false); }, u"Ab"},
+        {"glow size", [](FxScene& s) { s.Effect().Glow().SetSize(9); }, u"Ab"},
+        {"glow strength", [](FxScene& s) { s.Effect().Glow().SetStrength(40); }, u"Ab"},
+        {"colours", [](FxScene& s) { s.Effect().Stroke().SetColor(Blue); s.Effect().Glow().SetColor(Red); }, u"Ab"},
+        {"text", [](FxScene&) {}, u"Ac"},
+        {"mirror", [](FxScene& s) { s.Effect().SetHorzMirror(true); }, u"Ab"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        const Drawing fresh(
+            [&](FxScene& s) {
+                base(s);
+                c.apply(s);
+            },
+            c.text, 2);
+        Drawing kept(base, u"Ab", 2); // keeps the layers of "Ab"
+        c.apply(kept.scene);
+        MakeCanvasBitmap(kept.scene.surface, fresh.Width(), fresh.Height(), clBlack);
+        kept.scene.surface.Canvas().Brush().Style = bsClear;
+        SetRandSeed(1234);
+        kept.scene.engine.TextOut(2, 2, c.text);
+        EXPECT_EQ(Pixels(kept.scene.surface), Pixels(fresh.scene.surface));
+    }
+}
