@@ -17,6 +17,10 @@ QGroupBox* TMainForm::GroupOfSwitch(const QObject* sender) const
         return GradualGroupBox;
     if (sender == TextureCheckBox)
         return TextureGroupBox;
+    if (sender && sender == StrokeCheckBox)
+        return StrokeGroupBox;
+    if (sender && sender == GlowCheckBox)
+        return GlowGroupBox;
     return nullptr;
 }
 

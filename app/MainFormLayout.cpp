@@ -37,6 +37,8 @@ constexpr GroupSwitchPlace GroupSwitchPlaces[] = {
     {&TMainForm::TextureCheckBox, &TMainForm::TextureGroupBox, 10},
     {&TMainForm::GradualCheckBox, &TMainForm::GradualGroupBox, 14},
     {&TMainForm::ShadowCheckBox, &TMainForm::ShadowGroupBox, 12},
+    {&TMainForm::StrokeCheckBox, &TMainForm::StrokeGroupBox, 12},
+    {&TMainForm::GlowCheckBox, &TMainForm::GlowGroupBox, 12},
 };
 
 // The top of a group box's frame line, in the group box's coordinates.
@@ -155,7 +157,8 @@ void TMainForm::PlaceGroupSwitches()
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        && (watched == TextureGroupBox || watched == GradualGroupBox || watched == ShadowGroupBox))
+        && (watched == TextureGroupBox || watched == GradualGroupBox || watched == ShadowGroupBox
+            || watched == StrokeGroupBox || watched == GlowGroupBox))
         PlaceGroupSwitches();
     return QWidget::eventFilter(watched, event);
 }

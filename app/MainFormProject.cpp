@@ -68,6 +68,15 @@ TProjectSettings SettingsShown(const TMainForm& form)
     s.angle = form.AngleSpinEdit->Value();
     s.noise = form.NoiseSpinEdit->Value();
     s.spray = form.SpraySpinEdit->Value();
+
+    s.letterSpacing = form.SpacingSpinEdit->Value();
+    s.stroke = form.StrokeCheckBox->isChecked();
+    s.strokeColor = form.StrokeColorShape->BrushColor();
+    s.strokeWidth = form.StrokeWidthSpinEdit->Value();
+    s.glow = form.GlowCheckBox->isChecked();
+    s.glowColor = form.GlowColorShape->BrushColor();
+    s.glowSize = form.GlowSizeSpinEdit->Value();
+    s.glowStrength = form.GlowStrengthSpinEdit->Value();
     return s;
 }
 
@@ -214,6 +223,16 @@ TProjectLoad TMainForm::LoadProject(const QString& fileName)
 
     // The image's size, scale and background picture (none in older files).
     const QString backgroundProblem = FImage->ApplyProjectSections(imageSections);
+    // Letter spacing, stroke and glow; the value boxes clamp. Each switch
+    // before its colour, as above.
+    SpacingSpinEdit->SetValue(file.letterSpacing);
+    StrokeCheckBox->setChecked(file.stroke);
+    StrokeColorShape->SetBrushColor(file.strokeColor);
+    StrokeWidthSpinEdit->SetValue(file.strokeWidth);
+    GlowCheckBox->setChecked(file.glow);
+    GlowColorShape->SetBrushColor(file.glowColor);
+    GlowSizeSpinEdit->SetValue(file.glowSize);
+    GlowStrengthSpinEdit->SetValue(file.glowStrength);
 
     RefreshArt();
     return TProjectLoad{picture.problem.isEmpty() ? backgroundProblem : picture.problem};

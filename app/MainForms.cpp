@@ -20,6 +20,7 @@ TMainForm::TMainForm(QWidget* parent)
 {
     setupUi(this);
     ConfigureControls();
+    BuildStrokeGlowControls();
     ArrangeLayout();
     ConnectEvents();
     FormCreate();

@@ -11,7 +11,8 @@
 // Files: MainForms.cpp (creation, wiring, the transfer), MainFormLayout.cpp
 // (ranges, sizes, the group switches' places), MainFormSettings.cpp (the two
 // transfers), MainFormHandlers.cpp (the event handlers), MainFormProject.cpp
-// (project files), MainFormExport.cpp (image export).
+// (project files), MainFormExport.cpp (image export), MainFormStrokeGlow.cpp
+// (the Stroke and Glow groups and the Spacing box, built in code).
 #pragma once
 
 #include "app/FormDialogs.h"
@@ -23,8 +24,12 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
+class TArtEffect;
 class TArtLabel;
 class TMainFormImage;
+class TSpinEdit;
+class TShape;
 
 // The application title, which is also the preview's first text.
 inline constexpr char LettrivexTitle[] = "Lettrivex";
@@ -89,6 +94,21 @@ public slots:
     void LoadButtonClick();
     void SaveasButtonClick();
 
+public:
+    // Stroke, glow and letter spacing (MainFormStrokeGlow.cpp): the groups
+    // work as the Shadow group does; all are off in a new window.
+    QLabel* SpacingLabel = nullptr;
+    TSpinEdit* SpacingSpinEdit = nullptr;
+    QGroupBox* StrokeGroupBox = nullptr;
+    QCheckBox* StrokeCheckBox = nullptr;
+    TShape* StrokeColorShape = nullptr;
+    TSpinEdit* StrokeWidthSpinEdit = nullptr;
+    QGroupBox* GlowGroupBox = nullptr;
+    QCheckBox* GlowCheckBox = nullptr;
+    TShape* GlowColorShape = nullptr;
+    TSpinEdit* GlowSizeSpinEdit = nullptr;
+    TSpinEdit* GlowStrengthSpinEdit = nullptr;
+
 private:
     void FormCreate();
     void RefreshArt();
@@ -101,6 +121,11 @@ private:
     void PlaceGroupSwitches();
     void SizeAndCentreWindow();
     void ConnectEvents();
+
+    // MainFormStrokeGlow.cpp
+    void BuildStrokeGlowControls();
+    void ApplyStrokeGlowSettings(TArtEffect& effect);
+    void ShowStrokeGlowSettings(const TArtEffect& effect);
 
     // The group a switch turns on and off; null for any other check box.
     QGroupBox* GroupOfSwitch(const QObject* sender) const;

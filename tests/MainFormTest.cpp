@@ -6,6 +6,7 @@
 #include "app/MainFormGuards.h"
 #include "app/MainForms.h"
 #include "artfont/ArtLabel.h"
+#include "artfont/ArtStrokeGlowParams.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -679,6 +680,76 @@ TEST(RefreshBracketTest, ClosesTheBracketAndAsksOnceHoweverTheTransferEnds)
         },
         std::runtime_error);
     EXPECT_EQ(label.ends, 3);
+}
+
+TEST_F(MainFormTest, StrokeAndGlowGroupsWorkLikeTheShadowGroup)
+{
+    ShowAndPaint();
+    // Spacing sits in Size and Angle's row.
+    EXPECT_EQ(form->SpacingSpinEdit->parentWidget(), form->FontGroupBox);
+    EXPECT_EQ(form->SpacingSpinEdit->geometry().top(), form->AngleSpinEdit->geometry().top());
+    EXPECT_GT(form->SpacingSpinEdit->geometry().left(), form->AngleSpinEdit->geometry().right());
+
+    struct Group {
+        QCheckBox* box;
+        QGroupBox* group;
+        TShape* swatch;
+        TSpinEdit* value;
+        TColor colour;
+    };
+    for (const Group& row : {Group{form->StrokeCheckBox, form->StrokeGroupBox, form->StrokeColorShape,
+                                   form->StrokeWidthSpinEdit, 0x0000FF},
+                             Group{form->GlowCheckBox, form->GlowGroupBox, form->GlowColorShape,
+                                   form->GlowSizeSpinEdit, 0x00D7FF}}) {
+        SCOPED_TRACE(qPrintable(row.box->objectName()));
+        // Off at start-up: the group disabled, its colour parked.
+        EXPECT_FALSE(row.box->isChecked());
+        EXPECT_FALSE(row.value->isEnabled());
+        EXPECT_EQ(row.swatch->BrushColor(), clBtnFace);
+        EXPECT_EQ(row.swatch->Tag(), row.colour);
+        // The switch lies across the group's top edge, in front of it.
+        EXPECT_EQ(row.box->parent(), row.group->parent());
+        const QObjectList siblings = row.box->parent()->children();
+        EXPECT_GT(siblings.indexOf(row.box), siblings.indexOf(row.group));
+        EXPECT_LT(row.box->geometry().top(), row.group->geometry().top());
+        EXPECT_GT(row.box->geometry().bottom(), row.group->geometry().top());
+        EXPECT_GT(row.box->geometry().left(), row.group->geometry().left());
+        // The groups lie between the Color group and the preview.
+        const QPoint at = row.group->mapTo(form.get(), QPoint(0, 0));
+        EXPECT_GT(at.y(), form->ColorGroupBox->geometry().bottom());
+        EXPECT_LT(at.y() + row.group->height(), form->PreviewGroupBox->geometry().top());
+
+        row.box->click();
+        EXPECT_TRUE(row.value->isEnabled());
+        EXPECT_EQ(row.swatch->BrushColor(), row.colour);
+        row.value->SetValue(17);
+        row.box->click();
+        EXPECT_FALSE(row.value->isEnabled());
+        EXPECT_EQ(row.swatch->BrushColor(), clBtnFace);
+    }
+    EXPECT_FALSE(Effect().Stroke().Enabled());
+    EXPECT_EQ(Effect().Stroke().Width(), 17);
+    EXPECT_EQ(Effect().Glow().Size(), 17);
+
+    form->GlowCheckBox->click();
+    form->GlowStrengthSpinEdit->SetValue(30);
+    form->SpacingSpinEdit->SetValue(-7);
+    EXPECT_TRUE(Effect().Glow().Enabled());
+    EXPECT_EQ(Effect().Glow().Strength(), 30);
+    EXPECT_EQ(Effect().LetterSpacing(), -7);
+
+    // In the tab order: Spacing after Angle, the two groups after the Shadow group.
+    const QStringList expected = {"AngleSpinEdit", "SpacingSpinEdit", "BlurSpinEdit", "ShadowCheckBox",
+                                  "StrokeCheckBox", "StrokeWidthSpinEdit", "GlowCheckBox", "GlowSizeSpinEdit",
+                                  "GlowStrengthSpinEdit", "LoadButton"};
+    QStringList chain;
+    QWidget* widget = form->TextEdit;
+    do {
+        if (expected.contains(widget->objectName()) && !chain.contains(widget->objectName()))
+            chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != form->TextEdit);
+    EXPECT_EQ(chain, expected);
 }
 
 #include "MainFormTest.moc"

@@ -41,7 +41,7 @@ void CheckOutputNames(const TRenderOptions& options)
 
 QString RenderUsage()
 {
-    return QStringLiteral(
+    QString usage = QStringLiteral(
         "Usage: lettrivex-render [PROJECT.art] [OUTPUT] [options]\n"
         "Renders Lettrivex art text to an image file, without a display.\n"
         "\n"
@@ -68,6 +68,10 @@ QString RenderUsage()
         "                    also upgrades an older project file to the current format)\n"
         "  --version         prints the version and exits\n"
         "  --help            shows this text\n"
+        "  --help            shows this text\n");
+    // Stroke, glow and letter spacing, before --help.
+    usage.insert(usage.indexOf(QLatin1String("  --help")), StrokeGlowUsage());
+    return usage + QStringLiteral(
         "\n"
         "At least one of OUTPUT and --write-project is given. With a single argument, a name ending\n"
         "in .art is the project, any other the output.\n"
@@ -160,6 +164,9 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
             options.Scale = ParseRenderInteger(option, TakeValue(option, inlineValue, arguments, i), 1, kRenderScaleMax);
         else if (option == QLatin1String("--background"))
             options.Background = TakeValue(option, inlineValue, arguments, i);
+        else if (ParseStrokeGlowOption(
+                     option, [&] { return TakeValue(option, inlineValue, arguments, i); }, options.StrokeGlow))
+            continue;
         else
             throw TUsageError("unknown option " + Utf8(option) + " (see --help)");
     }
