@@ -57,7 +57,7 @@ TArtFontEx::~TArtFontEx()
 TSize TArtFontEx::TextExtent(const TString& text)
 {
     TSize size;
-    const LetterSpacingScope spaced(FCanvas, FEffect->LetterSpacing());
+    const LetterSpacingScope spaced(FCanvas, ScaledLength(FEffect->LetterSpacing(), FScale));
     if (FCanvas && FEffect->Angle() != 0) {
         RotatedFontScope rotated(*FCanvas, FEffect->Angle());
         size = BaseTextExtent(text);
@@ -70,7 +70,7 @@ TSize TArtFontEx::TextExtent(const TString& text)
         size.cy += std::abs(offset.Y);
     }
     // Stroke and glow reach beyond the glyphs on every side.
-    const int around = StrokeGlowMargin(*FEffect);
+    const int around = StrokeGlowMargin(*FEffect, FScale);
     size.cx += 2 * around;
     size.cy += 2 * around;
     return size;
@@ -78,7 +78,7 @@ TSize TArtFontEx::TextExtent(const TString& text)
 
 TPoint TArtFontEx::ShadowOrigin() const
 {
-    const int around = StrokeGlowMargin(*FEffect);
+    const int around = StrokeGlowMargin(*FEffect, FScale);
     if (!FEffect->Shadow().Enabled())
         return TPoint{around, around};
     const TPoint offset = ScaledShadowOffset();
@@ -87,7 +87,7 @@ TPoint TArtFontEx::ShadowOrigin() const
 
 TPoint TArtFontEx::TextOrigin() const
 {
-    const int around = StrokeGlowMargin(*FEffect);
+    const int around = StrokeGlowMargin(*FEffect, FScale);
     if (!FEffect->Shadow().Enabled())
         return TPoint{around, around};
     const TPoint offset = ScaledShadowOffset();
@@ -143,7 +143,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         return;
     TArtEffect& effect = *FEffect;
     TArtShadow& shadow = effect.Shadow();
-    const LetterSpacingScope spaced(FCanvas, effect.LetterSpacing());
+    const LetterSpacingScope spaced(FCanvas, ScaledLength(effect.LetterSpacing(), FScale));
     RotatedFontScope rotated(*FCanvas, effect.Angle());
 
     TPoint textAt{x, y};
@@ -156,7 +156,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     }
     // Stroke and glow: the glyphs sit `around` in from the drawing's edges,
     // and glyphs up to `around` off the canvas still reach it.
-    const int around = StrokeGlowMargin(effect);
+    const int around = StrokeGlowMargin(effect, FScale);
     if (around > 0 && !shadow.Enabled())
         textAt = TPoint{x + around, y + around};
 
@@ -212,6 +212,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         if (!FStrokeGlow)
             FStrokeGlow = std::make_unique<TArtStrokeGlowLayers>(this, effect);
         layers = FStrokeGlow.get();
+        layers->SetScale(FScale);
         layers->Build(*FMask);
     }
 

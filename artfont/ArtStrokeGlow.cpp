@@ -2,18 +2,19 @@
 
 #include "artfont/ArtBlend.h"
 #include "artfont/ArtGlow.h"
+#include "artfont/ArtScaledFilters.h"
 #include "artfont/ArtStroke.h"
 
 #include <algorithm>
 #include <cstring>
 
-int StrokeGlowMargin(const TArtEffect& effect)
+int StrokeGlowMargin(const TArtEffect& effect, double scale)
 {
     int margin = 0;
     if (effect.Stroke().Enabled())
-        margin += effect.Stroke().Width();
+        margin += ScaledLength(effect.Stroke().Width(), scale);
     if (effect.Glow().Enabled())
-        margin += effect.Glow().Size();
+        margin += ScaledLength(effect.Glow().Size(), scale);
     return margin;
 }
 
@@ -59,8 +60,8 @@ TArtStrokeGlowLayers::TSettings TArtStrokeGlowLayers::CurrentSettings() const
 {
     const TArtStroke& stroke = FEffect.Stroke();
     const TArtGlow& glow = FEffect.Glow();
-    return TSettings{stroke.Enabled(), glow.Enabled(), stroke.Enabled() ? int(stroke.Width()) : 0,
-                     glow.Enabled() ? int(glow.Size()) : 0, glow.Enabled() ? int(glow.Strength()) : 0};
+    return TSettings{stroke.Enabled(), glow.Enabled(), stroke.Enabled() ? ScaledLength(stroke.Width(), FScale) : 0,
+                     glow.Enabled() ? ScaledLength(glow.Size(), FScale) : 0, glow.Enabled() ? int(glow.Strength()) : 0};
 }
 
 bool TArtStrokeGlowLayers::SameAsKept(const TArtMask& text, const TSettings& settings) const

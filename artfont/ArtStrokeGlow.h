@@ -21,7 +21,8 @@ class TArtFont;
 
 // What stroke and glow add around the glyphs on every side, in pixels: the
 // stroke's width and the glow's size, of those switched on; 0 with both off.
-int StrokeGlowMargin(const TArtEffect& effect);
+// A drawing made `scale` times larger (TArtFontEx::SetScale) widens both by it.
+int StrokeGlowMargin(const TArtEffect& effect, double scale = 1.0);
 
 // While alive, the canvas font carries the effect's letter spacing (nothing
 // changes at spacing 0); on the way out the font gets its own record back.
@@ -46,6 +47,8 @@ public:
     // reuses them, so an edit of colours, alpha or shadow costs no stroke or
     // glow (as the mask keeps its last coverage).
     void Build(const TArtMask& text);
+    // The drawing's scale: the stroke's width and the glow's size grow by it.
+    void SetScale(double scale) { FScale = scale; }
 
     int Margin() const { return FMargin; }
     // The shape that casts the shadow, and how far its top-left lies up and
@@ -70,6 +73,7 @@ private:
 
     TArtFont* FOwner;
     const TArtEffect& FEffect;
+    double FScale = 1.0;
     int FMargin = 0;
     int FStrokeMargin = 0;
     std::optional<TSettings> FKeptSettings;
