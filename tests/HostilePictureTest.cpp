@@ -434,6 +434,20 @@ QByteArray SvgWithOneLongPath(int points)
 
 // ---- Watching the process -------------------------------------------------
 
+// CPU time of this process and of the children it has waited for (an SVG is
+// drawn in a child), in milliseconds.
+double CpuMilliseconds()
+{
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    }
+    return total;
+}
+
 long PeakResidentKiB()
 {
     rusage usage{};
@@ -614,6 +628,7 @@ struct DecodedTwice {
     std::optional<QImage> Second;
     std::string StandardError;
     double FirstMilliseconds = 0;
+    double FirstCpuMilliseconds = 0;
     long PeakGrowthKiB = 0;
 };
 
@@ -626,8 +641,10 @@ DecodedTwice DecodeTwice(const QString& path)
     const long before = PeakResidentKiB();
     StandardErrorCapture errors;
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuMilliseconds();
     result.First = DecodeOverFilledMemory(path, 0x5A);
     result.FirstMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    result.FirstCpuMilliseconds = CpuMilliseconds() - cpuStart;
     result.Second = DecodeOverFilledMemory(path, 0xC3);
     result.StandardError = errors.Text();
     result.PeakGrowthKiB = PeakResidentKiB() - before;
@@ -901,8 +918,9 @@ TEST_P(HostileInputTest, IsRefusedOrDecodedTheSameTwice)
     const DecodedTwice decoded = DecodeTwice(path);
     EXPECT_EQ(decoded.First.has_value(), input.outcome == Outcome::Loads);
     std::cout << "hostile picture " << input.name << ": " << bytes.size() << " bytes, "
-              << (decoded.First ? "loaded" : "refused") << " in " << qRound(decoded.FirstMilliseconds)
-              << " ms, peak resident memory grew by " << decoded.PeakGrowthKiB / 1024 << " MiB\n";
+              << (decoded.First ? "loaded" : "refused") << " in " << qRound(decoded.FirstCpuMilliseconds)
+              << " ms of CPU (" << qRound(decoded.FirstMilliseconds) << " ms on the clock), peak resident memory grew by "
+              << decoded.PeakGrowthKiB / 1024 << " MiB\n";
     RecordProperty("milliseconds", std::to_string(qRound(decoded.FirstMilliseconds)));
     RecordProperty("peak_growth_kib", std::to_string(decoded.PeakGrowthKiB));
 }
