@@ -288,7 +288,9 @@ QImage DecodeBmp(QIODevice& device)
     const QByteArray fileHeader = ReadExactly(device, 14, "the file ends inside its header");
     const std::uint32_t offset = U32(fileHeader, 10);
     const Dib dib = ReadDibHeader(device);
-    if (offset < device.pos() || !device.seek(offset) || device.atEnd())
+    if (offset < device.pos())
+        throw EPictureRefused("the BMP header is damaged (its pixels would begin inside it)");
+    if (!device.seek(offset) || device.atEnd())
         RefuseTruncated();
     const bool alpha = (dib.Compression == BiBitfields || dib.Compression == BiAlphaBitfields) && dib.Masks[3] != 0;
     QImage image = NewImage(dib, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);

@@ -102,7 +102,9 @@ struct Decompressor {
         Info.src = &Source.Manager;
         Progress.progress_monitor = LimitScans;
         Info.progress = &Progress;
-        Info.mem->max_memory_to_use = long(PictureBudget::MaxImageBytes());
+        // A progressive picture keeps all its coefficients: up to 6 bytes a
+        // pixel where the picture itself takes 4.
+        Info.mem->max_memory_to_use = long(2 * PictureBudget::MaxImageBytes());
     }
     ~Decompressor() { jpeg_destroy_decompress(&Info); }
     Decompressor(const Decompressor&) = delete;

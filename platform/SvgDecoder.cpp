@@ -122,6 +122,8 @@ public:
                 FWriter.writeEndDocument();
                 break;
             case QXmlStreamReader::StartElement:
+                if (FElements == 0 && FReader.name() != QLatin1String("svg"))
+                    Refuse(QStringLiteral("unsupported or damaged picture format"));
                 if (++FElements > PictureBudget::MaxSvgElements)
                     Refuse(QStringLiteral("the SVG has more than %1 elements").arg(PictureBudget::MaxSvgElements));
                 WriteStartElement();

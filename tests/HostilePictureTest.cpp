@@ -424,12 +424,14 @@ QByteArray SvgRepeating(const QByteArray& unit, int count, const QByteArray& clo
 // One path of `points` points zigzagging across a 2000 x 2000 picture.
 QByteArray SvgWithOneLongPath(int points)
 {
-    QByteArray d = "M0 0";
-    d.reserve(points * 12);
+    std::string d = "M0 0";
+    d.reserve(std::size_t(points) * 12);
+    char point[32];
     for (int i = 0; i < points; ++i)
-        d += " L" + QByteArray::number((i * 7919) % 2000) + ' ' + QByteArray::number((i * 104729) % 2000);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000\" height=\"2000\"><path d=\"" + d +
-           "\" fill=\"#808080\" stroke=\"black\" stroke-width=\"3\"/></svg>";
+        d.append(point, std::size_t(std::snprintf(point, sizeof point, " L%d %d", (i * 7919) % 2000,
+                                                   int((i * 104729LL) % 2000))));
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000\" height=\"2000\"><path d=\"" +
+           QByteArray::fromStdString(d) + "\" fill=\"#808080\" stroke=\"black\" stroke-width=\"3\"/></svg>";
 }
 
 // ---- Watching the process -------------------------------------------------
@@ -689,6 +691,8 @@ TEST_F(HostilePicture, FilesThatHoldNoPictureAreRefusedByName)
         {"GIF signature, then garbage", Write("garbage.gif", "GIF89a" + QByteArray(600, '\x7F')), {}},
         {"BMP header only", Write("header.bmp", Bmp24(16, 16, {}).left(30)), {}},
         {"SVG that is not XML", Write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\"><rect"), {}},
+        {"XML that is not SVG", Write("page.svg", "<html><body><p>Lettrivex</p></body></html>"), Unsupported},
+        {"TIFF, a format not read", Write("picture.tif", QByteArray("II*\0", 4) + QByteArray(200, '\0')), Unsupported},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
