@@ -14,6 +14,7 @@
 #include "platform/QtBridge.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -588,14 +589,23 @@ protected:
 const QString Unsupported = QStringLiteral("unsupported or damaged picture format");
 const QString NotRegular = QStringLiteral("it is not a regular file");
 
-// The kept fuzz inputs: $LETTRIVEX_TEST_DATA/regressions, or the data folder
-// beside this source file when the variable is not set.
+// The kept fuzz inputs: $LETTRIVEX_TEST_DATA/regressions, or else the data
+// folder beside this source file. __FILE__ may be relative to the build
+// folder (a compiler cache makes it so), and the tests change the current
+// folder, so a relative one is looked for above the test program.
 QString RegressionsFolder()
 {
     const QByteArray data = qgetenv("LETTRIVEX_TEST_DATA");
-    const QString base = data.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data")
-                                        : QString::fromLocal8Bit(data);
-    return base + QStringLiteral("/regressions");
+    if (!data.isEmpty())
+        return QString::fromLocal8Bit(data) + QStringLiteral("/regressions");
+    const QFileInfo source(QStringLiteral(__FILE__));
+    if (source.isAbsolute())
+        return source.absolutePath() + QStringLiteral("/data/regressions");
+    for (QDir folder(QCoreApplication::applicationDirPath());; ) {
+        const QString candidate = folder.absoluteFilePath(source.path() + QStringLiteral("/data/regressions"));
+        if (QFileInfo(candidate).isDir() || !folder.cdUp())
+            return candidate;
+    }
 }
 
 
