@@ -307,7 +307,8 @@ QImage DecodeIcon(QIODevice& device)
     // The first image, as the icon's reader always took.
     const std::uint32_t size = U32(directory, 6 + 8);
     const std::uint32_t offset = U32(directory, 6 + 12);
-    if (!device.seek(offset))
+    // Checked against the file first, so that no nonsense size is allocated.
+    if (qint64(offset) + qint64(size) > device.size() || !device.seek(offset))
         RefuseTruncated();
     QByteArray body = device.read(size);
     if (body.size() != qint64(size) || size < 8)
