@@ -458,6 +458,37 @@ TEST_F(MainFormTest, ListsMapToTheirEnumerations)
     EXPECT_EQ(Effect().Texture().Mode(), tmNormal);
 }
 
+TEST_F(MainFormTest, ListRowsHaveTheirLaidOutHeights)
+{
+    // Heights at 120 pixels per inch. The plain lists grow only where the
+    // system's font needs more room than that; the font list does not.
+    struct Row {
+        QComboBox* list;
+        int heightAt120;
+        bool growsWithTheFont;
+    };
+    const Row rows[] = {
+        {form->FontCombox, 20, false},
+        {form->TextureComboBox, 16, true},
+        {form->GradualComboBox, 16, true},
+    };
+    ShowAndPaint();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.list->objectName().toStdString());
+        QAbstractItemView* view = row.list->view();
+        QFont small = view->font();
+        small.setPixelSize(6);
+        view->setFont(small);
+        EXPECT_EQ(view->sizeHintForRow(0), ScaleFrom120(row.heightAt120, form.get()));
+        QFont large = view->font();
+        large.setPixelSize(40);
+        view->setFont(large);
+        const int needed = QFontMetrics(large).height();
+        EXPECT_EQ(view->sizeHintForRow(0), row.growsWithTheFont ? std::max(needed, ScaleFrom120(row.heightAt120, form.get()))
+                                                                 : ScaleFrom120(row.heightAt120, form.get()));
+    }
+}
+
 TEST_F(MainFormTest, FontButtonCarriesFaceSizeStylesAndColour)
 {
     ShowAndPaint();
