@@ -185,3 +185,16 @@ bool TQtFormDialogs::AskYesNo(const QString& question)
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }
+
+IFormDialogs::UnsavedAnswer TQtFormDialogs::AskSaveChanges(const QString& question)
+{
+    switch (QMessageBox::warning(FParent, QApplication::applicationDisplayName(), question,
+                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return UnsavedAnswer::Save;
+    case QMessageBox::Discard:
+        return UnsavedAnswer::Discard;
+    default:
+        return UnsavedAnswer::Cancel;
+    }
+}

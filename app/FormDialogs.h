@@ -53,6 +53,14 @@ public:
         (void)question;
         return false;
     }
+    // Asks "Save changes to <name>?" before unsaved work would be set aside.
+    // Dialogs that cannot ask answer Cancel, which changes nothing.
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+    virtual UnsavedAnswer AskSaveChanges(const QString& question)
+    {
+        (void)question;
+        return UnsavedAnswer::Cancel;
+    }
 };
 
 // The open-picture filter: one entry for every format Qt's image readers can
@@ -73,6 +81,7 @@ public:
     std::optional<ImageTarget> SavePicture(const QString& suggestedName) override;
     void ShowError(const QString& message) override;
     bool AskYesNo(const QString& question) override;
+    UnsavedAnswer AskSaveChanges(const QString& question) override;
 
 private:
     QFileDialog* FileDialog(QPointer<QFileDialog>& dialog, const char* name);

@@ -75,6 +75,7 @@ void TMainForm::SaveButtonClick()
         return;
     try {
         SaveProject(*fileName);
+        ProjectSaved(*fileName);
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));
     }
@@ -82,11 +83,14 @@ void TMainForm::SaveButtonClick()
 
 void TMainForm::LoadButtonClick()
 {
+    if (!MayDiscardChanges())
+        return;
     const std::optional<QString> fileName = FDialogs->OpenProject();
     if (!fileName)
         return;
     try {
         LoadProject(*fileName);
+        ProjectLoaded(*fileName);
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));
     }

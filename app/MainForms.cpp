@@ -2,6 +2,7 @@
 #include "app/MainForms.h"
 
 #include "app/Controls.h"
+#include "app/DesignHistory.h"
 #include "app/MainFormGuards.h"
 #include "artfont/ArtLabel.h"
 #include "platform/QtBridge.h"
@@ -23,6 +24,8 @@ TMainForm::TMainForm(QWidget* parent)
     ConnectEvents();
     FormCreate();
     SizeAndCentreWindow();
+    SetUpUndo();
+    SetUpFileActions();
 }
 
 TMainForm::~TMainForm() = default;
@@ -115,6 +118,8 @@ void TMainForm::RefreshArt()
 {
     if (FUpdating)
         return;
+    if (FHistory)
+        FHistory->ChangeSeen(); // an undo step once the change is complete
     const TFlagGuard updating(FUpdating);
     const TRefreshBracket bracket(*FArtLabel);
     ApplySettings();

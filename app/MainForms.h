@@ -11,7 +11,8 @@
 // Files: MainForms.cpp (creation, wiring, the transfer), MainFormLayout.cpp
 // (ranges, sizes, the group switches' places), MainFormSettings.cpp (the two
 // transfers), MainFormHandlers.cpp (the event handlers), MainFormProject.cpp
-// (project files), MainFormExport.cpp (image export).
+// (project files), MainFormExport.cpp (image export), MainFormUndo.cpp (undo
+// and redo), MainFormFile.cpp (the current file, shortcuts, closing).
 #pragma once
 
 #include "app/FormDialogs.h"
@@ -24,6 +25,7 @@
 class QCheckBox;
 class QGroupBox;
 class TArtLabel;
+class TDesignHistory;
 
 // The application title, which is also the preview's first text.
 inline constexpr char LettrivexTitle[] = "Lettrivex";
@@ -88,6 +90,39 @@ private:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+    // --- Undo and the current file (MainFormUndo.cpp, MainFormFile.cpp) ---
+public:
+    TDesignHistory& History() { return *FHistory; }
+    // The project file last loaded or saved; empty before the first.
+    QString CurrentFile() const { return FCurrentFile; }
+    // Loads a project as the Load button does once a file is chosen (the
+    // command line, a drop, a recent entry): after the unsaved-changes
+    // question; errors are shown. True when it was loaded.
+    bool OpenProjectFile(const QString& fileName);
+    // Ctrl+S: to the current file, through the dialog while there is none.
+    // Ctrl+Shift+S: always through the dialog. True when saved.
+    bool SaveCurrentProject();
+    bool SaveProjectAs();
+    // With unsaved changes, asks "Save changes to <name>?": true when the
+    // caller may go on (saved or discarded), false for Cancel.
+    bool MayDiscardChanges();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void SetUpUndo();
+    void SetUpFileActions();
+    bool SaveProjectTo(const QString& fileName);
+    // Bookkeeping after a load or save: the undo step, the clean state, the
+    // title.
+    void ProjectLoaded(const QString& fileName);
+    void ProjectSaved(const QString& fileName);
+    void ShowCurrentFile();
+
+    TDesignHistory* FHistory = nullptr;
+    QString FCurrentFile;
 
     bool FUpdating = false;
     TArtLabel* FArtLabel = nullptr;

@@ -118,7 +118,9 @@ QString ExpectedFaceForArial()
 TEST_F(MainFormTest, StartUpShowsTheTitleFontAndModelValuesWithoutRendering)
 {
     EXPECT_EQ(form->objectName(), "MainForm");
-    EXPECT_EQ(form->windowTitle(), "Lettrivex");
+    // The project's name with Qt's modified mark; the application's name
+    // follows it in the title bar.
+    EXPECT_EQ(form->windowTitle(), "Untitled[*]");
     EXPECT_FALSE(form->Updating());
     EXPECT_EQ(Rebuilds(), 0);
 

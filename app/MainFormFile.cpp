@@ -1,0 +1,149 @@
+// The current project file and its state: the title ("name[*]", "Untitled"
+// before the first save), Ctrl+O/Ctrl+S/Ctrl+Shift+S/Ctrl+E/Ctrl+Q, the
+// "Save changes to <name>?" question before unsaved work would be set aside,
+// and the window's context menu, which lists every one of these actions.
+#include "app/MainForms.h"
+
+#include "app/DesignHistory.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+
+#include <exception>
+#include <functional>
+
+namespace {
+QString DisplayName(const QString& fileName)
+{
+    return fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).fileName();
+}
+
+QAction* Separator(QObject* parent)
+{
+    auto* separator = new QAction(parent);
+    separator->setSeparator(true);
+    return separator;
+}
+} // namespace
+
+void TMainForm::SetUpFileActions()
+{
+    struct FileAction {
+        const char* name;
+        const char* text;
+        QKeySequence keys;
+        std::function<void()> run;
+    };
+    const FileAction fileActions[] = {
+        {"OpenAction", "Load ...", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { LoadButton->click(); }},
+        {"SaveAction", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveCurrentProject(); }},
+        {"SaveAsAction", "Save As ...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveProjectAs(); }},
+        {"ExportAction", "Save as Image ...", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { SaveasButtonClick(); }},
+        {"QuitAction", "Close", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); }},
+    };
+    addAction(Separator(this));
+    for (const FileAction& entry : fileActions) {
+        if (entry.keys == QKeySequence(Qt::CTRL | Qt::Key_Q))
+            addAction(Separator(this));
+        auto* action = new QAction(QString::fromLatin1(entry.text), this);
+        action->setObjectName(QString::fromLatin1(entry.name));
+        action->setShortcut(entry.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, entry.run);
+        addAction(action);
+    }
+    // Every action, with its keys, on a right click anywhere in the window
+    // that no control uses for itself.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    LoadButton->setToolTip(QStringLiteral("Load a project (Ctrl+O, Esc)"));
+    SaveButton->setToolTip(QStringLiteral("Save the project under a name (Ctrl+Shift+S; Ctrl+S saves it again)"));
+    SaveasButton->setToolTip(QStringLiteral("Save the preview as an image (Ctrl+E)"));
+    CloseButton->setToolTip(QStringLiteral("Close (Ctrl+Q)"));
+    ShowCurrentFile();
+}
+
+void TMainForm::ShowCurrentFile()
+{
+    setWindowTitle(DisplayName(FCurrentFile) + QStringLiteral("[*]"));
+    setWindowModified(!FHistory->Stack().isClean());
+}
+
+bool TMainForm::MayDiscardChanges()
+{
+    FHistory->Record(); // a change still on its way counts
+    if (FHistory->Stack().isClean())
+        return true;
+    switch (FDialogs->AskSaveChanges(QStringLiteral("Save changes to %1?").arg(DisplayName(FCurrentFile)))) {
+    case IFormDialogs::UnsavedAnswer::Save:
+        return SaveCurrentProject();
+    case IFormDialogs::UnsavedAnswer::Discard:
+        return true;
+    case IFormDialogs::UnsavedAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool TMainForm::SaveCurrentProject()
+{
+    return FCurrentFile.isEmpty() ? SaveProjectAs() : SaveProjectTo(FCurrentFile);
+}
+
+bool TMainForm::SaveProjectAs()
+{
+    const std::optional<QString> fileName = FDialogs->SaveProject();
+    return fileName && SaveProjectTo(*fileName);
+}
+
+bool TMainForm::SaveProjectTo(const QString& fileName)
+{
+    try {
+        SaveProject(fileName);
+    } catch (const std::exception& error) {
+        FDialogs->ShowError(QString::fromUtf8(error.what()));
+        return false;
+    }
+    ProjectSaved(fileName);
+    return true;
+}
+
+bool TMainForm::OpenProjectFile(const QString& fileName)
+{
+    if (!MayDiscardChanges())
+        return false;
+    try {
+        LoadProject(fileName);
+    } catch (const std::exception& error) {
+        FDialogs->ShowError(QString::fromUtf8(error.what()));
+        return false;
+    }
+    ProjectLoaded(fileName);
+    return true;
+}
+
+void TMainForm::ProjectLoaded(const QString& fileName)
+{
+    FHistory->Record(QStringLiteral("Load %1").arg(DisplayName(fileName)));
+    FHistory->Stack().setClean();
+    FCurrentFile = QFileInfo(fileName).absoluteFilePath();
+    ShowCurrentFile();
+}
+
+void TMainForm::ProjectSaved(const QString& fileName)
+{
+    FHistory->Record();
+    FHistory->Stack().setClean();
+    FCurrentFile = QFileInfo(fileName).absoluteFilePath();
+    ShowCurrentFile();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!MayDiscardChanges()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
