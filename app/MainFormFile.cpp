@@ -56,6 +56,7 @@ void TMainForm::SetUpFileActions()
     // Every action, with its keys, on a right click anywhere in the window
     // that no control uses for itself.
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    setAcceptDrops(true); // MainFormDrop.cpp
 
     LoadButton->setToolTip(QStringLiteral("Load a project (Ctrl+O, Esc)"));
     SaveButton->setToolTip(QStringLiteral("Save the project under a name (Ctrl+Shift+S; Ctrl+S saves it again)"));
@@ -111,6 +112,11 @@ bool TMainForm::SaveProjectTo(const QString& fileName)
 
 bool TMainForm::OpenProjectFile(const QString& fileName)
 {
+    if (!QFileInfo::exists(fileName)) {
+        // A recent entry or a command-line name whose file is gone.
+        FDialogs->ShowError(QStringLiteral("Cannot read project %1: no such file").arg(fileName));
+        return false;
+    }
     if (!MayDiscardChanges())
         return false;
     try {

@@ -107,9 +107,17 @@ public:
     // With unsaved changes, asks "Save changes to <name>?": true when the
     // caller may go on (saved or discarded), false for Cancel.
     bool MayDiscardChanges();
+    // Makes a picture file the texture, as ImageClick does once a file is
+    // chosen, turning the texture on; errors are shown. True when it did.
+    bool UseTexturePicture(const QString& fileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // MainFormDrop.cpp: a project dropped anywhere loads; a picture dropped
+    // on the texture group or the preview becomes the texture.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void SetUpUndo();

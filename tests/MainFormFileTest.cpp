@@ -1,13 +1,20 @@
 // The current file in the main window: the title and its modified mark,
 // Ctrl+S and Ctrl+Shift+S, and the "Save changes to <name>?" question before
-// each way of closing or loading, with each answer.
+// each way of closing or loading, with each answer; projects opened from the
+// command line and by dropping, and pictures dropped as the texture.
 #include "app/DesignHistory.h"
 #include "app/MainForms.h"
+#include "app/Startup.h"
 #include "artfont/ArtLabel.h"
 #include "support/FakeFormDialogs.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -186,4 +193,86 @@ TEST(MainFormFileTest, SavingWhenAskedButCancellingTheSaveDialogGoesNowhere)
     EXPECT_TRUE(w.form->isVisible());
     EXPECT_EQ(w.dialogs->saveProjectCalls, 1);
     EXPECT_TRUE(w.form->isWindowModified());
+}
+
+TEST(MainFormFileTest, AProjectOpensFromTheCommandLine)
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath("some.art");
+    {
+        Window maker;
+        maker.Change("From the command line");
+        maker.form->SaveProject(project);
+    }
+    EXPECT_EQ(ProjectToOpen({"lettrivex"}), QString());
+    const QString named = ProjectToOpen({"lettrivex", project});
+    EXPECT_EQ(named, project);
+    Window w;
+    EXPECT_TRUE(w.form->OpenProjectFile(named));
+    EXPECT_EQ(w.form->windowTitle(), "some.art[*]");
+    EXPECT_EQ(w.form->TextEdit->text(), "From the command line");
+    EXPECT_FALSE(w.form->isWindowModified());
+    EXPECT_TRUE(w.dialogs->questions.isEmpty());
+
+    // A file that is not there says so and changes nothing.
+    EXPECT_FALSE(w.form->OpenProjectFile(folder.filePath("gone.art")));
+    ASSERT_EQ(w.dialogs->errors.size(), 1);
+    EXPECT_EQ(w.dialogs->errors[0], "Cannot read project " + folder.filePath("gone.art") + ": no such file");
+    EXPECT_EQ(w.form->windowTitle(), "some.art[*]");
+}
+
+namespace {
+// Drops one file at a point of the window, as a file manager does.
+void DropFile(TMainForm& form, const QString& fileName, QWidget* over)
+{
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(fileName)});
+    const QPointF at = over->mapTo(&form, over->rect().center());
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &enter);
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    if (enter.isAccepted())
+        QCoreApplication::sendEvent(&form, &drop);
+    Window::Settle();
+    delete data;
+}
+} // namespace
+
+TEST(MainFormFileTest, DroppedProjectsLoadAndDroppedPicturesBecomeTheTexture)
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath("dropped.art");
+    {
+        Window maker;
+        maker.Change("Dropped");
+        maker.form->SaveProject(project);
+    }
+    const QString picture = folder.filePath("wood.png");
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    ASSERT_TRUE(image.save(picture));
+
+    Window w;
+    w.Change("Unsaved work");
+    w.dialogs->unsaved.push_back(Answer::Discard);
+    DropFile(*w.form, project, w.form->FontButton);
+    EXPECT_EQ(w.dialogs->questions, QStringList({"Save changes to Untitled?"}));
+    EXPECT_EQ(w.form->TextEdit->text(), "Dropped");
+    EXPECT_EQ(w.form->windowTitle(), "dropped.art[*]");
+
+    // A picture elsewhere than the texture group or the preview is refused.
+    DropFile(*w.form, picture, w.form->FontButton);
+    EXPECT_FALSE(w.form->TextureCheckBox->isChecked());
+    for (QWidget* target : {static_cast<QWidget*>(w.form->MainPanel), static_cast<QWidget*>(w.form->ImagePanel)}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        if (target != w.form->MainPanel)
+            w.form->History().Stack().undo(); // back to no texture
+        ASSERT_FALSE(w.form->TextureCheckBox->isChecked());
+        const int steps = w.form->History().Stack().index();
+        DropFile(*w.form, picture, target);
+        EXPECT_TRUE(w.form->TextureCheckBox->isChecked());
+        EXPECT_EQ(w.form->Image->Hint(), picture);
+        EXPECT_EQ(w.form->ArtLabel()->Effect().FontEffect().Texture().Picture().Width(), 20);
+        EXPECT_EQ(w.form->History().Stack().index(), steps + 1); // one undo step
+    }
 }
