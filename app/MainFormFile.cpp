@@ -1,14 +1,17 @@
 // The current project file and its state: the title ("name[*]", "Untitled"
 // before the first save), Ctrl+O/Ctrl+S/Ctrl+Shift+S/Ctrl+E/Ctrl+Q, the
 // "Save changes to <name>?" question before unsaved work would be set aside,
-// and the window's context menu, which lists every one of these actions.
+// the recent projects, and the window's context menu, which lists every one
+// of these actions.
 #include "app/MainForms.h"
 
 #include "app/DesignHistory.h"
+#include "app/RecentProjects.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QMenu>
 
 #include <exception>
 #include <functional>
@@ -17,6 +20,26 @@ namespace {
 QString DisplayName(const QString& fileName)
 {
     return fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).fileName();
+}
+
+// The recent projects, listed afresh each time the menu opens.
+QMenu* RecentProjectsMenu(TMainForm* form)
+{
+    auto* menu = new QMenu(QStringLiteral("Recent Projects"), form);
+    menu->setObjectName(QStringLiteral("RecentProjectsMenu"));
+    QObject::connect(menu, &QMenu::aboutToShow, form, [form, menu] {
+        menu->clear();
+        const QStringList files = TRecentProjects::Files();
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString file = files[i];
+            QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(DisplayName(file)));
+            entry->setToolTip(file);
+            QObject::connect(entry, &QAction::triggered, form, [form, file] { form->OpenProjectFile(file); });
+        }
+        if (files.isEmpty())
+            menu->addAction(QStringLiteral("No recent projects"))->setEnabled(false);
+    });
+    return menu;
 }
 
 QAction* Separator(QObject* parent)
@@ -52,6 +75,8 @@ void TMainForm::SetUpFileActions()
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, entry.run);
         addAction(action);
+        if (entry.keys == QKeySequence(Qt::CTRL | Qt::Key_O))
+            addAction(RecentProjectsMenu(this)->menuAction());
     }
     // Every action, with its keys, on a right click anywhere in the window
     // that no control uses for itself.
@@ -114,6 +139,7 @@ bool TMainForm::OpenProjectFile(const QString& fileName)
 {
     if (!QFileInfo::exists(fileName)) {
         // A recent entry or a command-line name whose file is gone.
+        TRecentProjects::Remove(fileName);
         FDialogs->ShowError(QStringLiteral("Cannot read project %1: no such file").arg(fileName));
         return false;
     }
@@ -134,6 +160,7 @@ void TMainForm::ProjectLoaded(const QString& fileName)
     FHistory->Record(QStringLiteral("Load %1").arg(DisplayName(fileName)));
     FHistory->Stack().setClean();
     FCurrentFile = QFileInfo(fileName).absoluteFilePath();
+    TRecentProjects::Add(FCurrentFile);
     ShowCurrentFile();
 }
 
@@ -142,6 +169,7 @@ void TMainForm::ProjectSaved(const QString& fileName)
     FHistory->Record();
     FHistory->Stack().setClean();
     FCurrentFile = QFileInfo(fileName).absoluteFilePath();
+    TRecentProjects::Add(FCurrentFile);
     ShowCurrentFile();
 }
 

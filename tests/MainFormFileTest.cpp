@@ -1,10 +1,13 @@
 // The current file in the main window: the title and its modified mark,
 // Ctrl+S and Ctrl+Shift+S, and the "Save changes to <name>?" question before
 // each way of closing or loading, with each answer; projects opened from the
-// command line and by dropping, and pictures dropped as the texture.
+// command line and by dropping, pictures dropped as the texture, and the
+// recent projects.
 #include "app/DesignHistory.h"
 #include "app/MainForms.h"
+#include "app/RecentProjects.h"
 #include "app/Startup.h"
+#include "app/UserFiles.h"
 #include "artfont/ArtLabel.h"
 #include "support/FakeFormDialogs.h"
 
@@ -12,6 +15,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QMenu>
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
@@ -275,4 +280,64 @@ TEST(MainFormFileTest, DroppedProjectsLoadAndDroppedPicturesBecomeTheTexture)
         EXPECT_EQ(w.form->ArtLabel()->Effect().FontEffect().Texture().Picture().Width(), 20);
         EXPECT_EQ(w.form->History().Stack().index(), steps + 1); // one undo step
     }
+}
+
+namespace {
+// Settings and recovery files in a folder of the test's own while it lives.
+class OwnUserFiles {
+public:
+    OwnUserFiles() { SetUserFilesRoot(folder.path()); }
+    ~OwnUserFiles() { SetUserFilesRoot(QString()); }
+    QString Path(const QString& name) const { return folder.filePath(name); }
+
+private:
+    QTemporaryDir folder;
+};
+
+QStringList RecentNames()
+{
+    QStringList names;
+    for (const QString& file : TRecentProjects::Files())
+        names << QFileInfo(file).fileName();
+    return names;
+}
+} // namespace
+
+TEST(MainFormFileTest, RecentProjectsAreTheLastTenOpenedOrSavedAndAVanishedOneIsDropped)
+{
+    const OwnUserFiles userFiles;
+    QTemporaryDir folder;
+    Window w;
+    for (const char* name : {"a.art", "b.art", "c.art"}) {
+        w.dialogs->projectsToSave.push_back(folder.filePath(name));
+        w.Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    EXPECT_EQ(RecentNames(), QStringList({"c.art", "b.art", "a.art"}));
+    EXPECT_TRUE(w.form->OpenProjectFile(folder.filePath("a.art")));
+    EXPECT_EQ(RecentNames(), QStringList({"a.art", "c.art", "b.art"}));
+
+    // The menu lists them and opens one.
+    auto* menu = w.form->findChild<QMenu*>("RecentProjectsMenu");
+    ASSERT_TRUE(menu);
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[1]->text(), "&2 c.art");
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(w.form->windowTitle(), "c.art[*]");
+
+    // An entry whose file is gone says so and leaves the list.
+    ASSERT_TRUE(QFile::remove(folder.filePath("b.art")));
+    emit menu->aboutToShow();
+    menu->actions()[2]->trigger();
+    ASSERT_EQ(w.dialogs->errors.size(), 1);
+    EXPECT_TRUE(w.dialogs->errors[0].contains("no such file"));
+    EXPECT_EQ(RecentNames(), QStringList({"c.art", "a.art"}));
+
+    for (int i = 0; i < 12; ++i) {
+        w.dialogs->projectsToSave.push_back(folder.filePath(QString("n%1.art").arg(i)));
+        w.Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    EXPECT_EQ(RecentNames().size(), TRecentProjects::Limit);
+    EXPECT_EQ(RecentNames().first(), "n11.art");
+    EXPECT_EQ(RecentNames().last(), "n2.art");
 }
