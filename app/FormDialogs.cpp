@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 #include <cmath>
@@ -197,4 +198,15 @@ IFormDialogs::UnsavedAnswer TQtFormDialogs::AskSaveChanges(const QString& questi
     default:
         return UnsavedAnswer::Cancel;
     }
+}
+
+bool TQtFormDialogs::AskRestore(const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), question, QMessageBox::NoButton,
+                    FParent);
+    QPushButton* restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(restore);
+    box.exec();
+    return box.clickedButton() == restore;
 }

@@ -61,6 +61,13 @@ public:
         (void)question;
         return UnsavedAnswer::Cancel;
     }
+    // Offers to restore a design from a session that did not end cleanly;
+    // true for Restore, false for Discard.
+    virtual bool AskRestore(const QString& question)
+    {
+        (void)question;
+        return false;
+    }
 };
 
 // The open-picture filter: one entry for every format Qt's image readers can
@@ -82,6 +89,7 @@ public:
     void ShowError(const QString& message) override;
     bool AskYesNo(const QString& question) override;
     UnsavedAnswer AskSaveChanges(const QString& question) override;
+    bool AskRestore(const QString& question) override;
 
 private:
     QFileDialog* FileDialog(QPointer<QFileDialog>& dialog, const char* name);

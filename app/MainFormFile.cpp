@@ -5,12 +5,14 @@
 // of these actions.
 #include "app/MainForms.h"
 
+#include "app/CrashRecovery.h"
 #include "app/DesignHistory.h"
 #include "app/RecentProjects.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMenu>
 
 #include <exception>
@@ -82,6 +84,9 @@ void TMainForm::SetUpFileActions()
     // that no control uses for itself.
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setAcceptDrops(true); // MainFormDrop.cpp
+
+    FRecovery = new TCrashRecovery(*this);
+    connect(&FHistory->Stack(), &QUndoStack::indexChanged, FRecovery, &TCrashRecovery::ChangeSeen);
 
     LoadButton->setToolTip(QStringLiteral("Load a project (Ctrl+O, Esc)"));
     SaveButton->setToolTip(QStringLiteral("Save the project under a name (Ctrl+Shift+S; Ctrl+S saves it again)"));
@@ -179,5 +184,32 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    FRecovery->Discard(); // a clean end
     QWidget::closeEvent(event);
+}
+
+void TMainForm::OfferRecovery()
+{
+    const QStringList leftBehind = TCrashRecovery::LeftBehind();
+    if (leftBehind.isEmpty())
+        return;
+    // The newest; any older ones are offered at the next start.
+    const QString file = leftBehind.constFirst();
+    const QString when = QLocale().toString(QFileInfo(file).lastModified(), QLocale::ShortFormat);
+    const QString question = QStringLiteral("Lettrivex did not end cleanly. Restore the design it was working on "
+                                            "(%1, last written %2)?")
+                                 .arg(DisplayName(TCrashRecovery::ProjectOf(file)), when);
+    if (FDialogs->AskRestore(question)) {
+        try {
+            LoadProject(file);
+        } catch (const std::exception& error) {
+            FDialogs->ShowError(QString::fromUtf8(error.what()));
+            return; // the files stay for another try
+        }
+        FHistory->Record(QStringLiteral("Restore Design"));
+        FCurrentFile = TCrashRecovery::ProjectOf(file);
+        ShowCurrentFile();
+        FRecovery->WriteNow(); // this session holds the design from now on
+    }
+    TCrashRecovery::Forget(file);
 }

@@ -25,6 +25,7 @@
 class QCheckBox;
 class QGroupBox;
 class TArtLabel;
+class TCrashRecovery;
 class TDesignHistory;
 
 // The application title, which is also the preview's first text.
@@ -107,6 +108,10 @@ public:
     // With unsaved changes, asks "Save changes to <name>?": true when the
     // caller may go on (saved or discarded), false for Cancel.
     bool MayDiscardChanges();
+    TCrashRecovery& Recovery() { return *FRecovery; }
+    // At start-up: offers to restore the design of a session that did not
+    // end cleanly (MainFormFile.cpp).
+    void OfferRecovery();
     // Makes a picture file the texture, as ImageClick does once a file is
     // chosen, turning the texture on; errors are shown. True when it did.
     bool UseTexturePicture(const QString& fileName);
@@ -130,6 +135,7 @@ private:
     void ShowCurrentFile();
 
     TDesignHistory* FHistory = nullptr;
+    TCrashRecovery* FRecovery = nullptr;
     QString FCurrentFile;
 
     bool FUpdating = false;

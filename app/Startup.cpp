@@ -82,6 +82,7 @@ int RunLettrivex(int argc, char** argv)
     TMainForm mainForm;
     MainForm = &mainForm;
     mainForm.show();
+    mainForm.OfferRecovery();
     const QString project = ProjectToOpen(QApplication::arguments());
     if (!project.isEmpty())
         mainForm.OpenProjectFile(project);

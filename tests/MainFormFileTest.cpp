@@ -3,6 +3,7 @@
 // each way of closing or loading, with each answer; projects opened from the
 // command line and by dropping, pictures dropped as the texture, and the
 // recent projects.
+#include "app/CrashRecovery.h"
 #include "app/DesignHistory.h"
 #include "app/MainForms.h"
 #include "app/RecentProjects.h"
@@ -340,4 +341,72 @@ TEST(MainFormFileTest, RecentProjectsAreTheLastTenOpenedOrSavedAndAVanishedOneIs
     EXPECT_EQ(RecentNames().size(), TRecentProjects::Limit);
     EXPECT_EQ(RecentNames().first(), "n11.art");
     EXPECT_EQ(RecentNames().last(), "n2.art");
+}
+
+TEST(MainFormFileTest, RecoveryFileFollowsUnsavedChangesGoesOnACleanEndAndIsOfferedAfterACrash)
+{
+    const OwnUserFiles userFiles;
+    QString leftBehind;
+    const QString crashCopy = userFiles.Path("crash-copy.art");
+    {
+        Window w;
+        const QString file = w.form->Recovery().FileName();
+        EXPECT_TRUE(file.startsWith(userFiles.Path("recovery/session-")));
+        w.form->Recovery().WriteNow();
+        EXPECT_FALSE(QFile::exists(file)); // nothing unsaved, nothing written
+
+        w.form->ShadowCheckBox->click();
+        w.Change("Work in progress");
+        w.form->Recovery().WriteNow();
+        EXPECT_TRUE(ReadText(file).contains("Text=Work in progress"));
+        // A session that is running is not left behind.
+        EXPECT_TRUE(TCrashRecovery::LeftBehind().isEmpty());
+
+        // Undone to the start: nothing unsaved again.
+        w.Key(Qt::Key_Z, Qt::ControlModifier);
+        w.Key(Qt::Key_Z, Qt::ControlModifier);
+        w.form->Recovery().WriteNow();
+        EXPECT_FALSE(QFile::exists(file));
+
+        // A clean end removes it.
+        w.Change("Closed cleanly");
+        w.form->Recovery().WriteNow();
+        ASSERT_TRUE(QFile::exists(file));
+        w.dialogs->unsaved.push_back(Answer::Discard);
+        w.form->close();
+        EXPECT_FALSE(QFile::exists(file));
+
+        // What a crashed session leaves: its files, with a lock nobody holds.
+        Window crashed;
+        crashed.Change("Before the crash");
+        crashed.form->Recovery().WriteNow();
+        leftBehind = userFiles.Path("recovery/session-0-0.art");
+        ASSERT_TRUE(QFile::copy(crashed.form->Recovery().FileName(), leftBehind));
+        ASSERT_TRUE(QFile::copy(leftBehind, crashCopy));
+    }
+    EXPECT_EQ(TCrashRecovery::LeftBehind(), QStringList({leftBehind}));
+
+    {
+        // Discard: the design stays as it starts, the files go.
+        Window w;
+        w.dialogs->restore.push_back(false);
+        w.form->OfferRecovery();
+        ASSERT_EQ(w.dialogs->questions.size(), 1);
+        EXPECT_TRUE(w.dialogs->questions[0].startsWith("Lettrivex did not end cleanly. Restore the design"));
+        EXPECT_EQ(w.form->TextEdit->text(), "Lettrivex");
+        EXPECT_TRUE(TCrashRecovery::LeftBehind().isEmpty());
+    }
+    {
+        // Restore: the design comes back as unsaved work of this session.
+        ASSERT_TRUE(QFile::copy(crashCopy, leftBehind));
+        Window w;
+        w.dialogs->restore.push_back(true);
+        w.form->OfferRecovery();
+        EXPECT_EQ(w.form->TextEdit->text(), "Before the crash");
+        EXPECT_EQ(w.form->windowTitle(), "Untitled[*]");
+        EXPECT_TRUE(w.form->isWindowModified());
+        EXPECT_EQ(w.form->History().Stack().undoText(), "Restore Design");
+        EXPECT_TRUE(TCrashRecovery::LeftBehind().isEmpty());
+        EXPECT_TRUE(ReadText(w.form->Recovery().FileName()).contains("Text=Before the crash"));
+    }
 }

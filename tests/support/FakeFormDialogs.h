@@ -35,6 +35,11 @@ public:
         questions << question;
         return Take(unsaved).value_or(UnsavedAnswer::Cancel);
     }
+    bool AskRestore(const QString& question) override
+    {
+        questions << question;
+        return Take(restore).value_or(false);
+    }
 
     std::deque<TColor> colors;
     std::deque<FontChoice> fonts;
@@ -44,6 +49,7 @@ public:
     std::deque<ImageTarget> imageTargets;
     std::deque<bool> yesNo;
     std::deque<UnsavedAnswer> unsaved;
+    std::deque<bool> restore;
     int openProjectCalls = 0;
     int saveProjectCalls = 0;
     QStringList questions;
