@@ -1,19 +1,21 @@
 // The current project file and its state: the title ("name[*]", "Untitled"
 // before the first save), Ctrl+O/Ctrl+S/Ctrl+Shift+S/Ctrl+E/Ctrl+Q, the
 // "Save changes to <name>?" question before unsaved work would be set aside,
-// the recent projects, and the window's context menu, which lists every one
-// of these actions.
+// the recent projects, the window's place between runs, and the window's
+// context menu, which lists every one of these actions.
 #include "app/MainForms.h"
 
 #include "app/CrashRecovery.h"
 #include "app/DesignHistory.h"
 #include "app/RecentProjects.h"
+#include "app/UserFiles.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
+#include <QSettings>
 
 #include <exception>
 #include <functional>
@@ -185,7 +187,16 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     FRecovery->Discard(); // a clean end
+    OpenUserSettings()->setValue(QStringLiteral("WindowGeometry"), saveGeometry());
     QWidget::closeEvent(event);
+}
+
+void TMainForm::RestoreWindowGeometry()
+{
+    // Qt keeps a restored window on a screen that is there now.
+    const QByteArray geometry = OpenUserSettings()->value(QStringLiteral("WindowGeometry")).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
 }
 
 void TMainForm::OfferRecovery()

@@ -109,6 +109,8 @@ public:
     // caller may go on (saved or discarded), false for Cancel.
     bool MayDiscardChanges();
     TCrashRecovery& Recovery() { return *FRecovery; }
+    // At start-up: the size and place the window had when it last closed.
+    void RestoreWindowGeometry();
     // At start-up: offers to restore the design of a session that did not
     // end cleanly (MainFormFile.cpp).
     void OfferRecovery();

@@ -81,6 +81,7 @@ int RunLettrivex(int argc, char** argv)
     parser.process(app); // --help answers and ends here
     TMainForm mainForm;
     MainForm = &mainForm;
+    mainForm.RestoreWindowGeometry();
     mainForm.show();
     mainForm.OfferRecovery();
     const QString project = ProjectToOpen(QApplication::arguments());

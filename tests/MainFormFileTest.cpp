@@ -410,3 +410,20 @@ TEST(MainFormFileTest, RecoveryFileFollowsUnsavedChangesGoesOnACleanEndAndIsOffe
         EXPECT_TRUE(ReadText(w.form->Recovery().FileName()).contains("Text=Before the crash"));
     }
 }
+
+TEST(MainFormFileTest, TheWindowComesBackWithTheSizeAndPlaceItClosedWith)
+{
+    const OwnUserFiles userFiles;
+    QRect closedWith;
+    {
+        Window w;
+        w.form->setGeometry(QRect(w.form->geometry().topLeft() + QPoint(15, 10), w.form->size() + QSize(120, 80)));
+        w.Settle();
+        closedWith = w.form->geometry();
+        w.form->close();
+    }
+    Window w;
+    EXPECT_NE(w.form->geometry().size(), closedWith.size()); // a new window starts at its designed size
+    w.form->RestoreWindowGeometry();
+    EXPECT_EQ(w.form->geometry(), closedWith);
+}
