@@ -54,12 +54,13 @@ public:
         return false;
     }
     // Asks "Save changes to <name>?" before unsaved work would be set aside.
-    // Dialogs that cannot ask answer Cancel, which changes nothing.
+    // Dialogs made before this question existed go on as they did then
+    // (Discard); the window's own dialogs always ask.
     enum class UnsavedAnswer { Save, Discard, Cancel };
     virtual UnsavedAnswer AskSaveChanges(const QString& question)
     {
         (void)question;
-        return UnsavedAnswer::Cancel;
+        return UnsavedAnswer::Discard;
     }
     // Offers to restore a design from a session that did not end cleanly;
     // true for Restore, false for Discard.
