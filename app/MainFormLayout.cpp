@@ -4,6 +4,7 @@
 #include "app/MainForms.h"
 
 #include "app/Controls.h"
+#include "app/ListRowDelegate.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -80,6 +81,8 @@ void TMainForm::ConfigureControls()
     TextEdit->setMaxLength(MaxTextLength);
     TextureComboBox->setCurrentIndex(0); // "Normal"
     GradualComboBox->setCurrentIndex(0); // "Left to Right"
+    TextureComboBox->setItemDelegate(new TListRowDelegate(16, TextureComboBox));
+    GradualComboBox->setItemDelegate(new TListRowDelegate(16, GradualComboBox));
 
     FontCombox->setItemDelegate(new TFontFamilyDelegate(20, FontCombox));
     // The list holds every installed family: size the box by its own

@@ -90,6 +90,8 @@ void SetIfStored(TSpinEdit* box, const std::optional<int>& value)
 // and brought to the front by the next load that leaves something out.
 void ShowLoadNotice(QWidget* window, const QString& problem)
 {
+    if (problem.isEmpty())
+        return;
     auto* notice = window->findChild<QMessageBox*>(QStringLiteral("ProjectLoadNotice"));
     if (!notice) {
         notice = new QMessageBox(QMessageBox::Warning, window->windowTitle(), QString(), QMessageBox::Ok, window);
@@ -117,6 +119,7 @@ void TMainForm::SaveButtonClick()
         return;
     try {
         SaveProject(*fileName);
+        ProjectSaved(*fileName);
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));
     }
@@ -124,13 +127,15 @@ void TMainForm::SaveButtonClick()
 
 void TMainForm::LoadButtonClick()
 {
+    if (!MayDiscardChanges())
+        return;
     const std::optional<QString> fileName = FDialogs->OpenProject();
     if (!fileName)
         return;
     try {
         const TProjectLoad load = LoadProject(*fileName);
-        if (!load.Complete())
-            ShowLoadNotice(this, load.pictureProblem);
+        ProjectLoaded(*fileName);
+        ReportLoadProblem(load);
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));
     }
@@ -146,6 +151,11 @@ void TMainForm::SaveProject(const QString& fileName)
     // The image's own sections, after all the others.
     WriteImageSections(ini, FImage->ProjectSections());
     ini.UpdateFile();
+}
+
+void TMainForm::ReportLoadProblem(const TProjectLoad& load)
+{
+    ShowLoadNotice(this, load.pictureProblem);
 }
 
 TProjectLoad TMainForm::LoadProject(const QString& fileName)

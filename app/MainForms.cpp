@@ -2,6 +2,7 @@
 #include "app/MainForms.h"
 
 #include "app/Controls.h"
+#include "app/DesignHistory.h"
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
 #include "artfont/ArtLabel.h"
@@ -25,6 +26,8 @@ TMainForm::TMainForm(QWidget* parent)
     ConnectEvents();
     FormCreate();
     SizeAndCentreWindow();
+    SetUpUndo();
+    SetUpFileActions();
 }
 
 TMainForm::~TMainForm()
@@ -123,6 +126,8 @@ void TMainForm::RefreshArt()
 {
     if (FUpdating)
         return;
+    if (FHistory)
+        FHistory->ChangeSeen(); // an undo step once the change is complete
     {
         const TFlagGuard updating(FUpdating);
         const TRefreshBracket bracket(*FArtLabel);

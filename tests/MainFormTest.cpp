@@ -120,7 +120,9 @@ QString ExpectedFaceForArial()
 TEST_F(MainFormTest, StartUpShowsTheTitleFontAndModelValuesWithoutRendering)
 {
     EXPECT_EQ(form->objectName(), "MainForm");
-    EXPECT_EQ(form->windowTitle(), "Lettrivex");
+    // The project's name with Qt's modified mark; the application's name
+    // follows it in the title bar.
+    EXPECT_EQ(form->windowTitle(), "Untitled[*]");
     EXPECT_FALSE(form->Updating());
     EXPECT_EQ(Rebuilds(), 0);
 
@@ -482,6 +484,37 @@ TEST_F(MainFormTest, ListsMapToTheirEnumerations)
     form->OutlineCheckBox->click();
     EXPECT_EQ(Effect().Gradual().Style(), gsCenterToTB);
     EXPECT_EQ(Effect().Texture().Mode(), tmNormal);
+}
+
+TEST_F(MainFormTest, ListRowsHaveTheirLaidOutHeights)
+{
+    // Heights at 120 pixels per inch. The plain lists grow only where the
+    // system's font needs more room than that; the font list does not.
+    struct Row {
+        QComboBox* list;
+        int heightAt120;
+        bool growsWithTheFont;
+    };
+    const Row rows[] = {
+        {form->FontCombox, 20, false},
+        {form->TextureComboBox, 16, true},
+        {form->GradualComboBox, 16, true},
+    };
+    ShowAndPaint();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.list->objectName().toStdString());
+        QAbstractItemView* view = row.list->view();
+        QFont small = view->font();
+        small.setPixelSize(6);
+        view->setFont(small);
+        EXPECT_EQ(view->sizeHintForRow(0), ScaleFrom120(row.heightAt120, form.get()));
+        QFont large = view->font();
+        large.setPixelSize(40);
+        view->setFont(large);
+        const int needed = QFontMetrics(large).height();
+        EXPECT_EQ(view->sizeHintForRow(0), row.growsWithTheFont ? std::max(needed, ScaleFrom120(row.heightAt120, form.get()))
+                                                                 : ScaleFrom120(row.heightAt120, form.get()));
+    }
 }
 
 TEST_F(MainFormTest, FontButtonCarriesFaceSizeStylesAndColour)
