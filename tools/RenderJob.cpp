@@ -139,8 +139,11 @@ void RunRenderJob(const TRenderOptions& options)
             // does not depend on the lines before it.
             const std::uint32_t seed = RandSeed();
             for (const TBatchLine& line : lines) {
-                form.TextEdit->setText(line.Text);
+                // Every line takes its name, so a shard's names are the whole run's.
                 request.FileName = names->NameFor(line.Number, line.Text);
+                if (options.Shard && !options.Shard->Takes(line.Number))
+                    continue;
+                form.TextEdit->setText(line.Text);
                 SetRandSeed(seed);
                 ExportArtImage(label, request);
             }

@@ -9,6 +9,8 @@
 // cannot go together, something to write); files are looked at by the render.
 #pragma once
 
+#include "tools/BatchShard.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,9 @@ struct TRenderOptions {
     bool AlphaChannel = false;
     bool AutoSize = false;
     QString WriteProject; // empty: no project written
+
+    // Splitting a batch over several runs (--shard K/N).
+    std::optional<TBatchShard> Shard; // empty: every line
 };
 
 // The usage shown by --help.

@@ -1,0 +1,188 @@
+// One worker process of the render service.
+#include "tools/RenderWorker.h"
+
+#include "app/ProjectFile.h"
+#include "platform/IniFile.h"
+#include "platform/Persistent.h"
+#include "platform/QtBridge.h"
+#include "platform/Random.h"
+#include "tools/PictureFolder.h"
+#include "tools/RenderJob.h"
+#include "tools/RenderOptions.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdint>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr QLatin1StringView kWorkerFlag("--render-worker");
+
+// A failure the client caused, answered with its own status.
+struct TRequestFault {
+    int Status;
+    QString Message;
+};
+
+class TWorker {
+public:
+    TWorker(const QString& pictureFolder, const QString& scratch)
+        : FPictures(pictureFolder),
+          FProject(scratch + QStringLiteral("/request.art")),
+          FOutputStem(scratch + QStringLiteral("/image")),
+          FStartSeed(RandSeed())
+    {
+    }
+
+    TWorkerReply Render(const TWorkerRequest& request)
+    {
+        QFile::remove(FProject);
+        const QString output = FOutputStem + request.Extension;
+        QFile::remove(output);
+        try {
+            QStringList arguments;
+            if (!request.Project.isEmpty()) {
+                WriteProject(request.Project);
+                ConfinePicture();
+                arguments << FProject;
+            }
+            arguments << output << request.Arguments;
+            TRenderOptions options;
+            try {
+                options = ParseRenderArguments(arguments);
+            } catch (const TUsageError& error) {
+                throw TRequestFault{400, QString::fromUtf8(error.what())};
+            }
+            SetRandSeed(FStartSeed); // as a freshly started lettrivex-render
+            try {
+                RunRenderJob(options);
+            } catch (const EPlatformError& error) {
+                // The project's own content (a picture that does not decode, a size too large).
+                throw TRequestFault{400, QString::fromUtf8(error.what())};
+            }
+            return {200, ReadImage(output)};
+        } catch (const TRequestFault& fault) {
+            return {fault.Status, Scrubbed(fault.Message).toUtf8()};
+        } catch (const std::exception& error) {
+            return {500, Scrubbed(QString::fromUtf8(error.what())).toUtf8()};
+        }
+    }
+
+    void SetLimits(int maxSide, qint64 maxPixels)
+    {
+        FMaxSide = maxSide;
+        FMaxPixels = maxPixels;
+    }
+
+private:
+    void WriteProject(const QByteArray& text)
+    {
+        QFile file(FProject);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush())
+            throw std::runtime_error("cannot keep the project text: " + file.errorString().toStdString());
+    }
+
+    // The texture picture is read only from the pictures folder, and by its
+    // resolved path, so the loader opens exactly the file that was checked.
+    void ConfinePicture()
+    {
+        TProjectSettings settings;
+        try {
+            settings = ReadProjectFile(FProject);
+        } catch (const std::exception& error) {
+            throw TRequestFault{400, QString::fromUtf8(error.what())};
+        }
+        if (settings.image.isEmpty())
+            return;
+        const std::optional<QString> resolved = FPictures.Resolve(settings.image);
+        if (!resolved)
+            throw TRequestFault{400, FPictures.Exists()
+                                         ? QStringLiteral("picture %1 is not a file inside the pictures folder")
+                                               .arg(settings.image)
+                                         : QStringLiteral("picture %1 refused: this service reads no pictures "
+                                                          "(start it with --pictures DIR)")
+                                               .arg(settings.image)};
+        TIniFile ini(FromQString(FProject));
+        ini.WriteString(u"texture", u"Image", FromQString(*resolved));
+        ini.UpdateFile();
+    }
+
+    QByteArray ReadImage(const QString& output) const
+    {
+        // Options such as --auto-size make the size only while drawing.
+        const QSize size = QImageReader(output).size();
+        if (size.width() > FMaxSide || size.height() > FMaxSide || qint64(size.width()) * size.height() > FMaxPixels)
+            throw TRequestFault{413, QStringLiteral("the image would be %1x%2, over the service's limit")
+                                         .arg(size.width())
+                                         .arg(size.height())};
+        QFile file(output);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read the image back: " + file.errorString().toStdString());
+        QByteArray image = file.readAll();
+        file.remove();
+        return image;
+    }
+
+    // Messages name the worker's own files; the client knows them by other names.
+    QString Scrubbed(QString message) const
+    {
+        message.replace(QStringLiteral("project ") + FProject, QStringLiteral("the project text"));
+        message.replace(FProject, QStringLiteral("the project text"));
+        message.replace(FOutputStem, QStringLiteral("the image"));
+        return message.simplified();
+    }
+
+    TPictureFolder FPictures;
+    QString FProject;
+    QString FOutputStem;
+    std::uint32_t FStartSeed;
+    int FMaxSide = kMaxRenderSide;
+    qint64 FMaxPixels = qint64(kMaxRenderSide) * kMaxRenderSide;
+};
+
+QString ValueOf(const QStringList& arguments, QLatin1StringView option)
+{
+    const QString prefix = option + u'=';
+    for (const QString& argument : arguments)
+        if (argument.startsWith(prefix))
+            return argument.mid(prefix.size());
+    return {};
+}
+
+} // namespace
+
+bool IsRenderWorker(const QStringList& arguments)
+{
+    return !arguments.isEmpty() && arguments.first() == kWorkerFlag;
+}
+
+int RunRenderWorker(const QStringList& arguments)
+{
+    // A worker never outlives its service.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return 1;
+    TWorker worker(ValueOf(arguments, QLatin1StringView("--pictures")), scratch.path());
+    worker.SetLimits(ValueOf(arguments, QLatin1StringView("--max-side")).toInt(),
+                     ValueOf(arguments, QLatin1StringView("--max-pixels")).toLongLong());
+
+    if (!WriteMessage(STDOUT_FILENO, EncodeWorkerReply({200, QByteArrayLiteral("ready")})))
+        return 1;
+    QByteArray message;
+    while (ReadMessage(STDIN_FILENO, message)) {
+        TWorkerRequest request;
+        const TWorkerReply reply = DecodeWorkerRequest(message, request)
+                                       ? worker.Render(request)
+                                       : TWorkerReply{500, QByteArrayLiteral("unreadable request")};
+        if (!WriteMessage(STDOUT_FILENO, EncodeWorkerReply(reply)))
+            return 1;
+    }
+    return 0;
+}
