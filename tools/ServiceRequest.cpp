@@ -4,7 +4,6 @@
 #include "tools/RenderOptions.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -59,10 +58,6 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
     if (body.size() > limits.MaxBodyBytes)
         throw TServiceRefusal{413, QStringLiteral("the project text is over the limit of %1 bytes")
                                        .arg(limits.MaxBodyBytes)};
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(body);
-    if (decoder.hasError())
-        throw TServiceRefusal{400, QStringLiteral("the project text is not UTF-8")};
 
     TServiceJob job;
     TWorkerRequest& request = job.Request;

@@ -33,9 +33,10 @@ bool ReadAll(int fd, char* data, qint64 size, std::chrono::steady_clock::time_po
     while (size > 0) {
         int waitMs = -1;
         if (deadline != steady_clock::time_point::max()) {
-            const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-            if (left <= 0)
-                return false;
+            const auto now = steady_clock::now();
+            if (now >= deadline)
+                return false; // so a caller that finds the deadline passed knows why
+            const auto left = ceil<milliseconds>(deadline - now).count();
             waitMs = static_cast<int>(std::min<long long>(left, 60'000));
         }
         pollfd ready{fd, POLLIN, 0};
