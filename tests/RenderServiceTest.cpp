@@ -155,6 +155,13 @@ TEST_F(RenderServiceTest, ImagesAreTheCommandLinesByteForByte)
             else
                 EXPECT_EQ(tag, firstTag);
         }
+        // A cache holding the image asks again with its tag: nothing to send.
+        httplib::Client client("127.0.0.1", service.Port());
+        const auto cached = client.Post(("/render" + c.query).c_str(), {{"If-None-Match", firstTag}},
+                                        c.body.toStdString(), "text/plain");
+        ASSERT_TRUE(cached);
+        EXPECT_EQ(cached->status, 304);
+        EXPECT_TRUE(cached->body.empty());
     }
 
     httplib::Client client("127.0.0.1", service.Port());

@@ -54,8 +54,9 @@ QString ServiceUsage()
         "Usage: lettrivex-render --serve [ADDRESS:]PORT [options]\n"
         "Serves renders over HTTP: POST /render answers the image, GET /healthz answers ok.\n"
         "\n"
-        "  --serve ADDRESS:PORT   where to listen (default 127.0.0.1:8080; loopback unless an\n"
-        "                         address is given; port 0 picks a free one and prints it)\n"
+        "  --serve [ADDRESS:]PORT where to listen (default 127.0.0.1:8080; loopback unless an\n"
+        "                         address is given; port 0 picks a free one; the address is\n"
+        "                         printed on standard output once it serves)\n"
         "  --workers N            renders at once, each in a worker process of its own\n"
         "                         (default: the number of cores)\n"
         "  --pictures DIR         the only folder whose pictures a request may name (default: none)\n"
@@ -81,8 +82,12 @@ TServiceOptions ParseServiceArguments(const QStringList& arguments)
                 throw TUsageError(Utf8(option) + " needs a value (see --help)");
             return arguments[++i];
         };
-        if (option == QLatin1String("--serve"))
-            ParseListenAddress(value(), options);
+        if (option == QLatin1String("--serve")) {
+            // On its own (last, or before another option): the default address.
+            const bool bare = equals < 0 && (i + 1 >= arguments.size() || arguments[i + 1].startsWith(u'-'));
+            if (!bare)
+                ParseListenAddress(value(), options);
+        }
         else if (option == QLatin1String("--workers"))
             options.Workers = static_cast<int>(ParseWhole(option, value(), 1, 256));
         else if (option == QLatin1String("--pictures"))
