@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -225,10 +226,16 @@ TEST_F(RenderServiceTest, WithoutAPictureFolderNoPictureIsRead)
 
 TEST_F(RenderServiceTest, ARenderPastTheTimeLimitIsCutOffAndTheWorkerReplaced)
 {
-    TServiceProcess service({"--workers", "1", "--render-timeout", "0.5"});
+    TServiceProcess service({"--workers", "2", "--render-timeout", "0.5"});
     ASSERT_GT(service.Port(), 0);
     const std::string slow = "[effect]\nBlur=60\n[shadow]\nShadow=1\nShadowBlur=100\n";
-    const auto late = service.Post("?size=16000x2500", slow);
+    httplib::Result late;
+    std::thread slowClient([&] { late = service.Post("?size=16000x2500", slow); });
+    // Meanwhile the other worker serves as usual.
+    const auto beside = service.Post("?size=60x20");
+    slowClient.join();
+    ASSERT_TRUE(beside);
+    EXPECT_EQ(beside->status, 200) << beside->body;
     ASSERT_TRUE(late);
     EXPECT_EQ(late->status, 503);
     EXPECT_TRUE(ErrorOf(late).contains("time limit")) << late->body;
