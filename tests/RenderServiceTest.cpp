@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -229,16 +230,16 @@ TEST_F(RenderServiceTest, ARenderPastTheTimeLimitIsCutOffAndTheWorkerReplaced)
     TServiceProcess service({"--workers", "2", "--render-timeout", "0.5"});
     ASSERT_GT(service.Port(), 0);
     const std::string slow = "[effect]\nBlur=60\n[shadow]\nShadow=1\nShadowBlur=100\n";
-    httplib::Result late;
-    std::thread slowClient([&] { late = service.Post("?size=16000x2500", slow); });
+    std::optional<httplib::Result> late;
+    std::thread slowClient([&] { late.emplace(service.Post("?size=16000x2500", slow)); });
     // Meanwhile the other worker serves as usual.
     const auto beside = service.Post("?size=60x20");
     slowClient.join();
     ASSERT_TRUE(beside);
     EXPECT_EQ(beside->status, 200) << beside->body;
-    ASSERT_TRUE(late);
-    EXPECT_EQ(late->status, 503);
-    EXPECT_TRUE(ErrorOf(late).contains("time limit")) << late->body;
+    ASSERT_TRUE(late && *late);
+    EXPECT_EQ((*late)->status, 503);
+    EXPECT_TRUE(ErrorOf(*late).contains("time limit")) << (*late)->body;
 
     const auto next = service.Post("?size=60x20&format=bmp");
     ASSERT_TRUE(next);
