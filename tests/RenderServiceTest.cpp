@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -199,6 +200,8 @@ TEST_F(RenderServiceTest, EveryRefusalAnswersItsStatusAndTheNextRequestSucceeds)
         {"link pointing out", "", TextureProject(Path("pictures/link-out.png")).toStdString(), 400,
          "pictures folder"},
         {"missing picture", "", TextureProject(Path("pictures/none.png")).toStdString(), 400, "pictures folder"},
+        {"background picture outside", "", "[text]\nText=x\n[background]\nPicture=" + Path("outside.png").toStdString(),
+         400, "pictures folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,14 +262,46 @@ TEST_F(RenderServiceTest, StopsCleanlyOnSigterm)
 
 TEST(ServiceRequest, QueryBecomesOptionArgumentsThatCannotBeFileNames)
 {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath("pictures"));
+    WriteFile(folder.filePath("pictures/back.png"), "not read here");
+    const TPictureFolder pictures(folder.filePath("pictures"));
+    const QString back = QFileInfo(folder.filePath("pictures/back.png")).canonicalFilePath();
     const TServiceLimits limits;
-    const TServiceJob job = BuildServiceJob(
-        {{"text", "--batch=/etc/passwd"}, {"format", "gif"}, {"size", "40x30"}}, {}, limits);
-    EXPECT_EQ(job.Request.Arguments, QStringList({"--text=--batch=/etc/passwd", "--size=40x30"}));
+    const TServiceJob job = BuildServiceJob({{"text", "--batch=/etc/passwd"},
+                                             {"format", "gif"},
+                                             {"size", "40x30"},
+                                             {"fit", "0"},
+                                             {"scale", "2"},
+                                             {"background", "back.png"}},
+                                            {}, limits, pictures);
+    EXPECT_EQ(job.Request.Arguments,
+              QStringList({"--text=--batch=/etc/passwd", "--size=40x30", "--scale=2", "--background=" + back}));
     EXPECT_EQ(job.Request.Extension, ".gif");
     EXPECT_STREQ(job.ContentType, "image/gif");
+    EXPECT_EQ(BuildServiceJob({{"fit", ""}}, {}, limits, pictures).Request.Arguments, QStringList({"--fit"}));
 
-    EXPECT_THROW(BuildServiceJob({{"format", "tiff"}}, {}, limits), TServiceRefusal);
+    struct Refused {
+        const char* name;
+        std::vector<std::pair<QString, QString>> query;
+        int status;
+    };
+    const Refused refused[] = {
+        {"unknown format", {{"format", "tiff"}}, 400},
+        {"fit with a value", {{"fit", "wide"}}, 400},
+        {"background outside", {{"background", "/etc/passwd"}}, 400},
+        {"background climbing out", {{"background", "../pictures/../x.png"}}, 400},
+        {"scaled past a side", {{"size", "4000x100"}, {"scale", "5"}}, 413},
+        {"scaled past the area", {{"scale", "4"}, {"size", "2000x1500"}}, 413},
+    };
+    for (const Refused& r : refused) {
+        try {
+            BuildServiceJob(r.query, {}, limits, pictures);
+            ADD_FAILURE() << r.name << " was taken";
+        } catch (const TServiceRefusal& refusal) {
+            EXPECT_EQ(refusal.Status, r.status) << r.name;
+        }
+    }
 }
 
 } // namespace

@@ -22,3 +22,11 @@ std::optional<QString> TPictureFolder::Resolve(const QString& path) const
         return std::nullopt;
     return resolved;
 }
+
+QString OutsideMessage(const TPictureFolder& folder, const QString& picture)
+{
+    return folder.Exists() ? QStringLiteral("picture %1 is not a file inside the pictures folder").arg(picture)
+                           : QStringLiteral("picture %1 refused: this service reads no pictures (start it with "
+                                            "--pictures DIR)")
+                                 .arg(picture);
+}

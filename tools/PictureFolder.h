@@ -24,3 +24,6 @@ public:
 private:
     QString FRoot; // canonical, without a trailing "/"; empty: no folder
 };
+
+// Why `picture` is refused, for the client.
+QString OutsideMessage(const TPictureFolder& folder, const QString& picture);

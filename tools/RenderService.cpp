@@ -1,6 +1,7 @@
 // The HTTP side of the render service, on cpp-httplib.
 #include "tools/RenderService.h"
 
+#include "tools/PictureFolder.h"
 #include "tools/RenderOptions.h"
 #include "tools/ServiceOptions.h"
 #include "tools/ServiceRequest.h"
@@ -61,12 +62,12 @@ std::string EntityTag(const QByteArray& image)
     return '"' + QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex().left(32).toStdString() + '"';
 }
 
-void ServeRender(TWorkerPool& pool, const TServiceLimits& limits, const httplib::Request& request,
-                 httplib::Response& response)
+void ServeRender(TWorkerPool& pool, const TServiceLimits& limits, const TPictureFolder& pictures,
+                 const httplib::Request& request, httplib::Response& response)
 {
     TServiceJob job;
     try {
-        job = BuildServiceJob(QueryOf(request), QByteArray::fromStdString(request.body), limits);
+        job = BuildServiceJob(QueryOf(request), QByteArray::fromStdString(request.body), limits, pictures);
     } catch (const TServiceRefusal& refusal) {
         AnswerError(response, refusal.Status, refusal.Message);
         return;
@@ -158,8 +159,9 @@ int RunRenderService(const QStringList& arguments)
     server.set_read_timeout(10, 0);
     server.set_write_timeout(10, 0);
     const TServiceLimits limits = options.Limits;
+    const TPictureFolder pictures(options.PictureFolder);
     server.Post("/render", [&](const httplib::Request& request, httplib::Response& response) {
-        ServeRender(*pool, limits, request, response);
+        ServeRender(*pool, limits, pictures, request, response);
     });
     server.Get("/healthz", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("ok\n", "text/plain");

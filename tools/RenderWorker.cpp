@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <utility>
 #include <cstdint>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -22,6 +23,13 @@
 namespace {
 
 constexpr QLatin1StringView kWorkerFlag("--render-worker");
+
+// Every key of a project that names a picture file: the texture, and the
+// background picture of projects that have one.
+constexpr std::pair<const char16_t*, const char16_t*> kPictureKeys[] = {
+    {u"texture", u"Image"},
+    {u"background", u"Picture"},
+};
 
 // A failure the client caused, answered with its own status.
 struct TRequestFault {
@@ -48,7 +56,7 @@ public:
             QStringList arguments;
             if (!request.Project.isEmpty()) {
                 WriteProject(request.Project);
-                ConfinePicture();
+                ConfinePictures();
                 arguments << FProject;
             }
             arguments << output << request.Arguments;
@@ -87,29 +95,29 @@ private:
             throw std::runtime_error("cannot keep the project text: " + file.errorString().toStdString());
     }
 
-    // The texture picture is read only from the pictures folder, and by its
-    // resolved path, so the loader opens exactly the file that was checked.
-    void ConfinePicture()
+    // Pictures are read only from the pictures folder, and by their resolved
+    // paths, so the loader opens exactly the files that were checked.
+    void ConfinePictures()
     {
-        TProjectSettings settings;
         try {
-            settings = ReadProjectFile(FProject);
+            ReadProjectFile(FProject); // a text that is not a project is the client's fault
         } catch (const std::exception& error) {
             throw TRequestFault{400, QString::fromUtf8(error.what())};
         }
-        if (settings.image.isEmpty())
-            return;
-        const std::optional<QString> resolved = FPictures.Resolve(settings.image);
-        if (!resolved)
-            throw TRequestFault{400, FPictures.Exists()
-                                         ? QStringLiteral("picture %1 is not a file inside the pictures folder")
-                                               .arg(settings.image)
-                                         : QStringLiteral("picture %1 refused: this service reads no pictures "
-                                                          "(start it with --pictures DIR)")
-                                               .arg(settings.image)};
         TIniFile ini(FromQString(FProject));
-        ini.WriteString(u"texture", u"Image", FromQString(*resolved));
-        ini.UpdateFile();
+        bool changed = false;
+        for (const auto& [section, key] : kPictureKeys) {
+            const QString named = ToQString(ini.ReadString(section, key, u""));
+            if (named.isEmpty())
+                continue;
+            const std::optional<QString> resolved = FPictures.Resolve(named);
+            if (!resolved)
+                throw TRequestFault{400, OutsideMessage(FPictures, named)};
+            ini.WriteString(section, key, FromQString(*resolved));
+            changed = true;
+        }
+        if (changed)
+            ini.UpdateFile();
     }
 
     QByteArray ReadImage(const QString& output) const

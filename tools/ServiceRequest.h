@@ -4,9 +4,12 @@
 // Query parameters: text, format (png, png-alpha, jpg, gif, bmp; default png),
 // size=WxH, and fit, margin, scale and background, which go to the command
 // line's options of the same names. Each becomes one "--name=value" argument,
-// so a value can never be taken for another option or a file name.
+// so a value can never be taken for another option; fit is a switch (fit,
+// fit=1 or fit=true); background names a picture, which must lie inside the
+// pictures folder and is passed on by its resolved path.
 #pragma once
 
+#include "tools/PictureFolder.h"
 #include "tools/ServiceOptions.h"
 #include "tools/WorkerChannel.h"
 
@@ -40,4 +43,4 @@ struct TServiceJob {
 // query: the parameters in the order given. Raises TServiceRefusal: 400 for
 // what cannot be used, 413 for what is over a limit.
 TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& query, const QByteArray& body,
-                            const TServiceLimits& limits);
+                            const TServiceLimits& limits, const TPictureFolder& pictures);
