@@ -10,6 +10,7 @@
 #include <gif_lib.h>
 #include <libimagequant.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -53,7 +54,19 @@ struct IndexedImage {
     throw EPlatformError("Cannot write GIF image " + fileName.toStdString() + ": " + reason);
 }
 
-IndexedImage Quantise(const TBitmap& bitmap, const QString& fileName)
+// Dithering spreads the error of neighbouring pixels into pixels of the key
+// colour too, so some of them would get another index and stay opaque; every
+// pixel of exactly the bottom-left pixel's colour takes that pixel's index.
+void MapKeyColourToOneIndex(const std::vector<std::uint8_t>& rgba, IndexedImage& indexed)
+{
+    const std::size_t key = static_cast<std::size_t>(indexed.Height - 1) * indexed.Width;
+    const std::uint8_t keyIndex = indexed.Indices[key];
+    for (std::size_t i = 0; i < indexed.Indices.size(); ++i)
+        if (std::equal(&rgba[4 * i], &rgba[4 * i] + 3, &rgba[4 * key]))
+            indexed.Indices[i] = keyIndex;
+}
+
+IndexedImage Quantise(const TBitmap& bitmap, const QString& fileName, bool transparent)
 {
     const int width = bitmap.Width();
     const int height = bitmap.Height();
@@ -92,6 +105,8 @@ IndexedImage Quantise(const TBitmap& bitmap, const QString& fileName)
     indexed.Indices.resize(static_cast<std::size_t>(width) * height);
     if (liq_write_remapped_image(result.get(), image.get(), indexed.Indices.data(), indexed.Indices.size()) != LIQ_OK)
         Fail(fileName, "the picture cannot be mapped to its palette");
+    if (transparent)
+        MapKeyColourToOneIndex(rgba, indexed);
     // Read after remapping: remapping may refine the palette.
     const liq_palette* palette = liq_get_palette(result.get());
     for (unsigned i = 0; i < palette->count; ++i)
@@ -164,6 +179,6 @@ void WriteGif(const TBitmap& bitmap, const QString& fileName, bool transparent)
     RequireExportable(bitmap.Width(), bitmap.Height(), fileName);
     if (bitmap.Width() > kMaxGifSide || bitmap.Height() > kMaxGifSide)
         Fail(fileName, "a GIF image is at most " + std::to_string(kMaxGifSide) + " pixels wide and high");
-    const IndexedImage indexed = Quantise(bitmap, fileName);
+    const IndexedImage indexed = Quantise(bitmap, fileName, transparent);
     SaveFileAtomically(fileName, [&](std::FILE* file) { WriteIndexedGif(file, indexed, transparent, fileName); });
 }

@@ -4,7 +4,9 @@
 // colours is built from the picture's own colours, every pixel mapped to it
 // with Floyd-Steinberg dithering. When transparent, a graphic control
 // extension makes the palette index of the bottom-left pixel transparent, so
-// every pixel that shares that index shows through (the file is then GIF89a).
+// every pixel that shares that index shows through (the file is then GIF89a);
+// every pixel of exactly the bottom-left pixel's colour gets that index,
+// whatever the dithering chose for it.
 // It writes safely (see SaveFileAtomically) and raises EPlatformError naming
 // the file and the reason on failure; an empty bitmap, or one wider or higher
 // than the 65535 pixels a GIF can describe, is refused.

@@ -4,6 +4,7 @@
 #include "app/AlphaRecovery.h"
 #include "app/BmpEncoder.h"
 #include "app/GifEncoder.h"
+#include "app/ImageRender.h"
 #include "app/JpegEncoder.h"
 #include "app/PngEncoder.h"
 #include "artfont/ArtLabel.h"
@@ -12,7 +13,10 @@ namespace {
 
 void TakePicture(TArtLabel& label, const TExportRequest& request, TBitmap& picture)
 {
-    if (request.Size)
+    if (!request.Image.IsPlain())
+        RenderArtImage(label, request.Image, request.Size.value_or(QSize(label.Width(), label.Height())),
+                       request.Backdrop, picture);
+    else if (request.Size)
         label.RenderImage(picture, request.Size->width(), request.Size->height(), request.Backdrop);
     else
         label.CaptureImage(picture, request.Backdrop);
@@ -24,6 +28,10 @@ void ExportArtImage(TArtLabel& label, const TExportRequest& request)
 {
     if (request.Format == ExportFormat::PngAlpha) {
         const QSize size = request.Size.value_or(QSize(label.Width(), label.Height()));
+        if (!request.Image.IsPlain()) {
+            WritePngWithAlpha(RenderArtImageWithAlpha(label, request.Image, size), request.FileName);
+            return;
+        }
         WritePngWithAlpha(RenderArtWithAlpha(label, size.width(), size.height()), request.FileName);
         return;
     }

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "app/ImageFormats.h"
+#include "app/ImageSettings.h"
 #include "platform/Types.h"
 
 #include <QSize>
@@ -39,6 +40,10 @@ struct TExportRequest {
     TColor Backdrop = clBtnFace;
     // The client size to render at; none for the label as shown.
     std::optional<QSize> Size;
+    // The image's own size mode and scale (ImageRender.h); Size, or else the
+    // label's size, is then the preview size. The default is the label's
+    // picture as it always was.
+    TImageSettings Image;
 };
 
 void ExportArtImage(TArtLabel& label, const TExportRequest& request);

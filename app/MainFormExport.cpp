@@ -4,6 +4,7 @@
 
 #include "app/ImageExport.h"
 #include "app/ImageFormats.h"
+#include "app/MainFormImage.h"
 #include "artfont/ArtLabel.h"
 
 #include <exception>
@@ -31,5 +32,7 @@ void TMainForm::ExportImage(const QString& fileName, int filterIndex)
     request.ColorKeyed = TransparentCheckBox->isChecked();
     // MainPanel paints the button face; a transparent label shows it.
     request.Backdrop = clBtnFace;
+    // The image's own size and scale; at their start-up values, the preview's pixels.
+    request.Image = FImage->Settings();
     ExportArtImage(*FArtLabel, request);
 }

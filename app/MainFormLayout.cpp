@@ -97,6 +97,10 @@ void TMainForm::ConfigureControls()
     white.setColor(QPalette::Window, Qt::white);
     ImagePanel->setPalette(white);
 
+    // The panel shows the button face, the colour a transparent export puts
+    // behind the text and keys out (clBtnFace), so preview and export agree
+    // under any theme.
+    MainPanel->setBackgroundRole(QPalette::Button);
     MainPanel->setAutoFillBackground(true);
 }
 

@@ -11,6 +11,8 @@
 #include "app/MainForms.h"
 
 #include "app/Controls.h"
+#include "app/ImageProjectSections.h"
+#include "app/MainFormImage.h"
 #include "app/ProjectFile.h"
 #include "platform/Graphics.h"
 #include "platform/IniFile.h"
@@ -132,6 +134,8 @@ void TMainForm::SaveProject(const QString& fileName)
     // drops keys that a hand-edited old file held besides ours.
     TIniFile ini = TIniFile::ForReplacing(FromQString(fileName));
     WriteProjectSettings(ini, SettingsShown(*this));
+    // The image's own sections, after all the others.
+    WriteImageSections(ini, FImage->ProjectSections());
     ini.UpdateFile();
 }
 
@@ -140,6 +144,9 @@ TProjectLoad TMainForm::LoadProject(const QString& fileName)
     // Everything is read and decoded before any control changes.
     const TProjectSettings file = ReadProjectFile(fileName);
     const TProjectPicture picture = ReadProjectPicture(fileName, file);
+    TImageProjectSections imageSections = ReadImageSections(TIniFile(FromQString(fileName)), kWindowScaleMax);
+    if (!imageSections.BackgroundPicture.isEmpty())
+        imageSections.BackgroundPicture = ProjectPicturePath(fileName, imageSections.BackgroundPicture);
 
     TextEdit->setText(file.text);
 
@@ -205,6 +212,9 @@ TProjectLoad TMainForm::LoadProject(const QString& fileName)
     SetIfStored(NoiseSpinEdit, file.noise);
     SetIfStored(SpraySpinEdit, file.spray);
 
+    // The image's size, scale and background picture (none in older files).
+    const QString backgroundProblem = FImage->ApplyProjectSections(imageSections);
+
     RefreshArt();
-    return TProjectLoad{picture.problem};
+    return TProjectLoad{picture.problem.isEmpty() ? backgroundProblem : picture.problem};
 }

@@ -3,6 +3,7 @@
 
 #include "app/Controls.h"
 #include "app/MainFormGuards.h"
+#include "app/MainFormImage.h"
 #include "artfont/ArtLabel.h"
 #include "platform/QtBridge.h"
 
@@ -25,7 +26,11 @@ TMainForm::TMainForm(QWidget* parent)
     SizeAndCentreWindow();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The image part watches the label; it goes first.
+    FImage.reset();
+}
 
 void TMainForm::SetDialogs(std::unique_ptr<IFormDialogs> dialogs)
 {
@@ -65,6 +70,7 @@ void TMainForm::FormCreate()
         BackgroundColorShape->SetBrushColor(clWhite);
     }
     ShowSettings();
+    FImage = std::make_unique<TMainFormImage>(*this);
 }
 
 void TMainForm::ConnectEvents()
@@ -116,9 +122,13 @@ void TMainForm::RefreshArt()
 {
     if (FUpdating)
         return;
-    const TFlagGuard updating(FUpdating);
-    const TRefreshBracket bracket(*FArtLabel);
-    ApplySettings();
+    {
+        const TFlagGuard updating(FUpdating);
+        const TRefreshBracket bracket(*FArtLabel);
+        ApplySettings();
+    }
+    if (FImage)
+        FImage->DesignChanged();
 }
 
 void TMainForm::TextEditChange()

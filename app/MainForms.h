@@ -24,6 +24,7 @@
 class QCheckBox;
 class QGroupBox;
 class TArtLabel;
+class TMainFormImage;
 
 // The application title, which is also the preview's first text.
 inline constexpr char LettrivexTitle[] = "Lettrivex";
@@ -49,6 +50,9 @@ public:
     ~TMainForm() override;
 
     TArtLabel* ArtLabel() const { return FArtLabel; }
+    // The image's own size, scale and background, its preview and the
+    // clipboard (MainFormImage.cpp).
+    TMainFormImage& ImagePart() const { return *FImage; }
     bool Updating() const { return FUpdating; }
 
     // Selects the FontCombox item for a face name: the equal item, else the
@@ -117,6 +121,7 @@ private:
     // list shows the face itself.
     QString FRequestedFace;
     int FRequestedFaceItem = -1;
+    std::unique_ptr<TMainFormImage> FImage;
 };
 
 extern TMainForm* MainForm;

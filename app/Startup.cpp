@@ -1,6 +1,9 @@
 #include "app/Startup.h"
 
+#include "app/AboutBox.h"
 #include "app/MainForms.h"
+#include "app/ProgramInfo.h"
+#include "app/Version.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -46,6 +49,9 @@ QString MissingDisplayReason()
 
 int RunLettrivex(int argc, char** argv)
 {
+    // --version and --help need no display.
+    if (const std::optional<int> answered = AnswerInformationOptions(argc, argv))
+        return *answered;
     const QString reason = MissingDisplayReason();
     if (!reason.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(reason));
@@ -54,11 +60,13 @@ int RunLettrivex(int argc, char** argv)
     LettrivexApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(LettrivexTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(LettrivexTitle));
+    QApplication::setApplicationVersion(QString::fromLatin1(LettrivexVersion));
     // Ties the window to lettrivex.desktop, whose icon the desktop shows.
     QApplication::setDesktopFileName(QStringLiteral("lettrivex"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lettrivex.svg")));
     TMainForm mainForm;
     MainForm = &mainForm;
+    InstallAboutBox(mainForm);
     mainForm.show();
     const int code = app.exec();
     MainForm = nullptr;

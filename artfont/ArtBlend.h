@@ -13,6 +13,7 @@
 #include "platform/Graphics.h"
 #include "platform/Persistent.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -45,7 +46,16 @@ private:
 };
 
 // Alpha percentage to the 0..256 scale: (alpha * 256) / 100, truncating.
-constexpr unsigned AlphaScale(std::uint8_t alpha) { return (unsigned(alpha) * 256u) / 100u; }
+// The byte may carry more than 100 (setters do not clamp); above 256 the
+// weights would leave 0..255 and wrap, so the percentage counts as 100.
+constexpr unsigned AlphaScale(std::uint8_t alpha) { return (std::min(unsigned(alpha), 100u) * 256u) / 100u; }
+
+// The shadow's alpha: effect alpha x shadow alpha / 100 (truncating), each
+// percentage taken as at most 100 first so the product cannot wrap its byte.
+constexpr std::uint8_t ShadowAlpha(std::uint8_t effectAlpha, std::uint8_t shadowAlpha)
+{
+    return static_cast<std::uint8_t>((std::min(unsigned(effectAlpha), 100u) * std::min(unsigned(shadowAlpha), 100u)) / 100u);
+}
 
 // Blends one row: `source` is one BGR pixel repeated (sourceStep 0) or a row of
 // pixels (sourceStep 3).

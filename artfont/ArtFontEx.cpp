@@ -1,9 +1,11 @@
 #include "artfont/ArtFontEx.h"
 
 #include "artfont/ArtPlacement.h"
+#include "artfont/ArtScaledFilters.h"
 #include "platform/Random.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -60,28 +62,28 @@ TSize TArtFontEx::TextExtent(const TString& text)
     } else {
         size = BaseTextExtent(text);
     }
-    const TArtShadow& shadow = FEffect->Shadow();
-    if (shadow.Enabled()) {
-        size.cx += std::abs(int(shadow.OffsetX()));
-        size.cy += std::abs(int(shadow.OffsetY()));
+    if (FEffect->Shadow().Enabled()) {
+        const TPoint offset = ScaledShadowOffset();
+        size.cx += std::abs(offset.X);
+        size.cy += std::abs(offset.Y);
     }
     return size;
 }
 
 TPoint TArtFontEx::ShadowOrigin() const
 {
-    const TArtShadow& shadow = FEffect->Shadow();
-    if (!shadow.Enabled())
+    if (!FEffect->Shadow().Enabled())
         return TPoint{0, 0};
-    return TPoint{std::max(int(shadow.OffsetX()), 0), std::max(int(shadow.OffsetY()), 0)};
+    const TPoint offset = ScaledShadowOffset();
+    return TPoint{std::max(offset.X, 0), std::max(offset.Y, 0)};
 }
 
 TPoint TArtFontEx::TextOrigin() const
 {
-    const TArtShadow& shadow = FEffect->Shadow();
-    if (!shadow.Enabled())
+    if (!FEffect->Shadow().Enabled())
         return TPoint{0, 0};
-    return TPoint{std::max(-int(shadow.OffsetX()), 0), std::max(-int(shadow.OffsetY()), 0)};
+    const TPoint offset = ScaledShadowOffset();
+    return TPoint{std::max(-offset.X, 0), std::max(-offset.Y, 0)};
 }
 
 TRect VisibleMaskWindow(TSize full, TPoint textAt, std::optional<TPoint> shadowAt, TSize canvas, int margin)
@@ -113,6 +115,13 @@ TRect VisibleMaskWindow(TSize full, TPoint textAt, std::optional<TPoint> shadowA
     return TRect{std::int32_t(window.l), std::int32_t(window.t), std::int32_t(window.r), std::int32_t(window.b)};
 }
 
+std::int64_t WholeRasterBytes(TSize full, int scale)
+{
+    const std::int64_t width = std::max<std::int64_t>(full.cx, 0) * scale;
+    const std::int64_t height = std::max<std::int64_t>(full.cy, 0) * scale;
+    return (width + 3) / 4 * 4 * height;
+}
+
 TArtFontEx::MaskWindow TArtFontEx::CurrentWindow() const
 {
     if (FWindow)
@@ -137,14 +146,24 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         shadowAt = TPoint{x + s.X, y + s.Y};
     }
 
-    // Rasterise only the part of the text that can reach the canvas, with a
-    // margin for the filters that read neighbours (outline 1, blur 2, spray
-    // its range), so long texts at large sizes cost what is visible. Where the
-    // whole text is on the canvas this is the whole mask.
+    // Usually only the part of the text that can reach the canvas is
+    // rasterised, with a margin for the filters that read neighbours (outline
+    // 1, blur 2, spray its range), so long texts cost what is visible; every
+    // placement is computed in the whole text's coordinates, so the visible
+    // pixels are those of the whole drawing. Spray and noise are the
+    // exception: their draws run over every pixel of the mask, so the whole
+    // mask is rendered (and the speckles do not depend on the canvas) while
+    // its scratch raster fits the budget; only beyond it do they draw for
+    // the window.
     const TSize full = FMask->TextExtent(text);
-    const int margin = 3 + effect.Spray();
-    const TRect window = VisibleMaskWindow(full, textAt, shadow.Enabled() ? std::optional(shadowAt) : std::nullopt,
-                                           TSize{FCanvas->SurfaceWidth(), FCanvas->SurfaceHeight()}, margin);
+    const int spray = ScaledSpray();
+    const int margin = 3 * std::max(1, int(std::ceil(FScale))) + spray;
+    const bool drawsRandom = spray > 0 || effect.Noise() > 0;
+    const TRect window =
+        drawsRandom && WholeRasterBytes(full, FMask->Scale()) <= FWholeRasterBudget
+            ? Rect(0, 0, std::max(full.cx, 0), std::max(full.cy, 0))
+            : VisibleMaskWindow(full, textAt, shadow.Enabled() ? std::optional(shadowAt) : std::nullopt,
+                                TSize{FCanvas->SurfaceWidth(), FCanvas->SurfaceHeight()}, margin);
     // The mirrors flip the whole text: render the mirror image of the window.
     TRect source = window;
     if (effect.HorzMirror()) {
@@ -165,9 +184,9 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
 
     FMask->RenderAt(text, TSize{source.Width(), source.Height()}, TPoint{-source.Left, -source.Top});
     if (effect.Outline())
-        FMask->Outline();
-    if (effect.Spray() > 0)
-        FMask->Spray(effect.Spray());
+        ApplyOutline();
+    if (spray > 0)
+        FMask->Spray(spray);
     if (effect.HorzMirror())
         FMask->FlipHorz();
     if (effect.VertMirror())
@@ -179,15 +198,15 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         TArtMask shadowMask(this);
         shadowMask.Assign(FMask.get());
         if (shadow.Blur() > 0)
-            shadowMask.Blur(shadow.Blur());
-        const auto alpha = static_cast<std::uint8_t>((unsigned(effect.Alpha()) * shadow.Alpha()) / 100u);
-        FBlend->BlendColor(shadowAt.X, shadowAt.Y, shadow.Color(), alpha, shadowMask);
+            ApplyBlur(shadowMask, shadow.Blur());
+        FBlend->BlendColor(shadowAt.X, shadowAt.Y, shadow.Color(), ShadowAlpha(effect.Alpha(), shadow.Alpha()),
+                           shadowMask);
         // The text must blend over the shadow, not over a fresh brush rectangle.
         FCanvas->Brush().Style = bsClear;
     }
 
     if (effect.Blur() > 0)
-        FMask->Blur(effect.Blur());
+        ApplyBlur(*FMask, effect.Blur());
 
     const TArtTexture& texture = effect.Texture();
     if (texture.Enabled() && !texture.Picture().Empty()) {
@@ -209,6 +228,39 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
 
     if (shadow.Enabled())
         FCanvas->Brush().Style = brushStyle;
+}
+
+TPoint TArtFontEx::ScaledShadowOffset() const
+{
+    const TArtShadow& shadow = FEffect->Shadow();
+    if (FScale == 1.0)
+        return TPoint{shadow.OffsetX(), shadow.OffsetY()};
+    return TPoint{ScaledLength(shadow.OffsetX(), FScale), ScaledLength(shadow.OffsetY(), FScale)};
+}
+
+int TArtFontEx::ScaledSpray() const
+{
+    if (FScale == 1.0)
+        return FEffect->Spray();
+    return std::min(ScaledLength(FEffect->Spray(), FScale), 255);
+}
+
+void TArtFontEx::ApplyOutline()
+{
+    const int step = std::max(ScaledLength(1, FScale), 1);
+    if (step == 1)
+        FMask->Outline();
+    else
+        OutlineWithStep(*FMask, step);
+}
+
+void TArtFontEx::ApplyBlur(TArtMask& mask, std::uint8_t strength)
+{
+    const int taps = std::max(ScaledLength(5, FScale), 1);
+    if (taps == 5)
+        mask.Blur(strength);
+    else
+        BlurWithTaps(mask, strength, taps);
 }
 
 void BuildGradientRampSlice(std::uint8_t* out, int length, int first, int count, TColor a, TColor b, bool mirrored)
@@ -272,6 +324,10 @@ void TArtFontEx::MakeGradient()
 
 void TArtFontEx::MakeNoise()
 {
+    // The text colour comes from the canvas font: without a canvas there is
+    // nothing to draw, as for the other pattern builders.
+    if (!FCanvas)
+        return;
     const TColor color = ColorToRGB(FCanvas->Font().Color());
     const int red = GetRValue(color), green = GetGValue(color), blue = GetBValue(color);
     const int n = FEffect->Noise();
@@ -326,9 +382,8 @@ void TArtFontEx::MakeTexture()
     // A stretched icon shows the pattern canvas's own font colour (the default
     // window-text colour) behind it, not the text colour.
     const MaskWindow window = CurrentWindow();
-    const TRect whole = Rect(-window.Offset.X, -window.Offset.Y, window.Full.cx - window.Offset.X,
-                             window.Full.cy - window.Offset.Y);
-    PlaceGraphic(canvas, whole, texture.Picture().Graphic(), texture.Mode(), canvas.Font().Color());
+    PlaceGraphicSlice(pattern, window.Full, window.Offset, texture.Picture().Graphic(), texture.Mode(),
+                      canvas.Font().Color());
 }
 
 void TArtFontEx::TileDraw(TCanvas& canvas, const TRect& rect, const TGraphic* graphic)

@@ -13,6 +13,7 @@
 #include "artfont/ArtFontBase.h"
 #include "artfont/ArtParams.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,20 @@ public:
     // The texture's tiling (the same routine the label uses).
     static void TileDraw(TCanvas& canvas, const TRect& rect, const TGraphic* graphic);
 
+    // Drawing the design `scale` times larger (an image made for a dense
+    // screen or print): the shadow's offsets and the spray's range (at most
+    // 255) grow by it, the outline and the blurs reach that much further
+    // (ArtScaledFilters.h). The font is the caller's to enlarge. At 1, the
+    // start and the usual case, every pixel is the unscaled one.
+    double Scale() const { return FScale; }
+    void SetScale(double scale) { FScale = scale > 0 ? scale : 1.0; }
+    // A drawing with spray or noise renders the whole mask while its scratch
+    // raster needs at most this many bytes; beyond that, and for every other
+    // drawing, only the window the canvas can show (the same visible pixels).
+    static constexpr std::int64_t DefaultWholeRasterBudget = std::int64_t(256) << 20;
+    std::int64_t WholeRasterBudget() const { return FWholeRasterBudget; }
+    void SetWholeRasterBudget(std::int64_t bytes) { FWholeRasterBudget = bytes; }
+
 private:
     // The part of the whole text's mask that the current TextOut renders.
     // Patterns are built as that slice of the whole-mask pattern.
@@ -53,7 +68,19 @@ private:
 
     std::unique_ptr<TArtEffect> FEffect;
     std::optional<MaskWindow> FWindow;
+    double FScale = 1.0;
+
+    // The effect's values at the current scale.
+    TPoint ScaledShadowOffset() const;
+    int ScaledSpray() const;
+    void ApplyOutline();
+    void ApplyBlur(TArtMask& mask, std::uint8_t strength);
+    std::int64_t FWholeRasterBudget = DefaultWholeRasterBudget;
 };
+
+// Bytes of the scratch raster of a whole mask of `full` pixels at `scale`
+// times the size: its rows rounded up to a multiple of 4.
+std::int64_t WholeRasterBytes(TSize full, int scale);
 
 // Only what can reach the canvas is rendered: the part of a full x full mask
 // that lies on a canvas of `canvas` pixels when the mask's top-left is drawn

@@ -207,6 +207,17 @@ void TArtLabel::RenderDirect()
     FArtFont->TextOut(layout.X, layout.Y, Caption());
 }
 
+TSize TArtLabel::ImageSize(int clientWidth, int clientHeight)
+{
+    TBitmap scratch;
+    scratch.SetPixelFormat(pf24bit);
+    const TSize text = PrepareEngine(scratch.Canvas());
+    FArtFont->SetCanvas(&FBuffer->Canvas());
+    const TArtLayout layout = LayoutArtText(text.cx, text.cy, clientWidth, clientHeight, Border(), AutoSize(),
+                                            Align(), FEffect->Alignment(), FEffect->Layout());
+    return TSize{std::max(layout.ClientWidth, 0), std::max(layout.ClientHeight, 0)};
+}
+
 void TArtLabel::RenderImage(TBitmap& target, int clientWidth, int clientHeight, TColor backdrop)
 {
     target.SetPixelFormat(pf24bit);

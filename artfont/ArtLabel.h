@@ -105,6 +105,9 @@ public:
     // control (auto size applies to the target only). A transparent label
     // draws over `backdrop`.
     void RenderImage(TBitmap& target, int clientWidth, int clientHeight, TColor backdrop);
+    // The size RenderImage would give its target for this client size (auto
+    // size included), measured without rendering.
+    TSize ImageSize(int clientWidth, int clientHeight);
 
     // IArtParamLabel
     TColor Color() const override { return TGraphicControl::Color(); }

@@ -46,12 +46,17 @@ void RotateExtent(const TSize& size, TPoint& shift, TSize& newSize, double angle
     const double b = hh * c;
     const double e = hw * s;
     const double d = hh * s;
-    const auto r = [](double v) { return static_cast<std::int32_t>(RoundHalfEven(v)); };
+    // Each corner sum is formed in extended precision: at multiples of 90
+    // degrees one term is a tiny residue of the cosine or sine, and a double
+    // sum would drop it and leave a tie that rounds toward even, which can
+    // make the box a pixel smaller than the text. The exact sum decides.
+    const auto r = [](long double v) { return static_cast<std::int32_t>(RoundHalfEven(v)); };
+    using L = long double;
     const TPoint p[4] = {
-        {r(d - a), r(-e - b)},  // top-left
-        {r(a + d), r(e - b)},   // top-right
-        {r(-a - d), r(b - e)},  // bottom-left
-        {r(a - d), r(e + b)},   // bottom-right
+        {r(L(d) - a), r(-L(e) - b)}, // top-left
+        {r(L(a) + d), r(L(e) - b)},  // top-right
+        {r(-L(a) - d), r(L(b) - e)}, // bottom-left
+        {r(L(a) - d), r(L(e) + b)},  // bottom-right
     };
     std::int32_t minX = p[0].X, maxX = p[0].X, minY = p[0].Y, maxY = p[0].Y;
     for (const TPoint& q : p) {
@@ -140,16 +145,18 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
     TCanvas* canvas = FArtFont ? FArtFont->Canvas() : nullptr;
     if (!canvas)
         return;
-    FWidth = extent.cx;
-    FHeight = extent.cy;
+    // The size is committed together with the buffer, once nothing can fail
+    // any more: a failed rasterisation leaves the last mask as it was.
     TRasterKey key{text, canvas->Font().LogFont(), extent, origin};
     if (FLastRaster && FLastRaster->Key == key) {
         FBits = FLastRaster->Bits;
+        FWidth = extent.cx;
+        FHeight = extent.cy;
         FScanSize = FLastRaster->ScanSize;
         FRowSize = RoundUpTo4(FWidth);
         return;
     }
-    Rasterise(text, key.Font, origin);
+    Rasterise(text, key.Font, extent, origin);
     if (!FLastRaster)
         FLastRaster = std::make_unique<TLastRaster>();
     FLastRaster->Key = std::move(key);
@@ -157,14 +164,14 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
     FLastRaster->ScanSize = FScanSize;
 }
 
-void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TPoint& origin)
+void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize& extent, const TPoint& origin)
 {
     // Forget the kept raster first: a failure below must not leave it
     // standing for a key it no longer matches.
     FLastRaster.reset();
     AllocBitmap();
-    const int width = std::max(FWidth, 0);
-    const int height = std::max(FHeight, 0);
+    const int width = std::max(extent.cx, 0);
+    const int height = std::max(extent.cy, 0);
 
     // The raster only grows: one left over from a failed rasterisation is
     // reused. New pixels take the solid black brush as the raster grows, so a
@@ -192,15 +199,18 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TPoint
     scratch.TextOut(x, y, text);
     scratch.Brush().Style = bsSolid;
 
-    FScanSize = RoundUpTo4(FBitmap->Width());
-    FRowSize = RoundUpTo4(FWidth);
-    const std::size_t bytes = std::size_t(std::max(FRowSize, 0)) * std::size_t(height);
+    const std::int32_t rowSize = RoundUpTo4(extent.cx);
+    const std::size_t bytes = std::size_t(std::max(rowSize, 0)) * std::size_t(height);
     if (bytes == 0) {
         FBits.clear();
         FBits.shrink_to_fit();
     } else {
         FBits.resize(bytes);
     }
+    FWidth = extent.cx;
+    FHeight = extent.cy;
+    FScanSize = RoundUpTo4(FBitmap->Width());
+    FRowSize = rowSize;
 
     for (int r = 0; r < height && width > 0; ++r)
         DownsampleRow(FBitmap->ScanLine(3 * r), FBitmap->ScanLine(3 * r + 1), FBitmap->ScanLine(3 * r + 2),

@@ -84,7 +84,7 @@ private:
         std::vector<std::uint8_t> Bits;
         std::int32_t ScanSize = 0;
     };
-    void Rasterise(const TString& text, const TLogFont& font, const TPoint& origin);
+    void Rasterise(const TString& text, const TLogFont& font, const TSize& extent, const TPoint& origin);
 
     std::vector<std::uint8_t> FBits;
     std::int32_t FHeight = 0;

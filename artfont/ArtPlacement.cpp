@@ -1,5 +1,7 @@
 #include "artfont/ArtPlacement.h"
 
+#include "artfont/ArtStretch.h"
+
 #include <QBrush>
 #include <QPainter>
 #include <QTransform>
@@ -31,16 +33,24 @@ void TileDraw(TCanvas& canvas, const TRect& rect, const TGraphic* graphic)
     painter.fillRect(area, texture);
 }
 
+namespace {
+// An icon drawn at its own size over a colour, so its transparent parts show it.
+void ComposeIconOver(TBitmap& composed, const TGraphic& icon, TColor color)
+{
+    composed.Canvas().Brush().Color = color;
+    composed.Canvas().Brush().Style = bsSolid;
+    composed.SetSize(icon.Width(), icon.Height());
+    composed.Canvas().Draw(0, 0, &icon);
+}
+} // namespace
+
 void StretchDrawGraphic(TCanvas& canvas, const TRect& rect, const TGraphic* graphic, TColor color)
 {
     if (!graphic)
         return;
     if (graphic->IsIcon()) {
         TBitmap composed;
-        composed.Canvas().Brush().Color = color;
-        composed.Canvas().Brush().Style = bsSolid;
-        composed.SetSize(graphic->Width(), graphic->Height());
-        composed.Canvas().Draw(0, 0, graphic);
+        ComposeIconOver(composed, *graphic, color);
         canvas.StretchDraw(rect, &composed);
         return;
     }
@@ -71,6 +81,36 @@ void PlaceGraphic(TCanvas& canvas, const TRect& rect, const TGraphic* graphic, i
         canvas.Draw(rect.Left, rect.Top, graphic);
         break;
     default:
+        break;
+    }
+}
+
+void PlaceGraphicSlice(TBitmap& target, TSize whole, TPoint offset, const TGraphic* graphic, int mode,
+                       TColor stretchColor)
+{
+    switch (mode) {
+    case 1:
+        if (graphic && !graphic->Empty()) {
+            if (graphic->IsIcon()) {
+                TBitmap composed;
+                ComposeIconOver(composed, *graphic, stretchColor);
+                StretchPictureSlice(target.View24(), whole, offset, composed.Raster());
+            } else {
+                StretchPictureSlice(target.View24(), whole, offset, graphic->Raster());
+            }
+        }
+        break;
+    case 2:
+        if (graphic) {
+            // Centred in the whole area: the division truncates there, not in the slice.
+            const TPoint at = CenteredOrigin(Rect(0, 0, whole.cx, whole.cy), graphic->Width(), graphic->Height());
+            target.Canvas().Draw(at.X - offset.X, at.Y - offset.Y, graphic);
+        }
+        break;
+    default:
+        // Tiles and the top-left placement start at the whole area's corner.
+        PlaceGraphic(target.Canvas(), Rect(-offset.X, -offset.Y, whole.cx - offset.X, whole.cy - offset.Y), graphic,
+                     mode, stretchColor);
         break;
     }
 }

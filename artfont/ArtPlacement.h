@@ -31,6 +31,15 @@ TPoint CenteredOrigin(const TRect& rect, int graphicWidth, int graphicHeight);
 // shows behind an icon.
 void PlaceGraphic(TCanvas& canvas, const TRect& rect, const TGraphic* graphic, int mode, TColor stretchColor);
 
+// Places the graphic by mode as PlaceGraphic does into (0, 0, whole.cx,
+// whole.cy), onto a bitmap that holds only the part of that area from
+// `offset` on (a window of a long text). Every placement is worked out in the
+// whole area's coordinates (the centred origin truncates there, the stretch
+// samples there, see StretchPictureSlice), so the bitmap gets exactly that
+// region of the whole placement.
+void PlaceGraphicSlice(TBitmap& target, TSize whole, TPoint offset, const TGraphic* graphic, int mode,
+                       TColor stretchColor);
+
 // Fills rect with the canvas brush colour (solid, whatever the brush style),
 // then places the graphic by mode, stretched icons over the brush colour.
 void DrawBackground(TCanvas& canvas, const TRect& rect, const TGraphic* graphic, int mode);

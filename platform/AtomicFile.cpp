@@ -10,7 +10,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <fcntl.h>
@@ -20,10 +23,26 @@
 namespace {
 
 std::optional<std::size_t> g_failWritesAfter;
+bool g_unnamedTemporariesAllowed = true;
+int g_refuseLinkTargetScopes = 0;
+
+// The effective user's right to write, which is what opening the file for
+// writing would be judged by; renaming over it needs only the folder's.
+int EffectiveWriteAccess(const char* encodedPath)
+{
+    return ::faccessat(AT_FDCWD, encodedPath, W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+TWriteAccessCheck g_writeAccessCheck = &EffectiveWriteAccess;
 
 std::string DescribeError(int errorCode)
 {
     return std::strerror(errorCode);
+}
+
+[[noreturn]] void Refuse(const QString& path, const std::string& reason)
+{
+    throw EPlatformError("Unable to write to " + path.toStdString() + ": " + reason);
 }
 
 // Why the temporary file could not be created, in words about the folder
@@ -41,24 +60,127 @@ std::string DescribeCreateError(const QString& folder, int errorCode)
 }
 
 // A symbolic link stays a link: the file it points to is the one replaced.
-QString ResolveTarget(const QString& path)
+QString ResolveLink(const QString& path)
 {
     const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString target = info.canonicalFilePath();
-        if (!target.isEmpty())
-            return target;
-        return info.symLinkTarget(); // dangling: create what it points to
+    const QString target = info.canonicalFilePath();
+    if (!target.isEmpty())
+        return target;
+    return info.symLinkTarget(); // dangling: create what it points to
+}
+
+// The file a save would replace, checked before any temporary file exists.
+struct TTarget {
+    QByteArray encodedPath;
+    std::optional<mode_t> mode; // of the file being replaced
+};
+
+TTarget CheckTarget(const QString& path)
+{
+    QByteArray encoded = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(encoded.constData(), &info) != 0)
+        return {encoded, std::nullopt}; // a new file, or a folder problem that creating the temporary reports
+    if (S_ISLNK(info.st_mode)) {
+        if (g_refuseLinkTargetScopes > 0)
+            Refuse(path, "it is a symbolic link");
+        encoded = QFile::encodeName(ResolveLink(path));
+        if (::stat(encoded.constData(), &info) != 0)
+            return {encoded, std::nullopt};
     }
-    return path;
+    if (S_ISDIR(info.st_mode))
+        Refuse(path, DescribeError(EISDIR));
+    // Renaming over a device or a FIFO would replace it with a plain file.
+    if (!S_ISREG(info.st_mode))
+        Refuse(path, "it is not a regular file");
+    if (const int denied = g_writeAccessCheck(encoded.constData()))
+        Refuse(path, DescribeError(denied));
+    return {encoded, info.st_mode};
+}
+
+// A hidden name beside the target, so the rename stays within one file
+// system and never replaces anything but the target. Only the start of the
+// target's name goes into it, so a target name near the file system's limit
+// still leaves room for the suffix.
+QByteArray TemporaryName(const QString& folder, const QString& targetName)
+{
+    const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
+    return QFile::encodeName(folder + "/." + targetName.left(64) + "." + suffix + ".tmp");
+}
+
+// Linking an unnamed file into a folder goes through its /proc entry, which
+// needs no privilege (linkat with AT_EMPTY_PATH may).
+bool UnnamedTemporariesLinkable()
+{
+    static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+    return linkable;
+}
+
+// The named temporary files of unfinished saves, readable from a signal
+// handler: fixed slots, each claimed, filled and then published.
+class TCleanupList {
+public:
+    // The slot holding the path, or -1 when the path cannot be kept (too long,
+    // or every slot taken): that file is then only removed by the save itself.
+    int Add(const QByteArray& path)
+    {
+        if (path.size() >= PATH_MAX)
+            return -1;
+        for (int i = 0; i < kSlots; ++i) {
+            int expected = kFree;
+            if (m_slots[i].state.compare_exchange_strong(expected, kFilling)) {
+                std::memcpy(m_slots[i].path, path.constData(), static_cast<std::size_t>(path.size()) + 1);
+                m_slots[i].state.store(kReady);
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    void Remove(int slot)
+    {
+        if (slot >= 0)
+            m_slots[slot].state.store(kFree);
+    }
+
+    // Async-signal-safe.
+    void UnlinkAll()
+    {
+        for (Slot& slot : m_slots)
+            if (slot.state.load() == kReady)
+                ::unlink(slot.path);
+    }
+
+private:
+    static constexpr int kSlots = 32;
+    enum { kFree, kFilling, kReady };
+    struct Slot {
+        std::atomic<int> state{kFree};
+        char path[PATH_MAX];
+    };
+    Slot m_slots[kSlots];
+};
+
+TCleanupList g_cleanup;
+
+extern "C" void RemoveTemporariesAndResignal(int signalNumber)
+{
+    g_cleanup.UnlinkAll();
+    // The handler was reset on entry (SA_RESETHAND): the signal, pending
+    // until the handler returns, ends the program as it would have.
+    ::raise(signalNumber);
 }
 
 } // namespace
 
 struct TAtomicFile::TSink {
     int fd = -1;
-    QByteArray tempPath; // encoded for the file system
+    bool unnamed = false;   // O_TMPFILE: no name until Commit links it
+    QByteArray tempPath;    // encoded for the file system; empty while unnamed
     QByteArray targetPath;
+    QString folder;         // where the temporary lives
+    QString targetName;     // the target's own file name
+    int cleanupSlot = -1;
     std::size_t bytesWritten = 0;
     int error = 0; // first errno seen by a write or seek
 
@@ -106,6 +228,14 @@ struct TAtomicFile::TSink {
             error = errorCode;
         errno = errorCode;
     }
+
+    // The temporary file now has the name tempPath; a termination signal
+    // from here on removes it.
+    void Named(QByteArray path)
+    {
+        tempPath = std::move(path);
+        cleanupSlot = g_cleanup.Add(tempPath);
+    }
 };
 
 TAtomicFile::TAtomicFile(const QString& path)
@@ -115,38 +245,45 @@ TAtomicFile::TAtomicFile(const QString& path)
     if (path.isEmpty())
         throw EPlatformError("Unable to write to : no file name given");
 
-    const QString target = ResolveTarget(path);
-    const QFileInfo targetInfo(target);
-    const QString folder = targetInfo.path();
-    m_sink->targetPath = QFile::encodeName(target);
+    const TTarget target = CheckTarget(path);
+    m_sink->targetPath = target.encodedPath;
+    const QFileInfo targetInfo(QFile::decodeName(target.encodedPath));
+    m_sink->folder = targetInfo.path();
+    m_sink->targetName = targetInfo.fileName();
+    CreateTemporary(m_sink->folder, m_sink->targetName);
 
-    // A hidden name beside the target, so the rename stays within one file
-    // system and never replaces anything but the target. Only the start of
-    // the target's name goes into it, so a target name near the file
-    // system's limit still leaves room for the suffix.
-    const QString stem = targetInfo.fileName().left(64);
-    for (int attempt = 0; attempt < 100 && m_sink->fd < 0; ++attempt) {
-        const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
-        const QString tempName = folder + "/." + stem + "." + suffix + ".tmp";
-        m_sink->tempPath = QFile::encodeName(tempName);
-        m_sink->fd = ::open(m_sink->tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_sink->fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (m_sink->fd < 0)
-        throw EPlatformError("Unable to write to " + path.toStdString() + ": " + DescribeCreateError(folder, errno));
-
-    struct stat previous {};
-    if (::stat(m_sink->targetPath.constData(), &previous) == 0 && S_ISREG(previous.st_mode))
-        ::fchmod(m_sink->fd, previous.st_mode & 07777);
+    // The permission bits only: a set-user-ID bit on what is now a new file
+    // would hand its owner's rights to content nobody vetted.
+    if (target.mode)
+        ::fchmod(m_sink->fd, *target.mode & 0777);
 
     const cookie_io_functions_t io{nullptr, &TSink::Write, &TSink::Seek, &TSink::Close};
     m_stream = ::fopencookie(m_sink.get(), "w", io);
-    if (!m_stream) {
-        const int errorCode = errno;
-        Discard();
-        throw EPlatformError("Unable to write to " + path.toStdString() + ": " + DescribeError(errorCode));
+    if (!m_stream)
+        Fail(errno);
+}
+
+void TAtomicFile::CreateTemporary(const QString& folder, const QString& targetName)
+{
+    if (g_unnamedTemporariesAllowed && UnnamedTemporariesLinkable()) {
+        m_sink->fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (m_sink->fd >= 0) {
+            m_sink->unnamed = true;
+            return;
+        }
+        // Not supported here, or the folder is the problem: the named way
+        // tells which.
     }
+    for (int attempt = 0; attempt < 100 && m_sink->fd < 0; ++attempt) {
+        const QByteArray name = TemporaryName(folder, targetName);
+        m_sink->fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_sink->fd >= 0)
+            m_sink->Named(name);
+        else if (errno != EEXIST)
+            break;
+    }
+    if (m_sink->fd < 0)
+        throw EPlatformError("Unable to write to " + m_path.toStdString() + ": " + DescribeCreateError(folder, errno));
 }
 
 TAtomicFile::~TAtomicFile()
@@ -173,22 +310,43 @@ void TAtomicFile::Commit()
 
     if (::fsync(m_sink->fd) != 0)
         Fail(errno);
+    if (m_sink->unnamed)
+        LinkUnnamedTemporary(m_sink->folder, m_sink->targetName);
     const int fd = m_sink->fd;
     m_sink->fd = -1;
     if (::close(fd) != 0)
         Fail(errno);
+    // Linking straight onto the target is impossible (linkat never replaces),
+    // so even an unnamed file is renamed over it from a name of its own.
     if (::rename(m_sink->tempPath.constData(), m_sink->targetPath.constData()) != 0)
         Fail(errno);
+    g_cleanup.Remove(m_sink->cleanupSlot);
+    m_sink->cleanupSlot = -1;
     m_committed = true;
 
     // Make the rename itself durable; the file is already in place, so a
     // folder that cannot be synced is no reason to report a failure.
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(m_sink->targetPath)).path());
+    const QByteArray folder = QFile::encodeName(m_sink->folder);
     const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
     }
+}
+
+void TAtomicFile::LinkUnnamedTemporary(const QString& folder, const QString& targetName)
+{
+    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_sink->fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = TemporaryName(folder, targetName);
+        if (::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            m_sink->Named(name);
+            return;
+        }
+        if (errno != EEXIST)
+            Fail(errno);
+    }
+    Fail(EEXIST);
 }
 
 void TAtomicFile::ThrowIfWriteFailed()
@@ -210,13 +368,15 @@ void TAtomicFile::Discard()
         m_stream = nullptr;
     }
     if (m_sink->fd >= 0) {
-        ::close(m_sink->fd);
+        ::close(m_sink->fd); // an unnamed temporary is gone with its last descriptor
         m_sink->fd = -1;
     }
     if (!m_sink->tempPath.isEmpty()) {
         ::unlink(m_sink->tempPath.constData());
         m_sink->tempPath.clear();
     }
+    g_cleanup.Remove(m_sink->cleanupSlot);
+    m_sink->cleanupSlot = -1;
 }
 
 void SaveFileAtomically(const QString& path, const std::function<void(std::FILE*)>& writeContent)
@@ -239,7 +399,48 @@ void SaveFileAtomically(const QString& path, QByteArrayView content)
     });
 }
 
+void CheckSaveTarget(const QString& path)
+{
+    if (path.isEmpty())
+        throw EPlatformError("Unable to write to : no file name given");
+    CheckTarget(path);
+}
+
+TRefuseLinkTargets::TRefuseLinkTargets()
+{
+    ++g_refuseLinkTargetScopes;
+}
+
+TRefuseLinkTargets::~TRefuseLinkTargets()
+{
+    --g_refuseLinkTargetScopes;
+}
+
+void RemoveTemporaryFilesOnTermination()
+{
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = &RemoveTemporariesAndResignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signalNumber, &action, nullptr);
+    }
+}
+
 void SetAtomicWriteFailureAfter(std::optional<std::size_t> byteCount)
 {
     g_failWritesAfter = byteCount;
+}
+
+void SetAtomicWriteAccessCheck(TWriteAccessCheck check)
+{
+    g_writeAccessCheck = check ? check : &EffectiveWriteAccess;
+}
+
+void SetAtomicUnnamedTemporariesAllowed(bool allowed)
+{
+    g_unnamedTemporariesAllowed = allowed;
 }

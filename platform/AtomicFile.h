@@ -2,16 +2,25 @@
 //
 // The new content goes to a temporary file in the target's own folder; only
 // when every byte is written and flushed to the disk (fsync) is it renamed
-// over the target. Any failure removes the temporary file and leaves the
-// previous file byte for byte as it was, then raises EPlatformError
-// "Unable to write to <file>: <reason>".
+// over the target. Where the file system allows, the temporary file has no
+// name until then (O_TMPFILE), so an interrupted or killed save leaves nothing
+// behind; elsewhere it is a hidden name beside the target, which the handlers
+// of RemoveTemporaryFilesOnTermination remove on SIGINT, SIGTERM and SIGHUP.
+// Any failure removes the temporary file and leaves the previous file byte for
+// byte as it was, then raises EPlatformError "Unable to write to <file>: <reason>".
+//
+// Only a regular file is ever replaced: an existing target that is anything
+// else (a folder, a device, a FIFO, ...) or that the user may not write is
+// refused before a temporary file is made.
 //
 // Contract for the FILE* form: write through stdio calls only (fwrite, fputc,
 // fprintf, fflush, fseek, ftell), as the PNG, JPEG and GIF libraries do. Do not
 // fclose the stream and do not use fileno(): the stream is not backed by a
 // plain descriptor, so that write errors are recorded with their exact cause.
-// A symbolic link as the target is kept: the file it points to is replaced.
-// A replaced file keeps its permission bits; a new one gets 0666 minus umask.
+// A symbolic link as the target is kept: the file it points to is replaced
+// (see TRefuseLinkTargets for names that must not follow links).
+// A replaced file keeps its permission bits (never set-user-ID, set-group-ID
+// or sticky); a new one gets 0666 minus umask.
 #pragma once
 
 #include <QByteArrayView>
@@ -24,8 +33,9 @@
 
 class TAtomicFile {
 public:
-    // Creates the temporary file; raises EPlatformError when that is impossible
-    // (missing folder, a folder that is a file, no permission, ...).
+    // Checks the target and creates the temporary file; raises EPlatformError
+    // when either is impossible (missing folder, a folder that is a file, no
+    // permission, a target that is not a regular file, ...).
     explicit TAtomicFile(const QString& path);
     // Discards the temporary file unless Commit succeeded.
     ~TAtomicFile();
@@ -50,6 +60,8 @@ private:
     struct TSink;
 
     [[noreturn]] void Fail(int errorCode);
+    void CreateTemporary(const QString& folder, const QString& stem);
+    void LinkUnnamedTemporary(const QString& folder, const QString& stem);
     void Discard();
 
     QString m_path;
@@ -68,6 +80,43 @@ void SaveFileAtomically(const QString& path, const std::function<void(std::FILE*
 // Saves the given bytes as the whole content of path.
 void SaveFileAtomically(const QString& path, QByteArrayView content);
 
-// For tests only: every atomic write stream accepts this many bytes and then
-// fails as a full disk does (ENOSPC). std::nullopt turns the failure off.
+// Raises the error a save to path would raise for the target itself (not a
+// regular file, not writable, a refused link) without creating anything, so a
+// caller with several files to write can refuse before it writes the first.
+void CheckSaveTarget(const QString& path);
+
+// While one of these lives, a target whose own name is a symbolic link
+// (dangling or not) is refused with "it is a symbolic link" instead of being
+// followed, and the new file is renamed onto the name itself, so no link put
+// there meanwhile is written through either. For names made from text the
+// user did not type as a path (a batch's output names), which must never
+// write outside their folder. Scopes nest.
+class TRefuseLinkTargets {
+public:
+    TRefuseLinkTargets();
+    ~TRefuseLinkTargets();
+    TRefuseLinkTargets(const TRefuseLinkTargets&) = delete;
+    TRefuseLinkTargets& operator=(const TRefuseLinkTargets&) = delete;
+};
+
+// Installs handlers for SIGINT, SIGTERM and SIGHUP that remove the named
+// temporary files of unfinished saves and then end the program by the same
+// signal, as it would have ended without them. A signal the program ignores
+// or handles already is left alone. Called once at start by each program.
+void RemoveTemporaryFilesOnTermination();
+
+// --- For tests only ----------------------------------------------------------
+
+// Every atomic write stream accepts this many bytes and then fails as a full
+// disk does (ENOSPC). std::nullopt turns the failure off.
 void SetAtomicWriteFailureAfter(std::optional<std::size_t> byteCount);
+
+// The check whether the user may write an existing target: returns 0 or the
+// errno that refuses it (EACCES, EROFS, ...). Tests run as root, who may write
+// anything, so they put their own check here; nullptr restores the real one.
+using TWriteAccessCheck = int (*)(const char* encodedPath);
+void SetAtomicWriteAccessCheck(TWriteAccessCheck check);
+
+// false makes every save use a named temporary file, as on a file system
+// without O_TMPFILE.
+void SetAtomicUnnamedTemporariesAllowed(bool allowed);

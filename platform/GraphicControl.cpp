@@ -152,7 +152,9 @@ void TGraphicControl::leaveEvent(QEvent* event)
 
 void TGraphicControl::paintEvent(QPaintEvent*)
 {
-    if (width() <= 0 || height() <= 0)
+    // A busy control (loading, destroying, updating, ...) paints nothing at
+    // all, not even its colour: what lies beneath it stays visible.
+    if (width() <= 0 || height() <= 0 || (FComponentState & csBusyStates))
         return;
     FPaintImage = QImage(size(), QImage::Format_BGR888);
     if (PaintsTransparently() && parentWidget()) {

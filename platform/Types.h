@@ -61,6 +61,7 @@ constexpr TRect Rect(std::int32_t left, std::int32_t top, std::int32_t right, st
 
 // Round half to even, the engine's one rounding rule (the default FP rounding mode).
 inline std::int64_t RoundHalfEven(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
+inline std::int64_t RoundHalfEven(long double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
 
 // Horizontal and vertical placement of text, and a control's alignment in its parent.
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };

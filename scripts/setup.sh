@@ -4,6 +4,9 @@
 # package is missing.
 set -euo pipefail
 
+# The last two lines: the man pages (built with the program), and what the
+# packaging tests use to build the Debian package (dpkg-shlibdeps, file) and to
+# check it, its metadata and its shell completion.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-image-formats-plugins libgl-dev
@@ -12,6 +15,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth
+  pandoc
+  dpkg-dev file lintian appstream desktop-file-utils shared-mime-info bash-completion
 )
 # Extra tools for the sanitizer and fuzzing scripts and for checking exported files.
 if [[ "${LETTRIVEX_SETUP_EXTRAS:-0}" == 1 ]]; then

@@ -30,6 +30,12 @@ TEST(ArtBlend, WeightTable)
         {0, 255, clWhite, clBlack, bsClear, 0},     // alpha 0 keeps the destination
         {0, 255, clWhite, clBlack, bsSolid, 128},   // ... or paints the brush under a solid brush
         {100, 128, clWhite, clBlack, bsSolid, 191}, // the brush (128) is what the text blends over
+        // A byte above 100 (typed, not yet clamped by the box) blends as 100.
+        {150, 255, clWhite, clBlack, bsClear, 255},
+        {150, 200, clWhite, clBlack, bsClear, 199},
+        {150, 128, clWhite, clBlack, bsClear, 127},
+        {150, 64, clWhite, clBlack, bsClear, 63},
+        {255, 128, clBlack, clWhite, bsClear, 127},
     };
     for (const Case& c : cases) {
         Scene s;
@@ -47,7 +53,7 @@ TEST(ArtBlend, WeightTable)
 
 TEST(ArtBlend, AlphaScale)
 {
-    const std::pair<int, unsigned> table[] = {{1, 2}, {10, 25}, {50, 128}, {70, 179}, {100, 256}};
+    const std::pair<int, unsigned> table[] = {{1, 2}, {10, 25}, {50, 128}, {70, 179}, {100, 256}, {101, 256}, {255, 256}};
     for (auto [alpha, scale] : table)
         EXPECT_EQ(AlphaScale(std::uint8_t(alpha)), scale) << alpha;
 }

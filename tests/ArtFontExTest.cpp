@@ -493,7 +493,9 @@ TEST(ArtFontExShadow, AlphaIsTheProductOfBothAlphas)
         int effectAlpha, shadowAlpha;
         int expected; // full coverage is 254: 35 -> S 89, w 88 -> 87; 10 -> S 25, w 24 -> 23; 100 -> w 254 -> 253
     };
-    const Case cases[] = {{50, 70, 87}, {33, 33, 23}, {100, 100, 253}, {100, 0, 0}};
+    // Percentages above 100 count as 100 on both sides: 150 x 70 is 70 (-> w 177 -> 176).
+    const Case cases[] = {{50, 70, 87},   {33, 33, 23},   {100, 100, 253}, {100, 0, 0},
+                          {150, 70, 176}, {70, 150, 176}, {255, 255, 253}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.effectAlpha << " x " << c.shadowAlpha);
         FxScene s(100, 70, clBlack);
@@ -579,6 +581,13 @@ TEST(ArtFontExTextOut, NothingToDrawChangesNothing)
     detached.TextOut(3, 3, u"Lettrivex");
     EXPECT_EQ(RandSeed(), 123u);
     EXPECT_EQ(detached.Mask().Width(), 0);
+
+    // The pattern builders are public: without a canvas they draw nothing.
+    detached.MakeNoise();
+    detached.MakeGradient();
+    detached.MakeTexture();
+    EXPECT_EQ(RandSeed(), 123u);
+    EXPECT_EQ(detached.Blend().Pattern().Width(), 0);
 }
 
 // A rotated drawing uses a temporary escapement of Angle x 10 and gives the

@@ -127,11 +127,20 @@ TEST(ArtLabelPaint, BusyOrInvisibleLabelsPaintNothing)
 {
     for (TComponentState busy : {csLoading, csReading, csWriting, csDestroying, csUpdating}) {
         LabelFixture f;
+        QPalette palette = f.parent.palette();
+        palette.setColor(QPalette::Window, QColor(200, 100, 50));
+        f.parent.setPalette(palette);
+        f.parent.setAutoFillBackground(true);
+        f.label->SetColor(clWhite);
         f.label->IncludeState(busy);
         f.label->Paint();
         EXPECT_FALSE(f.label->Initialized()) << busy;
         EXPECT_EQ(f.label->artPaints, 0) << busy;
         EXPECT_EQ(f.label->RebuildCount(), 0) << busy;
+        // A paint event from the platform leaves the parent showing, not the label's colour.
+        const QImage shown = f.parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.pixelColor(100, 30), QColor(200, 100, 50)) << busy;
+        EXPECT_FALSE(f.label->Initialized()) << busy;
     }
     LabelFixture hidden;
     hidden.label->hide();

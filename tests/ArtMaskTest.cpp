@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <numbers>
 
 namespace {
 struct Engine {
@@ -92,21 +93,29 @@ TEST(ArtMask, MeasureRoundsUpAndWidensItalic)
 TEST(ArtMask, RotateExtentOfABox)
 {
     struct Case {
+        TSize size;
         int escapement;
         TSize newSize;
         TPoint shift;
     };
     const Case cases[] = {
-        {900, {20, 100}, {0, 100}},
-        {1800, {100, 20}, {100, 20}},
-        {300, {96, 68}, {0, 50}},
+        {{100, 20}, 900, {20, 100}, {0, 100}},
+        {{100, 20}, 1800, {100, 20}, {100, 20}},
+        {{100, 20}, 300, {96, 68}, {0, 50}},
+        // Corners on a half: the exact sum (not a double tie rounded to even)
+        // decides, so the box is never smaller than the text.
+        {{101, 21}, 900, {22, 102}, {0, 101}},
+        {{101, 21}, 2700, {22, 102}, {22, 1}},
+        {{7, 3}, 1800, {8, 4}, {7, 4}},
     };
     for (const Case& c : cases) {
         TSize newSize;
         TPoint shift;
-        RotateExtent(TSize{100, 20}, shift, newSize, c.escapement * 3.14159265358979323846 / 1800.0);
-        EXPECT_EQ(newSize, c.newSize) << c.escapement;
-        EXPECT_EQ(shift, c.shift) << c.escapement;
+        // The angle as the mask takes it: computed in extended precision, held as a double.
+        const auto angle = static_cast<double>(c.escapement * std::numbers::pi_v<long double> / 1800.0L);
+        RotateExtent(c.size, shift, newSize, angle);
+        EXPECT_EQ(newSize, c.newSize) << c.size.cx << " x " << c.size.cy << " at " << c.escapement;
+        EXPECT_EQ(shift, c.shift) << c.size.cx << " x " << c.size.cy << " at " << c.escapement;
     }
 }
 
@@ -179,6 +188,22 @@ TEST(ArtMask, RendersRealTextIntoAMaskOfItsExtent)
     // Above the cap height nothing is inked in the first rows.
     for (int c = 0; c < mask.Width(); ++c)
         EXPECT_EQ(mask.ScanLine(0)[c], 0) << "column " << c;
+}
+
+// A rasterisation whose scratch raster cannot be made fails before the mask
+// changes: its size still describes its buffer.
+TEST(ArtMask, FailedRasterisationLeavesTheLastMask)
+{
+    Engine e;
+    TArtMask& mask = e.font.Mask();
+    mask.Render(u"Lettrivex");
+    const std::vector<std::vector<int>> before = MaskRows(mask);
+    const TSize size{mask.Width(), mask.Height()};
+    // Three times 700 million pixels is wider than any raster can be.
+    EXPECT_THROW(mask.RenderAt(u"Lettrivex", TSize{700'000'000, 1}, TPoint{0, 0}), EPlatformError);
+    EXPECT_EQ((TSize{mask.Width(), mask.Height()}), size);
+    EXPECT_EQ(mask.BufferSize(), std::size_t(mask.RowSize()) * std::size_t(mask.Height()));
+    EXPECT_EQ(MaskRows(mask), before);
 }
 
 TEST(ArtMask, ItalicAndRotatedFontsChangeTheMeasure)

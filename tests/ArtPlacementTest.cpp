@@ -1,4 +1,5 @@
 #include "artfont/ArtPlacement.h"
+#include "artfont/ArtStretch.h"
 #include "support/RenderFixture.h"
 
 #include <gtest/gtest.h>
@@ -228,4 +229,48 @@ TEST(ArtPlacement, StretchedIconBackgroundShowsTheBrushColour)
     DrawBackground(canvas.Canvas(), Rect(0, 0, 40, 40), icon.get(), bmStretched);
     EXPECT_EQ(PixelAt(canvas, 1, 1), RedPx);
     EXPECT_EQ(PixelAt(canvas, 30, 30), (Bgr{90, 0, 0}));
+}
+
+// The texture's own stretch samples each pixel from its place in the whole
+// area: the centre of whole column x reads the picture at (x + 1/2) * pw / W - 1/2.
+TEST(ArtStretch, TapsFollowThePixelCentresAndStopAtTheEdges)
+{
+    struct Case {
+        std::int64_t position, whole;
+        int picture;
+        TStretchTap expected;
+    };
+    const Case cases[] = {
+        {0, 4, 4, {0, 1, 0}},     // natural size: each pixel reads itself
+        {3, 4, 4, {3, 3, 0}},     // the far edge's second tap is clamped
+        {0, 8, 4, {0, 0, 192}},   // twice as large: -1/4 floors to -1 + 3/4, both taps clamped to 0
+        {1, 8, 4, {0, 1, 64}},    // 1/4
+        {7, 8, 4, {3, 3, 64}},    // 3 + 1/4, past the last pixel
+        {1, 4, 8, {2, 3, 128}},   // half as large: 2 + 1/2
+        {5, 10, 3, {1, 2, 38}},   // 5.5 * 3 / 10 - 1/2 = 1.15: 1 + 38/256, floored
+    };
+    for (const Case& c : cases) {
+        const TStretchTap tap = StretchTap(c.position, c.whole, c.picture);
+        EXPECT_EQ(tap.First, c.expected.First) << c.position << " of " << c.whole;
+        EXPECT_EQ(tap.Second, c.expected.Second) << c.position << " of " << c.whole;
+        EXPECT_EQ(tap.Weight, c.expected.Weight) << c.position << " of " << c.whole;
+    }
+}
+
+TEST(ArtStretch, NaturalSizeCopiesThePictureAndTransparencyShowsWhatIsBeneath)
+{
+    QImage picture(3, 2, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(10, 20, 30, 255));
+    picture.setPixel(1, 0, qRgba(200, 100, 50, 255));
+    picture.setPixel(2, 0, qRgba(0, 0, 0, 0));
+    picture.setPixel(0, 1, qRgba(1, 2, 3, 255));
+    picture.setPixel(1, 1, qRgba(4, 5, 6, 255));
+    picture.setPixel(2, 1, qRgba(7, 8, 9, 255));
+    TBitmap target;
+    MakeCanvasBitmap(target, 3, 2, RGB(90, 90, 90));
+    StretchPictureSlice(target.View24(), TSize{3, 2}, TPoint{0, 0}, picture);
+    EXPECT_EQ(PixelAt(target, 0, 0), (Bgr{30, 20, 10}));
+    EXPECT_EQ(PixelAt(target, 1, 0), (Bgr{50, 100, 200}));
+    EXPECT_EQ(PixelAt(target, 2, 0), (Bgr{90, 90, 90})) << "a transparent pixel leaves the target";
+    EXPECT_EQ(PixelAt(target, 2, 1), (Bgr{9, 8, 7}));
 }

@@ -6,6 +6,7 @@
 #include "app/ImageFormats.h"
 #include "app/JpegEncoder.h"
 #include "app/PngEncoder.h"
+#include "artfont/ArtFontEx.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -409,6 +410,56 @@ TEST(GifEncoder, TransparentIndexIsTheBottomLeftPixel)
         }
         DGifCloseFile(gif, &error);
     }
+}
+
+// A picture of far more than 256 colours with the key colour between them, as
+// text over a backdrop: dithering would carry its neighbours' error into the
+// key's pixels, yet each of them must show through.
+// Art text over the key colour: a red-to-blue gradient with a blurred shadow.
+// Dithering carries the error of the anti-aliased edges into neighbouring
+// pixels of the key colour, yet each of them must show through.
+TEST(GifEncoder, EveryPixelOfTheKeyColourIsTransparent)
+{
+    QTemporaryDir dir;
+    const TColor keyColour = RGB(239, 239, 239);
+    TBitmap picture;
+    picture.Canvas().Brush().Color = keyColour;
+    picture.SetSize(900, 260);
+    picture.Canvas().Brush().Style = bsClear;
+    TFont& font = picture.Canvas().Font();
+    font.SetName(u"Liberation Sans");
+    font.SetHeight(-160);
+    font.SetColor(clBlack);
+    TArtFontEx engine(&picture.Canvas());
+    TArtEffect& effect = engine.Effect();
+    effect.Gradual().SetEnabled(true);
+    effect.Gradual().SetStartColor(RGB(255, 0, 0));
+    effect.Gradual().SetEndColor(RGB(0, 0, 255));
+    effect.Shadow().SetEnabled(true);
+    effect.Shadow().SetColor(RGB(90, 90, 90));
+    engine.TextOut(60, 40, u"Lettrivex");
+    const QString path = dir.filePath("keyed.gif");
+    WriteGif(picture, path, true);
+
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(QFile::encodeName(path).constData(), &error);
+    ASSERT_NE(gif, nullptr) << GifErrorString(error);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    GraphicsControlBlock control{};
+    ASSERT_EQ(DGifSavedExtensionToGCB(gif, 0, &control), GIF_OK);
+    const GifByteType* indices = gif->SavedImages[0].RasterBits;
+    int keyPixels = 0, opaqueKeyPixels = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const std::uint8_t* p = picture.ScanLine(y) + 3 * x;
+            if (RGB(p[2], p[1], p[0]) != keyColour)
+                continue;
+            ++keyPixels;
+            opaqueKeyPixels += indices[y * picture.Width() + x] != control.TransparentColor;
+        }
+    DGifCloseFile(gif, &error);
+    EXPECT_GT(keyPixels, 100000);
+    EXPECT_EQ(opaqueKeyPixels, 0);
 }
 
 TEST(GifEncoder, SingleColourPictureGetsAValidColourTable)

@@ -8,6 +8,7 @@
 #include "artfont/ArtLabel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -372,6 +373,30 @@ TEST_F(MainFormTest, TransparentParksTheBackgroundSwatch)
     EXPECT_TRUE(form->BackgroundColorShape->isEnabled());
     EXPECT_EQ(form->BackgroundColorShape->BrushColor(), clWhite);
     EXPECT_EQ(Label().Effect().BackColor(), clWhite);
+}
+
+// A transparent preview shows the panel beneath the text; it must be the
+// button face that export puts behind the text, also where a theme gives the
+// window and the buttons different colours.
+TEST(MainPanelColourTest, TransparentPreviewShowsTheExportBackdrop)
+{
+    const QPalette kept = QGuiApplication::palette();
+    QPalette themed = kept;
+    themed.setColor(QPalette::Button, QColor(10, 200, 30));
+    themed.setColor(QPalette::Window, QColor(230, 230, 230));
+    QApplication::setPalette(themed);
+    {
+        TMainForm form;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.TransparentCheckBox->click();
+        QCoreApplication::processEvents();
+        const QImage shown = form.MainPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const TColor backdrop = ColorToRGB(clBtnFace);
+        EXPECT_EQ(shown.pixelColor(3, 3), QColor(GetRValue(backdrop), GetGValue(backdrop), GetBValue(backdrop)));
+        EXPECT_EQ(shown.pixelColor(3, 3), QColor(10, 200, 30));
+    }
+    QApplication::setPalette(kept);
 }
 
 TEST_F(MainFormTest, UntickingTextureDiscardsThePicture)

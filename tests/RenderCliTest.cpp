@@ -1,8 +1,10 @@
 // lettrivex-render: the built program run as a person runs it (QProcess, with
 // no display and a platform variable that would need one), compared with what
 // the main window exports from the same settings; batch names that stay in
-// their folder and never overwrite each other; every failure a single line on
-// standard error that names the file, with nothing written.
+// their folder, never overwrite each other and never write through a link;
+// every failure (special files, oversized inputs and images, read-only
+// targets) a single line on standard error that names the file, with nothing
+// written.
 #include "app/ImageExport.h"
 #include "app/ImageFormats.h"
 #include "app/MainForms.h"
@@ -23,7 +25,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 using ::testing::HasSubstr;
 
@@ -192,6 +196,27 @@ TEST_F(RenderCliTest, AutoSizeIsTheSmallestPictureThatHoldsTheText)
     EXPECT_TRUE(ReadAll(Path("fixed.bmp")) == ReadAll(Path("auto.bmp")));
 }
 
+TEST_F(RenderCliTest, AutoSizeIsMeasuredAsItRenders)
+{
+    // The size --auto-size checks before rendering is the size it renders.
+    TMainForm form;
+    TArtLabel& label = *form.ArtLabel();
+    label.SetAlign(alNone);
+    label.SetAutoSize(true);
+    label.SetBorder(7);
+    for (const int angle : {0, 33}) {
+        for (const char* text : {"W", "Wide text, auto-sized", "gy\u00C5"}) {
+            SCOPED_TRACE(std::string(text) + " at " + std::to_string(angle));
+            form.AngleSpinEdit->SetValue(angle);
+            form.TextEdit->setText(QString::fromUtf8(text));
+            const TSize measured = label.ImageSize(300, 100);
+            TBitmap rendered;
+            label.RenderImage(rendered, 300, 100, clBtnFace);
+            EXPECT_EQ(measured, (TSize{rendered.Width(), rendered.Height()}));
+        }
+    }
+}
+
 TEST_F(RenderCliTest, WriteProjectSavesTheResultingSettings)
 {
     // An older project: no effect section.
@@ -318,7 +343,25 @@ TEST_F(RenderCliTest, EveryFailureIsOneLineNamingTheFileAndWritesNothing)
     WriteFile(Path("latin1.txt"), "caf\xE9\n");
     ASSERT_TRUE(QDir(folder.path()).mkdir("folder.png"));
     ASSERT_TRUE(QDir(folder.path()).mkdir("folder.art"));
+    // Special files that would block, never end, or be replaced by a plain file.
+    for (const char* fifo : {"fifo.art", "fifo.png"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(Path(fifo)).constData(), 0644), 0);
+    {
+        QFile huge(Path("huge.txt")); // sparse: 64 MiB and one byte of nothing
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(64 * 1024 * 1024 + 1));
+    }
+    const QString tooLong(32768, u'a'); // one more than the text box holds
+    const QString tooWide(2000, u'W');  // about 60000 pixels at the start-up font
+    WriteFile(Path("long-line.txt"), "fits\n" + tooLong.toUtf8() + "\n");
+    WriteFile(Path("wide.txt"), "fits\n" + tooWide.toUtf8() + "\n");
+    // Batch names in out/ that are links, one to a file outside, one dangling.
+    WriteFile(Path("names.txt"), "Carol\nAlice\n");
+    WriteFile(Path("dangling.txt"), "Bob\n");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("out"));
+    ASSERT_TRUE(QFile::link("../keep.png", Path("out/Alice.png")));
+    ASSERT_TRUE(QFile::link("../created.png", Path("out/Bob.png")));
     const QStringList before = Entries(folder.path());
+    const QStringList beforeOut = Entries(Path("out"));
 
     struct Case {
         const char* what;
@@ -327,7 +370,7 @@ TEST_F(RenderCliTest, EveryFailureIsOneLineNamingTheFileAndWritesNothing)
         int exitCode;
     };
     const Case cases[] = {
-        {"unknown extension", {"out.tiff"}, "out.tiff", 1},
+        {"unknown extension", {"out.tiff"}, "out.tiff", 2},
         {"missing project", {"missing.art", "keep.png"}, "missing.art", 1},
         {"project that is a folder", {"folder.art", "keep.png"}, "folder.art", 1},
         {"output in a missing folder", {"no-folder/out.png"}, "no-folder/out.png", 1},
@@ -337,8 +380,8 @@ TEST_F(RenderCliTest, EveryFailureIsOneLineNamingTheFileAndWritesNothing)
         {"size half given", {"keep.png", "--size=10x"}, "--size", 2},
         {"size too large", {"keep.png", "--size", "99999x10"}, "--size", 2},
         {"size negative", {"keep.png", "--size", "-5x5"}, "--size", 2},
-        {"batch without a placeholder", {"--batch", "lines.txt", "keep.png"}, "keep.png", 1},
-        {"batch placeholder in the folder", {"--batch", "lines.txt", "{n}/x.png"}, "{n}/x.png", 1},
+        {"batch without a placeholder", {"--batch", "lines.txt", "keep.png"}, "keep.png", 2},
+        {"batch placeholder in the folder", {"--batch", "lines.txt", "{n}/x.png"}, "{n}/x.png", 2},
         {"missing batch file", {"--batch", "nothing.txt", "{n}.png"}, "nothing.txt", 1},
         {"batch file not UTF-8", {"--batch", "latin1.txt", "{n}.png"}, "latin1.txt", 1},
         {"unknown option", {"keep.png", "--sparkle"}, "--sparkle", 2},
@@ -346,6 +389,18 @@ TEST_F(RenderCliTest, EveryFailureIsOneLineNamingTheFileAndWritesNothing)
         {"alpha channel in a JPEG", {"keep.jpg", "--alpha-channel"}, ".png", 2},
         {"size and auto size", {"keep.png", "--size", "9x9", "--auto-size"}, "--auto-size", 2},
         {"text and batch", {"{n}.png", "--batch", "lines.txt", "--text", "x"}, "--batch", 2},
+        {"project that is a FIFO", {"fifo.art", "keep.png"}, "fifo.art: it is not a regular file", 1},
+        {"batch file that is a device", {"--batch", "/dev/zero", "{n}.png"}, "/dev/zero: it is not a regular", 1},
+        {"batch file over 64 MiB", {"--batch", "huge.txt", "{n}.png"}, "huge.txt: it is larger than 64 MiB", 1},
+        {"batch line longer than a text", {"--batch", "long-line.txt", "{n}.png"}, "long-line.txt: line 2", 1},
+        {"image to a FIFO", {"fifo.png"}, "fifo.png: it is not a regular file", 1},
+        {"project to a FIFO", {"--write-project", "fifo.art"}, "fifo.art: it is not a regular file", 1},
+        {"image and project, project to a FIFO", {"keep.png", "--write-project", "fifo.art"}, "fifo.art", 1},
+        {"batch name linking outside", {"--batch", "names.txt", "out/{text}.png"}, "out/Alice.png: it is a symbolic link", 1},
+        {"batch name linking nowhere", {"--batch", "dangling.txt", "out/{text}.png"}, "out/Bob.png: it is a symbolic link", 1},
+        {"text longer than the text box", {"keep.png", "--text", tooLong}, "--text is 32768 characters long", 2},
+        {"auto size beyond the limit", {"keep.png", "--auto-size", "--text", tooWide}, "needs an image of", 2},
+        {"batch auto size beyond the limit", {"--batch", "wide.txt", "{n}.png", "--auto-size"}, "line 2 of wide.txt", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,8 +411,44 @@ TEST_F(RenderCliTest, EveryFailureIsOneLineNamingTheFileAndWritesNothing)
         EXPECT_THAT(run.err.toStdString(), HasSubstr(c.mentions));
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_EQ(Entries(folder.path()), before);
+        EXPECT_EQ(Entries(Path("out")), beforeOut);
         EXPECT_EQ(ReadAll(Path("keep.png")), QByteArray("an image from before"));
     }
+    for (const char* fifo : {"fifo.art", "fifo.png"})
+        EXPECT_EQ(QFileInfo(Path(fifo)).isFile(), false) << fifo << " was replaced by a file";
+}
+
+namespace {
+int DenyWriting(const char*)
+{
+    return EACCES;
+}
+} // namespace
+
+TEST_F(RenderCliTest, ReadOnlyImageOrProjectIsNotReplaced)
+{
+    // Root may write anything, so the file's permission is answered by the
+    // save's access seam (scripts/check-unprivileged-save.sh runs the same as
+    // an ordinary user).
+    WriteFile(Path("keep.png"), "an image from before");
+    WriteFile(Path("keep.art"), "[text]\nText=before\n");
+    SetAtomicWriteAccessCheck(&DenyWriting);
+    for (const char* target : {"keep.png", "keep.art"}) {
+        SCOPED_TRACE(target);
+        TRenderOptions options;
+        options.Size = QSize(40, 20);
+        (QString(target).endsWith(".png") ? options.Output : options.WriteProject) = Path(target);
+        try {
+            RunRenderJob(options);
+            ADD_FAILURE() << "no error";
+        } catch (const EPlatformError& error) {
+            EXPECT_EQ(error.what(), "Unable to write to " + Path(target).toStdString() + ": Permission denied");
+        }
+    }
+    SetAtomicWriteAccessCheck(nullptr);
+    EXPECT_EQ(ReadAll(Path("keep.png")), QByteArray("an image from before"));
+    EXPECT_EQ(ReadAll(Path("keep.art")), QByteArray("[text]\nText=before\n"));
+    EXPECT_EQ(Entries(folder.path()), QStringList({"keep.art", "keep.png"}));
 }
 
 TEST_F(RenderCliTest, WriteFailureKeepsTheExistingImage)
@@ -414,4 +505,8 @@ TEST(RenderArguments, PositionalArgumentsAndValues)
     EXPECT_FALSE(valued.Transparent);
     EXPECT_THROW(ParseRenderArguments({"a.art", "b.png", "c.png"}), TUsageError);
     EXPECT_THROW(ParseRenderArguments({"o.png", "--text"}), TUsageError);
+    // Mistakes in the output's name are found while reading the arguments.
+    EXPECT_THROW(ParseRenderArguments({"out.tiff"}), TUsageError);
+    EXPECT_THROW(ParseRenderArguments({"--batch", "names.txt", "out/picture.png"}), TUsageError);
+    EXPECT_THROW(ParseRenderArguments({"--batch", "names.txt", "{n}/picture.png"}), TUsageError);
 }

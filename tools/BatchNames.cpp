@@ -41,18 +41,24 @@ QString SafeFileNameText(const QString& text)
     return safe.isEmpty() ? QStringLiteral("_") : safe;
 }
 
-TBatchNames::TBatchNames(const QString& outputTemplate)
+void CheckBatchOutput(const QString& outputTemplate)
 {
     const qsizetype slash = outputTemplate.lastIndexOf(u'/');
-    FFolder = outputTemplate.left(slash + 1);
-    FFileName = outputTemplate.mid(slash + 1);
-    if (HasPlaceholder(FFolder))
+    if (HasPlaceholder(QStringView(outputTemplate).left(slash + 1)))
         throw EPlatformError("Cannot write the batch to " + outputTemplate.toStdString() +
                              ": {n} and {text} may stand only in the file name, not in its folder");
-    if (!HasPlaceholder(FFileName))
+    if (!HasPlaceholder(QStringView(outputTemplate).mid(slash + 1)))
         throw EPlatformError("Cannot write the batch to " + outputTemplate.toStdString() +
                              ": the file name must contain {n} (the line number) or {text} (the line's text), "
                              "one image per line");
+}
+
+TBatchNames::TBatchNames(const QString& outputTemplate)
+{
+    CheckBatchOutput(outputTemplate);
+    const qsizetype slash = outputTemplate.lastIndexOf(u'/');
+    FFolder = outputTemplate.left(slash + 1);
+    FFileName = outputTemplate.mid(slash + 1);
 }
 
 QString TBatchNames::NameFor(int lineNumber, const QString& text)

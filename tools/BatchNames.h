@@ -14,7 +14,9 @@
 // Two lines that give the same name do not overwrite each other: the later one
 // gets "-2" (then "-3", ...) before the extension, the first number whose name
 // no earlier line of the batch took. Files that existed before the batch are
-// replaced, as any export replaces its file.
+// replaced, as any export replaces its file, but never through a symbolic
+// link: the names come from text, not from a path the user typed, so a link
+// at one of them is refused (see TRefuseLinkTargets in platform/AtomicFile.h).
 #pragma once
 
 #include <QSet>
@@ -24,10 +26,13 @@ inline constexpr int kMaxSafeTextBytes = 120;
 
 QString SafeFileNameText(const QString& text);
 
+// Raises EPlatformError naming OUTPUT when its file name holds neither
+// placeholder or its folder part holds one.
+void CheckBatchOutput(const QString& outputTemplate);
+
 class TBatchNames {
 public:
-    // Raises EPlatformError naming OUTPUT when its file name holds neither
-    // placeholder or its folder part holds one.
+    // Raises EPlatformError as CheckBatchOutput does.
     explicit TBatchNames(const QString& outputTemplate);
 
     // The path of the image for one line, unique within this batch.

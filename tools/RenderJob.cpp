@@ -3,8 +3,14 @@
 
 #include "app/ImageExport.h"
 #include "app/ImageFormats.h"
+#include "app/ImageProjectSections.h"
+#include "app/ImageRender.h"
+#include "app/MainFormImage.h"
+#include "platform/IniFile.h"
+#include "platform/QtBridge.h"
 #include "app/MainForms.h"
 #include "artfont/ArtLabel.h"
+#include "platform/AtomicFile.h"
 #include "platform/Random.h"
 #include "tools/BatchNames.h"
 
@@ -13,25 +19,84 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 std::string Utf8(const QString& s) { return s.toStdString(); }
 
+// Far beyond any real list of texts, and a bound on what a mistaken name (a
+// log, a disk image) can cost.
+constexpr qint64 kMaxBatchFileBytes = 64 * 1024 * 1024;
+
+// Opens a file the render reads, which must be a regular file: a FIFO would
+// block and a device might never end. Opening without blocking and checking
+// the opened file itself leaves no moment for another kind to slip in.
+std::unique_ptr<QFile> OpenRegularFile(const QString& fileName, const char* what)
+{
+    const std::string prefix = std::string("Cannot read ") + what + " " + Utf8(fileName) + ": ";
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw EPlatformError(prefix + (errno == ENOENT ? "no such file" : std::strerror(errno)));
+    struct stat info {};
+    const int statError = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (statError || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw EPlatformError(prefix + (statError           ? std::strerror(statError)
+                                       : S_ISDIR(info.st_mode) ? "it is a folder, not a file"
+                                                               : "it is not a regular file"));
+    }
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw EPlatformError(prefix + Utf8(file->errorString()));
+    }
+    return file;
+}
+
 void RequireReadableFile(const QString& fileName, const char* what)
 {
-    const QFileInfo info(fileName);
-    const std::string prefix = std::string("Cannot read ") + what + " " + Utf8(fileName) + ": ";
-    if (!info.exists())
-        throw EPlatformError(prefix + "no such file");
-    if (info.isDir())
-        throw EPlatformError(prefix + "it is a folder, not a file");
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EPlatformError(prefix + Utf8(file.errorString()));
+    OpenRegularFile(fileName, what);
+}
+
+// The text box holds at most its maximum length and would cut a longer text
+// without a word, in the image and in the saved project alike.
+void RequireTextFits(const QString& text, const TMainForm& form)
+{
+    const int limit = form.TextEdit->maxLength();
+    if (text.size() > limit)
+        throw TUsageError("--text is " + std::to_string(text.size()) + " characters long; a text has at most " +
+                          std::to_string(limit));
+}
+
+void RequireBatchLinesFit(const std::vector<TBatchLine>& lines, const QString& batchFile, const TMainForm& form)
+{
+    const int limit = form.TextEdit->maxLength();
+    for (const TBatchLine& line : lines)
+        if (line.Text.size() > limit)
+            throw EPlatformError("Cannot read batch file " + Utf8(batchFile) + ": line " +
+                                 std::to_string(line.Number) + " is " + std::to_string(line.Text.size()) +
+                                 " characters long; a text has at most " + std::to_string(limit));
+}
+
+// --auto-size takes the image's size from the text, so nothing else bounds it:
+// measured before rendering. Every format's own limit (GIF 65535, JPEG 65500
+// pixels a side) lies above this one.
+void RequireAutoSizeFits(TArtLabel& label, QSize clientSize, const std::string& whose)
+{
+    const TSize image = label.ImageSize(clientSize.width(), clientSize.height());
+    if (image.cx > kMaxRenderSide || image.cy > kMaxRenderSide)
+        throw TUsageError("--auto-size: " + whose + " needs an image of " + std::to_string(image.cx) + "x" +
+                          std::to_string(image.cy) + " pixels, more than " + std::to_string(kMaxRenderSide) +
+                          " a side (use a smaller font or a shorter text)");
 }
 
 // A window that has never been shown has not laid itself out, so its label
@@ -51,17 +116,44 @@ QSize LaidOutLabelSize(TMainForm& form)
     return size;
 }
 
+// The image's own settings: the command line's size options, else the
+// project's (which older projects lack: preview size at 1x).
+TImageSettings ImageSettingsFor(const TRenderOptions& options)
+{
+    TImageSettings settings;
+    if (!options.Project.isEmpty())
+        settings = ReadImageSections(TIniFile(FromQString(options.Project)), kRenderScaleMax).Image;
+    if (options.Size || options.AutoSize) {
+        // The label's size or its own auto-size: the preview size.
+        settings.Mode = TImageSizeMode::Preview;
+    } else if (options.Fit) {
+        settings.Mode = TImageSizeMode::Fit;
+    }
+    if (options.Margin)
+        settings.Margin = *options.Margin;
+    if (options.Scale)
+        settings.Scale = *options.Scale;
+    return settings;
+}
+
+// Refuses, before anything is drawn, an image beyond the largest side.
+void CheckImageSize(TArtLabel& label, const TImageSettings& settings, QSize previewSize)
+{
+    if (!settings.IsPlain()) // else the label's size, already within range
+        CheckedArtImageSize(label, settings, previewSize);
+}
+
 } // namespace
 
 std::vector<TBatchLine> ReadBatchFile(const QString& fileName)
 {
-    RequireReadableFile(fileName, "batch file");
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EPlatformError("Cannot read batch file " + Utf8(fileName) + ": " + Utf8(file.errorString()));
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EPlatformError("Cannot read batch file " + Utf8(fileName) + ": " + Utf8(file.errorString()));
+    const std::unique_ptr<QFile> file = OpenRegularFile(fileName, "batch file");
+    QByteArray content = file->read(kMaxBatchFileBytes + 1);
+    if (file->error() != QFileDevice::NoError)
+        throw EPlatformError("Cannot read batch file " + Utf8(fileName) + ": " + Utf8(file->errorString()));
+    if (content.size() > kMaxBatchFileBytes)
+        throw EPlatformError("Cannot read batch file " + Utf8(fileName) + ": it is larger than " +
+                             std::to_string(kMaxBatchFileBytes / (1024 * 1024)) + " MiB, the most a batch file may hold");
     if (content.startsWith("\xEF\xBB\xBF"))
         content.remove(0, 3);
 
@@ -102,6 +194,13 @@ void RunRenderJob(const TRenderOptions& options)
     }
     if (!options.Project.isEmpty())
         RequireReadableFile(options.Project, "project");
+    if (!options.Background.isEmpty())
+        RequireReadableFile(options.Background, "background picture");
+    const TImageSettings image = ImageSettingsFor(options);
+    if (format && !names)
+        CheckSaveTarget(options.Output); // a batch checks each of its names below
+    if (!options.WriteProject.isEmpty())
+        CheckSaveTarget(options.WriteProject);
 
     TMainForm form;
     TArtLabel& label = *form.ArtLabel();
@@ -122,10 +221,17 @@ void RunRenderJob(const TRenderOptions& options)
     if (!options.Project.isEmpty())
         form.LoadProject(options.Project).RequireComplete(); // a picture it cannot read fails the job
     // Through the controls, so the window's own transfer carries them.
-    if (options.Text)
+    if (options.Text) {
+        RequireTextFits(*options.Text, form);
         form.TextEdit->setText(*options.Text);
+    }
     if (options.Transparent)
         form.TransparentCheckBox->setChecked(true);
+    if (!options.Background.isEmpty())
+        form.ImagePart().SetBackgroundPicture(options.Background);
+    // Saved with --write-project as the window would save them.
+    if (options.Fit || options.Margin || options.Scale)
+        form.ImagePart().SetSettings(image);
 
     if (format) {
         TExportRequest request;
@@ -134,20 +240,41 @@ void RunRenderJob(const TRenderOptions& options)
         request.ColorKeyed = form.TransparentCheckBox->isChecked();
         request.Backdrop = clBtnFace; // the preview panel's colour
         request.Size = size;
+        request.Image = image;
         if (names) {
+            RequireBatchLinesFit(lines, options.BatchFile, form);
+            if (options.AutoSize) {
+                for (const TBatchLine& line : lines) {
+                    form.TextEdit->setText(line.Text);
+                    RequireAutoSizeFits(label, size, "line " + std::to_string(line.Number) + " of " +
+                                                         Utf8(options.BatchFile));
+                }
+            }
+            // The names come from the lines' texts: none may write through a
+            // link that someone put in the folder, now or while the batch runs.
+            const TRefuseLinkTargets noLinks;
+            std::vector<QString> outputs;
+            for (const TBatchLine& line : lines) {
+                outputs.push_back(names->NameFor(line.Number, line.Text));
+                CheckSaveTarget(outputs.back());
+            }
             // Every line starts from the same random draws, so a line's image
             // does not depend on the lines before it.
             const std::uint32_t seed = RandSeed();
-            for (const TBatchLine& line : lines) {
-                // Every line takes its name, so a shard's names are the whole run's.
-                request.FileName = names->NameFor(line.Number, line.Text);
-                if (options.Shard && !options.Shard->Takes(line.Number))
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                // Every line has taken its name above, so a shard's names are the whole run's.
+                if (options.Shard && !options.Shard->Takes(lines[i].Number))
                     continue;
-                form.TextEdit->setText(line.Text);
+                form.TextEdit->setText(lines[i].Text);
+                request.FileName = outputs[i];
                 SetRandSeed(seed);
+                CheckImageSize(label, image, size);
                 ExportArtImage(label, request);
             }
         } else {
+            CheckImageSize(label, image, size);
+            if (options.AutoSize)
+                RequireAutoSizeFits(label, size, "the text");
             ExportArtImage(label, request);
         }
     }

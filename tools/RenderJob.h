@@ -8,8 +8,9 @@
 // project is saved as the Save button saves it.
 //
 // Everything that can be checked before a file is written is checked first
-// (the output's format, the batch file, the project's presence), so a bad
-// request writes nothing. Needs a QApplication.
+// (the output's format, the batch file, the project's presence, every file to
+// be replaced, the texts' lengths, an --auto-size image's measured size), so a
+// bad request writes nothing. Needs a QApplication.
 #pragma once
 
 #include "tools/RenderOptions.h"
@@ -28,13 +29,15 @@ struct TBatchLine {
 
 // The lines of a batch file to render: UTF-8 (a leading byte-order mark is
 // allowed), LF or CRLF line ends; lines that are empty or hold only blanks are
-// left out. Raises EPlatformError naming the file: unreadable, or not UTF-8
-// (with the line number).
+// left out. Raises EPlatformError naming the file: unreadable, not a regular
+// file, larger than 64 MiB, or not UTF-8 (with the line number).
 std::vector<TBatchLine> ReadBatchFile(const QString& fileName);
 
 // The art label's size in a newly started window (the default --size).
 QSize DefaultLabelSize();
 
 // Runs the render; raises EPlatformError (or another std::exception) with a
-// message naming the file and the reason.
+// message naming the file and the reason, or TUsageError for a request the
+// command line cannot have: a text longer than the text box holds, or an
+// --auto-size image larger than kMaxRenderSide a side.
 void RunRenderJob(const TRenderOptions& options);

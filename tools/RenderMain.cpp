@@ -2,6 +2,9 @@
 // display. Exit status 0 on success, 1 when a file cannot be read or written,
 // 2 for a command line it does not understand; every failure is one line on
 // standard error.
+#include "app/ImageRender.h"
+#include "platform/AtomicFile.h"
+#include "app/ProgramInfo.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
 #include "tools/RenderService.h"
@@ -13,6 +16,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -32,12 +36,25 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         PrintError(message);
 }
 
+// The files a render reads and writes, for a failure that no file's code
+// reported (running out of memory).
+QString JobFiles(const TRenderOptions& options)
+{
+    QStringList files;
+    for (const QString& name : {options.Project, options.BatchFile, options.Output, options.WriteProject})
+        if (!name.isEmpty())
+            files << name;
+    return files.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // No window is ever shown: no display needed, whatever the environment says.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // An interrupted export leaves no hidden temporary file behind.
+    RemoveTemporaryFilesOnTermination();
     qInstallMessageHandler(QuietQtMessages);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lettrivex"));
@@ -56,12 +73,26 @@ int main(int argc, char** argv)
         PrintError(QString::fromUtf8(error.what()));
         return kUsageFailure;
     }
+    if (options.Version) {
+        std::printf("%s\n", qPrintable(LettrivexVersionLine("lettrivex-render")));
+        return kSuccess;
+    }
     if (options.Help) {
         std::fputs(RenderUsage().toLocal8Bit().constData(), stdout);
         return kSuccess;
     }
     try {
         RunRenderJob(options);
+    } catch (const EImageTooLarge& error) {
+        // Asked for more than can be made: a request to change, like a bad option.
+        PrintError(QString::fromUtf8(error.what()));
+        return kUsageFailure;
+    } catch (const TUsageError& error) {
+        PrintError(QString::fromUtf8(error.what()));
+        return kUsageFailure;
+    } catch (const std::bad_alloc&) {
+        PrintError(QStringLiteral("not enough memory to render %1").arg(JobFiles(options)));
+        return kFileFailure;
     } catch (const std::exception& error) {
         PrintError(QString::fromUtf8(error.what()));
         return kFileFailure;

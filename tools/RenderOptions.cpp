@@ -2,6 +2,9 @@
 #include "tools/RenderOptions.h"
 
 #include "app/ImageFormats.h"
+#include "app/ImageSettings.h"
+#include "platform/Persistent.h"
+#include "tools/BatchNames.h"
 
 #include <QRegularExpression>
 
@@ -18,6 +21,20 @@ QString TakeValue(const QString& option, const std::optional<QString>& inlineVal
     if (i + 1 >= arguments.size())
         throw TUsageError(Utf8(option) + " needs a value (see --help)");
     return arguments[++i];
+}
+
+// The output's format and a batch's name template are known from the words
+// alone, so a mistake in either is a usage error found before any work.
+void CheckOutputNames(const TRenderOptions& options)
+{
+    try {
+        if (!options.Output.isEmpty() && !options.AlphaChannel)
+            FormatFromExtension(options.Output);
+        if (!options.BatchFile.isEmpty())
+            CheckBatchOutput(options.Output);
+    } catch (const EPlatformError& error) {
+        throw TUsageError(error.what());
+    }
 }
 
 } // namespace
@@ -40,8 +57,16 @@ QString RenderUsage()
         "  --alpha-channel   PNG only: a true alpha channel (no background; edges, shadow and\n"
         "                    translucent text keep their real coverage)\n"
         "  --auto-size       the label takes the size of the text plus its border, like AutoSize\n"
+        "  --fit             the image is the whole drawing plus a margin on every side (fit to text)\n"
+        "  --margin N        the margin of --fit in pixels, 0 to 1000 (default: the project's, else 16)\n"
+        "  --scale K         draws everything K times larger, 1 to 8 (default: the project's scale)\n"
+        "  --background PICTURE  a picture behind the text, placed by the project's background mode\n"
+        "                    (centred unless the project says otherwise)\n"
+        "  Without --size, --auto-size or --fit the project's own image size holds (preview size,\n"
+        "  fit to text or fixed). A side over 16384 pixels after scaling is refused.\n"
         "  --write-project FILE  save the resulting settings as the Save button saves them (this\n"
         "                    also upgrades an older project file to the current format)\n"
+        "  --version         prints the version and exits\n"
         "  --shard K/N       with --batch: only lines n with (n - 1) mod N = K - 1, named exactly as\n"
         "                    in a whole run, so shards 1/N ... N/N together write the whole batch\n"
         "  --serve ADDRESS:PORT  serves renders over HTTP instead (see --serve --help)\n"
@@ -53,12 +78,26 @@ QString RenderUsage()
         "Batch: lines that are empty or hold only blanks are skipped (their numbers still count).\n"
         "{text} turns \"/\" and control characters into \"_\", as well as leading dots, and keeps at most\n"
         "120 bytes. When two lines give the same name, the later one gets -2, -3, ... before the\n"
-        "extension; existing files are replaced. A failing line stops the batch; the images\n"
-        "written before it stay.\n"
+        "extension; existing files are replaced, but never through a symbolic link. A failing line\n"
+        "stops the batch; the images written before it stay.\n"
         "\n"
         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a command line\n"
-        "it does not understand. Errors go to standard error as one line naming the file and the\n"
-        "reason; a failed image never leaves a partial file.\n");
+        "it does not understand (or a text longer than the text box holds, or an --auto-size image\n"
+        "over 16384 pixels a side). Errors go to standard error as one line naming the file and the\n"
+        "reason; a failed or interrupted image never leaves a partial file. Projects and batch files\n"
+        "must be regular files; a batch file holds at most 64 MiB. Only a regular file that you may\n"
+        "write is replaced.\n");
+}
+
+int ParseRenderInteger(const QString& option, const QString& text, int min, int max)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,9})\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    const int value = match.hasMatch() ? match.captured(1).toInt() : -1;
+    if (value < min || value > max)
+        throw TUsageError(Utf8(option) + " \"" + Utf8(text) + "\" is not a number from " + std::to_string(min) +
+                          " to " + std::to_string(max));
+    return value;
 }
 
 QSize ParseRenderSize(const QString& text)
@@ -99,6 +138,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         };
         if (option == QLatin1String("--help") || option == QLatin1String("-h"))
             flag(options.Help);
+        else if (option == QLatin1String("--version"))
+            flag(options.Version);
         else if (option == QLatin1String("--transparent"))
             flag(options.Transparent);
         else if (option == QLatin1String("--alpha-channel"))
@@ -113,13 +154,22 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
             options.BatchFile = TakeValue(option, inlineValue, arguments, i);
         else if (option == QLatin1String("--write-project"))
             options.WriteProject = TakeValue(option, inlineValue, arguments, i);
+        // The image's own size, scale and background.
+        else if (option == QLatin1String("--fit"))
+            flag(options.Fit);
+        else if (option == QLatin1String("--margin"))
+            options.Margin = ParseRenderInteger(option, TakeValue(option, inlineValue, arguments, i), 0, kImageMarginMax);
+        else if (option == QLatin1String("--scale"))
+            options.Scale = ParseRenderInteger(option, TakeValue(option, inlineValue, arguments, i), 1, kRenderScaleMax);
+        else if (option == QLatin1String("--background"))
+            options.Background = TakeValue(option, inlineValue, arguments, i);
         // Batch sharding.
         else if (option == QLatin1String("--shard"))
             options.Shard = ParseBatchShard(TakeValue(option, inlineValue, arguments, i));
         else
             throw TUsageError("unknown option " + Utf8(option) + " (see --help)");
     }
-    if (options.Help)
+    if (options.Help || options.Version)
         return options;
 
     if (positional.size() > 2)
@@ -150,5 +200,28 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         throw TUsageError("--shard splits a batch: give it with --batch FILE");
     if (options.AutoSize && options.Size)
         throw TUsageError("--size and --auto-size cannot be used together: --auto-size sets the size from the text");
+
+    // The image's own size, scale and background.
+    if (options.Fit && options.Size)
+        throw TUsageError("--size and --fit cannot be used together: --fit sets the size from the drawing");
+    if (options.Fit && options.AutoSize)
+        throw TUsageError("--auto-size and --fit cannot be used together: give one of them");
+    if (options.Margin && !options.Fit)
+        throw TUsageError("--margin is the margin of --fit: give --fit as well");
+    if (!options.Background.isNull() && options.Background.isEmpty())
+        throw TUsageError("an empty file name was given (see --help)");
+    if (!options.Background.isEmpty() && (options.Transparent || options.AlphaChannel))
+        throw TUsageError(std::string("--background cannot be used with ") +
+                          (options.Transparent ? "--transparent" : "--alpha-channel") +
+                          ": a transparent image has no background");
+    if (options.Size && options.Scale &&
+        (qint64(options.Size->width()) * *options.Scale > kImageSideMax ||
+         qint64(options.Size->height()) * *options.Scale > kImageSideMax))
+        throw TUsageError("--size " + std::to_string(options.Size->width()) + "x" +
+                          std::to_string(options.Size->height()) + " at --scale " + std::to_string(*options.Scale) +
+                          " would be " + std::to_string(options.Size->width() * *options.Scale) + " x " +
+                          std::to_string(options.Size->height() * *options.Scale) + " pixels, more than " +
+                          std::to_string(kImageSideMax) + " on a side");
+    CheckOutputNames(options);
     return options;
 }

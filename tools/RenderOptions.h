@@ -6,7 +6,8 @@
 // "=" (--size=300x80); a repeated option keeps its last value.
 //
 // Parsing checks only what the words say (a well-formed size, the options that
-// cannot go together, something to write); files are looked at by the render.
+// cannot go together, something to write, an output extension it can write, a
+// batch name template with a placeholder); files are looked at by the render.
 #pragma once
 
 #include "tools/BatchShard.h"
@@ -29,6 +30,7 @@ public:
 
 struct TRenderOptions {
     bool Help = false;
+    bool Version = false;
     QString Project;      // empty: the settings of a newly started window
     QString Output;       // empty: no image (only --write-project)
     std::optional<QSize> Size;
@@ -39,6 +41,13 @@ struct TRenderOptions {
     bool AutoSize = false;
     QString WriteProject; // empty: no project written
 
+    // The image's own size, scale and background (app/ImageSettings.h).
+    // Without --size, --auto-size and --fit the project's size mode holds.
+    bool Fit = false;
+    std::optional<int> Margin; // with --fit only
+    std::optional<int> Scale;  // 1..kRenderScaleMax; unset: the project's
+    QString Background;        // empty: the project's background picture
+
     // Splitting a batch over several runs (--shard K/N).
     std::optional<TBatchShard> Shard; // empty: every line
 };
@@ -48,6 +57,9 @@ QString RenderUsage();
 
 // arguments: without the program name. Raises TUsageError.
 TRenderOptions ParseRenderArguments(const QStringList& arguments);
+
+// An integer option's value within min..max; raises TUsageError otherwise.
+int ParseRenderInteger(const QString& option, const QString& text, int min, int max);
 
 // "WxH" with both sides in 1..kMaxRenderSide; raises TUsageError otherwise.
 QSize ParseRenderSize(const QString& text);

@@ -1,0 +1,410 @@
+#include "app/MainFormImage.h"
+
+#include "app/Controls.h"
+#include "app/ImagePreview.h"
+#include "app/ImageRender.h"
+#include "app/MainFormGuards.h"
+#include "app/MainForms.h"
+#include "app/PngEncoder.h"
+#include "artfont/ArtLabel.h"
+#include "platform/QtBridge.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDrag>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QAbstractSpinBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+TSpinEdit* MakeValueBox(QWidget* parent, int min, int max, int maxLength, int value)
+{
+    auto* box = new TSpinEdit(parent);
+    box->SetMinValue(min);
+    box->SetMaxValue(max);
+    box->SetMaxLength(maxLength);
+    box->SetValue(value);
+    return box;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* text, QWidget* buddy)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QString SizeText(QSize size) { return QStringLiteral("%1 x %2 px").arg(size.width()).arg(size.height()); }
+} // namespace
+
+TMainFormImage::TMainFormImage(TMainForm& form)
+    : QObject(&form)
+    , FForm(form)
+    , FLabel(*form.ArtLabel())
+{
+    FPreviewTimer = new QTimer(this);
+    FPreviewTimer->setSingleShot(true);
+    FPreviewTimer->setInterval(0);
+    connect(FPreviewTimer, &QTimer::timeout, this, &TMainFormImage::ShowPreview);
+    BuildControls();
+    ConnectControls();
+    FLabel.installEventFilter(this);
+    new TImageDragSource(&FLabel, [this] { StartDrag(); });
+    ShowPreview();
+}
+
+TMainFormImage::~TMainFormImage() = default;
+
+void TMainFormImage::BuildControls()
+{
+    ImageGroupBox = new QGroupBox(QStringLiteral("Image"), &FForm);
+    ImageGroupBox->setObjectName(QStringLiteral("ImageGroupBox"));
+    QWidget* group = ImageGroupBox;
+
+    SizeModeComboBox = new QComboBox(group);
+    SizeModeComboBox->addItems({QStringLiteral("Preview size"), QStringLiteral("Fit to text"), QStringLiteral("Fixed")});
+    WidthSpinEdit = MakeValueBox(group, 1, kImageSideMax, 5, TImageSettings{}.Width);
+    HeightSpinEdit = MakeValueBox(group, 1, kImageSideMax, 5, TImageSettings{}.Height);
+    MarginSpinEdit = MakeValueBox(group, 0, kImageMarginMax, 4, kImageDefaultMargin);
+    ScaleComboBox = new QComboBox(group);
+    for (int k = 1; k <= kWindowScaleMax; ++k)
+        ScaleComboBox->addItem(QStringLiteral("%1x").arg(k));
+    ZoomLabel = new QLabel(group);
+    ZoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
+
+    BackgroundButton = new QPushButton(QStringLiteral("Picture ..."), group);
+    // The thumbnail fits the button's own height: choosing a picture must not
+    // grow the row and so shrink the preview (and the preview-size image).
+    const int buttonHeight = BackgroundButton->sizeHint().height();
+    BackgroundButton->setFixedHeight(buttonHeight);
+    const int thumbnailHeight = std::max(buttonHeight - 10, 8);
+    BackgroundButton->setIconSize(QSize(thumbnailHeight * 3 / 2, thumbnailHeight));
+    BackgroundModeComboBox = new QComboBox(group);
+    BackgroundModeComboBox->addItems(
+        {QStringLiteral("Tile"), QStringLiteral("Stretched"), QStringLiteral("Centered"), QStringLiteral("Normal")});
+    BackgroundModeComboBox->setCurrentIndex(FLabel.Effect().BackGroundMode());
+    BackgroundRemoveButton = new QPushButton(QStringLiteral("Remove"), group);
+    BackgroundRemoveButton->setEnabled(false);
+    CopyButton = new QPushButton(QStringLiteral("Copy"), group);
+    CopyButton->setToolTip(QStringLiteral("Copies the image to the clipboard (Ctrl+C)"));
+
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(MakeLabel(group, "Size:", SizeModeComboBox));
+    sizeRow->addWidget(SizeModeComboBox);
+    sizeRow->addWidget(WidthSpinEdit);
+    sizeRow->addWidget(new QLabel(QStringLiteral("x"), group));
+    sizeRow->addWidget(HeightSpinEdit);
+    sizeRow->addSpacing(ScaleFrom120(8, &FForm));
+    sizeRow->addWidget(MakeLabel(group, "Margin:", MarginSpinEdit));
+    sizeRow->addWidget(MarginSpinEdit);
+    sizeRow->addSpacing(ScaleFrom120(8, &FForm));
+    sizeRow->addWidget(MakeLabel(group, "Scale:", ScaleComboBox));
+    sizeRow->addWidget(ScaleComboBox);
+    sizeRow->addStretch(1);
+    sizeRow->addWidget(ZoomLabel);
+
+    auto* backgroundRow = new QHBoxLayout;
+    backgroundRow->addWidget(MakeLabel(group, "Background:", BackgroundButton));
+    backgroundRow->addWidget(BackgroundButton);
+    backgroundRow->addWidget(BackgroundModeComboBox);
+    backgroundRow->addWidget(BackgroundRemoveButton);
+    backgroundRow->addStretch(1);
+    backgroundRow->addWidget(CopyButton);
+
+    auto* rows = new QVBoxLayout(group);
+    rows->addLayout(sizeRow);
+    rows->addLayout(backgroundRow);
+
+    // Below the preview, above the buttons.
+    FForm.FormLayout->insertWidget(FForm.FormLayout->indexOf(FForm.PreviewGroupBox) + 1, ImageGroupBox);
+
+    Preview = new TImagePreview(FForm.MainPanel);
+    Preview->setObjectName(QStringLiteral("ImagePreview"));
+    Preview->hide();
+    SetSettings(TImageSettings{});
+}
+
+void TMainFormImage::ConnectControls()
+{
+    connect(SizeModeComboBox, &QComboBox::currentIndexChanged, this, &TMainFormImage::ControlsChanged);
+    connect(ScaleComboBox, &QComboBox::currentIndexChanged, this, &TMainFormImage::ControlsChanged);
+    for (TSpinEdit* box : {WidthSpinEdit, HeightSpinEdit, MarginSpinEdit})
+        connect(box, &TSpinEdit::Change, this, &TMainFormImage::ControlsChanged);
+    connect(BackgroundButton, &QPushButton::clicked, this, &TMainFormImage::BackgroundButtonClick);
+    connect(BackgroundModeComboBox, &QComboBox::activated, this, &TMainFormImage::BackgroundModeChange);
+    connect(BackgroundRemoveButton, &QPushButton::clicked, this, &TMainFormImage::RemoveBackgroundPicture);
+    connect(CopyButton, &QPushButton::clicked, this, &TMainFormImage::CopyImage);
+    // Ctrl+C copies the image, except where a box has text selected: that
+    // box copies its text, as every text box does.
+    auto* copy = new QShortcut(QKeySequence::Copy, &FForm);
+    connect(copy, &QShortcut::activated, this, &TMainFormImage::CopyImage);
+    for (QLineEdit* box : FForm.findChildren<QLineEdit*>())
+        box->installEventFilter(this);
+    for (QAbstractSpinBox* box : FForm.findChildren<QAbstractSpinBox*>())
+        box->installEventFilter(this);
+    connect(Preview, &TImagePreview::DragRequested, this, &TMainFormImage::StartDrag);
+}
+
+TImageSettings TMainFormImage::Settings() const
+{
+    TImageSettings s;
+    s.Mode = static_cast<TImageSizeMode>(std::max(SizeModeComboBox->currentIndex(), 0));
+    s.Width = WidthSpinEdit->Value();
+    s.Height = HeightSpinEdit->Value();
+    s.Margin = MarginSpinEdit->Value();
+    s.Scale = ScaleComboBox->currentIndex() + 1;
+    return ClampImageSettings(s, kWindowScaleMax);
+}
+
+void TMainFormImage::SetSettings(const TImageSettings& settings)
+{
+    const TImageSettings s = ClampImageSettings(settings, kWindowScaleMax);
+    {
+        const TFlagGuard showing(FShowing);
+        SizeModeComboBox->setCurrentIndex(static_cast<int>(s.Mode));
+        WidthSpinEdit->SetValue(s.Width);
+        HeightSpinEdit->SetValue(s.Height);
+        MarginSpinEdit->SetValue(s.Margin);
+        ScaleComboBox->setCurrentIndex(s.Scale - 1);
+    }
+    ControlsChanged();
+}
+
+void TMainFormImage::ControlsChanged()
+{
+    if (FShowing)
+        return;
+    const TImageSizeMode mode = Settings().Mode;
+    WidthSpinEdit->setEnabled(mode == TImageSizeMode::Fixed);
+    HeightSpinEdit->setEnabled(mode == TImageSizeMode::Fixed);
+    MarginSpinEdit->setEnabled(mode == TImageSizeMode::Fit);
+    DesignChanged();
+}
+
+QSize TMainFormImage::PreviewSize() const { return QSize(FLabel.Width(), FLabel.Height()); }
+
+void TMainFormImage::DesignChanged()
+{
+    if (Settings().IsPlain()) {
+        // The label is the preview, exactly as it always was.
+        FPreviewTimer->stop();
+        Preview->hide();
+        ZoomLabel->setText(QStringLiteral("100 % \u00b7 ") + SizeText(PreviewSize()));
+        return;
+    }
+    // Edits come in bursts (a project load runs many): show the last one.
+    FPreviewTimer->start();
+}
+
+void TMainFormImage::ShowPreview()
+{
+    const TImageSettings settings = Settings();
+    if (settings.IsPlain()) {
+        DesignChanged();
+        return;
+    }
+    Preview->setGeometry(FLabel.geometry());
+    Preview->show();
+    Preview->raise();
+    QPalette panel = Preview->palette();
+    panel.setColor(QPalette::Window, ToQColor(ColorToRGB(clBtnFace)));
+    Preview->setPalette(panel);
+    try {
+        const QSize full = CheckedArtImageSize(FLabel, settings, PreviewSize());
+        const QSize room = Preview->size();
+        double zoom = 1.0;
+        if (!full.isEmpty())
+            zoom = std::min({1.0, double(room.width()) / full.width(), double(room.height()) / full.height()});
+        // Rendered at the size it is shown: a large image costs what the preview shows.
+        const QImage picture = RenderArtPreview(FLabel, settings, PreviewSize(), settings.Scale * zoom,
+                                                FForm.TransparentCheckBox->isChecked(), clBtnFace);
+        Preview->SetImage(picture, full);
+        const int percent = std::max(1, int(std::floor(zoom * 100 + 1e-9)));
+        ZoomLabel->setText(QStringLiteral("%1 % \u00b7 ").arg(percent) + SizeText(full));
+    } catch (const std::exception& error) {
+        Preview->SetMessage(QString::fromUtf8(error.what()));
+        ZoomLabel->setText(QStringLiteral("too large"));
+    }
+}
+
+QImage TMainFormImage::CurrentImage()
+{
+    const TImageSettings settings = Settings();
+    if (FForm.TransparentCheckBox->isChecked())
+        return RenderArtImageWithAlpha(FLabel, settings, PreviewSize());
+    TBitmap picture;
+    if (settings.IsPlain())
+        FLabel.CaptureImage(picture, clBtnFace);
+    else
+        RenderArtImage(FLabel, settings, PreviewSize(), clBtnFace, picture);
+    return BitmapToImage(picture);
+}
+
+void TMainFormImage::CopyImage()
+{
+    try {
+        QGuiApplication::clipboard()->setImage(CurrentImage());
+    } catch (const std::exception& error) {
+        FForm.Dialogs().ShowError(QString::fromUtf8(error.what()));
+    }
+}
+
+QMimeData* TMainFormImage::DragData()
+{
+    const QImage image = CurrentImage();
+    if (!FDragFolder)
+        FDragFolder = std::make_unique<QTemporaryDir>();
+    const QString fileName = FDragFolder->filePath(QStringLiteral("Lettrivex.png"));
+    if (image.hasAlphaChannel()) {
+        WritePngWithAlpha(image, fileName);
+    } else {
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.LoadFromImage(image);
+        WritePng(bitmap, fileName, std::nullopt);
+    }
+    auto* data = new QMimeData;
+    data->setImageData(image);
+    data->setUrls({QUrl::fromLocalFile(fileName)});
+    return data;
+}
+
+void TMainFormImage::StartDrag()
+{
+    try {
+        std::unique_ptr<QMimeData> data(DragData());
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        auto* drag = new QDrag(&FForm);
+        drag->setPixmap(
+            QPixmap::fromImage(image.scaled(QSize(160, 80), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        drag->setMimeData(data.release());
+        drag->exec(Qt::CopyAction);
+    } catch (const std::exception& error) {
+        FForm.Dialogs().ShowError(QString::fromUtf8(error.what()));
+    }
+}
+
+void TMainFormImage::BackgroundButtonClick()
+{
+    const std::optional<QString> fileName = FForm.Dialogs().OpenPicture();
+    if (!fileName)
+        return;
+    try {
+        SetBackgroundPicture(*fileName);
+    } catch (const std::exception& error) {
+        FForm.Dialogs().ShowError(QString::fromUtf8(error.what()));
+    }
+}
+
+void TMainFormImage::SetBackgroundPicture(const QString& fileName)
+{
+    // Decoded before anything changes: a picture that cannot be read keeps the previous one.
+    TPicture picture;
+    picture.LoadFromFile(FromQString(fileName));
+    {
+        const TUpdateBracket<TArtLabel> bracket(FLabel);
+        FLabel.Effect().SetBackGround(&picture);
+    }
+    FLabel.Changed();
+    FBackgroundPath = fileName;
+    ShowBackgroundThumbnail();
+    DesignChanged();
+}
+
+void TMainFormImage::RemoveBackgroundPicture()
+{
+    {
+        const TUpdateBracket<TArtLabel> bracket(FLabel);
+        FLabel.Effect().SetBackGround(nullptr);
+    }
+    FLabel.Changed();
+    FBackgroundPath.clear();
+    ShowBackgroundThumbnail();
+    DesignChanged();
+}
+
+void TMainFormImage::BackgroundModeChange()
+{
+    FLabel.Effect().SetBackGroundMode(std::max(BackgroundModeComboBox->currentIndex(), 0));
+    DesignChanged();
+}
+
+void TMainFormImage::ShowBackgroundThumbnail()
+{
+    const TGraphic* graphic = FLabel.Effect().BackGround().Graphic();
+    const bool shown = graphic && !graphic->Empty();
+    BackgroundButton->setIcon(shown ? QIcon(QPixmap::fromImage(graphic->Raster().scaled(
+                                          BackgroundButton->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)))
+                                    : QIcon());
+    BackgroundButton->setToolTip(FBackgroundPath);
+    BackgroundRemoveButton->setEnabled(shown || !FBackgroundPath.isEmpty());
+}
+
+TImageProjectSections TMainFormImage::ProjectSections() const
+{
+    TImageProjectSections sections;
+    sections.Image = Settings();
+    sections.BackgroundPicture = FBackgroundPath;
+    sections.BackgroundMode = std::max(BackgroundModeComboBox->currentIndex(), 0);
+    return sections;
+}
+
+QString TMainFormImage::ApplyProjectSections(const TImageProjectSections& sections)
+{
+    const QString& path = sections.BackgroundPicture;
+    QString problem;
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        try {
+            SetBackgroundPicture(path);
+        } catch (const std::exception& error) {
+            problem = QString::fromUtf8(error.what());
+        }
+    } else if (!path.isEmpty()) {
+        problem = QStringLiteral("Cannot read picture %1: no such file").arg(path);
+    }
+    if (path.isEmpty() || !problem.isEmpty()) {
+        RemoveBackgroundPicture();
+        // A picture that cannot be read keeps its path for the next save.
+        FBackgroundPath = path;
+        ShowBackgroundThumbnail();
+    }
+    BackgroundModeComboBox->setCurrentIndex(sections.BackgroundMode);
+    FLabel.Effect().SetBackGroundMode(sections.BackgroundMode);
+    SetSettings(sections.Image);
+    return problem;
+}
+
+bool TMainFormImage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        // A box claims Ctrl+C before any shortcut; leave it only the copies it can make.
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        const QLineEdit* text = qobject_cast<const QLineEdit*>(watched);
+        if (!text && widget)
+            text = widget->findChild<QLineEdit*>();
+        if (text && !text->hasSelectedText()) {
+            event->ignore();
+            return true;
+        }
+    }
+    if (watched == &FLabel && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        DesignChanged();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,100 @@
+// The main window's image part: the "Image" group (size mode, width and
+// height, margin, scale, background picture and its placement, copy), the
+// preview of the whole image, the clipboard and dragging the image out.
+//
+// In "Preview size" at 1x, the start-up state, the art label is the preview,
+// as it always was. Any other setting lays a TImagePreview over the label that
+// shows the image whole, scaled down to fit and rendered at the size it is
+// shown (so a large image costs what the preview shows), with its zoom and
+// size beside the controls. What is copied, dragged or exported is always the
+// image at its full size and scale.
+#pragma once
+
+#include "app/ImageProjectSections.h"
+#include "app/ImageSettings.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class TArtLabel;
+class TImagePreview;
+class TMainForm;
+class TSpinEdit;
+
+class TMainFormImage : public QObject {
+    Q_OBJECT
+public:
+    explicit TMainFormImage(TMainForm& form);
+    ~TMainFormImage() override;
+
+    // What the controls say, within range.
+    TImageSettings Settings() const;
+    // Shows the settings in the controls (clamped to the window's ranges).
+    void SetSettings(const TImageSettings& settings);
+
+    TImageProjectSections ProjectSections() const;
+    // Applies what a project file holds. A background picture that cannot be
+    // read (damaged or gone) leaves no picture, keeps its path for the next
+    // save, and is named in the result ("Cannot read picture <path>: <reason>";
+    // empty when the picture loaded or none is named), so the rest of the
+    // project still loads.
+    QString ApplyProjectSections(const TImageProjectSections& sections);
+
+    // The image as it is exported (full size and scale): over the panel's
+    // colour, or with its alpha channel when Transparent is ticked.
+    QImage CurrentImage();
+    void CopyImage();
+
+    // What a drag of the image carries: the image itself, and a PNG file of
+    // it (file managers take files). The caller owns the result.
+    class QMimeData* DragData();
+
+    // Loads a background picture; on failure the previous one stays and the
+    // error is raised.
+    void SetBackgroundPicture(const QString& fileName);
+    void RemoveBackgroundPicture();
+
+    // The design or the room changed: show it again.
+    void DesignChanged();
+
+    QGroupBox* ImageGroupBox = nullptr;
+    QComboBox* SizeModeComboBox = nullptr;
+    TSpinEdit* WidthSpinEdit = nullptr;
+    TSpinEdit* HeightSpinEdit = nullptr;
+    TSpinEdit* MarginSpinEdit = nullptr;
+    QComboBox* ScaleComboBox = nullptr;
+    QLabel* ZoomLabel = nullptr;
+    QPushButton* BackgroundButton = nullptr;
+    QComboBox* BackgroundModeComboBox = nullptr;
+    QPushButton* BackgroundRemoveButton = nullptr;
+    QPushButton* CopyButton = nullptr;
+    TImagePreview* Preview = nullptr;
+
+private:
+    void BuildControls();
+    void ConnectControls();
+    void ShowPreview();
+    void ControlsChanged();
+    void BackgroundButtonClick();
+    void BackgroundModeChange();
+    void ShowBackgroundThumbnail();
+    void StartDrag();
+    QSize PreviewSize() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    TMainForm& FForm;
+    TArtLabel& FLabel;
+    QTimer* FPreviewTimer = nullptr;
+    QString FBackgroundPath;
+    bool FShowing = false; // SetSettings is writing the controls
+    std::unique_ptr<QTemporaryDir> FDragFolder;
+};

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Checks of the Debian package that the PackageBuild test made in FOLDER.
+#
+#   package_test.sh contents|depends|programs|lintian FOLDER VERSION
+#
+# contents  every file the package must hold, and nothing outside /usr/bin
+#           and /usr/share (no libraries, headers or test programs)
+# depends   Depends names Qt, PNG, JPEG, GIF and the palette library
+# programs  the programs taken out of the package run: --version and a render
+# lintian   lintian finds no error or warning (skipped when it is missing)
+set -uo pipefail
+check=$1 folder=$2 version=$3
+arch=$(dpkg --print-architecture)
+deb="$folder/lettrivex_${version}_${arch}.deb"
+[[ -f $deb ]] || { echo "No package $deb" >&2; exit 1; }
+failed=0
+fail() { echo "$*" >&2; failed=1; }
+
+case $check in
+contents)
+  expected=(
+    usr/bin/lettrivex
+    usr/bin/lettrivex-render
+    usr/share/applications/lettrivex.desktop
+    usr/share/icons/hicolor/scalable/apps/lettrivex.svg
+    usr/share/mime/packages/lettrivex.xml
+    usr/share/metainfo/org.lettrivex.Lettrivex.metainfo.xml
+    usr/share/man/man1/lettrivex.1.gz
+    usr/share/man/man1/lettrivex-render.1.gz
+    usr/share/bash-completion/completions/lettrivex-render
+    usr/share/doc/lettrivex/copyright
+    usr/share/doc/lettrivex/changelog.gz
+  )
+  listing=$(dpkg-deb -c "$deb") || { echo "dpkg-deb cannot list $deb" >&2; exit 1; }
+  files=$(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' <<<"$listing")
+  for path in "${expected[@]}"; do
+    grep -qx "$path" <<<"$files" || fail "missing: /$path"
+  done
+  stray=$(grep -vE '^usr/(bin|share)/' <<<"$files")
+  [[ -z $stray ]] || fail "files outside /usr/bin and /usr/share: $stray"
+  for program in lettrivex lettrivex-render; do
+    grep -qE "^-rwxr-xr-x root/root .* \./usr/bin/$program$" <<<"$listing" ||
+      fail "/usr/bin/$program is not an executable owned by root"
+  done
+  ((failed == 0)) && echo "$(wc -l <<<"$files") files, every one expected in place"
+  ;;
+depends)
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libpng16-16 libjpeg62-turbo libgif7 libimagequant0; do
+    grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends does not name $library"
+  done
+  ;;
+programs)
+  root=$(mktemp -d)
+  trap 'rm -rf "$root"' EXIT
+  dpkg-deb -x "$deb" "$root" || { echo "dpkg-deb cannot unpack $deb" >&2; exit 1; }
+  for program in lettrivex lettrivex-render; do
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/$program" --version 2>&1)
+    [[ $out == "$program $version" ]] || fail "$program --version: '$out'"
+  done
+  image="$root/out.png"
+  if ! out=$("$root/usr/bin/lettrivex-render" "$image" --size 240x80 --text Packaged 2>&1); then
+    fail "the packaged lettrivex-render could not render: $out"
+  else
+    # A PNG signature, then the IHDR chunk's width and height: 240 x 80.
+    header=$(head -c 24 "$image" | od -An -tx1 | tr -d ' \n')
+    [[ $header == 89504e470d0a1a0a0000000d49484452000000f000000050 ]] ||
+      fail "the packaged lettrivex-render wrote no 240 x 80 PNG (header $header)"
+  fi
+  ((failed == 0)) && echo "the packaged programs answer --version $version and render a 240 x 80 PNG"
+  ;;
+lintian)
+  if ! command -v lintian >/dev/null; then
+    echo "lintian is not installed: skipped"
+    exit 77
+  fi
+  lintian --fail-on error,warning --display-info "$deb" || fail "lintian reports errors or warnings"
+  ((failed == 0)) && echo "lintian: no error, no warning"
+  ;;
+*)
+  echo "Unknown check '$check'" >&2
+  exit 2
+  ;;
+esac
+exit "$failed"
