@@ -118,6 +118,8 @@ TEST_F(RenderServiceTest, ImagesAreTheCommandLinesByteForByte)
     ASSERT_GT(service.Port(), 0);
     const QByteArray project = TextureProject(Path("pictures/tile.png"));
     WriteFile(Path("woven.art"), project);
+    WriteFile(Path("behind.art"), "[text]\nText=Behind\n[background]\nPicture=" + Path("pictures/tile.png").toUtf8() +
+                                      "\nMode=0\n");
 
     struct Case {
         const char* name;
@@ -137,6 +139,12 @@ TEST_F(RenderServiceTest, ImagesAreTheCommandLinesByteForByte)
         {"gif", "?format=gif", {}, {}, "e.gif", "image/gif"},
         {"bmp, a relative picture path", "?format=bmp", TextureProject("tile.png"), {Path("woven.art")}, "f.bmp",
          "image/bmp"},
+        {"fit, margin and scale", "?fit=1&margin=4&scale=2", {}, {"--fit", "--margin", "4", "--scale", "2"}, "g.png",
+         "image/png"},
+        {"background picture", "?background=tile.png&text=Back", {}, {"--background", Path("pictures/tile.png"),
+         "--text", "Back"}, "h.png", "image/png"},
+        {"project's background picture", "", "[text]\nText=Behind\n[background]\nPicture=tile.png\nMode=0\n",
+         {Path("behind.art")}, "i.png", "image/png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,6 +202,8 @@ TEST_F(RenderServiceTest, EveryRefusalAnswersItsStatusAndTheNextRequestSucceeds)
         {"malformed size", "?size=12x", "", 400, "size"},
         {"too wide", "?size=16385x10", "", 413, "limit"},
         {"too many pixels", "?size=10000x5000", "", 413, "megapixels"},
+        {"project's own size over the area", "", "[text]\nText=x\n[image]\nSizeMode=2\nWidth=2000\nHeight=1500\nScale=4\n",
+         413, "limit"},
         {"body too large", "", std::string((1 << 20) + 1, 'x'), 413, "limit"},
         {"picture outside", "", TextureProject(Path("outside.png")).toStdString(), 400, "pictures folder"},
         {"climbing out", "", TextureProject("../outside.png").toStdString(), 400, "pictures folder"},

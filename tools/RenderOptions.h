@@ -50,6 +50,11 @@ struct TRenderOptions {
 
     // Splitting a batch over several runs (--shard K/N).
     std::optional<TBatchShard> Shard; // empty: every line
+
+    // Set by the render service, never by a command line: an image beyond
+    // either is refused (EImageOverLimit) before anything is drawn.
+    int MaxImageSide = 0;      // 0: only the program's own largest side
+    qint64 MaxImagePixels = 0; // 0: no limit on the area
 };
 
 // The usage shown by --help.

@@ -1,6 +1,7 @@
 // One worker process of the render service.
 #include "tools/RenderWorker.h"
 
+#include "app/ImageRender.h"
 #include "app/ProjectFile.h"
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
@@ -11,7 +12,6 @@
 #include "tools/RenderOptions.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -66,9 +66,15 @@ public:
             } catch (const TUsageError& error) {
                 throw TRequestFault{400, QString::fromUtf8(error.what())};
             }
+            options.MaxImageSide = FMaxSide;
+            options.MaxImagePixels = FMaxPixels;
             SetRandSeed(FStartSeed); // as a freshly started lettrivex-render
             try {
                 RunRenderJob(options);
+            } catch (const EImageOverLimit& error) {
+                throw TRequestFault{413, QString::fromUtf8(error.what())};
+            } catch (const EImageTooLarge& error) {
+                throw TRequestFault{413, QString::fromUtf8(error.what())};
             } catch (const EPlatformError& error) {
                 // The project's own content (a picture that does not decode, a size too large).
                 throw TRequestFault{400, QString::fromUtf8(error.what())};
@@ -120,14 +126,8 @@ private:
             ini.UpdateFile();
     }
 
-    QByteArray ReadImage(const QString& output) const
+    static QByteArray ReadImage(const QString& output)
     {
-        // Options such as --auto-size make the size only while drawing.
-        const QSize size = QImageReader(output).size();
-        if (size.width() > FMaxSide || size.height() > FMaxSide || qint64(size.width()) * size.height() > FMaxPixels)
-            throw TRequestFault{413, QStringLiteral("the image would be %1x%2, over the service's limit")
-                                         .arg(size.width())
-                                         .arg(size.height())};
         QFile file(output);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read the image back: " + file.errorString().toStdString());
