@@ -7,6 +7,9 @@
 #include "app/ProgramInfo.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
+#include "tools/RenderService.h"
+#include "tools/ServiceOptions.h"
+#include "tools/RenderWorker.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -55,6 +58,13 @@ int main(int argc, char** argv)
     qInstallMessageHandler(QuietQtMessages);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lettrivex"));
+
+    // The render service and its worker processes have command lines of their own.
+    const QStringList serviceArguments = QApplication::arguments().mid(1);
+    if (IsRenderWorker(serviceArguments))
+        return RunRenderWorker(serviceArguments);
+    if (AsksForService(serviceArguments))
+        return RunRenderService(serviceArguments);
 
     TRenderOptions options;
     try {
