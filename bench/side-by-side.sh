@@ -16,7 +16,10 @@ ROUNDS="${1:-5}"
 RENDER="${2:-build/tools/lettrivex-render}"
 PEERS="${LETTRIVEX_PEERS:-$(cd .. && pwd)/shared/peers}"
 [ -d "$PEERS" ] || PEERS=/work/shared/peers
-command -v convert-im6.q16 >/dev/null || { echo "side-by-side: convert-im6.q16 missing (apt-get install imagemagick)" >&2; exit 1; }
+if ! command -v convert-im6.q16 >/dev/null; then
+    echo "side-by-side: convert-im6.q16 missing (apt-get install imagemagick)" >&2
+    exit 1
+fi
 [ -x "$RENDER" ] || { echo "side-by-side: $RENDER missing (build first)" >&2; exit 1; }
 
 export LETTRIVEX_THREADS=1 MAGICK_THREAD_LIMIT=1
