@@ -338,7 +338,10 @@ TEST_F(MainFormImageTest, HandEditedSectionsAreBroughtIntoRange)
     EXPECT_EQ(read.BackgroundMode, 3);
 }
 
-TEST_F(MainFormImageTest, BackgroundThatCannotBeReadStopsTheLoadAndKeepsThePicture)
+// A background picture that cannot be read is left out of a load like the
+// texture: the rest loads, the path is kept for the next save, and the load
+// names the picture.
+TEST_F(MainFormImageTest, BackgroundThatCannotBeReadIsLeftOutAndNamed)
 {
     const QString good = SavePicture("good.png", Checked(20, 20));
     Part().SetBackgroundPicture(good);
@@ -350,11 +353,14 @@ TEST_F(MainFormImageTest, BackgroundThatCannotBeReadStopsTheLoadAndKeepsThePictu
     const QString project = Path("bad.art");
     QFile p(project);
     ASSERT_TRUE(p.open(QIODevice::WriteOnly));
-    p.write(QStringLiteral("[background]\nPicture=%1\nMode=0\n").arg(bad).toUtf8());
+    p.write(QStringLiteral("[background]\nPicture=%1\nMode=0\n[font]\nSize=40\n").arg(bad).toUtf8());
     p.close();
-    EXPECT_THROW(form->LoadProject(project), std::exception);
-    EXPECT_FALSE(Label().Effect().IsBackGroundEmpty());
-    EXPECT_EQ(Part().ProjectSections().BackgroundPicture, good);
+    const TProjectLoad load = form->LoadProject(project);
+    EXPECT_THAT(load.pictureProblem.toStdString(), HasSubstr("Cannot read picture"));
+    EXPECT_THAT(load.pictureProblem.toStdString(), HasSubstr(bad.toStdString()));
+    EXPECT_TRUE(Label().Effect().IsBackGroundEmpty());
+    EXPECT_EQ(Part().ProjectSections().BackgroundPicture, bad);
+    EXPECT_EQ(form->SizeSpinEdit->Value(), 40); // the rest is loaded
 }
 
 TEST_F(MainFormImageTest, LargeFixedImageAtTwiceIsPreviewedAtItsShownSize)
