@@ -45,6 +45,10 @@ struct TRenderOptions {
     std::optional<int> Margin; // with --fit only
     std::optional<int> Scale;  // 1..kRenderScaleMax; unset: the project's
     QString Background;        // empty: the project's background picture
+
+    // Styles (app/Styles.h).
+    bool ListStyles = false;
+    QString Style;             // empty: none; applied over the project, keeping its text
 };
 
 // The usage shown by --help.
