@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionSpinBox>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
@@ -49,6 +50,9 @@ std::optional<int> ParseInteger(const QString& text)
 TSpinEdit::TSpinEdit(QWidget* parent)
     : QAbstractSpinBox(parent)
 {
+    // Not WheelFocus: a wheel turned over a box the person is not using must
+    // neither take the focus nor change the value (see wheelEvent).
+    setFocusPolicy(Qt::StrongFocus);
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::TextChanged);
 }
 
@@ -92,6 +96,9 @@ void TSpinEdit::SetText(const QString& text)
 
 void TSpinEdit::stepBy(int steps)
 {
+    // Every step is 1, whatever asks for it: Qt steps by 10 for PageUp,
+    // PageDown and the Control key.
+    steps = (steps > 0) - (steps < 0);
     // Stepping starts from the value as read (the minimum for a non-number)
     // and writes through SetValue, so it always lands inside the range.
     const long long stepped = static_cast<long long>(Value()) + steps;
@@ -122,10 +129,24 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
 void TSpinEdit::focusOutEvent(QFocusEvent* event)
 {
     QAbstractSpinBox::focusOutEvent(event);
+    // The box loses the focus only when it moves to another control of the
+    // window; a dialog or menu taking over the window leaves the typed text
+    // alone until the person comes back to it.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
     // Only a number outside the range is corrected; other text stays as typed.
     const int value = Value();
     if (value < FMinValue || value > FMaxValue)
         SetValue(value);
+}
+
+void TSpinEdit::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus()) {
+        event->ignore(); // the window under the box may scroll instead
+        return;
+    }
+    QAbstractSpinBox::wheelEvent(event);
 }
 
 void TSpinEdit::TextChanged(const QString& text)

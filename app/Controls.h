@@ -5,7 +5,9 @@
 //   (the minimum for text that is not an integer, never clamped); writing
 //   clamps; losing the focus clamps an out-of-range text. The typed-character
 //   limit binds the person typing, not the program. Every text change, typed,
-//   stepped or written, emits Change.
+//   stepped or written, emits Change. Every step is 1 (arrows, keys, wheel);
+//   the wheel steps only a box that has the focus; the focus moving to
+//   another control clamps, the window losing its activation does not.
 // - TShape, the colour swatch: a 20 x 20 (at 120 pixels per inch) rectangle
 //   in a TColor, with an integer Tag where the window parks a colour.
 // - TPanel and TImage, the clickable frame and the stretched picture box.
@@ -69,6 +71,7 @@ signals:
 protected:
     StepEnabled stepEnabled() const override;
     void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void TextChanged(const QString& text);

@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 #include <cmath>
@@ -57,29 +60,55 @@ std::optional<TColor> TQtFormDialogs::PickColor(TColor initial)
     return FromQColor(FColorDialog->selectedColor());
 }
 
+namespace {
+// The face the preview is drawn with, as the dialog lists it: the family the
+// font matcher chose (with its foundry where the system has the family twice)
+// and the style it chose for the font's weight and slant. Opened on anything
+// less exact, the dialog guesses a style of its own (the first one it lists,
+// "Oblique" or "Demi Italic"), and OK would turn on styles nobody chose.
+QFont DrawnFace(const TFont& font)
+{
+    const QFontInfo drawn(QFontFromLogFont(font.LogFont()));
+    QFont face = QFontDatabase::font(drawn.family(), drawn.styleName(), std::max(1, font.Size()));
+    const TFontStyles style = font.Style();
+    face.setUnderline(style & fsUnderline);
+    face.setStrikeOut(style & fsStrikeOut);
+    return face;
+}
+
+bool SameFace(const QFont& a, const QFont& b)
+{
+    return a.family() == b.family() && QFontDatabase::styleString(a) == QFontDatabase::styleString(b);
+}
+} // namespace
+
 std::optional<FontChoice> TQtFormDialogs::PickFont(const TFont& initial)
 {
     if (!FFontDialog) {
         FFontDialog = new QFontDialog(FParent);
         FFontDialog->setObjectName(QStringLiteral("FontDialog"));
     }
-    QFont font(ToQString(initial.Name()));
-    font.setPointSize(std::max(1, initial.Size()));
-    const TFontStyles style = initial.Style();
-    font.setBold(style & fsBold);
-    font.setItalic(style & fsItalic);
-    font.setUnderline(style & fsUnderline);
-    font.setStrikeOut(style & fsStrikeOut);
-    FFontDialog->setCurrentFont(font);
+    const QFont opened = DrawnFace(initial);
+    FFontDialog->setCurrentFont(opened);
     if (FFontDialog->exec() != QDialog::Accepted)
         return std::nullopt;
 
     const QFont chosen = FFontDialog->selectedFont();
     FontChoice choice;
-    choice.face = chosen.family();
     choice.size = static_cast<int>(std::lround(chosen.pointSizeF()));
-    choice.style = (chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0)
-        | (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0);
+    const TFontStyles lines = (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0);
+    if (SameFace(chosen, opened)) {
+        // The face the preview already shows: keep the name asked for (a
+        // substituted Arial stays Arial) and the weight and slant as they were.
+        choice.face = ToQString(initial.Name());
+        choice.style = (initial.Style() & (fsBold | fsItalic)) | lines;
+    } else {
+        // Bold is a weight nearer to bold than to normal (a family's "Demi"
+        // at 600 is its bold); any slant, italic or oblique, is italic.
+        choice.face = chosen.family();
+        choice.style = (chosen.weight() >= QFont::DemiBold ? fsBold : 0)
+            | (chosen.style() != QFont::StyleNormal ? fsItalic : 0) | lines;
+    }
     // Qt's font dialog offers no colour: the font keeps the one it had.
     choice.color = initial.Color();
     return choice;
@@ -130,10 +159,9 @@ std::optional<ImageTarget> TQtFormDialogs::SavePicture(const QString& suggestedN
     QFileDialog* dialog = FileDialog(FSavePictureDialog, "SavePictureDialog");
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    // Replacing asks nothing: the picture dialog's name is corrected to the
-    // chosen format afterwards, so a question here would be about another
-    // file; and a save never destroys the old file before the new one is
-    // complete.
+    // The dialog asks nothing about replacing: the name is corrected to the
+    // chosen format afterwards, so its question could be about another file.
+    // The window asks about the name it actually writes.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setDefaultSuffix(QStringLiteral("png"));
     dialog->setNameFilters(ExportFilterList());
@@ -150,4 +178,35 @@ std::optional<ImageTarget> TQtFormDialogs::SavePicture(const QString& suggestedN
 void TQtFormDialogs::ShowError(const QString& message)
 {
     QMessageBox::critical(FParent, QApplication::applicationDisplayName(), message);
+}
+
+bool TQtFormDialogs::AskYesNo(const QString& question)
+{
+    return QMessageBox::question(FParent, QApplication::applicationDisplayName(), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+IFormDialogs::UnsavedAnswer TQtFormDialogs::AskSaveChanges(const QString& question)
+{
+    switch (QMessageBox::warning(FParent, QApplication::applicationDisplayName(), question,
+                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return UnsavedAnswer::Save;
+    case QMessageBox::Discard:
+        return UnsavedAnswer::Discard;
+    default:
+        return UnsavedAnswer::Cancel;
+    }
+}
+
+bool TQtFormDialogs::AskRestore(const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), question, QMessageBox::NoButton,
+                    FParent);
+    QPushButton* restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(restore);
+    box.exec();
+    return box.clickedButton() == restore;
 }

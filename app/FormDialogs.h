@@ -1,5 +1,5 @@
 // The dialogs of the main window (font, colour, open picture, open project,
-// save project, save picture, error message) behind one small interface, so
+// save project, save picture, error message, yes-or-no question) behind one small interface, so
 // that the window never runs a modal loop of its own and tests can answer in
 // its place. TQtFormDialogs is the real thing; each of its dialogs is created
 // on first use, keeps its object name (FontDialog, ColorDialog, ...) and
@@ -46,6 +46,29 @@ public:
     virtual std::optional<ImageTarget> SavePicture(const QString& suggestedName) = 0;
     // Tells the person why something they asked for did not happen.
     virtual void ShowError(const QString& message) = 0;
+    // Asks a yes-or-no question ("x.png already exists. Replace it?"); true
+    // for yes. Dialogs that cannot ask answer no, which keeps what is there.
+    virtual bool AskYesNo(const QString& question)
+    {
+        (void)question;
+        return false;
+    }
+    // Asks "Save changes to <name>?" before unsaved work would be set aside.
+    // Dialogs made before this question existed go on as they did then
+    // (Discard); the window's own dialogs always ask.
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+    virtual UnsavedAnswer AskSaveChanges(const QString& question)
+    {
+        (void)question;
+        return UnsavedAnswer::Discard;
+    }
+    // Offers to restore a design from a session that did not end cleanly;
+    // true for Restore, false for Discard.
+    virtual bool AskRestore(const QString& question)
+    {
+        (void)question;
+        return false;
+    }
 };
 
 // The open-picture filter: one entry for every format Qt's image readers can
@@ -65,6 +88,9 @@ public:
     std::optional<QString> SaveProject() override;
     std::optional<ImageTarget> SavePicture(const QString& suggestedName) override;
     void ShowError(const QString& message) override;
+    bool AskYesNo(const QString& question) override;
+    UnsavedAnswer AskSaveChanges(const QString& question) override;
+    bool AskRestore(const QString& question) override;
 
 private:
     QFileDialog* FileDialog(QPointer<QFileDialog>& dialog, const char* name);

@@ -76,6 +76,17 @@ QString CorrectExportFileName(const QString& fileName, int filterIndex)
     return (dot < 0 ? fileName : fileName.left(dot)) + wanted;
 }
 
+int FilterIndexForName(const QString& fileName, int filterIndex)
+{
+    const QString extension = FileNameExtension(fileName);
+    if (extension == QLatin1String(ExportFormatInfoOf(ExportFormatAt(filterIndex)).Extension))
+        return filterIndex;
+    for (const ExportFormatInfo& info : kFormats)
+        if (extension == QLatin1String(info.Extension))
+            return FilterIndexOf(info.Format);
+    return filterIndex;
+}
+
 ExportFormat FormatFromExtension(const QString& fileName)
 {
     const QString extension = FileNameExtension(fileName);

@@ -7,9 +7,9 @@
 // ExportFormat and a row to the table in ImageFormats.cpp; filter indices
 // follow the table's order.
 //
-// File names: CorrectExportFileName makes a typed name carry the selected
-// format's extension; the format always follows the dialog's filter, never the
-// typed extension. A name's extension is the text from its last "." to its end,
+// File names: a typed extension of an offered format chooses that format
+// (FilterIndexForName); CorrectExportFileName makes any other name carry the
+// selected filter's extension. A name's extension is the text from its last "." to its end,
 // provided no "/" follows that dot (on Linux "/" is the only folder separator:
 // "\" and ":" are ordinary file-name characters here).
 //
@@ -59,6 +59,12 @@ QString FileNameExtension(const QString& fileName);
 // dot is replaced, or the extension appended when it has none.
 // std::out_of_range for a filter index outside the table.
 QString CorrectExportFileName(const QString& fileName, int filterIndex);
+
+// The filter index a typed name is exported with: the chosen one, unless the
+// name ends in the extension of another offered format (.png, .jpg, .gif,
+// .bmp, any case), whose index it then is: a typed banner.jpg is a JPEG
+// whatever filter was left selected. std::out_of_range as ExportFormatAt.
+int FilterIndexForName(const QString& fileName, int filterIndex);
 
 // The format a file name asks for by its extension (.png, .jpg, .jpeg, .gif,
 // .bmp, any case); .png gives the plain PNG, never PngAlpha. Raises EPlatformError naming the file for anything else.

@@ -7,7 +7,21 @@
 #include "app/MainFormImage.h"
 #include "artfont/ArtLabel.h"
 
+#include <QFileInfo>
+
 #include <exception>
+
+namespace {
+// Whether the export may write fileName: an existing file (or a link of that
+// name) is replaced only when the person says yes.
+bool MayWrite(IFormDialogs& dialogs, const QString& fileName)
+{
+    const QFileInfo existing(fileName);
+    if (!existing.exists() && !existing.isSymLink())
+        return true;
+    return dialogs.AskYesNo(QStringLiteral("%1 already exists. Replace it?").arg(existing.fileName()));
+}
+} // namespace
 
 void TMainForm::SaveasButtonClick()
 {
@@ -15,10 +29,14 @@ void TMainForm::SaveasButtonClick()
     if (!target)
         return;
     try {
-        // The format follows the chosen filter, never the typed extension.
-        const QString fileName = CorrectExportFileName(target->name, target->filterIndex);
+        // A typed extension of an offered format chooses the format; any
+        // other name takes the chosen filter's extension.
+        const int filterIndex = FilterIndexForName(target->name, target->filterIndex);
+        const QString fileName = CorrectExportFileName(target->name, filterIndex);
         FSavePictureName = fileName;
-        ExportImage(fileName, target->filterIndex);
+        if (!MayWrite(*FDialogs, fileName))
+            return;
+        ExportImage(fileName, filterIndex);
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));
     }

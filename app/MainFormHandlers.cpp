@@ -17,6 +17,10 @@ QGroupBox* TMainForm::GroupOfSwitch(const QObject* sender) const
         return GradualGroupBox;
     if (sender == TextureCheckBox)
         return TextureGroupBox;
+    if (sender && sender == StrokeCheckBox)
+        return StrokeGroupBox;
+    if (sender && sender == GlowCheckBox)
+        return GlowGroupBox;
     return nullptr;
 }
 
@@ -103,20 +107,28 @@ void TMainForm::FontButtonClick()
 void TMainForm::ImageClick()
 {
     const std::optional<QString> fileName = FDialogs->OpenPicture();
-    if (!fileName)
-        return;
+    if (fileName)
+        UseTexturePicture(*fileName);
+}
+
+bool TMainForm::UseTexturePicture(const QString& fileName)
+{
     // Decode once into a holder of our own: a file that cannot be read leaves
     // the picture box and the texture exactly as they were.
     TPicture picture;
     try {
-        picture.LoadFromFile(FromQString(*fileName));
+        picture.LoadFromFile(FromQString(fileName));
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));
-        return;
+        return false;
     }
+    // A picture dropped on the window turns the texture on; a click can only
+    // come while it is on.
+    TextureCheckBox->setChecked(true);
     Image->Picture().Assign(&picture);
     Image->SetShowHint(true);
-    Image->SetHint(*fileName);
+    Image->SetHint(fileName);
     AssignTexturePicture(&picture);
     RefreshArt();
+    return true;
 }

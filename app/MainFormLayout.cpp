@@ -4,6 +4,7 @@
 #include "app/MainForms.h"
 
 #include "app/Controls.h"
+#include "app/ListRowDelegate.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -37,6 +38,8 @@ constexpr GroupSwitchPlace GroupSwitchPlaces[] = {
     {&TMainForm::TextureCheckBox, &TMainForm::TextureGroupBox, 10},
     {&TMainForm::GradualCheckBox, &TMainForm::GradualGroupBox, 14},
     {&TMainForm::ShadowCheckBox, &TMainForm::ShadowGroupBox, 12},
+    {&TMainForm::StrokeCheckBox, &TMainForm::StrokeGroupBox, 12},
+    {&TMainForm::GlowCheckBox, &TMainForm::GlowGroupBox, 12},
 };
 
 // The top of a group box's frame line, in the group box's coordinates.
@@ -78,6 +81,8 @@ void TMainForm::ConfigureControls()
     TextEdit->setMaxLength(MaxTextLength);
     TextureComboBox->setCurrentIndex(0); // "Normal"
     GradualComboBox->setCurrentIndex(0); // "Left to Right"
+    TextureComboBox->setItemDelegate(new TListRowDelegate(16, TextureComboBox));
+    GradualComboBox->setItemDelegate(new TListRowDelegate(16, GradualComboBox));
 
     FontCombox->setItemDelegate(new TFontFamilyDelegate(20, FontCombox));
     // The list holds every installed family: size the box by its own
@@ -155,7 +160,8 @@ void TMainForm::PlaceGroupSwitches()
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        && (watched == TextureGroupBox || watched == GradualGroupBox || watched == ShadowGroupBox))
+        && (watched == TextureGroupBox || watched == GradualGroupBox || watched == ShadowGroupBox
+            || watched == StrokeGroupBox || watched == GlowGroupBox))
         PlaceGroupSwitches();
     return QWidget::eventFilter(watched, event);
 }

@@ -68,6 +68,15 @@ TProjectSettings SettingsShown(const TMainForm& form)
     s.angle = form.AngleSpinEdit->Value();
     s.noise = form.NoiseSpinEdit->Value();
     s.spray = form.SpraySpinEdit->Value();
+
+    s.letterSpacing = form.SpacingSpinEdit->Value();
+    s.stroke = form.StrokeCheckBox->isChecked();
+    s.strokeColor = form.StrokeColorShape->BrushColor();
+    s.strokeWidth = form.StrokeWidthSpinEdit->Value();
+    s.glow = form.GlowCheckBox->isChecked();
+    s.glowColor = form.GlowColorShape->BrushColor();
+    s.glowSize = form.GlowSizeSpinEdit->Value();
+    s.glowStrength = form.GlowStrengthSpinEdit->Value();
     return s;
 }
 
@@ -81,6 +90,8 @@ void SetIfStored(TSpinEdit* box, const std::optional<int>& value)
 // and brought to the front by the next load that leaves something out.
 void ShowLoadNotice(QWidget* window, const QString& problem)
 {
+    if (problem.isEmpty())
+        return;
     auto* notice = window->findChild<QMessageBox*>(QStringLiteral("ProjectLoadNotice"));
     if (!notice) {
         notice = new QMessageBox(QMessageBox::Warning, window->windowTitle(), QString(), QMessageBox::Ok, window);
@@ -108,6 +119,7 @@ void TMainForm::SaveButtonClick()
         return;
     try {
         SaveProject(*fileName);
+        ProjectSaved(*fileName);
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));
     }
@@ -115,13 +127,15 @@ void TMainForm::SaveButtonClick()
 
 void TMainForm::LoadButtonClick()
 {
+    if (!MayDiscardChanges())
+        return;
     const std::optional<QString> fileName = FDialogs->OpenProject();
     if (!fileName)
         return;
     try {
         const TProjectLoad load = LoadProject(*fileName);
-        if (!load.Complete())
-            ShowLoadNotice(this, load.pictureProblem);
+        ProjectLoaded(*fileName);
+        ReportLoadProblem(load);
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));
     }
@@ -137,6 +151,11 @@ void TMainForm::SaveProject(const QString& fileName)
     // The image's own sections, after all the others.
     WriteImageSections(ini, FImage->ProjectSections());
     ini.UpdateFile();
+}
+
+void TMainForm::ReportLoadProblem(const TProjectLoad& load)
+{
+    ShowLoadNotice(this, load.pictureProblem);
 }
 
 TProjectLoad TMainForm::LoadProject(const QString& fileName)
@@ -214,6 +233,16 @@ TProjectLoad TMainForm::LoadProject(const QString& fileName)
 
     // The image's size, scale and background picture (none in older files).
     const QString backgroundProblem = FImage->ApplyProjectSections(imageSections);
+    // Letter spacing, stroke and glow; the value boxes clamp. Each switch
+    // before its colour, as above.
+    SpacingSpinEdit->SetValue(file.letterSpacing);
+    StrokeCheckBox->setChecked(file.stroke);
+    StrokeColorShape->SetBrushColor(file.strokeColor);
+    StrokeWidthSpinEdit->SetValue(file.strokeWidth);
+    GlowCheckBox->setChecked(file.glow);
+    GlowColorShape->SetBrushColor(file.glowColor);
+    GlowSizeSpinEdit->SetValue(file.glowSize);
+    GlowStrengthSpinEdit->SetValue(file.glowStrength);
 
     RefreshArt();
     return TProjectLoad{picture.problem.isEmpty() ? backgroundProblem : picture.problem};

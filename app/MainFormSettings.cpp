@@ -91,6 +91,7 @@ void TMainForm::ApplySettings()
     effect.SetOutline(OutlineCheckBox->isChecked());
     effect.SetHorzMirror(HorzMirrorCheckBox->isChecked());
     effect.SetVertMirror(VertMirrorCheckBox->isChecked());
+    ApplyStrokeGlowSettings(effect);
 }
 
 void TMainForm::ShowSettings()
@@ -131,4 +132,5 @@ void TMainForm::ShowSettings()
     ShadowCheckBoxClick(ShadowCheckBox);
     ShadowCheckBoxClick(GradualCheckBox);
     ShadowCheckBoxClick(TextureCheckBox);
+    ShowStrokeGlowSettings(effect);
 }

@@ -2,6 +2,7 @@
 #include "app/MainForms.h"
 
 #include "app/Controls.h"
+#include "app/DesignHistory.h"
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
 #include "app/MainFormStyles.h"
@@ -21,10 +22,13 @@ TMainForm::TMainForm(QWidget* parent)
 {
     setupUi(this);
     ConfigureControls();
+    BuildStrokeGlowControls();
     ArrangeLayout();
     ConnectEvents();
     FormCreate();
     SizeAndCentreWindow();
+    SetUpUndo();
+    SetUpFileActions();
 }
 
 TMainForm::~TMainForm()
@@ -125,6 +129,8 @@ void TMainForm::RefreshArt()
 {
     if (FUpdating)
         return;
+    if (FHistory)
+        FHistory->ChangeSeen(); // an undo step once the change is complete
     {
         const TFlagGuard updating(FUpdating);
         const TRefreshBracket bracket(*FArtLabel);

@@ -11,7 +11,10 @@
 // Files: MainForms.cpp (creation, wiring, the transfer), MainFormLayout.cpp
 // (ranges, sizes, the group switches' places), MainFormSettings.cpp (the two
 // transfers), MainFormHandlers.cpp (the event handlers), MainFormProject.cpp
-// (project files), MainFormExport.cpp (image export).
+// (project files), MainFormExport.cpp (image export), MainFormStrokeGlow.cpp
+// (the Stroke and Glow groups and the Spacing box, built in code),
+// MainFormImage.cpp (the image's size, scale and background), MainFormUndo.cpp
+// (undo and redo), MainFormFile.cpp (the current file, shortcuts, closing).
 #pragma once
 
 #include "app/FormDialogs.h"
@@ -23,8 +26,14 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
+class TArtEffect;
 class TArtLabel;
 class TMainFormImage;
+class TSpinEdit;
+class TShape;
+class TCrashRecovery;
+class TDesignHistory;
 
 // The application title, which is also the preview's first text.
 inline constexpr char LettrivexTitle[] = "Lettrivex";
@@ -72,6 +81,8 @@ public:
     // an otherwise complete load and reported in the result.
     void SaveProject(const QString& fileName);
     TProjectLoad LoadProject(const QString& fileName);
+    // Shows, without blocking, what a load left out (nothing when complete).
+    void ReportLoadProblem(const TProjectLoad& load);
     // What "Save as Image ..." does once a name and format are chosen
     // (MainFormExport.cpp): the preview's pixels into that file.
     void ExportImage(const QString& fileName, int filterIndex);
@@ -89,6 +100,21 @@ public slots:
     void LoadButtonClick();
     void SaveasButtonClick();
 
+public:
+    // Stroke, glow and letter spacing (MainFormStrokeGlow.cpp): the groups
+    // work as the Shadow group does; all are off in a new window.
+    QLabel* SpacingLabel = nullptr;
+    TSpinEdit* SpacingSpinEdit = nullptr;
+    QGroupBox* StrokeGroupBox = nullptr;
+    QCheckBox* StrokeCheckBox = nullptr;
+    TShape* StrokeColorShape = nullptr;
+    TSpinEdit* StrokeWidthSpinEdit = nullptr;
+    QGroupBox* GlowGroupBox = nullptr;
+    QCheckBox* GlowCheckBox = nullptr;
+    TShape* GlowColorShape = nullptr;
+    TSpinEdit* GlowSizeSpinEdit = nullptr;
+    TSpinEdit* GlowStrengthSpinEdit = nullptr;
+
 private:
     void FormCreate();
     void RefreshArt();
@@ -102,6 +128,11 @@ private:
     void SizeAndCentreWindow();
     void ConnectEvents();
 
+    // MainFormStrokeGlow.cpp
+    void BuildStrokeGlowControls();
+    void ApplyStrokeGlowSettings(TArtEffect& effect);
+    void ShowStrokeGlowSettings(const TArtEffect& effect);
+
     // The group a switch turns on and off; null for any other check box.
     QGroupBox* GroupOfSwitch(const QObject* sender) const;
     // Assigns the texture picture inside an update bracket, so the picture's
@@ -110,6 +141,54 @@ private:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+    // --- Undo and the current file (MainFormUndo.cpp, MainFormFile.cpp) ---
+public:
+    TDesignHistory& History() { return *FHistory; }
+    // The project file last loaded or saved; empty before the first.
+    QString CurrentFile() const { return FCurrentFile; }
+    // Loads a project as the Load button does once a file is chosen (the
+    // command line, a drop, a recent entry): after the unsaved-changes
+    // question; errors are shown. True when it was loaded.
+    bool OpenProjectFile(const QString& fileName);
+    // Ctrl+S: to the current file, through the dialog while there is none.
+    // Ctrl+Shift+S: always through the dialog. True when saved.
+    bool SaveCurrentProject();
+    bool SaveProjectAs();
+    // With unsaved changes, asks "Save changes to <name>?": true when the
+    // caller may go on (saved or discarded), false for Cancel.
+    bool MayDiscardChanges();
+    TCrashRecovery& Recovery() { return *FRecovery; }
+    // At start-up: the size and place the window had when it last closed.
+    void RestoreWindowGeometry();
+    // At start-up: offers to restore the design of a session that did not
+    // end cleanly (MainFormFile.cpp).
+    void OfferRecovery();
+    // Makes a picture file the texture, as ImageClick does once a file is
+    // chosen, turning the texture on; errors are shown. True when it did.
+    bool UseTexturePicture(const QString& fileName);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // MainFormDrop.cpp: a project dropped anywhere loads; a picture dropped
+    // on the texture group or the preview becomes the texture.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void SetUpUndo();
+    void SetUpFileActions();
+    bool SaveProjectTo(const QString& fileName);
+    // Bookkeeping after a load or save: the undo step, the clean state, the
+    // title.
+    void ProjectLoaded(const QString& fileName);
+    void ProjectSaved(const QString& fileName);
+    void ShowCurrentFile();
+
+    TDesignHistory* FHistory = nullptr;
+    TCrashRecovery* FRecovery = nullptr;
+    QString FCurrentFile;
 
     bool FUpdating = false;
     TArtLabel* FArtLabel = nullptr;

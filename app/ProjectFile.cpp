@@ -26,6 +26,8 @@ constexpr char16_t Color[] = u"color";
 constexpr char16_t Gradual[] = u"gradual";
 constexpr char16_t Shadow[] = u"shadow";
 constexpr char16_t Effect[] = u"effect";
+constexpr char16_t Stroke[] = u"stroke";
+constexpr char16_t Glow[] = u"glow";
 
 const TProjectKey Keys[] = {
     {Text, u"Text", &S::text},
@@ -59,6 +61,15 @@ const TProjectKey Keys[] = {
     {Effect, u"Angle", &S::angle},
     {Effect, u"Noise", &S::noise},
     {Effect, u"Spray", &S::spray},
+    // Letter spacing, stroke and glow.
+    {Effect, u"LetterSpacing", &S::letterSpacing},
+    {Stroke, u"Stroke", &S::stroke},
+    {Stroke, u"StrokeColor", &S::strokeColor},
+    {Stroke, u"StrokeWidth", &S::strokeWidth},
+    {Glow, u"Glow", &S::glow},
+    {Glow, u"GlowColor", &S::glowColor},
+    {Glow, u"GlowSize", &S::glowSize},
+    {Glow, u"GlowStrength", &S::glowStrength},
 };
 
 // The integer stored under the key, or nothing when the key is missing or its

@@ -6,10 +6,13 @@
 // and the reader walk that one table. A member's initial value is what a load
 // gives a key that the file lacks or that does not parse.
 //
-// Sections, in order: text, font, texture, color, gradual, shadow and effect.
+// Sections, in order: text, font, texture, color, gradual, shadow, effect,
+// stroke and glow.
 // The first six are those every project file has always had; effect (the
 // text's blur, alpha, angle, noise and spray) came later, so older files lack
 // it and its values are optional: a load leaves those boxes as they are.
+// Stroke, glow and LetterSpacing (in effect) came last; a file without them
+// loads with all three off.
 //
 // Adding a section: members in TProjectSettings, its keys at the end of the
 // table in ProjectFile.cpp (after every section already there, so older
@@ -72,6 +75,19 @@ struct TProjectSettings {
     std::optional<int> angle;
     std::optional<int> noise;
     std::optional<int> spray;
+
+    // Letter spacing (in effect), stroke and glow: absent from older files,
+    // which load with all three off.
+    int letterSpacing = 0;
+    // stroke
+    bool stroke = false;
+    TColor strokeColor = 0x0000FF;
+    int strokeWidth = 3;
+    // glow
+    bool glow = false;
+    TColor glowColor = 0x00D7FF;
+    int glowSize = 10;
+    int glowStrength = 75;
 };
 
 // Where one key's value lives in TProjectSettings; the member's type is the

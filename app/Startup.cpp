@@ -6,6 +6,8 @@
 #include "app/Version.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 
@@ -33,7 +35,23 @@ public:
         QMessageBox::critical(activeWindow(), applicationDisplayName(), message);
     }
 };
+
+void DescribeCommandLine(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Turns one line of text into a decorated image."));
+    parser.addPositionalArgument(QStringLiteral("project"), QStringLiteral("A project (.art) to open."),
+                                 QStringLiteral("[project]"));
+}
 } // namespace
+
+QString ProjectToOpen(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.parse(arguments);
+    const QStringList files = parser.positionalArguments();
+    return files.isEmpty() ? QString() : QFileInfo(files.constFirst()).absoluteFilePath();
+}
 
 QString MissingDisplayReason()
 {
@@ -64,10 +82,19 @@ int RunLettrivex(int argc, char** argv)
     // Ties the window to lettrivex.desktop, whose icon the desktop shows.
     QApplication::setDesktopFileName(QStringLiteral("lettrivex"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lettrivex.svg")));
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.addHelpOption();
+    parser.process(app); // --help answers and ends here
     TMainForm mainForm;
     MainForm = &mainForm;
     InstallAboutBox(mainForm);
+    mainForm.RestoreWindowGeometry();
     mainForm.show();
+    mainForm.OfferRecovery();
+    const QString project = ProjectToOpen(QApplication::arguments());
+    if (!project.isEmpty())
+        mainForm.OpenProjectFile(project);
     const int code = app.exec();
     MainForm = nullptr;
     return code;

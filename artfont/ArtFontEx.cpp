@@ -2,6 +2,7 @@
 
 #include "artfont/ArtPlacement.h"
 #include "artfont/ArtScaledFilters.h"
+#include "artfont/ArtStrokeGlow.h"
 #include "platform/Random.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ TArtFontEx::~TArtFontEx()
 TSize TArtFontEx::TextExtent(const TString& text)
 {
     TSize size;
+    const LetterSpacingScope spaced(FCanvas, ScaledLength(FEffect->LetterSpacing(), FScale));
     if (FCanvas && FEffect->Angle() != 0) {
         RotatedFontScope rotated(*FCanvas, FEffect->Angle());
         size = BaseTextExtent(text);
@@ -67,23 +69,29 @@ TSize TArtFontEx::TextExtent(const TString& text)
         size.cx += std::abs(offset.X);
         size.cy += std::abs(offset.Y);
     }
+    // Stroke and glow reach beyond the glyphs on every side.
+    const int around = StrokeGlowMargin(*FEffect, FScale);
+    size.cx += 2 * around;
+    size.cy += 2 * around;
     return size;
 }
 
 TPoint TArtFontEx::ShadowOrigin() const
 {
+    const int around = StrokeGlowMargin(*FEffect, FScale);
     if (!FEffect->Shadow().Enabled())
-        return TPoint{0, 0};
+        return TPoint{around, around};
     const TPoint offset = ScaledShadowOffset();
-    return TPoint{std::max(offset.X, 0), std::max(offset.Y, 0)};
+    return TPoint{std::max(offset.X, 0) + around, std::max(offset.Y, 0) + around};
 }
 
 TPoint TArtFontEx::TextOrigin() const
 {
+    const int around = StrokeGlowMargin(*FEffect, FScale);
     if (!FEffect->Shadow().Enabled())
-        return TPoint{0, 0};
+        return TPoint{around, around};
     const TPoint offset = ScaledShadowOffset();
-    return TPoint{std::max(-offset.X, 0), std::max(-offset.Y, 0)};
+    return TPoint{std::max(-offset.X, 0) + around, std::max(-offset.Y, 0) + around};
 }
 
 TRect VisibleMaskWindow(TSize full, TPoint textAt, std::optional<TPoint> shadowAt, TSize canvas, int margin)
@@ -135,6 +143,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         return;
     TArtEffect& effect = *FEffect;
     TArtShadow& shadow = effect.Shadow();
+    const LetterSpacingScope spaced(FCanvas, ScaledLength(effect.LetterSpacing(), FScale));
     RotatedFontScope rotated(*FCanvas, effect.Angle());
 
     TPoint textAt{x, y};
@@ -145,6 +154,11 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         textAt = TPoint{x + t.X, y + t.Y};
         shadowAt = TPoint{x + s.X, y + s.Y};
     }
+    // Stroke and glow: the glyphs sit `around` in from the drawing's edges,
+    // and glyphs up to `around` off the canvas still reach it.
+    const int around = StrokeGlowMargin(effect, FScale);
+    if (around > 0 && !shadow.Enabled())
+        textAt = TPoint{x + around, y + around};
 
     // Usually only the part of the text that can reach the canvas is
     // rasterised, with a margin for the filters that read neighbours (outline
@@ -159,11 +173,13 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     const int spray = ScaledSpray();
     const int margin = 3 * std::max(1, int(std::ceil(FScale))) + spray;
     const bool drawsRandom = spray > 0 || effect.Noise() > 0;
+    const auto seen = [around](TPoint at) { return TPoint{at.X + around, at.Y + around}; };
     const TRect window =
         drawsRandom && WholeRasterBytes(full, FMask->Scale()) <= FWholeRasterBudget
             ? Rect(0, 0, std::max(full.cx, 0), std::max(full.cy, 0))
-            : VisibleMaskWindow(full, textAt, shadow.Enabled() ? std::optional(shadowAt) : std::nullopt,
-                                TSize{FCanvas->SurfaceWidth(), FCanvas->SurfaceHeight()}, margin);
+            : VisibleMaskWindow(full, seen(textAt), shadow.Enabled() ? std::optional(seen(shadowAt)) : std::nullopt,
+                                TSize{FCanvas->SurfaceWidth() + 2 * around, FCanvas->SurfaceHeight() + 2 * around},
+                                margin);
     // The mirrors flip the whole text: render the mirror image of the window.
     TRect source = window;
     if (effect.HorzMirror()) {
@@ -191,19 +207,31 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         FMask->FlipHorz();
     if (effect.VertMirror())
         FMask->FlipVert();
+    TArtStrokeGlowLayers* layers = nullptr;
+    if (around > 0) {
+        if (!FStrokeGlow)
+            FStrokeGlow = std::make_unique<TArtStrokeGlowLayers>(this, effect);
+        layers = FStrokeGlow.get();
+        layers->SetScale(FScale);
+        layers->Build(*FMask);
+    }
 
     const TBrushStyle brushStyle = FCanvas->Brush().Style;
     if (shadow.Enabled()) {
         // The shadow works on a copy, so outline, spray and mirrors ran once for both.
         TArtMask shadowMask(this);
-        shadowMask.Assign(FMask.get());
+        shadowMask.Assign(layers ? &layers->ShadowCaster(*FMask) : FMask.get());
+        const int inset = layers ? layers->ShadowInset() : 0;
         if (shadow.Blur() > 0)
             ApplyBlur(shadowMask, shadow.Blur());
-        FBlend->BlendColor(shadowAt.X, shadowAt.Y, shadow.Color(), ShadowAlpha(effect.Alpha(), shadow.Alpha()),
-                           shadowMask);
+        FBlend->BlendColor(shadowAt.X - inset, shadowAt.Y - inset, shadow.Color(),
+                           ShadowAlpha(effect.Alpha(), shadow.Alpha()), shadowMask);
         // The text must blend over the shadow, not over a fresh brush rectangle.
         FCanvas->Brush().Style = bsClear;
     }
+
+    if (layers)
+        layers->Draw(*FBlend, *FCanvas, textAt, effect.Alpha());
 
     if (effect.Blur() > 0)
         ApplyBlur(*FMask, effect.Blur());
@@ -226,7 +254,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         FBlend->BlendColor(textAt.X, textAt.Y, FCanvas->Font().Color(), effect.Alpha(), *FMask);
     }
 
-    if (shadow.Enabled())
+    if (shadow.Enabled() || layers)
         FCanvas->Brush().Style = brushStyle;
 }
 

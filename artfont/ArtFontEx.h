@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+class TArtStrokeGlowLayers;
+
 class TArtFontEx : public TArtFont {
 public:
     explicit TArtFontEx(TCanvas* canvas);
@@ -76,6 +78,8 @@ private:
     void ApplyOutline();
     void ApplyBlur(TArtMask& mask, std::uint8_t strength);
     std::int64_t FWholeRasterBudget = DefaultWholeRasterBudget;
+    // The stroke and glow of the last drawing (ArtStrokeGlow.h); made on first use.
+    std::unique_ptr<TArtStrokeGlowLayers> FStrokeGlow;
 };
 
 // Bytes of the scratch raster of a whole mask of `full` pixels at `scale`

@@ -32,6 +32,7 @@ TLogFont ScaledFont(const TLogFont& log, int scale)
     TLogFont scaled = log;
     scaled.Height = log.Height * scale;
     scaled.Width = log.Width * scale;
+    scaled.CharExtra = log.CharExtra * scale;
     return scaled;
 }
 } // namespace

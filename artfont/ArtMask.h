@@ -54,6 +54,10 @@ public:
     void FlipHorz();
     void FlipVert();
 
+    // This mask becomes a copy of source with `margin` uncovered pixels on
+    // every side (ArtStrokeGlow.cpp): the room stroke and glow draw into.
+    void AssignPadded(const TArtMask& source, int margin);
+
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     int RowSize() const { return FRowSize; }

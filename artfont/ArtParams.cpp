@@ -1,5 +1,7 @@
 #include "artfont/ArtParams.h"
 
+#include "artfont/ArtStrokeGlowParams.h"
+
 #include <array>
 #include <stdexcept>
 #include <type_traits>
@@ -280,6 +282,8 @@ TArtEffect::TArtEffect(TNotifyEvent onChange) : TArtNotifyClass(std::move(onChan
     FShadow = std::make_unique<TArtShadow>(child());
     FGradual = std::make_unique<TArtGradual>(child());
     FTexture = std::make_unique<TArtTexture>(child());
+    FStroke = std::make_unique<TArtStroke>(child());
+    FGlow = std::make_unique<TArtGlow>(child());
 }
 
 TArtEffect::~TArtEffect()
@@ -287,6 +291,8 @@ TArtEffect::~TArtEffect()
     FShadow.reset();
     FGradual.reset();
     FTexture.reset();
+    FStroke.reset();
+    FGlow.reset();
 }
 
 void TArtEffect::Assign(const TPersistent* source)
@@ -304,6 +310,9 @@ void TArtEffect::Assign(const TPersistent* source)
         FShadow->Assign(other->FShadow.get());
         FGradual->Assign(other->FGradual.get());
         FTexture->Assign(other->FTexture.get());
+        FLetterSpacing = other->FLetterSpacing;
+        FStroke->Assign(other->FStroke.get());
+        FGlow->Assign(other->FGlow.get());
     }
 }
 

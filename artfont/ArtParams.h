@@ -70,6 +70,9 @@ enum TGradualStyle : std::uint8_t { gsLeftToRight, gsRightToLeft, gsTopToBottom,
 enum TTextureMode : std::uint8_t { tmTiled, tmStretched, tmCenter, tmNormal };
 enum TBackGroundMode : std::uint8_t { bmTiled, bmStretched, bmCenter, bmNormal };
 
+class TArtStroke; // ArtStrokeGlowParams.h
+class TArtGlow;
+
 // One row of a class's published-property metadata. Default holds the declared
 // default as an integer: a colour as its signed TColor value, a Boolean as 0
 // or 1, an enumeration as its ordinal; nullopt when the property declares none
@@ -264,6 +267,15 @@ public:
     bool VertMirror() const { return FVertMirror; }
     void SetVertMirror(bool value);
 
+    // Stroke, glow and letter spacing (defined in ArtStrokeGlowParams.cpp);
+    // all three off in a new effect.
+    TArtStroke& Stroke();
+    const TArtStroke& Stroke() const;
+    TArtGlow& Glow();
+    const TArtGlow& Glow() const;
+    std::int8_t LetterSpacing() const { return FLetterSpacing; }
+    void SetLetterSpacing(int value);
+
     static std::span<const TPublishedDefault> PublishedDefaults();
     static std::optional<std::int64_t> DeclaredDefault(std::string_view property);
 
@@ -279,6 +291,9 @@ private:
     TAngle FAngle = 0;
     bool FHorzMirror = false;
     bool FVertMirror = false;
+    std::unique_ptr<TArtStroke> FStroke;
+    std::unique_ptr<TArtGlow> FGlow;
+    std::int8_t FLetterSpacing = 0;
 };
 
 // Label-level parameters, bound to the label that owns the object (not owned;

@@ -11,6 +11,7 @@
 //   lettrivex-bench --benchmark_filter='^TextOut/large-all$'
 // (bench/measure-scenes.sh runs every scene that way).
 #include "artfont/ArtFontEx.h"
+#include "artfont/ArtStrokeGlowParams.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,8 @@ struct Scene {
     // Repeats `text` to this many characters and draws it centred on a
     // preview-sized canvas: only the visible part is rendered.
     int repeatTo = 0;
+    // Every effect plus the widest stroke and glow (64 pixels each).
+    bool strokeGlow = false;
 };
 
 const Scene Scenes[] = {
@@ -47,6 +50,8 @@ const Scene Scenes[] = {
     {"TextOut/large-all/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, true},
     {"TextOut/large-rotated/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 30, true},
     {"TextOut/10000-chars-clipped", u"LETTRIVEX Lettrivex LETTRIVEX! ", 200, true, 0, true, 10000},
+    {"TextOut/large-stroke-glow", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, false, 0, true},
+    {"TextOut/large-stroke-glow/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, true, 0, true},
 };
 
 // The preview label's size in a newly started window at 96 ppi.
@@ -95,6 +100,12 @@ void TextOutScene(benchmark::State& state, const Scene& scene)
     if (scene.allEffects)
         SwitchOnAllEffects(engine.Effect());
     engine.Effect().SetAngle(scene.angle);
+    if (scene.strokeGlow) {
+        engine.Effect().Stroke().SetEnabled(true);
+        engine.Effect().Stroke().SetWidth(64);
+        engine.Effect().Glow().SetEnabled(true);
+        engine.Effect().Glow().SetSize(64);
+    }
 
     TString text = scene.text;
     while (scene.repeatTo > 0 && int(text.size()) < scene.repeatTo)

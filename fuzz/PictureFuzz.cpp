@@ -8,8 +8,10 @@
 // Properties checked:
 //  - a failed load raises EPlatformError naming the file, keeps the previous
 //    picture and raises no change event;
-//  - a load that works raises exactly one change event, and the picture's
-//    pixels stay within the image allocation limit;
+//  - a load that works raises exactly one change event, the picture's
+//    pixels stay within the image allocation limit, and a second load of
+//    the same file gives the same pixels (no pixel comes from memory the
+//    decoder never wrote);
 //  - drawing never writes outside the bitmap (AddressSanitizer watches).
 #include "FuzzSupport.h"
 #include "PictureFuzzInput.h"
@@ -105,6 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!graphic->Empty());
     const qint64 bytes = qint64(graphic->Raster().sizeInBytes());
     FUZZ_CHECK(bytes <= qint64(AllocationLimitMiB) * 1024 * 1024);
+    TPicture again;
+    again.LoadFromFile(FromQString(path));
+    FUZZ_CHECK(again.Graphic()->Raster() == graphic->Raster());
     DrawEveryWay(graphic, input->Layout);
     return 0;
 }

@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -160,11 +163,46 @@ QFont QFontFromLogFont(const TLogFont& log)
         if (avg > 0)
             font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * log.Width / avg)), 1, 4000));
     }
+    if (log.CharExtra != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, log.CharExtra);
     return font;
 }
 
+namespace {
+// Where the furthest letter ends: its pen position (spacing included) plus
+// its own advance. With negative letter spacing the letters overlap and one
+// of them can end beyond the pen's final position, which has the spacing
+// after the last letter taken off as well.
+int FurthestLetterEnd(const QFont& font, const QString& text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e9);
+    layout.endLayout();
+    qreal end = 0;
+    if (!line.isValid())
+        return 0;
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QList<QPointF> positions = run.positions();
+        const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+        for (qsizetype i = 0; i < positions.size() && i < advances.size(); ++i)
+            end = std::max(end, positions[i].x() + advances[i].x());
+    }
+    return static_cast<int>(std::ceil(end));
+}
+} // namespace
+
 TSize MeasureTextExtent(const TLogFont& log, const TString& text)
 {
-    const QFontMetrics m(QFontFromLogFont(log));
-    return TSize{m.horizontalAdvance(ToQString(text)), m.ascent() + m.descent()};
+    const QFont font = QFontFromLogFont(log);
+    const QFontMetrics m(font);
+    const QString qtext = ToQString(text);
+    int width = m.horizontalAdvance(qtext);
+    // Negative spacing must not cut the letters off: the text is as wide as
+    // its furthest letter reaches.
+    if (log.CharExtra < 0 && !qtext.isEmpty())
+        width = std::max(width, FurthestLetterEnd(font, qtext));
+    return TSize{width, m.ascent() + m.descent()};
 }

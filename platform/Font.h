@@ -38,6 +38,10 @@ struct TLogFont {
     bool StrikeOut = false;
     std::uint8_t CharSet = DEFAULT_CHARSET;
     TString FaceName;
+    // Extra advance after every character, in pixels; 0 draws as before.
+    // Letter spacing travels in the record so that measuring and drawing
+    // (and the rasteriser's kept coverage) see the same font.
+    std::int32_t CharExtra = 0;
     friend bool operator==(const TLogFont&, const TLogFont&) = default;
 };
 

@@ -13,6 +13,8 @@ PACKAGES=(
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
+  # URW Bookman: a family without a regular weight, for the font dialog's tests
+  fonts-urw-base35
   xvfb xauth
   pandoc
   dpkg-dev file lintian appstream desktop-file-utils shared-mime-info bash-completion

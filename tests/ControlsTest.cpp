@@ -1,18 +1,32 @@
 // The window's own control kinds: the value box, the colour swatch, the
-// picture box's hint, the font list's look and its face matching, and the
-// open-picture filter.
+// picture box's hint, the font list's look and its face matching, the
+// open-picture filter and the font dialog's round trip.
 #include "app/Controls.h"
 #include "app/FormDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// Readable QStrings in failure messages.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 struct Range {
@@ -28,9 +42,9 @@ void Configure(TSpinEdit& box, Range range)
     box.SetMaxLength(range.maxLength);
 }
 
-void LoseFocus(QWidget& widget)
+void LoseFocus(QWidget& widget, Qt::FocusReason reason = Qt::TabFocusReason)
 {
-    QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
+    QFocusEvent event(QEvent::FocusOut, reason);
     QCoreApplication::sendEvent(&widget, &event);
 }
 
@@ -137,9 +151,13 @@ TEST(SpinEditTest, StepsByOneFromTheValueAsReadAndClamps)
         QString text;
         Qt::Key key;
         QString expected;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     };
     const Case cases[] = {
         {"up", "5", Qt::Key_Up, "6"},
+        {"page up steps by one too", "5", Qt::Key_PageUp, "6"},
+        {"page down steps by one too", "5", Qt::Key_PageDown, "4"},
+        {"control and up steps by one", "5", Qt::Key_Up, "6", Qt::ControlModifier},
         {"down", "5", Qt::Key_Down, "4"},
         {"up at maximum stays", "100", Qt::Key_Up, "100"},
         {"down at minimum stays", "0", Qt::Key_Down, "0"},
@@ -151,7 +169,7 @@ TEST(SpinEditTest, StepsByOneFromTheValueAsReadAndClamps)
         TSpinEdit box;
         Configure(box, {0, 100, 3});
         box.SetText(c.text);
-        QTest::keyClick(&box, c.key);
+        QTest::keyClick(&box, c.key, c.modifiers);
         EXPECT_EQ(box.Text(), c.expected) << c.name;
     }
 }
@@ -180,6 +198,76 @@ TEST(SpinEditTest, LosingFocusClampsOnlyANumberOutsideTheRange)
         EXPECT_EQ(box.Text(), c.expected) << c.name;
         EXPECT_EQ(changes.count(), c.changes) << c.name;
     }
+}
+
+TEST(SpinEditTest, OnlyAMoveToAnotherControlClampsNotTheWindowLosingItsActivation)
+{
+    // A dialog or a menu taking over the window leaves a half-typed value as
+    // it is; the person comes back to it.
+    struct Case {
+        Qt::FocusReason reason;
+        QString expected;
+    };
+    const Case cases[] = {
+        {Qt::TabFocusReason, "100"},
+        {Qt::BacktabFocusReason, "100"},
+        {Qt::MouseFocusReason, "100"},
+        {Qt::ShortcutFocusReason, "100"},
+        {Qt::OtherFocusReason, "100"},
+        {Qt::ActiveWindowFocusReason, "999"},
+        {Qt::PopupFocusReason, "999"},
+    };
+    for (const Case& c : cases) {
+        TSpinEdit box;
+        Configure(box, {0, 100, 3});
+        box.SetText("999");
+        LoseFocus(box, c.reason);
+        EXPECT_EQ(box.Text(), c.expected) << c.reason;
+    }
+}
+
+namespace {
+// Turns the mouse wheel over the middle of a widget, delivered as the window
+// system delivers it (spontaneous, so the application's focus rules apply).
+void TurnWheel(QWidget& over, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = over.childAt(over.rect().center());
+    target = target ? target : &over;
+    const QPointF local = target->mapFrom(&over, over.rect().center());
+    QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(target, &event);
+}
+} // namespace
+
+TEST(SpinEditTest, WheelChangesABoxOnlyWhileItHasTheFocus)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* noise = new TSpinEdit;
+    auto* other = new TSpinEdit;
+    layout->addWidget(noise);
+    layout->addWidget(other);
+    Configure(*noise, {0, 255, 3});
+    noise->SetText("5");
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    ASSERT_TRUE(other->hasFocus());
+    QSignalSpy changes(noise, &TSpinEdit::Change);
+
+    TurnWheel(*noise, 1);
+    EXPECT_EQ(noise->Text(), "5");
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(other->hasFocus());
+
+    noise->setFocus();
+    TurnWheel(*noise, 1);
+    EXPECT_EQ(noise->Text(), "6");
+    TurnWheel(*noise, -1, Qt::ControlModifier);
+    EXPECT_EQ(noise->Text(), "5");
 }
 
 TEST(ShapeTest, ReportsMouseDownWithButtonAndPositionOnlyWhileEnabled)
@@ -271,4 +359,90 @@ TEST(FormDialogsTest, PictureFilterOffersEveryFormatQtCanRead)
     }
     for (const char* pattern : {"*.png", "*.jpg", "*.gif", "*.bmp", "*.ico"})
         EXPECT_TRUE(entries.first().contains(pattern)) << pattern;
+}
+
+namespace {
+// Runs the real font dialog on `initial`; `choose` acts on the open dialog,
+// which is then accepted.
+std::optional<FontChoice> PickFontAndAccept(const TFont& initial, const std::function<void(QFontDialog&)>& choose)
+{
+    QWidget parent;
+    TQtFormDialogs dialogs(&parent);
+    bool answered = false;
+    QTimer::singleShot(0, &parent, [&] {
+        auto* dialog = parent.findChild<QFontDialog*>("FontDialog");
+        if (!dialog)
+            return;
+        choose(*dialog);
+        dialog->accept();
+        answered = true;
+    });
+    std::optional<FontChoice> choice = dialogs.PickFont(initial);
+    EXPECT_TRUE(answered);
+    return choice;
+}
+
+TFont FontOf(const char* face, int size, TFontStyles style)
+{
+    TFont font;
+    font.SetName(QString::fromLatin1(face).toStdU16String());
+    font.SetSize(size);
+    font.SetStyle(style);
+    return font;
+}
+} // namespace
+
+TEST(FormDialogsTest, FontDialogConfirmedUntouchedGivesBackTheFontItWasOpenedOn)
+{
+    // URW Bookman has no regular weight: its styles are Light, Light Italic,
+    // Demi and Demi Italic. Arial is drawn with its substitute here.
+    for (const char* face : {"URW Bookman", "DejaVu Sans", "Liberation Serif", "Arial"}) {
+        for (const TFontStyles style : {TFontStyles(0), TFontStyles(fsBold), TFontStyles(fsItalic),
+                                        TFontStyles(fsBold | fsItalic), TFontStyles(fsUnderline | fsStrikeOut)}) {
+            SCOPED_TRACE(std::string(face) + " style " + std::to_string(style));
+            const TFont initial = FontOf(face, 33, style);
+            const std::optional<FontChoice> choice = PickFontAndAccept(initial, [](QFontDialog&) {});
+            ASSERT_TRUE(choice);
+            EXPECT_EQ(choice->face, QString::fromLatin1(face));
+            EXPECT_EQ(choice->size, 33);
+            EXPECT_EQ(choice->style, style);
+        }
+    }
+}
+
+TEST(FormDialogsTest, FontDialogStyleReadsBackAsBoldFromDemiBoldUpAndItalicWhenSlanted)
+{
+    // The system has URW Bookman twice (Type 1 and OpenType), so the dialog
+    // lists it with a foundry; the window's font list has the same names.
+    const QString bookman = QFontInfo(QFont("URW Bookman")).family();
+    ASSERT_TRUE(bookman.startsWith("URW Bookman"));
+    struct Case {
+        QString family;
+        const char* style;
+        TFontStyles expected;
+    };
+    const Case cases[] = {
+        {bookman, "Light", 0},
+        {bookman, "Light Italic", fsItalic},
+        {bookman, "Demi", fsBold}, // weight 600, the family's bold
+        {bookman, "Demi Italic", fsBold | fsItalic},
+        {"DejaVu Sans", "Book", 0},
+        {"DejaVu Sans", "Bold", fsBold},
+        {"Liberation Serif", "Italic", fsItalic},
+        {"Liberation Serif", "Bold Italic", fsBold | fsItalic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family.toStdString() + " " + c.style);
+        ASSERT_TRUE(QFontDatabase::styles(c.family).contains(c.style));
+        const TFont initial = FontOf("Liberation Sans", 20, 0);
+        const std::optional<FontChoice> choice = PickFontAndAccept(initial, [&](QFontDialog& dialog) {
+            QFont font = QFontDatabase::font(c.family, c.style, 24);
+            font.setUnderline(true);
+            dialog.setCurrentFont(font);
+        });
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->face, c.family);
+        EXPECT_EQ(choice->size, 24);
+        EXPECT_EQ(choice->style, c.expected | fsUnderline);
+    }
 }

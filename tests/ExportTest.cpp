@@ -1,8 +1,9 @@
 // Image export: the export button's file names and formats (a fake dialog
-// answers), each file read back by an independent reader (Qt's readers,
-// giflib, the PNG's own chunks) against the label's capture, the colour key
-// of the Transparent box, failures that leave an existing file alone, and the
-// true-alpha PNG recovered from renders over black and white.
+// answers), the question before an existing file is replaced, each file read
+// back by an independent reader (Qt's readers, giflib, the PNG's own chunks)
+// against the label's capture, the colour key of the Transparent box,
+// failures that leave an existing file alone, and the true-alpha PNG
+// recovered from renders over black and white.
 #include "app/AlphaRecovery.h"
 #include "app/ImageExport.h"
 #include "app/ImageFormats.h"
@@ -51,8 +52,19 @@ public:
         return answer;
     }
     void ShowError(const QString& message) override { errors << message; }
+    bool AskYesNo(const QString& question) override
+    {
+        questions << question;
+        if (replies.empty())
+            return false;
+        const bool reply = replies.front();
+        replies.pop_front();
+        return reply;
+    }
 
     std::deque<ImageTarget> answers;
+    QStringList questions;
+    std::deque<bool> replies;
     QStringList suggestions;
     QStringList errors;
 };
@@ -198,13 +210,18 @@ TEST_F(ExportTest, ButtonFollowsTheFilterAndOffersTheCorrectedNameNextTime)
         const char* written;
         const char* readerFormat; // what Qt's reader finds in the file
     };
+    // A typed extension of an offered format (.png, .jpg, .gif, .bmp) chooses
+    // the format; the filter chooses for any other name.
     const Case cases[] = {
         {"picture", 2, "picture.jpg", "jpeg"},
         {"photo.jpeg", 2, "photo.jpg", "jpeg"},
-        {"photo.png", 3, "photo.gif", "gif"},
+        {"photo.png", 3, "photo.png", "png"},
         {"Photo.PNG", 1, "Photo.PNG", "png"},
         {"my.folder/picture", 4, "my.folder/picture.bmp", "bmp"},
-        {"shot.bmp", 5, "shot.png", "png"},
+        {"shot.bmp", 5, "shot.bmp", "bmp"},
+        {"banner.jpg", 1, "banner.jpg", "jpeg"},
+        {"Logo.GIF", 2, "Logo.GIF", "gif"},
+        {"notes.txt", 3, "notes.gif", "gif"},
     };
     QString expectedSuggestion; // nothing chosen yet
     for (const Case& c : cases) {
@@ -219,11 +236,39 @@ TEST_F(ExportTest, ButtonFollowsTheFilterAndOffersTheCorrectedNameNextTime)
         EXPECT_EQ(reader.format(), QByteArray(c.readerFormat));
         EXPECT_EQ(reader.size(), QSize(Label().Width(), Label().Height()));
     }
-    // The typed names that needed a correction were not written as typed.
-    EXPECT_FALSE(QFile::exists(folder.filePath("picture")));
-    EXPECT_FALSE(QFile::exists(folder.filePath("photo.jpeg")));
-    EXPECT_FALSE(QFile::exists(folder.filePath("photo.png")));
-    EXPECT_FALSE(QFile::exists(folder.filePath("shot.bmp")));
+    // The typed names that needed a correction were not written as typed,
+    // and no name was written under another format's extension.
+    EXPECT_EQ(Entries(folder.path()), QStringList({"Logo.GIF", "Photo.PNG", "banner.jpg", "my.folder", "notes.gif",
+                                                   "photo.jpg", "photo.png", "picture.jpg", "shot.bmp"}));
+}
+
+TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenThePersonSaysYes)
+{
+    const QString banner = folder.filePath("banner.png");
+    {
+        QFile f(banner);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the banner saved yesterday");
+    }
+    // Asked about the name actually written: "banner" with the PNG filter is
+    // banner.png. No keeps the file and writes nothing else.
+    ExportThroughButton(folder.filePath("banner"), 1);
+    EXPECT_EQ(dialogs->questions, QStringList({"banner.png already exists. Replace it?"}));
+    EXPECT_EQ(ReadAll(banner), QByteArray("the banner saved yesterday"));
+    EXPECT_EQ(Entries(folder.path()), QStringList({"banner.png"}));
+    EXPECT_TRUE(dialogs->errors.isEmpty());
+
+    // A name that does not exist yet asks nothing.
+    ExportThroughButton(folder.filePath("banner.jpg"), 1);
+    EXPECT_EQ(dialogs->questions.size(), 1);
+    EXPECT_EQ(QImageReader(folder.filePath("banner.jpg")).format(), QByteArray("jpeg"));
+
+    // Yes replaces it.
+    dialogs->replies.push_back(true);
+    ExportThroughButton(banner, 1);
+    EXPECT_EQ(dialogs->questions.size(), 2);
+    EXPECT_EQ(QImageReader(banner).format(), QByteArray("png"));
+    EXPECT_TRUE(dialogs->errors.isEmpty());
 }
 
 TEST_F(ExportTest, CancelWritesNothing)
@@ -325,6 +370,7 @@ TEST_F(ExportTest, FailedExportShowsTheErrorAndKeepsTheExistingFile)
         }
         {
             const FullDiskAfter full(64);
+            dialogs->replies.push_back(true); // replace it
             ExportThroughButton(target, filterIndex);
         }
         ASSERT_EQ(dialogs->errors.size(), 1);

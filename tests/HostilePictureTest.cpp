@@ -14,6 +14,7 @@
 #include "platform/QtBridge.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,14 +22,19 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <iostream>
+#include <optional>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -170,7 +176,280 @@ QByteArray JpegDeclaring(std::uint16_t width, std::uint16_t height)
     return jpeg;
 }
 
+// ---- Hostile pictures: small files of unbounded cost or made-up pixels ----
+
+QByteArray Gzipped(const QByteArray& raw)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(raw.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
+    stream.avail_in = uInt(raw.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+// A zlib stream that inflates to `segments` MiB of zeros: one compressed
+// MiB, ended by a full flush so that it stands alone, repeated (the stream
+// never reaches its end, which a reader only notices after inflating it all).
+QByteArray EndlessZeros(int segments)
+{
+    const QByteArray zeros(1024 * 1024, '\0');
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
+    QByteArray segment(64 * 1024, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+    stream.avail_in = uInt(zeros.size());
+    stream.next_out = reinterpret_cast<Bytef*>(segment.data());
+    stream.avail_out = uInt(segment.size());
+    EXPECT_EQ(deflate(&stream, Z_FULL_FLUSH), Z_OK);
+    segment.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    const QByteArray header = segment.left(2); // the zlib header, once
+    QByteArray out = header;
+    for (int i = 0; i < segments; ++i)
+        out += segment.mid(2);
+    return out;
+}
+
+// The segments (marker and body) of a JPEG up to its first scan's data,
+// then the data, by the markers that separate them.
+QList<QByteArray> JpegSegments(const QByteArray& jpeg)
+{
+    QList<QByteArray> segments;
+    qsizetype at = 2; // after SOI
+    while (at + 4 <= jpeg.size()) {
+        const auto marker = std::uint8_t(jpeg[at + 1]);
+        const qsizetype length = (std::uint8_t(jpeg[at + 2]) << 8) | std::uint8_t(jpeg[at + 3]);
+        qsizetype end = at + 2 + length;
+        if (marker == 0xDA) { // a scan: its data runs to the next marker that is not a stuffed byte or restart
+            while (end + 1 < jpeg.size() &&
+                   !(jpeg[end] == '\xFF' && jpeg[end + 1] != '\0' && (std::uint8_t(jpeg[end + 1]) < 0xD0 || std::uint8_t(jpeg[end + 1]) > 0xD7)))
+                ++end;
+        }
+        if (marker == 0xD9)
+            break;
+        segments << jpeg.mid(at, end - at);
+        at = end;
+    }
+    return segments;
+}
+
+// A progressive JPEG whose first refinement-free AC scan is repeated
+// `repeats` times: each repeat is a few bytes, and each makes a pass over
+// the whole picture.
+QByteArray JpegWithManyScans(int width, int height, int repeats)
+{
+    QByteArray plain;
+    {
+        QBuffer buffer(&plain);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpg");
+        writer.setProgressiveScanWrite(true);
+        QImage grey(width, height, QImage::Format_RGB32);
+        grey.fill(qRgb(120, 120, 120));
+        EXPECT_TRUE(writer.write(grey));
+    }
+    const QList<QByteArray> segments = JpegSegments(plain);
+    QByteArray out("\xFF\xD8", 2);
+    bool repeated = false;
+    for (const QByteArray& segment : segments) {
+        out += segment;
+        // SOS: FF DA, length, component count n, n pairs, then Ss.
+        if (!repeated && std::uint8_t(segment[1]) == 0xDA && segment[7 + 2 * std::uint8_t(segment[4]) - 2] != '\0') {
+            for (int i = 0; i < repeats; ++i)
+                out += segment;
+            repeated = true;
+        }
+    }
+    EXPECT_TRUE(repeated) << "no AC scan to repeat";
+    return out + QByteArray("\xFF\xD9", 2);
+}
+
+// A JPEG whose comment holds the two markers that a search for "start of
+// scan ... end of image" looks for, cut to 60 percent after it.
+QByteArray JpegCommentHidingACut()
+{
+    const QByteArray jpeg = Encoded(DetailedImage(64, 48), "jpg");
+    const QByteArray comment = QByteArray("\xFF\xFE\x00\x06\xFF\xDA\xFF\xD9", 8);
+    const QByteArray whole = jpeg.left(2) + comment + jpeg.mid(2);
+    return whole.left(whole.size() * 6 / 10);
+}
+
+// A GIF of width x height whose LZW data sends every pixel as its own 9-bit
+// code (a clear code every 254 pixels keeps the code size at 9).
+QByteArray UncompressedGif(int width, int height)
+{
+    QByteArray file = "GIF89a" + LittleEndian16(std::uint16_t(width)) + LittleEndian16(std::uint16_t(height));
+    file += QByteArray("\xF7\x00\x00", 3); // global table of 256 colours
+    for (int i = 0; i < 256; ++i)
+        file += QByteArray(1, char(i)) + char(255 - i) + char(i / 2);
+    file += '\x2C' + LittleEndian16(0) + LittleEndian16(0) + LittleEndian16(std::uint16_t(width)) +
+            LittleEndian16(std::uint16_t(height)) + '\0';
+    file += '\x08'; // minimum code size
+    QByteArray data;
+    std::uint32_t bits = 0;
+    int count = 0;
+    auto send = [&](unsigned code) {
+        bits |= code << count;
+        count += 9;
+        while (count >= 8) {
+            data += char(bits & 0xFF);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int i = 0; i < width * height; ++i) {
+        if (i % 254 == 0)
+            send(256);
+        send(unsigned((i * 7) & 0xFF));
+    }
+    send(257);
+    if (count > 0)
+        data += char(bits & 0xFF);
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        file += char(block.size()) + block;
+    }
+    return file + QByteArray("\x00\x3B", 2);
+}
+
+// An 8-bit run-length BMP of 64 x 48: a run and a literal stretch on each
+// row, then either a run to the end of the row or (`skips`) a move of 5
+// pixels to the right and the end of the row, which leave pixels unset.
+QByteArray RunLengthBmp(bool skips)
+{
+    QByteArray rows;
+    for (int y = 0; y < 48; ++y) {
+        rows += QByteArray("\x20", 1) + char(y);                     // 32 pixels of index y
+        rows += QByteArray("\x00\x17", 2);                           // 23 pixels as they are
+        for (int x = 0; x < 23; ++x)
+            rows += char(x * 3);
+        rows += '\0';                                                // (padding to 16 bits)
+        if (skips)
+            rows += QByteArray("\x00\x02\x05\x00", 4); // 5 pixels right
+        else
+            rows += QByteArray("\x09\x07", 2); // 9 pixels of index 7
+        rows += QByteArray("\x00\x00", 2);       // end of row
+    }
+    rows += QByteArray("\x00\x01", 2);
+    QByteArray palette;
+    for (int i = 0; i < 256; ++i)
+        palette += QByteArray(1, char(i)) + char(i) + char(255 - i) + '\0';
+    const std::uint32_t offset = 14 + 40 + 1024;
+    QByteArray file = "BM" + LittleEndian32(offset + std::uint32_t(rows.size())) + LittleEndian32(0) + LittleEndian32(offset);
+    file += LittleEndian32(40) + LittleEndian32(64) + LittleEndian32(48) + LittleEndian16(1) + LittleEndian16(8);
+    file += LittleEndian32(1) + LittleEndian32(std::uint32_t(rows.size())) + LittleEndian32(2835) + LittleEndian32(2835);
+    file += LittleEndian32(256) + LittleEndian32(0);
+    return file + palette + rows;
+}
+
+// The same cut halfway through its rows.
+QByteArray TruncatedRunLengthBmp()
+{
+    const QByteArray bmp = RunLengthBmp(true);
+    const qsizetype offset = 14 + 40 + 1024;
+    return bmp.left(offset + (bmp.size() - offset) / 2);
+}
+
+// A 1-bit BMP of 64 x 48 holding 10 of its rows.
+QByteArray TruncatedOneBitBmp()
+{
+    const std::uint32_t offset = 14 + 40 + 8;
+    QByteArray file = "BM" + LittleEndian32(offset + 8 * 48) + LittleEndian32(0) + LittleEndian32(offset);
+    file += LittleEndian32(40) + LittleEndian32(64) + LittleEndian32(48) + LittleEndian16(1) + LittleEndian16(1);
+    file += LittleEndian32(0) + LittleEndian32(8 * 48) + LittleEndian32(2835) + LittleEndian32(2835);
+    file += LittleEndian32(2) + LittleEndian32(0);
+    file += QByteArray("\x00\x00\x00\x00\xFF\xFF\xFF\x00", 8);
+    return file + QByteArray(8 * 10, '\x5A');
+}
+
+QByteArray Svg(const QByteArray& body, const QByteArray& before = {})
+{
+    return before + "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                    "width=\"64\" height=\"48\"><rect width=\"64\" height=\"48\" fill=\"#3366cc\"/>" +
+           body + "</svg>";
+}
+
+// Icon data of 70 bytes whose one entry (16 x 16, run-length RGB) says it
+// ends with the file, but whose 54 bytes of runs cover only part of its
+// pixels.
+QByteArray IcnsCutAt70()
+{
+    const QByteArray runs(54, '\x01'); // each a literal of two bytes
+    const QByteArray entry = "is32" + BigEndian32(std::uint32_t(8 + runs.size())) + runs;
+    return "icns" + BigEndian32(std::uint32_t(8 + entry.size())) + entry;
+}
+
+// An animation that first loops 0x7FFFFFFF times over nothing.
+QByteArray MngWithOneLoop()
+{
+    QByteArray header = BigEndian32(1) + BigEndian32(1) + BigEndian32(1000) + BigEndian32(0) + BigEndian32(0) +
+                        BigEndian32(0) + BigEndian32(0);
+    const QByteArray png = Png(1, 1, 8, 2, RgbRows(1, 1));
+    return QByteArray("\x8AMNG\r\n\x1A\n", 8) + PngChunk("MHDR", header) +
+           PngChunk("LOOP", QByteArray(1, '\0') + BigEndian32(0x7FFFFFFF)) + PngChunk("ENDL", QByteArray(1, '\0')) +
+           png.mid(8) + PngChunk("MEND", {});
+}
+
+// A PNG with `chunks` zTXt chunks before its data, each inflating to
+// `mebibytes` MiB.
+QByteArray PngWithTextChunks(int chunks, int mebibytes)
+{
+    const QByteArray text = QByteArray("Comment\0\0", 9) + Deflated(QByteArray(mebibytes * 1024 * 1024, 'x'));
+    const QByteArray png = Png(8, 8, 8, 2, RgbRows(8, 8));
+    const qsizetype afterHeader = 8 + 25;
+    QByteArray out = png.left(afterHeader);
+    const QByteArray chunk = PngChunk("zTXt", text);
+    for (int i = 0; i < chunks; ++i)
+        out += chunk;
+    return out + png.mid(afterHeader);
+}
+
+// Repeated text: `count` copies of `unit` inside an SVG.
+QByteArray SvgRepeating(const QByteArray& unit, int count, const QByteArray& closing = {})
+{
+    QByteArray body;
+    body.reserve(unit.size() * count + closing.size() * count);
+    for (int i = 0; i < count; ++i)
+        body += unit;
+    for (int i = 0; i < count && !closing.isEmpty(); ++i)
+        body += closing;
+    return Svg(body);
+}
+
+// One path of `points` points zigzagging across a 2000 x 2000 picture.
+QByteArray SvgWithOneLongPath(int points)
+{
+    std::string d = "M0 0";
+    d.reserve(std::size_t(points) * 12);
+    char point[32];
+    for (int i = 0; i < points; ++i)
+        d.append(point, std::size_t(std::snprintf(point, sizeof point, " L%d %d", (i * 7919) % 2000,
+                                                   int((i * 104729LL) % 2000))));
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000\" height=\"2000\"><path d=\"" +
+           QByteArray::fromStdString(d) + "\" fill=\"#808080\" stroke=\"black\" stroke-width=\"3\"/></svg>";
+}
+
 // ---- Watching the process -------------------------------------------------
+
+// CPU time of this process and of the children it has waited for (an SVG is
+// drawn in a child), in milliseconds.
+double CpuMilliseconds()
+{
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    }
+    return total;
+}
 
 long PeakResidentKiB()
 {
@@ -193,7 +472,7 @@ public:
     {
         std::snprintf(s_message, sizeof s_message, "\nHung while loading %s\n", qPrintable(what));
         std::signal(SIGALRM, [](int) {
-            (void)!::write(STDERR_FILENO, s_message, std::strlen(s_message));
+            (void)!::write(STDOUT_FILENO, s_message, std::strlen(s_message));
             std::_Exit(1);
         });
         ::alarm(seconds);
@@ -204,6 +483,43 @@ public:
 
 private:
     static inline char s_message[512];
+};
+
+// Where standard error goes while it lives: a temporary file, read back by
+// Text(). A picture that cannot be read must say so in its one message, not
+// in lines of a library's own.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        EXPECT_TRUE(m_file.open());
+        ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() { Restore(); }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+    std::string Text()
+    {
+        Restore();
+        QFile file(m_file.fileName());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().toStdString();
+    }
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
 };
 
 // ---- The holder under test ------------------------------------------------
@@ -219,7 +535,13 @@ protected:
         Holder.SetGraphic(std::make_unique<TImageGraphic>(image, false));
         Previous = Holder.Graphic();
         Holder.OnChange.Code = [this](TObject*) { ++Changes; };
+        // A pipe without a writer beside every file: hostile SVGs name it,
+        // relative to themselves or to the current folder.
+        EXPECT_EQ(::mkfifo(QFile::encodeName(Dir.filePath("fifo")).constData(), 0600), 0);
+        PreviousFolder = QDir::currentPath();
+        QDir::setCurrent(Dir.path());
     }
+    void TearDown() override { QDir::setCurrent(PreviousFolder); }
 
     QString Write(const QString& name, const QByteArray& bytes)
     {
@@ -235,6 +557,7 @@ protected:
     void ExpectRefused(const QString& path, const QString& reason)
     {
         const std::string prefix = "Cannot read picture " + path.toStdString() + ": ";
+        StandardErrorCapture errors;
         try {
             const HangGuard guard(path, 60);
             Holder.LoadFromFile(FromQString(path));
@@ -249,6 +572,7 @@ protected:
                 EXPECT_EQ(message, prefix + reason.toStdString());
             }
         }
+        EXPECT_EQ(errors.Text(), "") << "the picture libraries wrote to standard error";
         EXPECT_EQ(Holder.Graphic(), Previous) << "the held picture was replaced";
         EXPECT_EQ(Holder.Width(), 3);
         EXPECT_EQ(Holder.Height(), 2);
@@ -256,6 +580,7 @@ protected:
     }
 
     QTemporaryDir Dir;
+    QString PreviousFolder;
     TPicture Holder;
     const TGraphic* Previous = nullptr;
     int Changes = 0;
@@ -264,16 +589,84 @@ protected:
 const QString Unsupported = QStringLiteral("unsupported or damaged picture format");
 const QString NotRegular = QStringLiteral("it is not a regular file");
 
-// The kept fuzz inputs: $LETTRIVEX_TEST_DATA/regressions, or the data folder
-// beside this source file when the variable is not set.
+// The kept fuzz inputs: $LETTRIVEX_TEST_DATA/regressions, or else the data
+// folder beside this source file. __FILE__ may be relative to the build
+// folder (a compiler cache makes it so), and the tests change the current
+// folder, so a relative one is looked for above the test program.
 QString RegressionsFolder()
 {
     const QByteArray data = qgetenv("LETTRIVEX_TEST_DATA");
-    const QString base = data.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data")
-                                        : QString::fromLocal8Bit(data);
-    return base + QStringLiteral("/regressions");
+    if (!data.isEmpty())
+        return QString::fromLocal8Bit(data) + QStringLiteral("/regressions");
+    const QFileInfo source(QStringLiteral(__FILE__));
+    if (source.isAbsolute())
+        return source.absolutePath() + QStringLiteral("/data/regressions");
+    for (QDir folder(QCoreApplication::applicationDirPath());; ) {
+        const QString candidate = folder.absoluteFilePath(source.path() + QStringLiteral("/data/regressions"));
+        if (QFileInfo(candidate).isDir() || !folder.cdUp())
+            return candidate;
+    }
 }
 
+
+// One decode of a file into a fresh holder, with every block the allocator
+// hands out filled with `fill` first, so that pixels the decoder never wrote
+// differ from one decode to the next. Nothing when the file is refused (the
+// refusal must name the file).
+std::optional<QImage> DecodeOverFilledMemory(const QString& path, int fill)
+{
+    // Large blocks from the heap too, where the fill applies.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024 * 1024);
+    mallopt(M_PERTURB, fill);
+    struct Reset {
+        ~Reset() { mallopt(M_PERTURB, 0); }
+    } reset;
+    TPicture picture;
+    try {
+        const HangGuard guard(path, 60);
+        picture.LoadFromFile(FromQString(path));
+    } catch (const EPlatformError& e) {
+        const std::string prefix = "Cannot read picture " + path.toStdString() + ": ";
+        EXPECT_EQ(std::string(e.what()).substr(0, prefix.size()), prefix) << e.what();
+        return std::nullopt;
+    }
+    return picture.Graphic()->Raster().copy();
+}
+
+enum class Outcome { Loads, Refused };
+
+struct DecodedTwice {
+    std::optional<QImage> First;
+    std::optional<QImage> Second;
+    std::string StandardError;
+    double FirstMilliseconds = 0;
+    double FirstCpuMilliseconds = 0;
+    long PeakGrowthKiB = 0;
+};
+
+// Decodes `path` twice over differently filled memory, watching standard
+// error, the time of the first decode and the peak memory of both; the two
+// results must be the same refusal or the same pixels.
+DecodedTwice DecodeTwice(const QString& path)
+{
+    DecodedTwice result;
+    const long before = PeakResidentKiB();
+    StandardErrorCapture errors;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuMilliseconds();
+    result.First = DecodeOverFilledMemory(path, 0x5A);
+    result.FirstMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    result.FirstCpuMilliseconds = CpuMilliseconds() - cpuStart;
+    result.Second = DecodeOverFilledMemory(path, 0xC3);
+    result.StandardError = errors.Text();
+    result.PeakGrowthKiB = PeakResidentKiB() - before;
+    EXPECT_EQ(result.First.has_value(), result.Second.has_value()) << "refused only once";
+    if (result.First && result.Second) {
+        EXPECT_TRUE(*result.First == *result.Second) << "two decodes of the same file gave different pixels";
+    }
+    EXPECT_EQ(result.StandardError, "") << "the picture libraries wrote to standard error";
+    return result;
+}
 } // namespace
 
 TEST_F(HostilePicture, FilesThatHoldNoPictureAreRefusedByName)
@@ -308,6 +701,8 @@ TEST_F(HostilePicture, FilesThatHoldNoPictureAreRefusedByName)
         {"GIF signature, then garbage", Write("garbage.gif", "GIF89a" + QByteArray(600, '\x7F')), {}},
         {"BMP header only", Write("header.bmp", Bmp24(16, 16, {}).left(30)), {}},
         {"SVG that is not XML", Write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\"><rect"), {}},
+        {"XML that is not SVG", Write("page.svg", "<html><body><p>Lettrivex</p></body></html>"), Unsupported},
+        {"TIFF, a format not read", Write("picture.tif", QByteArray("II*\0", 4) + QByteArray(200, '\0')), Unsupported},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,24 +813,44 @@ TEST_F(HostilePicture, CompleteBmpWithTheOldHeaderLoads)
 }
 
 // A small JPEG followed by a long tail of zeros (a hole in the file, so it
-// costs no disk): bytes after the end marker are allowed, and the picture
-// loads, but checking it must not read the whole file into memory.
+// costs no disk): bytes after the end of the picture are never read, so a
+// tail within the file-size budget loads at the cost of the picture alone,
+// and a file beyond the budget is refused before anything is read.
 TEST_F(HostilePicture, LongTailAfterAPictureIsNotReadIntoMemory)
 {
-    GTEST_SKIP() << "TruncationOf (platform/Picture.cpp) reads a whole JPEG file to look for its end marker; reported";
-    const QString path = Write("tail.jpg", Encoded(DetailedImage(16, 16), "jpg"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.resize(AllocationLimitBytes() + 64 * 1024 * 1024));
+    const QByteArray jpeg = Encoded(DetailedImage(16, 16), "jpg");
+    struct Case {
+        const char* name;
+        qint64 size;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"tail just within the budget", 64 * 1024 * 1024, true},
+        {"tail of a gibibyte", qint64(1) << 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write("tail.jpg", jpeg);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.resize(c.size));
+        }
+        const long before = PeakResidentKiB();
+        if (c.loads) {
+            ASSERT_NO_THROW(Holder.LoadFromFile(FromQString(path)));
+            EXPECT_EQ(Holder.Width(), 16);
+            Holder.SetGraphic(std::make_unique<TImageGraphic>(QImage(3, 2, QImage::Format_RGB32), false));
+            Previous = Holder.Graphic();
+            Changes = 0;
+        } else {
+            ExpectRefused(path, QStringLiteral("the file is too large (1024 MiB; pictures of up to 64 MiB are read)"));
+        }
+        const long growthKiB = PeakResidentKiB() - before;
+        std::cout << "16 x 16 JPEG in a file of " << c.size / (1024 * 1024) << " MiB: peak resident memory grew by "
+                  << growthKiB << " KiB\n";
+        EXPECT_LT(growthKiB, 16 * 1024) << "the tail was read";
     }
-    const long before = PeakResidentKiB();
-    ASSERT_NO_THROW(Holder.LoadFromFile(FromQString(path)));
-    const long growthKiB = PeakResidentKiB() - before;
-    std::cout << "16 x 16 JPEG with a tail of " << QFileInfo(path).size() / (1024 * 1024)
-              << " MiB: peak resident memory grew by " << growthKiB << " KiB\n";
-    EXPECT_EQ(Holder.Width(), 16);
-    EXPECT_LT(qint64(growthKiB) * 1024, AllocationLimitBytes());
 }
 
 // Found by the picture fuzz target: a BMP whose header claims a size no BMP
@@ -449,10 +864,109 @@ TEST_F(HostilePicture, BmpWithANonsenseHeaderIsRefusedWithoutOverflow)
     ExpectRefused(Write("nonsense-header.bmp", bmp), {});
 }
 
+// ---- Hostile inputs: decoded twice, refused or completed the same way ------
+
+struct HostileInput {
+    const char* name;
+    const char* extension; // one of fuzz/PictureFuzzInput.h's
+    QByteArray (*make)();
+    Outcome outcome;
+    bool kept; // small enough to keep in tests/data/regressions
+};
+
+const HostileInput HostileInputs[] = {
+    // Formats that are not read at all: one filled its picture from memory it
+    // never wrote, the other looped for ever.
+    {"icns_cut_at_70_bytes", ".icns", IcnsCutAt70, Outcome::Refused, true},
+    {"mng_with_an_endless_loop", ".png", MngWithOneLoop, Outcome::Refused, true},
+    // Linked files are never opened (a pipe blocks the open for ever).
+    {"svg_image_names_a_pipe", ".svg", [] { return Svg("<image xlink:href=\"fifo\" width=\"64\" height=\"48\"/>"); },
+     Outcome::Loads, true},
+    {"svg_image_names_a_pipe_by_href", ".svg", [] { return Svg("<image href=\"fifo\" width=\"64\" height=\"48\"/>"); },
+     Outcome::Loads, true},
+    {"svg_stylesheet_names_a_pipe", ".svg",
+     [] { return Svg({}, "<?xml-stylesheet type=\"text/css\" href=\"fifo\"?>\n"); }, Outcome::Loads, true},
+    // Damaged pictures that were completed with made-up pixels.
+    {"svg_embedded_bmp_cut_short", ".svg",
+     [] {
+         return Svg("<image width=\"64\" height=\"48\" xlink:href=\"data:image/bmp;base64," +
+                    TruncatedOneBitBmp().toBase64() + "\"/>");
+     },
+     Outcome::Refused, true},
+    {"gif_cut_in_its_data", ".gif",
+     [] {
+         const QByteArray gif = UncompressedGif(64, 48);
+         return gif.left(gif.size() / 2);
+     },
+     Outcome::Refused, true},
+    {"bmp_run_length_cut_short", ".bmp", TruncatedRunLengthBmp, Outcome::Refused, true},
+    {"bmp_run_length_skipping_pixels", ".bmp", [] { return RunLengthBmp(true); }, Outcome::Loads, true},
+    {"jpeg_comment_hides_a_cut", ".jpg", JpegCommentHidingACut, Outcome::Refused, true},
+    // Small files of unbounded cost.
+    {"svgz_of_a_million_paths", ".svgz",
+     [] { return Gzipped(SvgRepeating("<path d=\"M0 0h9v9z\"/>", 1000000)); }, Outcome::Refused, true},
+    {"svg_of_many_nested_groups", ".svg", [] { return SvgRepeating("<g>", 150000, "</g>"); }, Outcome::Refused,
+     false},
+    {"svg_of_many_elements", ".svg", [] { return SvgRepeating("<rect width=\"64\" height=\"48\"/>", 150000); },
+     Outcome::Refused, false},
+    {"svg_of_one_long_path", ".svg", [] { return SvgWithOneLongPath(250000); }, Outcome::Refused, false},
+    {"jpeg_of_many_scans", ".jpg", [] { return JpegWithManyScans(2048, 2048, 40000); }, Outcome::Refused, false},
+    {"jpeg_of_many_small_scans", ".jpg", [] { return JpegWithManyScans(16, 16, 1000); }, Outcome::Refused, true},
+    {"png_with_1000_ztxt_chunks", ".png", [] { return PngWithTextChunks(1000, 7); }, Outcome::Loads, false},
+    {"png_with_endless_image_data", ".png", [] { return PngWithData(1, 1, 8, 2, EndlessZeros(4000)); },
+     Outcome::Loads, false},
+};
+
+void PrintTo(const HostileInput& input, std::ostream* out)
+{
+    *out << input.name;
+}
+
+class HostileInputTest : public HostilePicture, public ::testing::WithParamInterface<HostileInput> {};
+
+TEST_P(HostileInputTest, IsRefusedOrDecodedTheSameTwice)
+{
+    const HostileInput& input = GetParam();
+    const QByteArray bytes = input.make();
+    const QString path = Write(QStringLiteral("hostile") + QString::fromLatin1(input.extension), bytes);
+    const DecodedTwice decoded = DecodeTwice(path);
+    EXPECT_EQ(decoded.First.has_value(), input.outcome == Outcome::Loads);
+    std::cout << "hostile picture " << input.name << ": " << bytes.size() << " bytes, "
+              << (decoded.First ? "loaded" : "refused") << " in " << qRound(decoded.FirstCpuMilliseconds)
+              << " ms of CPU (" << qRound(decoded.FirstMilliseconds) << " ms on the clock), peak resident memory grew by "
+              << decoded.PeakGrowthKiB / 1024 << " MiB\n";
+    RecordProperty("milliseconds", std::to_string(qRound(decoded.FirstMilliseconds)));
+    RecordProperty("peak_growth_kib", std::to_string(decoded.PeakGrowthKiB));
+}
+
+INSTANTIATE_TEST_SUITE_P(HostilePicture, HostileInputTest, ::testing::ValuesIn(HostileInputs),
+                         [](const ::testing::TestParamInfo<HostileInput>& info) { return std::string(info.param.name); });
+
+// Writes the small hostile inputs as kept inputs of the picture fuzz target
+// (extension byte, layout byte, file) into $LETTRIVEX_TEST_DATA/regressions.
+// Run by hand after changing one: --gtest_also_run_disabled_tests.
+TEST_F(HostilePicture, DISABLED_WriteKeptInputs)
+{
+    for (const HostileInput& input : HostileInputs) {
+        if (!input.kept)
+            continue;
+        const auto& extensions = picture_fuzz_input::Extensions;
+        const auto found = std::find_if(std::begin(extensions), std::end(extensions),
+                                        [&](const char* e) { return std::strcmp(e, input.extension) == 0; });
+        ASSERT_NE(found, std::end(extensions)) << input.extension;
+        const QByteArray bytes = QByteArray(1, char(found - std::begin(extensions))) + '\x2A' + input.make();
+        QFile file(RegressionsFolder() + "/picture_" + input.name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        std::cout << file.fileName().toStdString() << ": " << bytes.size() << " bytes\n";
+    }
+}
+
 // Inputs that once made the picture loader or the placements fail, kept as
 // the picture fuzz target takes them (fuzz/PictureFuzzInput.h): the file is
-// written under the extension the input names, and must load or be refused
-// cleanly; what loads is drawn every way.
+// written under the extension the input names, and is decoded twice over
+// differently filled memory: both decodes are refused with a message naming
+// the file, or give the same pixels, which are then drawn every way.
 TEST_F(HostilePicture, KeptFuzzInputsLoadOrFailCleanly)
 {
     const QDir folder(RegressionsFolder());
@@ -470,19 +984,89 @@ TEST_F(HostilePicture, KeptFuzzInputsLoadOrFailCleanly)
         const QString path = Write("kept" + QString::fromLatin1(parts->Extension),
                                    QByteArray(reinterpret_cast<const char*>(parts->File.data()),
                                               qsizetype(parts->File.size())));
-        TPicture picture;
-        try {
-            const HangGuard guard(path, 60);
-            picture.LoadFromFile(FromQString(path));
-        } catch (const EPlatformError& e) {
-            EXPECT_NE(std::string(e.what()).find(path.toStdString()), std::string::npos) << e.what();
+        const DecodedTwice decoded = DecodeTwice(path);
+        if (!decoded.First)
             continue;
-        }
+        TPicture picture;
+        picture.SetGraphic(std::make_unique<TImageGraphic>(*decoded.First, false));
         TBitmap bitmap;
         bitmap.SetSize(23, 17);
         for (int mode = 0; mode <= 3; ++mode) {
             PlaceGraphic(bitmap.Canvas(), Rect(-5, -3, 30, 21), picture.Graphic(), mode, clWindowText);
             DrawBackground(bitmap.Canvas(), Rect(0, 0, 23, 17), picture.Graphic(), mode);
         }
+    }
+}
+
+// ---- Well-formed pictures keep their pixels -------------------------------
+
+// Complete, well-formed pictures of every format read give the pixels that
+// Qt's own readers give, so that textures chosen before keep their look.
+TEST_F(HostilePicture, WellFormedPicturesDecodeAsQtsReadersDo)
+{
+    QImage translucent(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            translucent.setPixel(x, y, qRgba(x * 6, y * 8, 200, (x * y * 5) & 255));
+    QImage paletted = DetailedImage(40, 30).convertToFormat(QImage::Format_Indexed8);
+    paletted.setColor(3, qRgba(10, 20, 30, 0));
+    QImage grey16(40, 30, QImage::Format_Grayscale16);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            reinterpret_cast<std::uint16_t*>(grey16.scanLine(y))[x] = std::uint16_t(x * 1601 + y * 77);
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(DetailedImage(50, 34)));
+    }
+    const QByteArray embedded = Encoded(translucent, "png").toBase64();
+
+    struct Case {
+        const char* name;
+        const char* fileName;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"PNG, RGB", "rgb.png", Encoded(DetailedImage(40, 30), "png")},
+        {"PNG, RGB with alpha", "rgba.png", Encoded(translucent, "png")},
+        {"PNG, palette with a transparent entry", "palette.png", Encoded(paletted, "png")},
+        {"PNG, 16-bit grey", "grey16.png", Encoded(grey16, "png")},
+        {"JPEG, baseline", "baseline.jpg", Encoded(DetailedImage(50, 34), "jpg")},
+        {"JPEG, progressive", "progressive.jpg", progressive},
+        {"JPEG, grey", "grey.jpg", Encoded(DetailedImage(50, 34).convertToFormat(QImage::Format_Grayscale8), "jpg")},
+        {"GIF", "plain.gif", UncompressedGif(64, 48)},
+        {"GIF, one pixel on a screen", "screen.gif", Gif(3, 2, 1, 1)},
+        {"BMP, 24-bit", "rgb.bmp", Encoded(DetailedImage(41, 30), "bmp")},
+        {"BMP, 24-bit, old header", "core.bmp", Bmp24WithCoreHeader(4, 2, QByteArray(24, '\x61'))},
+        {"BMP, 8-bit run lengths", "rle.bmp", RunLengthBmp(false)},
+        {"ICO", "icon.ico", Encoded(translucent.scaled(32, 32), "ico")},
+        {"SVG", "shapes.svg", Svg("<circle cx=\"30\" cy=\"20\" r=\"15\" fill=\"#ff8000\" opacity=\"0.5\"/>")},
+        {"SVG with an embedded PNG", "embedded.svg",
+         Svg("<image x=\"3\" y=\"4\" width=\"40\" height=\"30\" xlink:href=\"data:image/png;base64," + embedded + "\"/>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write(QString::fromLatin1(c.fileName), c.bytes);
+        QImageReader reader(path);
+        const QImage expected = reader.read();
+        ASSERT_FALSE(expected.isNull()) << reader.errorString().toStdString();
+        TPicture picture;
+        ASSERT_NO_THROW(picture.LoadFromFile(FromQString(path)));
+        const QImage actual = picture.Graphic()->Raster();
+        ASSERT_EQ(actual.size(), expected.size());
+        // Both premultiplied: the holder keeps no colour under full transparency.
+        const QImage a = actual.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage e = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0, reported = 0; y < a.height() && reported < 1; ++y)
+            for (int x = 0; x < a.width() && reported < 1; ++x)
+                if (a.pixel(x, y) != e.pixel(x, y)) {
+                    ADD_FAILURE() << "first different pixel (" << x << ", " << y << "): " << std::hex << a.pixel(x, y)
+                                  << " where Qt's reader gives " << e.pixel(x, y);
+                    ++reported;
+                }
+        EXPECT_EQ(picture.Graphic()->IsIcon(), std::string(c.fileName).ends_with(".ico"));
     }
 }

@@ -6,6 +6,7 @@
 #include "app/MainFormGuards.h"
 #include "app/MainForms.h"
 #include "artfont/ArtLabel.h"
+#include "artfont/ArtStrokeGlowParams.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -119,7 +120,9 @@ QString ExpectedFaceForArial()
 TEST_F(MainFormTest, StartUpShowsTheTitleFontAndModelValuesWithoutRendering)
 {
     EXPECT_EQ(form->objectName(), "MainForm");
-    EXPECT_EQ(form->windowTitle(), "Lettrivex");
+    // The project's name with Qt's modified mark; the application's name
+    // follows it in the title bar.
+    EXPECT_EQ(form->windowTitle(), "Untitled[*]");
     EXPECT_FALSE(form->Updating());
     EXPECT_EQ(Rebuilds(), 0);
 
@@ -483,6 +486,37 @@ TEST_F(MainFormTest, ListsMapToTheirEnumerations)
     EXPECT_EQ(Effect().Texture().Mode(), tmNormal);
 }
 
+TEST_F(MainFormTest, ListRowsHaveTheirLaidOutHeights)
+{
+    // Heights at 120 pixels per inch. The plain lists grow only where the
+    // system's font needs more room than that; the font list does not.
+    struct Row {
+        QComboBox* list;
+        int heightAt120;
+        bool growsWithTheFont;
+    };
+    const Row rows[] = {
+        {form->FontCombox, 20, false},
+        {form->TextureComboBox, 16, true},
+        {form->GradualComboBox, 16, true},
+    };
+    ShowAndPaint();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.list->objectName().toStdString());
+        QAbstractItemView* view = row.list->view();
+        QFont small = view->font();
+        small.setPixelSize(6);
+        view->setFont(small);
+        EXPECT_EQ(view->sizeHintForRow(0), ScaleFrom120(row.heightAt120, form.get()));
+        QFont large = view->font();
+        large.setPixelSize(40);
+        view->setFont(large);
+        const int needed = QFontMetrics(large).height();
+        EXPECT_EQ(view->sizeHintForRow(0), row.growsWithTheFont ? std::max(needed, ScaleFrom120(row.heightAt120, form.get()))
+                                                                 : ScaleFrom120(row.heightAt120, form.get()));
+    }
+}
+
 TEST_F(MainFormTest, FontButtonCarriesFaceSizeStylesAndColour)
 {
     ShowAndPaint();
@@ -679,6 +713,76 @@ TEST(RefreshBracketTest, ClosesTheBracketAndAsksOnceHoweverTheTransferEnds)
         },
         std::runtime_error);
     EXPECT_EQ(label.ends, 3);
+}
+
+TEST_F(MainFormTest, StrokeAndGlowGroupsWorkLikeTheShadowGroup)
+{
+    ShowAndPaint();
+    // Spacing sits in Size and Angle's row.
+    EXPECT_EQ(form->SpacingSpinEdit->parentWidget(), form->FontGroupBox);
+    EXPECT_EQ(form->SpacingSpinEdit->geometry().top(), form->AngleSpinEdit->geometry().top());
+    EXPECT_GT(form->SpacingSpinEdit->geometry().left(), form->AngleSpinEdit->geometry().right());
+
+    struct Group {
+        QCheckBox* box;
+        QGroupBox* group;
+        TShape* swatch;
+        TSpinEdit* value;
+        TColor colour;
+    };
+    for (const Group& row : {Group{form->StrokeCheckBox, form->StrokeGroupBox, form->StrokeColorShape,
+                                   form->StrokeWidthSpinEdit, 0x0000FF},
+                             Group{form->GlowCheckBox, form->GlowGroupBox, form->GlowColorShape,
+                                   form->GlowSizeSpinEdit, 0x00D7FF}}) {
+        SCOPED_TRACE(qPrintable(row.box->objectName()));
+        // Off at start-up: the group disabled, its colour parked.
+        EXPECT_FALSE(row.box->isChecked());
+        EXPECT_FALSE(row.value->isEnabled());
+        EXPECT_EQ(row.swatch->BrushColor(), clBtnFace);
+        EXPECT_EQ(row.swatch->Tag(), row.colour);
+        // The switch lies across the group's top edge, in front of it.
+        EXPECT_EQ(row.box->parent(), row.group->parent());
+        const QObjectList siblings = row.box->parent()->children();
+        EXPECT_GT(siblings.indexOf(row.box), siblings.indexOf(row.group));
+        EXPECT_LT(row.box->geometry().top(), row.group->geometry().top());
+        EXPECT_GT(row.box->geometry().bottom(), row.group->geometry().top());
+        EXPECT_GT(row.box->geometry().left(), row.group->geometry().left());
+        // The groups lie between the Color group and the preview.
+        const QPoint at = row.group->mapTo(form.get(), QPoint(0, 0));
+        EXPECT_GT(at.y(), form->ColorGroupBox->geometry().bottom());
+        EXPECT_LT(at.y() + row.group->height(), form->PreviewGroupBox->geometry().top());
+
+        row.box->click();
+        EXPECT_TRUE(row.value->isEnabled());
+        EXPECT_EQ(row.swatch->BrushColor(), row.colour);
+        row.value->SetValue(17);
+        row.box->click();
+        EXPECT_FALSE(row.value->isEnabled());
+        EXPECT_EQ(row.swatch->BrushColor(), clBtnFace);
+    }
+    EXPECT_FALSE(Effect().Stroke().Enabled());
+    EXPECT_EQ(Effect().Stroke().Width(), 17);
+    EXPECT_EQ(Effect().Glow().Size(), 17);
+
+    form->GlowCheckBox->click();
+    form->GlowStrengthSpinEdit->SetValue(30);
+    form->SpacingSpinEdit->SetValue(-7);
+    EXPECT_TRUE(Effect().Glow().Enabled());
+    EXPECT_EQ(Effect().Glow().Strength(), 30);
+    EXPECT_EQ(Effect().LetterSpacing(), -7);
+
+    // In the tab order: Spacing after Angle, the two groups after the Shadow group.
+    const QStringList expected = {"AngleSpinEdit", "SpacingSpinEdit", "BlurSpinEdit", "ShadowCheckBox",
+                                  "StrokeCheckBox", "StrokeWidthSpinEdit", "GlowCheckBox", "GlowSizeSpinEdit",
+                                  "GlowStrengthSpinEdit", "LoadButton"};
+    QStringList chain;
+    QWidget* widget = form->TextEdit;
+    do {
+        if (expected.contains(widget->objectName()) && !chain.contains(widget->objectName()))
+            chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != form->TextEdit);
+    EXPECT_EQ(chain, expected);
 }
 
 #include "MainFormTest.moc"

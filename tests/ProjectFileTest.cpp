@@ -6,6 +6,7 @@
 #include "app/MainForms.h"
 #include "app/ProjectFile.h"
 #include "artfont/ArtLabel.h"
+#include "artfont/ArtStrokeGlowParams.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
@@ -145,7 +146,19 @@ QByteArray StartUpProject()
            "Alpha=100\n"
            "Angle=0\n"
            "Noise=0\n"
-           "Spray=0\n";
+           "Spray=0\n"
+           "LetterSpacing=0\n"
+           "\n"
+           "[stroke]\n"
+           "Stroke=0\n"
+           "StrokeColor=-16777201\n"
+           "StrokeWidth=3\n"
+           "\n"
+           "[glow]\n"
+           "Glow=0\n"
+           "GlowColor=-16777201\n"
+           "GlowSize=10\n"
+           "GlowStrength=75\n";
 }
 
 // The text of the load notice the window shows without blocking; empty when
@@ -793,4 +806,82 @@ TEST_F(ProjectFileTest, MissingTexturePictureIsNamedAndRelativePathsAreFoundBesi
         EXPECT_EQ(NoticeShown(*fresh.form), c.problem);
     }
     QDir::setCurrent(previousFolder);
+TEST_F(ProjectFileTest, StrokeGlowAndSpacingRoundTripAndAnOlderFileTurnsThemOff)
+{
+    form.SpacingSpinEdit->SetValue(12);
+    form.StrokeCheckBox->setChecked(true);
+    form.StrokeColorShape->SetBrushColor(0x123456);
+    form.StrokeWidthSpinEdit->SetValue(9);
+    form.GlowCheckBox->setChecked(true);
+    form.GlowColorShape->SetBrushColor(0x00AAFF);
+    form.GlowSizeSpinEdit->SetValue(33);
+    form.GlowStrengthSpinEdit->SetValue(40);
+    const QString path = PathOf("stroke.art");
+    window.Save(path);
+    const QByteArray saved = ReadBytes(path);
+    EXPECT_TRUE(saved.endsWith("LetterSpacing=12\n\n[stroke]\nStroke=1\nStrokeColor=1193046\nStrokeWidth=9\n\n"
+                               "[glow]\nGlow=1\nGlowColor=43775\nGlowSize=33\nGlowStrength=40\n"))
+        << saved.constData();
+
+    TestWindow other;
+    other.Load(path);
+    TMainForm& loaded = *other.form;
+    EXPECT_TRUE(other.dialogs->errors.isEmpty());
+    EXPECT_EQ(loaded.SpacingSpinEdit->Value(), 12);
+    EXPECT_TRUE(loaded.StrokeCheckBox->isChecked());
+    EXPECT_EQ(loaded.StrokeColorShape->BrushColor(), 0x123456);
+    EXPECT_EQ(loaded.StrokeWidthSpinEdit->Value(), 9);
+    EXPECT_TRUE(loaded.GlowCheckBox->isChecked());
+    EXPECT_EQ(loaded.GlowColorShape->BrushColor(), 0x00AAFF);
+    EXPECT_EQ(loaded.GlowSizeSpinEdit->Value(), 33);
+    EXPECT_EQ(loaded.GlowStrengthSpinEdit->Value(), 40);
+    const TArtEffect& effect = other.Effect();
+    EXPECT_EQ(effect.LetterSpacing(), 12);
+    EXPECT_TRUE(effect.Stroke().Enabled());
+    EXPECT_EQ(effect.Stroke().Color(), 0x123456);
+    EXPECT_EQ(effect.Stroke().Width(), 9);
+    EXPECT_TRUE(effect.Glow().Enabled());
+    EXPECT_EQ(effect.Glow().Color(), 0x00AAFF);
+    EXPECT_EQ(effect.Glow().Size(), 33);
+    EXPECT_EQ(effect.Glow().Strength(), 40);
+
+    // An older file has none of it: all three off, the rest at their defaults.
+    other.Load(WriteProject("older.art", "[text]\nText=Old design\n[effect]\nBlur=3\n"));
+    EXPECT_EQ(loaded.SpacingSpinEdit->Value(), 0);
+    EXPECT_FALSE(loaded.StrokeCheckBox->isChecked());
+    EXPECT_FALSE(loaded.GlowCheckBox->isChecked());
+    EXPECT_FALSE(loaded.StrokeWidthSpinEdit->isEnabled());
+    EXPECT_EQ(effect.LetterSpacing(), 0);
+    EXPECT_FALSE(effect.Stroke().Enabled());
+    EXPECT_FALSE(effect.Glow().Enabled());
+    EXPECT_EQ(loaded.StrokeWidthSpinEdit->Value(), 3);
+    EXPECT_EQ(loaded.GlowSizeSpinEdit->Value(), 10);
+    EXPECT_EQ(loaded.GlowStrengthSpinEdit->Value(), 75);
+}
+
+TEST_F(ProjectFileTest, StrokeGlowAndSpacingValuesAreClampedToTheirRanges)
+{
+    struct Case {
+        const char* content;
+        int spacing, width, size, strength;
+    };
+    const Case cases[] = {
+        {"[effect]\nLetterSpacing=-99\n[stroke]\nStroke=1\nStrokeWidth=500\n[glow]\nGlow=1\nGlowSize=0\n"
+         "GlowStrength=-5\n",
+         -20, 64, 1, 0},
+        {"[effect]\nLetterSpacing=1000\n[stroke]\nStrokeWidth=0\n[glow]\nGlowSize=65\nGlowStrength=101\n", 100, 1, 64,
+         100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        window.Load(WriteProject("ranges.art", c.content));
+        EXPECT_EQ(form.SpacingSpinEdit->Value(), c.spacing);
+        EXPECT_EQ(form.StrokeWidthSpinEdit->Value(), c.width);
+        EXPECT_EQ(form.GlowSizeSpinEdit->Value(), c.size);
+        EXPECT_EQ(form.GlowStrengthSpinEdit->Value(), c.strength);
+        EXPECT_EQ(window.Effect().LetterSpacing(), c.spacing);
+        EXPECT_EQ(window.Effect().Stroke().Width(), c.width);
+        EXPECT_EQ(window.Effect().Glow().Size(), c.size);
+        EXPECT_EQ(window.Effect().Glow().Strength(), c.strength);
+    }
 }

@@ -510,3 +510,69 @@ TEST(RenderArguments, PositionalArgumentsAndValues)
     EXPECT_THROW(ParseRenderArguments({"--batch", "names.txt", "out/picture.png"}), TUsageError);
     EXPECT_THROW(ParseRenderArguments({"--batch", "names.txt", "{n}/picture.png"}), TUsageError);
 }
+
+TEST(RenderArguments, StrokeGlowAndSpacingOptions)
+{
+    const TRenderOptions options =
+        ParseRenderArguments({"o.png", "--stroke", "5", "--stroke-color=#FF8000", "--glow=12", "--glow-color",
+                              "00ff00", "--glow-strength", "40", "--letter-spacing=-4"});
+    const TStrokeGlowOptions& o = options.StrokeGlow;
+    EXPECT_EQ(o.StrokeWidth, 5);
+    EXPECT_EQ(o.StrokeColor, 0x0080FF); // TColor: blue, green, red from the top byte down
+    EXPECT_EQ(o.GlowSize, 12);
+    EXPECT_EQ(o.GlowColor, 0x00FF00);
+    EXPECT_EQ(o.GlowStrength, 40);
+    EXPECT_EQ(o.LetterSpacing, -4);
+    EXPECT_FALSE(ParseRenderArguments({"o.png"}).StrokeGlow.StrokeWidth);
+
+    struct Bad {
+        QStringList arguments;
+        const char* says;
+    };
+    const Bad bad[] = {
+        {{"o.png", "--stroke", "0"}, "1 to 64"},
+        {{"o.png", "--stroke=65"}, "1 to 64"},
+        {{"o.png", "--glow", "wide"}, "glow size"},
+        {{"o.png", "--glow-strength", "101"}, "0 to 100"},
+        {{"o.png", "--letter-spacing", "-21"}, "-20 to 100"},
+        {{"o.png", "--stroke-color", "red"}, "#RRGGBB"},
+        {{"o.png", "--glow-color"}, "needs a value"},
+    };
+    for (const Bad& b : bad) {
+        try {
+            ParseRenderArguments(b.arguments);
+            ADD_FAILURE() << "accepted " << b.arguments.join(' ').toStdString();
+        } catch (const TUsageError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(b.says)) << b.arguments.join(' ').toStdString();
+        }
+    }
+    EXPECT_THAT(RenderUsage().toStdString(), HasSubstr("--stroke WIDTH"));
+}
+
+// A stroke and a glow from the command line: auto-size holds the whole band
+// and halo (the picture's edge stays background), and the project written
+// from it renders the same picture.
+TEST_F(RenderCliTest, StrokeAndGlowReachTheLabelAndAutoSizeHoldsThem)
+{
+    const QStringList effects = {"--text", "Hi", "--stroke", "6", "--stroke-color", "#FF0000",
+                                 "--glow", "10", "--glow-color", "#0000FF", "--letter-spacing", "8"};
+    const RunResult run = RunRender(QStringList{Path("glow.bmp"), "--auto-size", "--write-project", Path("glow.art")} + effects);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage image = QImage(Path("glow.bmp")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    int strokePixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            strokePixels += image.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_GT(strokePixels, 50);
+    const QRgb corner = image.pixel(0, 0);
+    for (int x = 0; x < image.width(); ++x) {
+        EXPECT_EQ(image.pixel(x, 0), corner) << "top row, column " << x;
+        EXPECT_EQ(image.pixel(x, image.height() - 1), corner) << "bottom row, column " << x;
+    }
+    EXPECT_THAT(ReadAll(Path("glow.art")).toStdString(), HasSubstr("[stroke]\nStroke=1\nStrokeColor=255\nStrokeWidth=6\n"));
+
+    const RunResult again = RunRender({Path("glow.art"), Path("again.bmp"), "--auto-size"});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(ReadAll(Path("again.bmp")) == ReadAll(Path("glow.bmp")));
+}

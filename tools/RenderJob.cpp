@@ -251,6 +251,7 @@ void RunRenderJob(const TRenderOptions& options)
     // Saved with --write-project as the window would save them.
     if (options.Fit || options.Margin || options.Scale)
         form.ImagePart().SetSettings(image);
+    ApplyStrokeGlowOptions(form, options.StrokeGlow);
 
     if (format) {
         TExportRequest request;

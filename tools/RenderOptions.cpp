@@ -41,7 +41,7 @@ void CheckOutputNames(const TRenderOptions& options)
 
 QString RenderUsage()
 {
-    return QStringLiteral(
+    QString usage = QStringLiteral(
         "Usage: lettrivex-render [PROJECT.art] [OUTPUT] [options]\n"
         "Renders Lettrivex art text to an image file, without a display.\n"
         "\n"
@@ -71,6 +71,10 @@ QString RenderUsage()
         "                    also upgrades an older project file to the current format)\n"
         "  --version         prints the version and exits\n"
         "  --help            shows this text\n"
+        "  --help            shows this text\n");
+    // Stroke, glow and letter spacing, before --help.
+    usage.insert(usage.indexOf(QLatin1String("  --help")), StrokeGlowUsage());
+    return usage + QStringLiteral(
         "\n"
         "At least one of OUTPUT and --write-project is given. With a single argument, a name ending\n"
         "in .art is the project, any other the output.\n"
@@ -168,6 +172,9 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
             flag(options.ListStyles);
         else if (option == QLatin1String("--style"))
             options.Style = TakeValue(option, inlineValue, arguments, i);
+        else if (ParseStrokeGlowOption(
+                     option, [&] { return TakeValue(option, inlineValue, arguments, i); }, options.StrokeGlow))
+            continue;
         else
             throw TUsageError("unknown option " + Utf8(option) + " (see --help)");
     }

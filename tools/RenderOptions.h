@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tools/StrokeGlowOptions.h"
+
 #include <optional>
 #include <stdexcept>
 
@@ -45,6 +47,7 @@ struct TRenderOptions {
     std::optional<int> Margin; // with --fit only
     std::optional<int> Scale;  // 1..kRenderScaleMax; unset: the project's
     QString Background;        // empty: the project's background picture
+    TStrokeGlowOptions StrokeGlow; // stroke, glow and letter spacing given
 
     // Styles (app/Styles.h).
     bool ListStyles = false;

@@ -3,6 +3,7 @@
 // LETTRIVEX_TEST_DATA names the folder of kept test inputs; the build gives
 // its place, so the tests find it however they are started.
 #include <QApplication>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -12,6 +13,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("LETTRIVEX_TEST_DATA"))
         qputenv("LETTRIVEX_TEST_DATA", LETTRIVEX_TEST_DATA_DIR);
     QApplication app(argc, argv);
+    // The program's own settings and recovery files go to a test folder,
+    // never to the user's.
+    QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

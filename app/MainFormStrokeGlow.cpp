@@ -1,0 +1,140 @@
+// The Stroke and Glow groups and the Spacing box, built in code in the Shadow
+// group's manner: each group's switch lies across its top edge (placed with
+// the other switches, MainFormLayout.cpp), and while a switch is off its
+// group's controls are disabled and its swatch parks its colour
+// (ShadowCheckBoxClick). Both groups sit in an "Edges" group of their own
+// under the Color group; Spacing joins Size and Angle.
+#include "app/MainForms.h"
+
+#include "app/Controls.h"
+#include "artfont/ArtGlow.h"
+#include "artfont/ArtLabel.h"
+#include "artfont/ArtStroke.h"
+#include "artfont/ArtStrokeGlowParams.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+TSpinEdit* NewValueBox(QWidget* parent, int min, int max, int maxLength, const QString& name)
+{
+    auto* box = new TSpinEdit(parent);
+    box->setObjectName(name);
+    box->SetMinValue(min);
+    box->SetMaxValue(max);
+    box->SetMaxLength(maxLength);
+    return box;
+}
+
+QLabel* NewLabel(const QString& text, QWidget* parent)
+{
+    return new QLabel(text, parent);
+}
+
+// A group whose switch (a sibling, so it can lie across the frame) is made
+// beside it; the column leaves half the switch's height free above the group.
+QGroupBox* NewSwitchedGroup(const QString& name, QWidget* row, QHBoxLayout* rowLayout, QCheckBox*& groupSwitch,
+                            const QString& switchText)
+{
+    auto* group = new QGroupBox(row);
+    group->setObjectName(name);
+    groupSwitch = new QCheckBox(switchText, row);
+    groupSwitch->setObjectName(switchText + QStringLiteral("CheckBox"));
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, groupSwitch->sizeHint().height() / 2, 0, 0);
+    column->addWidget(group);
+    rowLayout->addLayout(column);
+    return group;
+}
+} // namespace
+
+void TMainForm::BuildStrokeGlowControls()
+{
+    // Spacing, beside Size and Angle.
+    SpacingLabel = NewLabel(tr("Spacing:"), FontGroupBox);
+    SpacingSpinEdit = NewValueBox(FontGroupBox, LetterSpacingMin, LetterSpacingMax, 3, QStringLiteral("SpacingSpinEdit"));
+    SpacingSpinEdit->SetValue(0);
+    FontValueGrid->addWidget(SpacingLabel, 0, 4);
+    FontValueGrid->addWidget(SpacingSpinEdit, 0, 5);
+
+    auto* row = new QGroupBox(tr("Edges"), this);
+    row->setObjectName(QStringLiteral("EdgesGroupBox"));
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* rowLayout = new QHBoxLayout(row);
+
+    StrokeGroupBox = NewSwitchedGroup(QStringLiteral("StrokeGroupBox"), row, rowLayout, StrokeCheckBox, tr("Stroke"));
+    auto* strokeGrid = new QGridLayout(StrokeGroupBox);
+    StrokeColorShape = new TShape(StrokeGroupBox);
+    StrokeWidthSpinEdit =
+        NewValueBox(StrokeGroupBox, StrokeWidthMin, StrokeWidthMax, 2, QStringLiteral("StrokeWidthSpinEdit"));
+    strokeGrid->addWidget(NewLabel(tr("Stroke Color:"), StrokeGroupBox), 0, 0);
+    strokeGrid->addWidget(StrokeColorShape, 0, 1, Qt::AlignLeft);
+    strokeGrid->addWidget(NewLabel(tr("Width:"), StrokeGroupBox), 1, 0);
+    strokeGrid->addWidget(StrokeWidthSpinEdit, 1, 1);
+
+    GlowGroupBox = NewSwitchedGroup(QStringLiteral("GlowGroupBox"), row, rowLayout, GlowCheckBox, tr("Glow"));
+    auto* glowGrid = new QGridLayout(GlowGroupBox);
+    GlowColorShape = new TShape(GlowGroupBox);
+    GlowSizeSpinEdit = NewValueBox(GlowGroupBox, GlowSizeMin, GlowSizeMax, 2, QStringLiteral("GlowSizeSpinEdit"));
+    GlowStrengthSpinEdit =
+        NewValueBox(GlowGroupBox, GlowStrengthMin, GlowStrengthMax, 3, QStringLiteral("GlowStrengthSpinEdit"));
+    glowGrid->addWidget(NewLabel(tr("Glow Color:"), GlowGroupBox), 0, 0);
+    glowGrid->addWidget(GlowColorShape, 0, 1, Qt::AlignLeft);
+    glowGrid->addWidget(NewLabel(tr("Size:"), GlowGroupBox), 1, 0);
+    glowGrid->addWidget(GlowSizeSpinEdit, 1, 1);
+    glowGrid->addWidget(NewLabel(tr("Strength:"), GlowGroupBox), 1, 2);
+    glowGrid->addWidget(GlowStrengthSpinEdit, 1, 3);
+    rowLayout->addStretch(1);
+
+    FormLayout->insertWidget(FormLayout->indexOf(ColorGroupBox) + 1, row);
+
+    // Tab order: Spacing after Angle; the two groups after the Shadow group.
+    setTabOrder(AngleSpinEdit, SpacingSpinEdit);
+    setTabOrder(SpacingSpinEdit, BlurSpinEdit);
+    setTabOrder(ShadowCheckBox, StrokeCheckBox);
+    setTabOrder(StrokeCheckBox, StrokeWidthSpinEdit);
+    setTabOrder(StrokeWidthSpinEdit, GlowCheckBox);
+    setTabOrder(GlowCheckBox, GlowSizeSpinEdit);
+    setTabOrder(GlowSizeSpinEdit, GlowStrengthSpinEdit);
+    setTabOrder(GlowStrengthSpinEdit, LoadButton);
+
+    for (TSpinEdit* box : {SpacingSpinEdit, StrokeWidthSpinEdit, GlowSizeSpinEdit, GlowStrengthSpinEdit})
+        connect(box, &TSpinEdit::Change, this, &TMainForm::TextEditChange);
+    for (QCheckBox* groupSwitch : {StrokeCheckBox, GlowCheckBox})
+        connect(groupSwitch, &QCheckBox::toggled, this, [this, groupSwitch] { ShadowCheckBoxClick(groupSwitch); });
+    for (TShape* swatch : {StrokeColorShape, GlowColorShape})
+        connect(swatch, &TShape::MouseDown, this, &TMainForm::TextColorShapeMouseDown);
+}
+
+void TMainForm::ApplyStrokeGlowSettings(TArtEffect& effect)
+{
+    effect.SetLetterSpacing(SpacingSpinEdit->Value());
+    TArtStroke& stroke = effect.Stroke();
+    stroke.SetEnabled(StrokeCheckBox->isChecked());
+    stroke.SetColor(StrokeColorShape->BrushColor());
+    stroke.SetWidth(StrokeWidthSpinEdit->Value());
+    TArtGlow& glow = effect.Glow();
+    glow.SetEnabled(GlowCheckBox->isChecked());
+    glow.SetColor(GlowColorShape->BrushColor());
+    glow.SetSize(GlowSizeSpinEdit->Value());
+    glow.SetStrength(GlowStrengthSpinEdit->Value());
+}
+
+void TMainForm::ShowStrokeGlowSettings(const TArtEffect& effect)
+{
+    SpacingSpinEdit->SetValue(effect.LetterSpacing());
+    const TArtStroke& stroke = effect.Stroke();
+    StrokeCheckBox->setChecked(stroke.Enabled());
+    StrokeColorShape->SetBrushColor(stroke.Color());
+    StrokeWidthSpinEdit->SetValue(stroke.Width());
+    const TArtGlow& glow = effect.Glow();
+    GlowCheckBox->setChecked(glow.Enabled());
+    GlowColorShape->SetBrushColor(glow.Color());
+    GlowSizeSpinEdit->SetValue(glow.Size());
+    GlowStrengthSpinEdit->SetValue(glow.Strength());
+    ShadowCheckBoxClick(StrokeCheckBox);
+    ShadowCheckBoxClick(GlowCheckBox);
+}

@@ -1,0 +1,136 @@
+#include "artfont/ArtStrokeGlow.h"
+
+#include "artfont/ArtBlend.h"
+#include "artfont/ArtGlow.h"
+#include "artfont/ArtScaledFilters.h"
+#include "artfont/ArtStroke.h"
+
+#include <algorithm>
+#include <cstring>
+
+int StrokeGlowMargin(const TArtEffect& effect, double scale)
+{
+    int margin = 0;
+    if (effect.Stroke().Enabled())
+        margin += ScaledLength(effect.Stroke().Width(), scale);
+    if (effect.Glow().Enabled())
+        margin += ScaledLength(effect.Glow().Size(), scale);
+    return margin;
+}
+
+LetterSpacingScope::LetterSpacingScope(TCanvas* canvas, int spacing)
+{
+    if (!canvas || spacing == 0)
+        return;
+    FCanvas = canvas;
+    FKept = std::make_unique<TFont>();
+    FKept->Assign(&canvas->Font());
+    TLogFont log = canvas->Font().LogFont();
+    log.CharExtra = spacing;
+    canvas->Font().SetLogFont(log);
+}
+
+LetterSpacingScope::~LetterSpacingScope()
+{
+    if (FKept)
+        FCanvas->Font().Assign(FKept.get());
+}
+
+void TArtMask::AssignPadded(const TArtMask& source, int margin)
+{
+    const int sourceWidth = std::max(source.FWidth, 0);
+    const int sourceHeight = std::max(source.FHeight, 0);
+    margin = std::max(margin, 0);
+    FWidth = sourceWidth + 2 * margin;
+    FHeight = sourceHeight + 2 * margin;
+    FRowSize = RoundUpTo4(FWidth);
+    FScanSize = source.FScanSize;
+    FBits.assign(std::size_t(FRowSize) * std::size_t(FHeight), 0);
+    for (int r = 0; r < sourceHeight && sourceWidth > 0 && !source.FBits.empty(); ++r)
+        std::memcpy(ScanLine(r + margin) + margin, source.ScanLine(r), std::size_t(sourceWidth));
+}
+
+TArtStrokeGlowLayers::TArtStrokeGlowLayers(TArtFont* owner, const TArtEffect& effect)
+    : FOwner(owner)
+    , FEffect(effect)
+{
+}
+
+TArtStrokeGlowLayers::TSettings TArtStrokeGlowLayers::CurrentSettings() const
+{
+    const TArtStroke& stroke = FEffect.Stroke();
+    const TArtGlow& glow = FEffect.Glow();
+    return TSettings{stroke.Enabled(), glow.Enabled(), stroke.Enabled() ? ScaledLength(stroke.Width(), FScale) : 0,
+                     glow.Enabled() ? ScaledLength(glow.Size(), FScale) : 0, glow.Enabled() ? int(glow.Strength()) : 0};
+}
+
+bool TArtStrokeGlowLayers::SameAsKept(const TArtMask& text, const TSettings& settings) const
+{
+    if (FKeptSettings != settings || FKeptSize.cx != text.Width() || FKeptSize.cy != text.Height())
+        return false;
+    const std::size_t width = std::size_t(std::max(text.Width(), 0));
+    for (int r = 0; r < text.Height() && width > 0; ++r)
+        if (std::memcmp(text.ScanLine(r), FKeptText.data() + std::size_t(r) * width, width) != 0)
+            return false;
+    return true;
+}
+
+void TArtStrokeGlowLayers::Keep(const TArtMask& text, const TSettings& settings)
+{
+    const std::size_t width = std::size_t(std::max(text.Width(), 0));
+    FKeptText.resize(width * std::size_t(std::max(text.Height(), 0)));
+    for (int r = 0; r < text.Height() && width > 0; ++r)
+        std::memcpy(FKeptText.data() + std::size_t(r) * width, text.ScanLine(r), width);
+    FKeptSize = TSize{text.Width(), text.Height()};
+    FKeptSettings = settings;
+}
+
+// The stroked shape only needs the stroke's room, the glow the whole margin:
+// each layer is as small as it can be, since every pixel is worked on.
+void TArtStrokeGlowLayers::Build(const TArtMask& text)
+{
+    const TSettings settings = CurrentSettings();
+    FMargin = settings.Width + settings.Size;
+    FStrokeMargin = settings.Width;
+    if (SameAsKept(text, settings))
+        return;
+    // Forget the kept layers first: a failure below must not leave them
+    // standing for a mask they no longer match.
+    FKeptSettings.reset();
+    FStroked.reset();
+    FGlow.reset();
+    if (settings.Stroke) {
+        FStroked = std::make_unique<TArtMask>(FOwner);
+        FStroked->AssignPadded(text, FStrokeMargin);
+        StrokeMask(FStroked->View(), settings.Width);
+    }
+    if (settings.Glow) {
+        FGlow = std::make_unique<TArtMask>(FOwner);
+        FGlow->AssignPadded(FStroked ? *FStroked : text, FMargin - FStrokeMargin);
+        GlowMask(FGlow->View(), settings.Size, settings.Strength);
+    }
+    Keep(text, settings);
+}
+
+const TArtMask& TArtStrokeGlowLayers::ShadowCaster(const TArtMask& text) const
+{
+    return FStroked ? *FStroked : text;
+}
+
+int TArtStrokeGlowLayers::ShadowInset() const
+{
+    return FStroked ? FStrokeMargin : 0;
+}
+
+void TArtStrokeGlowLayers::Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha)
+{
+    if (FGlow) {
+        blend.BlendColor(textAt.X - FMargin, textAt.Y - FMargin, FEffect.Glow().Color(), alpha, *FGlow);
+        canvas.Brush().Style = bsClear;
+    }
+    if (FStroked) {
+        blend.BlendColor(textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin, FEffect.Stroke().Color(), alpha,
+                         *FStroked);
+        canvas.Brush().Style = bsClear;
+    }
+}

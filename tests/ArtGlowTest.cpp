@@ -1,0 +1,108 @@
+#include "artfont/ArtGlow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+// One box average read plainly: every tap summed, zeros outside.
+std::vector<int> SlowBox(const std::vector<int>& v, int w, int h, int radius, bool alongRows)
+{
+    std::vector<int> out(v.size());
+    const int n = 2 * radius + 1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int sum = 0;
+            for (int k = -radius; k <= radius; ++k) {
+                const int xx = alongRows ? x + k : x;
+                const int yy = alongRows ? y : y + k;
+                if (xx >= 0 && xx < w && yy >= 0 && yy < h)
+                    sum += v[std::size_t(yy) * w + xx];
+            }
+            out[std::size_t(y) * w + x] = (sum + n / 2) / n;
+        }
+    return out;
+}
+
+std::vector<std::uint8_t> SlowGlow(const std::vector<std::uint8_t>& in, int w, int h, int size, int strength)
+{
+    std::vector<int> v(in.begin(), in.end());
+    for (int& x : v)
+        x <<= 8;
+    for (bool alongRows : {true, false})
+        for (int pass = 0; pass < 3; ++pass)
+            if (GlowBoxRadius(size, pass) > 0)
+                v = SlowBox(v, w, h, GlowBoxRadius(size, pass), alongRows);
+    std::vector<std::uint8_t> out(in.size());
+    for (std::size_t i = 0; i < v.size(); ++i)
+        out[i] = std::uint8_t(std::min(255, (std::min(255, (2 * v[i] + 128) >> 8) * strength + 50) / 100));
+    return out;
+}
+
+TEST(ArtGlow, MatchesTheRuleOnSmallMasks)
+{
+    std::mt19937 random(16);
+    struct Case {
+        int w, h, size, strength;
+    };
+    const Case cases[] = {{1, 1, 1, 100}, {9, 1, 4, 75}, {1, 7, 2, 50}, {13, 11, 5, 75},
+                          {20, 20, 10, 100}, {6, 5, 12, 30}, {17, 9, 3, 0}, {8, 8, 0, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << ", size " << c.size << ", strength " << c.strength);
+        const int stride = c.w + 3; // guard bytes after every row
+        std::vector<std::uint8_t> bytes(std::size_t(stride) * c.h, 0x5A);
+        std::vector<std::uint8_t> plain(std::size_t(c.w) * c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                bytes[std::size_t(y) * stride + x] = plain[std::size_t(y) * c.w + x] =
+                    random() % 3 == 0 ? std::uint8_t(random() % 256) : 0;
+        GlowMask(MaskView{bytes.data(), c.w, c.h, stride}, c.size, c.strength);
+        std::vector<std::uint8_t> fast;
+        for (int y = 0; y < c.h; ++y) {
+            fast.insert(fast.end(), &bytes[std::size_t(y) * stride], &bytes[std::size_t(y) * stride] + c.w);
+            for (int g = c.w; g < stride; ++g)
+                EXPECT_EQ(bytes[std::size_t(y) * stride + g], 0x5A) << "guard byte of row " << y;
+        }
+        EXPECT_EQ(fast, SlowGlow(plain, c.w, c.h, c.size, c.strength));
+    }
+}
+
+// Beside a straight edge the halo is strongest at the edge, falls
+// monotonically and is gone `size` pixels out (pixel centres more than size
+// from the edge).
+TEST(ArtGlow, FallsMonotonicallyToNothingAtItsSize)
+{
+    for (int size : {1, 4, 10, 64}) {
+        SCOPED_TRACE(size);
+        const int edge = size + 20; // columns 0..edge-1 covered, far wider than the blur reaches
+        const int w = edge + size + 20, h = 4 * size + 9;
+        std::vector<std::uint8_t> bytes(std::size_t(w) * h, 0);
+        for (int y = 0; y < h; ++y)
+            std::fill_n(&bytes[std::size_t(y) * w], edge, 255);
+        GlowMask(MaskView{bytes.data(), w, h, w}, size, 100);
+        const std::uint8_t* row = &bytes[std::size_t(h / 2) * w];
+        EXPECT_EQ(row[edge - 1], 255);
+        EXPECT_GE(row[edge], 160) << "strong at the edge";
+        for (int x = edge; x + 1 < w; ++x)
+            EXPECT_LE(row[x + 1], row[x]) << "column " << x;
+        for (int x = edge + size; x < w; ++x)
+            EXPECT_EQ(row[x], 0) << "column " << x;
+    }
+}
+
+TEST(ArtGlow, StrengthScalesTheHalo)
+{
+    std::vector<std::uint8_t> full(9 * 9, 0), half(9 * 9, 0), none(9 * 9, 0);
+    full[4 * 9 + 4] = half[4 * 9 + 4] = none[4 * 9 + 4] = 255;
+    GlowMask(MaskView{full.data(), 9, 9, 9}, 3, 100);
+    GlowMask(MaskView{half.data(), 9, 9, 9}, 3, 50);
+    GlowMask(MaskView{none.data(), 9, 9, 9}, 3, 0);
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        EXPECT_EQ(half[i], (full[i] * 50 + 50) / 100);
+        EXPECT_EQ(none[i], 0);
+    }
+}
+} // namespace

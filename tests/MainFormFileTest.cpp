@@ -1,0 +1,429 @@
+// The current file in the main window: the title and its modified mark,
+// Ctrl+S and Ctrl+Shift+S, and the "Save changes to <name>?" question before
+// each way of closing or loading, with each answer; projects opened from the
+// command line and by dropping, pictures dropped as the texture, and the
+// recent projects.
+#include "app/CrashRecovery.h"
+#include "app/DesignHistory.h"
+#include "app/MainForms.h"
+#include "app/RecentProjects.h"
+#include "app/Startup.h"
+#include "app/UserFiles.h"
+#include "artfont/ArtLabel.h"
+#include "support/FakeFormDialogs.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+using Answer = IFormDialogs::UnsavedAnswer;
+
+struct Window {
+    std::unique_ptr<TMainForm> form = std::make_unique<TMainForm>();
+    FakeFormDialogs* dialogs = nullptr;
+
+    Window()
+    {
+        auto fake = std::make_unique<FakeFormDialogs>();
+        dialogs = fake.get();
+        form->SetDialogs(std::move(fake));
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        Settle();
+    }
+
+    static void Settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(form.get(), key, modifiers);
+        Settle();
+    }
+
+    void Change(const QString& text)
+    {
+        form->TextEdit->setText(text);
+        Settle();
+    }
+};
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+} // namespace
+
+TEST(MainFormFileTest, TitleNamesTheFileAndMarksUnsavedChangesUntilSavedOrUndoneToTheSave)
+{
+    QTemporaryDir folder;
+    Window w;
+    EXPECT_EQ(w.form->windowTitle(), "Untitled[*]");
+    EXPECT_FALSE(w.form->isWindowModified());
+
+    w.Change("First");
+    EXPECT_TRUE(w.form->isWindowModified());
+
+    // Ctrl+S without a file asks for one.
+    const QString first = folder.filePath("first.art");
+    w.dialogs->projectsToSave.push_back(first);
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(w.dialogs->saveProjectCalls, 1);
+    EXPECT_EQ(w.form->windowTitle(), "first.art[*]");
+    EXPECT_FALSE(w.form->isWindowModified());
+    EXPECT_TRUE(ReadText(first).contains("Text=First"));
+
+    // Ctrl+S with a file saves there without a dialog.
+    w.Change("Second");
+    EXPECT_TRUE(w.form->isWindowModified());
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(w.dialogs->saveProjectCalls, 1);
+    EXPECT_FALSE(w.form->isWindowModified());
+    EXPECT_TRUE(ReadText(first).contains("Text=Second"));
+
+    // Undoing back to the saved design clears the mark again.
+    w.Change("Third");
+    EXPECT_TRUE(w.form->isWindowModified());
+    w.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.form->TextEdit->text(), "Second");
+    EXPECT_FALSE(w.form->isWindowModified());
+
+    // Ctrl+Shift+S always asks; cancelled, nothing changes.
+    w.Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.dialogs->saveProjectCalls, 2);
+    EXPECT_EQ(w.form->windowTitle(), "first.art[*]");
+    const QString other = folder.filePath("other.art");
+    w.dialogs->projectsToSave.push_back(other);
+    w.Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.form->windowTitle(), "other.art[*]");
+    EXPECT_TRUE(QFile::exists(other));
+
+    // A failed save keeps the mark and says why.
+    w.Change("Fourth");
+    w.dialogs->projectsToSave.push_back(folder.filePath("no such folder/x.art"));
+    w.Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.dialogs->errors.size(), 1);
+    EXPECT_TRUE(w.form->isWindowModified());
+    EXPECT_EQ(w.form->windowTitle(), "other.art[*]");
+}
+
+TEST(MainFormFileTest, EveryWayOfLeavingOrLoadingAsksFirstAndHonoursTheAnswer)
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath("other.art");
+    {
+        Window maker;
+        maker.Change("From the file");
+        maker.form->SaveProject(project);
+    }
+    struct Way {
+        const char* name;
+        bool closes; // otherwise it loads
+        std::function<void(Window&)> run;
+    };
+    const Way ways[] = {
+        {"Close button", true, [](Window& w) { w.form->CloseButton->click(); }},
+        {"title-bar close", true, [](Window& w) { w.form->close(); }},
+        {"Ctrl+Q", true, [](Window& w) { w.Key(Qt::Key_Q, Qt::ControlModifier); }},
+        {"Load button", false, [](Window& w) { w.form->LoadButton->click(); }},
+        {"Escape", false, [](Window& w) { w.Key(Qt::Key_Escape); }},
+        {"Ctrl+O", false, [](Window& w) { w.Key(Qt::Key_O, Qt::ControlModifier); }},
+        {"a file opened directly", false, [&](Window& w) { w.form->OpenProjectFile(project); }},
+    };
+    for (const Way& way : ways) {
+        for (const Answer answer : {Answer::Cancel, Answer::Discard, Answer::Save}) {
+            SCOPED_TRACE(std::string(way.name) + " answered " + std::to_string(int(answer)));
+            Window w;
+            w.Change("Unsaved work");
+            w.dialogs->unsaved.push_back(answer);
+            const QString saveTo = folder.filePath("work.art");
+            QFile::remove(saveTo);
+            w.dialogs->projectsToSave.push_back(saveTo);
+            w.dialogs->projectsToOpen.push_back(project);
+            way.run(w);
+            w.Settle();
+
+            EXPECT_EQ(w.dialogs->questions, QStringList({"Save changes to Untitled?"}));
+            const bool goesOn = answer != Answer::Cancel;
+            EXPECT_EQ(QFile::exists(saveTo), answer == Answer::Save);
+            if (way.closes) {
+                EXPECT_EQ(w.form->isVisible(), !goesOn);
+            } else {
+                EXPECT_EQ(w.form->TextEdit->text(), goesOn ? "From the file" : "Unsaved work");
+                EXPECT_EQ(w.form->windowTitle(), goesOn ? "other.art[*]" : "Untitled[*]");
+                EXPECT_EQ(w.form->isWindowModified(), !goesOn);
+            }
+        }
+    }
+}
+
+TEST(MainFormFileTest, NothingIsAskedWithoutUnsavedChanges)
+{
+    Window w;
+    w.Change("Changed");
+    w.Key(Qt::Key_Z, Qt::ControlModifier);
+    w.form->LoadButton->click();
+    EXPECT_EQ(w.dialogs->openProjectCalls, 1);
+    w.form->CloseButton->click();
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_TRUE(w.dialogs->questions.isEmpty());
+}
+
+TEST(MainFormFileTest, SavingWhenAskedButCancellingTheSaveDialogGoesNowhere)
+{
+    Window w;
+    w.Change("Unsaved work");
+    w.dialogs->unsaved.push_back(Answer::Save); // then the save dialog is cancelled
+    w.form->CloseButton->click();
+    EXPECT_TRUE(w.form->isVisible());
+    EXPECT_EQ(w.dialogs->saveProjectCalls, 1);
+    EXPECT_TRUE(w.form->isWindowModified());
+}
+
+TEST(MainFormFileTest, AProjectOpensFromTheCommandLine)
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath("some.art");
+    {
+        Window maker;
+        maker.Change("From the command line");
+        maker.form->SaveProject(project);
+    }
+    EXPECT_EQ(ProjectToOpen({"lettrivex"}), QString());
+    const QString named = ProjectToOpen({"lettrivex", project});
+    EXPECT_EQ(named, project);
+    Window w;
+    EXPECT_TRUE(w.form->OpenProjectFile(named));
+    EXPECT_EQ(w.form->windowTitle(), "some.art[*]");
+    EXPECT_EQ(w.form->TextEdit->text(), "From the command line");
+    EXPECT_FALSE(w.form->isWindowModified());
+    EXPECT_TRUE(w.dialogs->questions.isEmpty());
+
+    // A file that is not there says so and changes nothing.
+    EXPECT_FALSE(w.form->OpenProjectFile(folder.filePath("gone.art")));
+    ASSERT_EQ(w.dialogs->errors.size(), 1);
+    EXPECT_EQ(w.dialogs->errors[0], "Cannot read project " + folder.filePath("gone.art") + ": no such file");
+    EXPECT_EQ(w.form->windowTitle(), "some.art[*]");
+}
+
+namespace {
+// Drops one file at a point of the window, as a file manager does.
+void DropFile(TMainForm& form, const QString& fileName, QWidget* over)
+{
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(fileName)});
+    const QPointF at = over->mapTo(&form, over->rect().center());
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &enter);
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    if (enter.isAccepted())
+        QCoreApplication::sendEvent(&form, &drop);
+    Window::Settle();
+    delete data;
+}
+} // namespace
+
+TEST(MainFormFileTest, DroppedProjectsLoadAndDroppedPicturesBecomeTheTexture)
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath("dropped.art");
+    {
+        Window maker;
+        maker.Change("Dropped");
+        maker.form->SaveProject(project);
+    }
+    const QString picture = folder.filePath("wood.png");
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    ASSERT_TRUE(image.save(picture));
+
+    Window w;
+    w.Change("Unsaved work");
+    w.dialogs->unsaved.push_back(Answer::Discard);
+    DropFile(*w.form, project, w.form->FontButton);
+    EXPECT_EQ(w.dialogs->questions, QStringList({"Save changes to Untitled?"}));
+    EXPECT_EQ(w.form->TextEdit->text(), "Dropped");
+    EXPECT_EQ(w.form->windowTitle(), "dropped.art[*]");
+
+    // A picture elsewhere than the texture group or the preview is refused.
+    DropFile(*w.form, picture, w.form->FontButton);
+    EXPECT_FALSE(w.form->TextureCheckBox->isChecked());
+    for (QWidget* target : {static_cast<QWidget*>(w.form->MainPanel), static_cast<QWidget*>(w.form->ImagePanel)}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        if (target != w.form->MainPanel)
+            w.form->History().Stack().undo(); // back to no texture
+        ASSERT_FALSE(w.form->TextureCheckBox->isChecked());
+        const int steps = w.form->History().Stack().index();
+        DropFile(*w.form, picture, target);
+        EXPECT_TRUE(w.form->TextureCheckBox->isChecked());
+        EXPECT_EQ(w.form->Image->Hint(), picture);
+        EXPECT_EQ(w.form->ArtLabel()->Effect().FontEffect().Texture().Picture().Width(), 20);
+        EXPECT_EQ(w.form->History().Stack().index(), steps + 1); // one undo step
+    }
+}
+
+namespace {
+// Settings and recovery files in a folder of the test's own while it lives.
+class OwnUserFiles {
+public:
+    OwnUserFiles() { SetUserFilesRoot(folder.path()); }
+    ~OwnUserFiles() { SetUserFilesRoot(QString()); }
+    QString Path(const QString& name) const { return folder.filePath(name); }
+
+private:
+    QTemporaryDir folder;
+};
+
+QStringList RecentNames()
+{
+    QStringList names;
+    for (const QString& file : TRecentProjects::Files())
+        names << QFileInfo(file).fileName();
+    return names;
+}
+} // namespace
+
+TEST(MainFormFileTest, RecentProjectsAreTheLastTenOpenedOrSavedAndAVanishedOneIsDropped)
+{
+    const OwnUserFiles userFiles;
+    QTemporaryDir folder;
+    Window w;
+    for (const char* name : {"a.art", "b.art", "c.art"}) {
+        w.dialogs->projectsToSave.push_back(folder.filePath(name));
+        w.Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    EXPECT_EQ(RecentNames(), QStringList({"c.art", "b.art", "a.art"}));
+    EXPECT_TRUE(w.form->OpenProjectFile(folder.filePath("a.art")));
+    EXPECT_EQ(RecentNames(), QStringList({"a.art", "c.art", "b.art"}));
+
+    // The menu lists them and opens one.
+    auto* menu = w.form->findChild<QMenu*>("RecentProjectsMenu");
+    ASSERT_TRUE(menu);
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[1]->text(), "&2 c.art");
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(w.form->windowTitle(), "c.art[*]");
+
+    // An entry whose file is gone says so and leaves the list.
+    ASSERT_TRUE(QFile::remove(folder.filePath("b.art")));
+    emit menu->aboutToShow();
+    menu->actions()[2]->trigger();
+    ASSERT_EQ(w.dialogs->errors.size(), 1);
+    EXPECT_TRUE(w.dialogs->errors[0].contains("no such file"));
+    EXPECT_EQ(RecentNames(), QStringList({"c.art", "a.art"}));
+
+    for (int i = 0; i < 12; ++i) {
+        w.dialogs->projectsToSave.push_back(folder.filePath(QString("n%1.art").arg(i)));
+        w.Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    EXPECT_EQ(RecentNames().size(), TRecentProjects::Limit);
+    EXPECT_EQ(RecentNames().first(), "n11.art");
+    EXPECT_EQ(RecentNames().last(), "n2.art");
+}
+
+TEST(MainFormFileTest, RecoveryFileFollowsUnsavedChangesGoesOnACleanEndAndIsOfferedAfterACrash)
+{
+    const OwnUserFiles userFiles;
+    QString leftBehind;
+    const QString crashCopy = userFiles.Path("crash-copy.art");
+    {
+        Window w;
+        const QString file = w.form->Recovery().FileName();
+        EXPECT_TRUE(file.startsWith(userFiles.Path("recovery/session-")));
+        w.form->Recovery().WriteNow();
+        EXPECT_FALSE(QFile::exists(file)); // nothing unsaved, nothing written
+
+        w.form->ShadowCheckBox->click();
+        w.Change("Work in progress");
+        w.form->Recovery().WriteNow();
+        EXPECT_TRUE(ReadText(file).contains("Text=Work in progress"));
+        // A session that is running is not left behind.
+        EXPECT_TRUE(TCrashRecovery::LeftBehind().isEmpty());
+
+        // Undone to the start: nothing unsaved again.
+        w.Key(Qt::Key_Z, Qt::ControlModifier);
+        w.Key(Qt::Key_Z, Qt::ControlModifier);
+        w.form->Recovery().WriteNow();
+        EXPECT_FALSE(QFile::exists(file));
+
+        // A clean end removes it.
+        w.Change("Closed cleanly");
+        w.form->Recovery().WriteNow();
+        ASSERT_TRUE(QFile::exists(file));
+        w.dialogs->unsaved.push_back(Answer::Discard);
+        w.form->close();
+        EXPECT_FALSE(QFile::exists(file));
+
+        // What a crashed session leaves: its files, with a lock nobody holds.
+        Window crashed;
+        crashed.Change("Before the crash");
+        crashed.form->Recovery().WriteNow();
+        leftBehind = userFiles.Path("recovery/session-0-0.art");
+        ASSERT_TRUE(QFile::copy(crashed.form->Recovery().FileName(), leftBehind));
+        ASSERT_TRUE(QFile::copy(leftBehind, crashCopy));
+    }
+    EXPECT_EQ(TCrashRecovery::LeftBehind(), QStringList({leftBehind}));
+
+    {
+        // Discard: the design stays as it starts, the files go.
+        Window w;
+        w.dialogs->restore.push_back(false);
+        w.form->OfferRecovery();
+        ASSERT_EQ(w.dialogs->questions.size(), 1);
+        EXPECT_TRUE(w.dialogs->questions[0].startsWith("Lettrivex did not end cleanly. Restore the design"));
+        EXPECT_EQ(w.form->TextEdit->text(), "Lettrivex");
+        EXPECT_TRUE(TCrashRecovery::LeftBehind().isEmpty());
+    }
+    {
+        // Restore: the design comes back as unsaved work of this session.
+        ASSERT_TRUE(QFile::copy(crashCopy, leftBehind));
+        Window w;
+        w.dialogs->restore.push_back(true);
+        w.form->OfferRecovery();
+        EXPECT_EQ(w.form->TextEdit->text(), "Before the crash");
+        EXPECT_EQ(w.form->windowTitle(), "Untitled[*]");
+        EXPECT_TRUE(w.form->isWindowModified());
+        EXPECT_EQ(w.form->History().Stack().undoText(), "Restore Design");
+        EXPECT_TRUE(TCrashRecovery::LeftBehind().isEmpty());
+        EXPECT_TRUE(ReadText(w.form->Recovery().FileName()).contains("Text=Before the crash"));
+    }
+}
+
+TEST(MainFormFileTest, TheWindowComesBackWithTheSizeAndPlaceItClosedWith)
+{
+    const OwnUserFiles userFiles;
+    QRect closedWith;
+    {
+        Window w;
+        w.form->setGeometry(QRect(w.form->geometry().topLeft() + QPoint(15, 10), w.form->size() + QSize(120, 80)));
+        w.Settle();
+        closedWith = w.form->geometry();
+        w.form->close();
+    }
+    Window w;
+    EXPECT_NE(w.form->geometry().size(), closedWith.size()); // a new window starts at its designed size
+    w.form->RestoreWindowGeometry();
+    EXPECT_EQ(w.form->geometry(), closedWith);
+}

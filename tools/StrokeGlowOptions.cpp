@@ -1,0 +1,103 @@
+#include "tools/StrokeGlowOptions.h"
+
+#include "app/Controls.h"
+#include "app/MainForms.h"
+#include "artfont/ArtGlow.h"
+#include "artfont/ArtStroke.h"
+#include "artfont/ArtStrokeGlowParams.h"
+#include "tools/RenderOptions.h"
+
+#include <QCheckBox>
+#include <QRegularExpression>
+
+#include <string>
+
+namespace {
+std::string Utf8(const QString& s) { return s.toStdString(); }
+
+int ParseRanged(const QString& option, const QString& text, int min, int max, const char* what)
+{
+    const std::optional<int> value = ParseInteger(text.trimmed());
+    if (!value || *value < min || *value > max)
+        throw TUsageError(Utf8(option) + " \"" + Utf8(text) + "\" is not a " + what + ": give a whole number from " +
+                          std::to_string(min) + " to " + std::to_string(max));
+    return *value;
+}
+
+// "#RRGGBB" (the # may be left out) as a TColor, 0x00BBGGRR.
+int ParseColour(const QString& option, const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*#?([0-9A-Fa-f]{6})\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        throw TUsageError(Utf8(option) + " \"" + Utf8(text) +
+                          "\" is not a colour: give #RRGGBB in hexadecimal (for example #FFD700)");
+    const unsigned rgb = match.captured(1).toUInt(nullptr, 16);
+    return int(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+}
+
+// A swatch shows its colour while its group is on, and parks it in its tag
+// while off (as the group switch does).
+void SetSwatch(TShape* swatch, const QCheckBox* groupSwitch, int colour)
+{
+    if (groupSwitch->isChecked())
+        swatch->SetBrushColor(colour);
+    else
+        swatch->SetTag(colour);
+}
+} // namespace
+
+QString StrokeGlowUsage()
+{
+    return QStringLiteral(
+        "  --stroke WIDTH    the Stroke box on, with a band WIDTH pixels wide (1 to 64)\n"
+        "  --stroke-color COLOR  the stroke's colour as #RRGGBB\n"
+        "  --glow SIZE       the Glow box on, with a halo reaching SIZE pixels (1 to 64)\n"
+        "  --glow-color COLOR    the glow's colour as #RRGGBB\n"
+        "  --glow-strength N the glow's strength at the edge, 0 to 100\n"
+        "  --letter-spacing PX   extra pixels after every character, -20 to 100\n");
+}
+
+bool ParseStrokeGlowOption(const QString& option, const std::function<QString()>& takeValue,
+                           TStrokeGlowOptions& options)
+{
+    if (option == QLatin1String("--stroke"))
+        options.StrokeWidth = ParseRanged(option, takeValue(), StrokeWidthMin, StrokeWidthMax, "stroke width");
+    else if (option == QLatin1String("--stroke-color"))
+        options.StrokeColor = ParseColour(option, takeValue());
+    else if (option == QLatin1String("--glow"))
+        options.GlowSize = ParseRanged(option, takeValue(), GlowSizeMin, GlowSizeMax, "glow size");
+    else if (option == QLatin1String("--glow-color"))
+        options.GlowColor = ParseColour(option, takeValue());
+    else if (option == QLatin1String("--glow-strength"))
+        options.GlowStrength =
+            ParseRanged(option, takeValue(), GlowStrengthMin, GlowStrengthMax, "glow strength");
+    else if (option == QLatin1String("--letter-spacing"))
+        options.LetterSpacing =
+            ParseRanged(option, takeValue(), LetterSpacingMin, LetterSpacingMax, "letter spacing");
+    else
+        return false;
+    return true;
+}
+
+void ApplyStrokeGlowOptions(TMainForm& form, const TStrokeGlowOptions& options)
+{
+    if (options.StrokeWidth) {
+        form.StrokeCheckBox->setChecked(true);
+        form.StrokeWidthSpinEdit->SetValue(*options.StrokeWidth);
+    }
+    if (options.StrokeColor)
+        SetSwatch(form.StrokeColorShape, form.StrokeCheckBox, *options.StrokeColor);
+    if (options.GlowSize) {
+        form.GlowCheckBox->setChecked(true);
+        form.GlowSizeSpinEdit->SetValue(*options.GlowSize);
+    }
+    if (options.GlowColor)
+        SetSwatch(form.GlowColorShape, form.GlowCheckBox, *options.GlowColor);
+    if (options.GlowStrength)
+        form.GlowStrengthSpinEdit->SetValue(*options.GlowStrength);
+    if (options.LetterSpacing)
+        form.SpacingSpinEdit->SetValue(*options.LetterSpacing);
+    // Swatch colours fire nothing of their own.
+    form.TextEditChange();
+}
