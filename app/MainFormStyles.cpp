@@ -1,5 +1,6 @@
 #include "app/MainFormStyles.h"
 
+#include "app/DesignHistory.h"
 #include "app/FormDialogs.h"
 #include "app/MainForms.h"
 #include "app/StyleGallery.h"
@@ -20,8 +21,11 @@ TMainFormStyles::TMainFormStyles(TMainForm& form) : QObject(&form), FForm(form)
 
 void TMainFormStyles::ApplyStyle(const TStyle& style)
 {
+    // A change still on its way is a step of its own; the style is the next.
+    FForm.History().Record();
     try {
         const TProjectLoad load = ::ApplyStyle(FForm, style);
+        FForm.History().Record(QStringLiteral("Style %1").arg(style.Name));
         if (!load.Complete())
             FForm.Dialogs().ShowError(load.pictureProblem);
     } catch (const std::exception& error) {

@@ -1,5 +1,6 @@
 #include "app/StyleThumbnails.h"
 
+#include "app/DesignHistory.h"
 #include "app/ImageRender.h"
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
@@ -20,6 +21,10 @@ QImage TStyleThumbnailer::Render(const TStyle& style, const QString& text, QSize
 {
     FForm->TextEdit->setText(text);
     ApplyStyle(*FForm, style);
+    // The hidden window's history would only grow, and unsaved changes there
+    // would be written for crash recovery: it keeps none.
+    FForm->History().Record();
+    FForm->History().Stack().clear();
     TImageSettings settings = FForm->ImagePart().Settings();
     // The preview's size would crop a long text: show the whole drawing.
     if (settings.Mode == TImageSizeMode::Preview) {

@@ -31,6 +31,7 @@ namespace {
 const QString kBuiltInFolder = QStringLiteral(":/styles");
 const QString kStyleSuffix = QStringLiteral(".art");
 const QString kPicturesFolder = QStringLiteral("pictures");
+const QString kBuiltInPicturesFolder = QStringLiteral("built-in pictures");
 const TString kTextSection = u"text";
 const TString kImageSection = u"image";
 const TString kTextureSection = u"texture";
@@ -73,6 +74,22 @@ QString StyleWhat(const TStyle& style)
     return QStringLiteral("style \"%1\" (%2)").arg(style.Name, style.File);
 }
 
+// Pictures are read from real files only, and a design saved after a style
+// names its pictures: a built-in style's pictures are copied out of the
+// resources, once, into the data folder, where saved projects find them.
+QString BuiltInPictureFile(const QString& resource)
+{
+    const QDir folder(QDir(UserStylesFolder()).filePath(kBuiltInPicturesFolder));
+    const QString target = folder.filePath(QFileInfo(resource).fileName());
+    const QByteArray content = ReadWhole(resource, QStringLiteral("picture ") + resource);
+    if (QFileInfo(target).size() == content.size() && ReadWhole(target, target) == content)
+        return target;
+    if (!folder.mkpath(QStringLiteral(".")))
+        StyleError(QStringLiteral("Cannot create the folder %1 for the styles' pictures").arg(folder.path()));
+    SaveFileAtomically(target, content);
+    return target;
+}
+
 // A style copied to a real file that the project reader can open, with its
 // relative picture paths made absolute beside the style's own file.
 class TStyleCopy {
@@ -100,7 +117,9 @@ private:
     void AbsolutePicture(const TString& section, const TString& key)
     {
         const QString path = ToQString(FIni->ReadString(section, key, u""));
-        if (!path.isEmpty() && !QFileInfo(path).isAbsolute())
+        if (path.startsWith(u':'))
+            FIni->WriteString(section, key, FromQString(BuiltInPictureFile(path)));
+        else if (!path.isEmpty() && !QFileInfo(path).isAbsolute())
             FIni->WriteString(section, key, FromQString(QFileInfo(FStyle.File).dir().filePath(path)));
     }
 
