@@ -32,7 +32,10 @@ QIcon ThumbnailIcon(const QImage& thumbnail)
     box.fill(Qt::transparent);
     QPainter painter(&box);
     painter.drawImage((box.width() - thumbnail.width()) / 2, (box.height() - thumbnail.height()) / 2, thumbnail);
-    return QIcon(box);
+    painter.end();
+    QIcon icon(box);
+    icon.addPixmap(box, QIcon::Selected); // the style's own colours, not tinted by the selection
+    return icon;
 }
 } // namespace
 
@@ -70,7 +73,7 @@ TStyleGallery::TStyleGallery(TMainForm& form, std::function<void(const TStyle&)>
     layout->addWidget(hint);
     layout->addWidget(StyleList, 1);
     layout->addLayout(buttons);
-    resize(4 * (ThumbnailWidth + 16) + 48, 4 * (ThumbnailHeight + 30) + 100);
+    resize(4 * (ThumbnailWidth + 16) + 48, 5 * (ThumbnailHeight + 30) + 110); // four columns, five rows
 
     FTimer = new QTimer(this);
     FTimer->setInterval(0); // one thumbnail per pass of the event loop

@@ -3,6 +3,8 @@
 // saved, listed, renamed and deleted in a test data folder, and keep working
 // when the picture they were saved with is gone.
 #include "app/Controls.h"
+#include "app/DesignHistory.h"
+#include "app/MainFormStyles.h"
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
 #include "app/StyleThumbnails.h"
@@ -36,8 +38,9 @@ std::vector<TStyle> BuiltIn()
     return styles;
 }
 
-// A user-style folder of its own, empty at the start and end of each test.
-class UserStylesTest : public ::testing::Test {
+// A data folder of the tests' own (built-in pictures are copied there too),
+// and a user-style folder empty at the start and end of each test.
+class StylesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -67,7 +70,7 @@ QString WritePicture(const QString& path, QColor colour)
 
 } // namespace
 
-TEST(StylesTest, EveryBuiltInStyleLoadsDrawsAndDiffersFromTheOthers)
+TEST_F(StylesTest, EveryBuiltInStyleLoadsDrawsAndDiffersFromTheOthers)
 {
     const std::vector<TStyle> styles = BuiltIn();
     ASSERT_GE(styles.size(), 16u);
@@ -96,7 +99,7 @@ TEST(StylesTest, EveryBuiltInStyleLoadsDrawsAndDiffersFromTheOthers)
             EXPECT_NE(images[i], images[j]) << styles[i].Name.toStdString() << " looks like " << styles[j].Name.toStdString();
 }
 
-TEST(StylesTest, ApplyingKeepsTheTextAndImageSizeAndSetsTheRest)
+TEST_F(StylesTest, ApplyingKeepsTheTextAndImageSizeAndSetsTheRest)
 {
     TMainForm form;
     form.TextEdit->setText(QStringLiteral("Keep me"));
@@ -123,7 +126,7 @@ TEST(StylesTest, ApplyingKeepsTheTextAndImageSizeAndSetsTheRest)
     EXPECT_FALSE(form.ImagePart().ProjectSections().BackgroundPicture.isEmpty());
 }
 
-TEST_F(UserStylesTest, SaveListRenameDelete)
+TEST_F(StylesTest, SaveListRenameDelete)
 {
     TMainForm form;
     form.TextEdit->setText(QStringLiteral("Secret text"));
@@ -159,7 +162,7 @@ TEST_F(UserStylesTest, SaveListRenameDelete)
     EXPECT_FALSE(QFileInfo::exists(renamed.File));
 }
 
-TEST_F(UserStylesTest, NamesThatCannotBeUsedAreRefusedWithAReason)
+TEST_F(StylesTest, NamesThatCannotBeUsedAreRefusedWithAReason)
 {
     TMainForm form;
     SaveUserStyle(form, QStringLiteral("Taken"));
@@ -188,7 +191,7 @@ TEST_F(UserStylesTest, NamesThatCannotBeUsedAreRefusedWithAReason)
     EXPECT_TRUE(FindStyle(QStringLiteral("gold")));
 }
 
-TEST_F(UserStylesTest, CopiedPicturesOutliveTheOriginals)
+TEST_F(StylesTest, CopiedPicturesOutliveTheOriginals)
 {
     auto original = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(original->isValid());
@@ -227,4 +230,21 @@ TEST_F(UserStylesTest, CopiedPicturesOutliveTheOriginals)
     ASSERT_TRUE(ApplyStyle(other, second).Complete());
     DeleteUserStyle(second);
     EXPECT_EQ(pictures.entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(StylesTest, ApplyingInTheWindowIsOneUndoStep)
+{
+    TMainForm form;
+    form.TextEdit->setText(QStringLiteral("Undo me"));
+    form.History().Record();
+    const int steps = form.History().Stack().count();
+    auto* styles = form.findChild<TMainFormStyles*>();
+    ASSERT_TRUE(styles);
+    styles->ApplyStyle(*FindStyle(QStringLiteral("sticker")));
+    EXPECT_EQ(form.History().Stack().count(), steps + 1);
+    EXPECT_EQ(form.SizeSpinEdit->Value(), 44);
+    form.History().Stack().undo();
+    EXPECT_EQ(form.SizeSpinEdit->Value(), 33);
+    EXPECT_FALSE(form.ShadowCheckBox->isChecked());
+    EXPECT_EQ(form.TextEdit->text(), QStringLiteral("Undo me"));
 }
