@@ -1,6 +1,7 @@
 #include "app/FormDialogs.h"
 
 #include "app/ImageFormats.h"
+#include "platform/PictureDecoders.h"
 #include "platform/QtBridge.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -18,16 +18,11 @@
 
 QString PictureOpenFilter()
 {
-    QStringList patterns;
+    // Only what the picture loader reads: offering more would invite a refusal.
+    const QStringList patterns = ReadablePicturePatterns();
     QStringList entries;
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-        const QString suffix = QString::fromLatin1(format).toLower();
-        const QString pattern = QStringLiteral("*.") + suffix;
-        if (patterns.contains(pattern))
-            continue;
-        patterns << pattern;
-        entries << QStringLiteral("%1 (%2)").arg(suffix.toUpper(), pattern);
-    }
+    for (const QString& pattern : patterns)
+        entries << QStringLiteral("%1 (%2)").arg(pattern.mid(2).toUpper(), pattern);
     entries.prepend(QStringLiteral("All pictures (%1)").arg(patterns.join(u' ')));
     return entries.join(QStringLiteral(";;"));
 }

@@ -40,3 +40,8 @@ TImageProjectSections ReadImageSections(const TIniFile& ini, int maxScale)
     sections.BackgroundMode = std::clamp(ini.ReadInteger(BackgroundSection, u"Mode", sections.BackgroundMode), 0, 3);
     return sections;
 }
+
+bool HoldsImageSections(const TIniFile& ini)
+{
+    return ini.SectionExists(ImageSection) || ini.SectionExists(BackgroundSection);
+}

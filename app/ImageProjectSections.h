@@ -27,6 +27,8 @@ struct TImageProjectSections {
 };
 
 void WriteImageSections(TIniFile& ini, const TImageProjectSections& sections);
+// Whether the file holds [image] or [background] (a project may hold only these).
+bool HoldsImageSections(const TIniFile& ini);
 // The window offers scales up to kWindowScaleMax, the command line up to
 // kRenderScaleMax; a stored scale is kept within `maxScale`.
 TImageProjectSections ReadImageSections(const TIniFile& ini, int maxScale);

@@ -10,6 +10,7 @@
 #include "platform/AtomicFile.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdint>
@@ -49,6 +50,12 @@ bool EncodePngRows(png_structp png, png_infop info, std::FILE* file, const PngRo
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_init_io(png, file);
+    // Run-length matching on unfiltered rows: three to five times faster than
+    // zlib's default search over adaptively filtered rows, and on these images
+    // (flat fills, gradients, noisy text) the files come out about as large,
+    // mostly smaller. Measured on the benchmark scenes' images.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(rows.Width), static_cast<png_uint_32>(rows.Height), 8,
                  rows.ColorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (rows.Transparent)

@@ -1,6 +1,7 @@
 // The project file's key table and the walks over it that write and read it.
 #include "app/ProjectFile.h"
 
+#include "app/ImageProjectSections.h"
 #include "platform/Graphics.h"
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
@@ -87,7 +88,8 @@ std::optional<int> ReadStoredInteger(const TIniFile& ini, const TString& section
 // Whether the file holds any section of ours, however few of its keys.
 bool HoldsAProjectSection(const TIniFile& ini)
 {
-    return std::any_of(std::begin(Keys), std::end(Keys),
+    return HoldsImageSections(ini) ||
+           std::any_of(std::begin(Keys), std::end(Keys),
                        [&](const TProjectKey& entry) { return ini.SectionExists(entry.section); });
 }
 } // namespace

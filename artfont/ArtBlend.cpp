@@ -1,6 +1,7 @@
 #include "artfont/ArtBlend.h"
 
 #include "artfont/ArtFontBase.h"
+#include "artfont/ArtInk.h"
 #include "artfont/ArtMask.h"
 
 #include <cstring>
@@ -63,8 +64,12 @@ void TArtBlend::Blend(int x, int y, TArtMask& mask, BlendRows&& blendRows)
         work.FillRect(Rect(0, 0, width, height));
     else
         BitBlt(work, 0, 0, width, height, destination, x, y);
-    for (int r = 0; r < height; ++r)
-        blendRows(FWork->ScanLine(r), mask.ScanLine(r), r);
+    // Pixels without coverage keep what the work holds: only each row's ink is blended.
+    for (int r = 0; r < height; ++r) {
+        const InkSpan ink = RowInk(mask.ScanLine(r), width);
+        if (!ink.Empty())
+            blendRows(FWork->ScanLine(r) + 3 * std::size_t(ink.First), mask.ScanLine(r) + ink.First, r, ink);
+    }
     BitBlt(destination, x, y, width, height, work, 0, 0);
 }
 
@@ -75,9 +80,8 @@ void TArtBlend::BlendColor(int x, int y, TColor color, std::uint8_t alpha, TArtM
     const TColor rgb = ColorToRGB(color);
     const std::uint8_t pixel[3] = {GetBValue(rgb), GetGValue(rgb), GetRValue(rgb)};
     const unsigned scale = AlphaScale(alpha);
-    const int width = mask.Width();
-    Blend(x, y, mask, [&](std::uint8_t* workRow, const std::uint8_t* coverage, int) {
-        BlendRow(workRow, coverage, pixel, 0, width, scale);
+    Blend(x, y, mask, [&](std::uint8_t* workRow, const std::uint8_t* coverage, int, InkSpan ink) {
+        BlendRow(workRow, coverage, pixel, 0, ink.Last - ink.First + 1, scale);
     });
 }
 
@@ -89,8 +93,8 @@ void TArtBlend::BlendPattern(int x, int y, std::uint8_t alpha, TArtMask& mask)
         FPattern->PixelFormat() != pf24bit)
         return;
     const unsigned scale = AlphaScale(alpha);
-    const int width = mask.Width();
-    Blend(x, y, mask, [&](std::uint8_t* workRow, const std::uint8_t* coverage, int r) {
-        BlendRow(workRow, coverage, FPattern->ScanLine(r), 3, width, scale);
+    Blend(x, y, mask, [&](std::uint8_t* workRow, const std::uint8_t* coverage, int r, InkSpan ink) {
+        BlendRow(workRow, coverage, FPattern->ScanLine(r) + 3 * std::size_t(ink.First), 3, ink.Last - ink.First + 1,
+                 scale);
     });
 }

@@ -1,5 +1,6 @@
 #include "artfont/ArtFontEx.h"
 
+#include "artfont/ArtInk.h"
 #include "artfont/ArtPlacement.h"
 #include "artfont/ArtScaledFilters.h"
 #include "artfont/ArtStrokeGlow.h"
@@ -240,15 +241,15 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     if (texture.Enabled() && !texture.Picture().Empty()) {
         MakeTexture();
         if (effect.Noise() > 0)
-            AddNoise(effect.Noise());
+            AddNoise(effect.Noise(), FMask.get());
         FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
     } else if (effect.Gradual().Enabled()) {
         MakeGradient();
         if (effect.Noise() > 0)
-            AddNoise(effect.Noise());
+            AddNoise(effect.Noise(), FMask.get());
         FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
     } else if (effect.Noise() > 0) {
-        MakeNoise();
+        MakeNoise(FMask.get());
         FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
     } else {
         FBlend->BlendColor(textAt.X, textAt.Y, FCanvas->Font().Color(), effect.Alpha(), *FMask);
@@ -350,7 +351,15 @@ void TArtFontEx::MakeGradient()
     }
 }
 
-void TArtFontEx::MakeNoise()
+namespace {
+// The pixels of row r to work out: those of the ink's row, or all of them.
+InkSpan NoiseSpan(const TArtMask* ink, int r, int width)
+{
+    return ink ? RowInk(ink->ScanLine(r), width) : InkSpan{0, width - 1};
+}
+} // namespace
+
+void TArtFontEx::MakeNoise(const TArtMask* ink)
 {
     // The text colour comes from the canvas font: without a canvas there is
     // nothing to draw, as for the other pattern builders.
@@ -364,32 +373,52 @@ void TArtFontEx::MakeNoise()
     const int H = std::max(FMask->Height(), 0);
     TBitmap& pattern = FBlend->Pattern();
     pattern.SetSize(W, H);
+    if (ink && (ink->Width() != W || ink->Height() != H))
+        ink = nullptr;
     std::vector<std::uint32_t> seeds(std::size_t(W) * 3);
     for (int r = 0; r < H; ++r) {
-        NextSeeds(seeds.data(), seeds.size());
-        std::uint8_t* p = pattern.ScanLine(r);
-        for (int c = 0; c < W; ++c, p += 3) {
+        const InkSpan span = NoiseSpan(ink, r, W);
+        if (span.Empty()) {
+            SkipDraws(std::uint64_t(W) * 3);
+            continue;
+        }
+        SkipDraws(std::uint64_t(span.First) * 3);
+        NextSeeds(seeds.data(), std::size_t(span.Last - span.First + 1) * 3);
+        std::uint8_t* p = pattern.ScanLine(r) + 3 * std::size_t(span.First);
+        for (int c = span.First; c <= span.Last; ++c, p += 3) {
             // Red is drawn first, then green, then blue.
-            const std::uint32_t* s = &seeds[3 * std::size_t(c)];
+            const std::uint32_t* s = &seeds[3 * std::size_t(c - span.First)];
             p[2] = ClampByte(red + RandomFromSeed(n, s[0]) - half);
             p[1] = ClampByte(green + RandomFromSeed(n, s[1]) - half);
             p[0] = ClampByte(blue + RandomFromSeed(n, s[2]) - half);
         }
+        SkipDraws(std::uint64_t(W - 1 - span.Last) * 3);
     }
 }
 
-void TArtFontEx::AddNoise(std::uint8_t amount)
+void TArtFontEx::AddNoise(std::uint8_t amount, const TArtMask* ink)
 {
     TBitmap& pattern = FBlend->Pattern();
     const int half = amount >> 1;
-    const std::size_t bytes = std::size_t(std::max(pattern.Width(), 0)) * 3;
-    std::vector<std::uint32_t> seeds(bytes);
+    const int W = std::max(pattern.Width(), 0);
+    if (ink && (ink->Width() != W || ink->Height() != pattern.Height()))
+        ink = nullptr;
+    std::vector<std::uint32_t> seeds(std::size_t(W) * 3);
     for (int r = 0; r < pattern.Height(); ++r) {
-        NextSeeds(seeds.data(), bytes);
-        std::uint8_t* p = pattern.ScanLine(r);
+        const InkSpan span = NoiseSpan(ink, r, W);
+        if (span.Empty()) {
+            SkipDraws(std::uint64_t(W) * 3);
+            continue;
+        }
         // One draw per byte in memory order: blue, green, red.
+        const std::size_t first = 3 * std::size_t(span.First);
+        const std::size_t bytes = 3 * std::size_t(span.Last - span.First + 1);
+        SkipDraws(first);
+        NextSeeds(seeds.data(), bytes);
+        std::uint8_t* p = pattern.ScanLine(r) + first;
         for (std::size_t i = 0; i < bytes; ++i)
             p[i] = ClampByte(p[i] + RandomFromSeed(amount, seeds[i]) - half);
+        SkipDraws(std::uint64_t(W - 1 - span.Last) * 3);
     }
 }
 

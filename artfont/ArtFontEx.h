@@ -36,11 +36,14 @@ public:
     TPoint ShadowOrigin() const;
     TPoint TextOrigin() const;
 
-    // Pattern builders: fill the blend's pattern to the mask's size.
+    // Pattern builders: fill the blend's pattern to the mask's size. Given
+    // `ink` (a mask of the pattern's size), the noise is worked out only
+    // where it holds coverage, the only pixels a blend shows; the draws of the
+    // rest are skipped over, so every drawn value is the same.
     void MakeGradient();
-    void MakeNoise();
+    void MakeNoise(const TArtMask* ink = nullptr);
     void MakeTexture();
-    void AddNoise(std::uint8_t amount);
+    void AddNoise(std::uint8_t amount, const TArtMask* ink = nullptr);
 
     // The texture's tiling (the same routine the label uses).
     static void TileDraw(TCanvas& canvas, const TRect& rect, const TGraphic* graphic);

@@ -19,7 +19,38 @@ constexpr std::uint32_t LaneIncrement()
         c = c * Multiplier + 1u;
     return c;
 }
+
+// The step applied 2^k times, for every k: x -> Mul * x + Add.
+struct Jump {
+    std::uint32_t Mul;
+    std::uint32_t Add;
+};
+struct JumpTable {
+    Jump Power[64];
+};
+constexpr JumpTable MakeJumpTable()
+{
+    JumpTable table{};
+    Jump step{Multiplier, 1u};
+    for (int k = 0; k < 64; ++k) {
+        table.Power[k] = step;
+        // The step twice: m * (m * x + c) + c.
+        step = Jump{step.Mul * step.Mul, step.Mul * step.Add + step.Add};
+    }
+    return table;
+}
+constexpr JumpTable Jumps = MakeJumpTable();
 } // namespace
+
+void SkipDraws(std::uint64_t count)
+{
+    std::uint32_t seed = random_detail::Seed;
+    // Powers of one step commute, so the order of the bits does not matter.
+    for (int k = 0; count != 0; ++k, count >>= 1)
+        if (count & 1u)
+            seed = Jumps.Power[k].Mul * seed + Jumps.Power[k].Add;
+    random_detail::Seed = seed;
+}
 
 void NextSeeds(std::uint32_t* seeds, std::size_t count)
 {

@@ -34,6 +34,12 @@ inline std::int32_t RandomFromSeed(std::int32_t range, std::uint32_t seed)
 // compiler can run eight lanes wide.
 void NextSeeds(std::uint32_t* seeds, std::size_t count);
 
+// Advances the generator by `count` draws without making them: the step
+// composes, so n steps are one multiply-add (a^n, a^(n-1) + ... + 1), built
+// from precomputed powers of two. Leaves exactly the seed that `count` calls
+// of Random would leave.
+void SkipDraws(std::uint64_t count);
+
 inline std::uint32_t RandSeed() { return random_detail::Seed; }
 
 inline void SetRandSeed(std::uint32_t seed) { random_detail::Seed = seed; }

@@ -334,9 +334,17 @@ TEST(ArtFontExNoise, SprayDrawsBeforeTheNoiseFill)
     ASSERT_GT(pixels, 0u);
     EXPECT_EQ(RandSeed(), SeedAfter(seed, 6 * pixels));
 
-    SetRandSeed(SeedAfter(seed, 3 * pixels));
+    // The noise is worked out where the text has coverage (the only pixels
+    // the blend shows): the first such pixel in reading order.
+    TArtMask& mask = s.engine.Mask();
+    int x = 0, y = 0;
+    while (y < mask.Height() && mask.ScanLine(y)[x] == 0)
+        if (++x == mask.Width())
+            x = 0, ++y;
+    ASSERT_LT(y, mask.Height());
+    SetRandSeed(SeedAfter(seed, 3 * pixels + 3 * (std::uint64_t(y) * mask.Width() + x)));
     const int red = Random(255) - 127, green = Random(255) - 127, blue = Random(255) - 127;
-    EXPECT_EQ(PixelAt(s.Pattern(), 0, 0), (Bgr{128 + blue, 128 + green, 128 + red}));
+    EXPECT_EQ(PixelAt(s.Pattern(), x, y), (Bgr{128 + blue, 128 + green, 128 + red}));
 }
 
 // --- Fill choice ---------------------------------------------------------------

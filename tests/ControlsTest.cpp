@@ -347,18 +347,16 @@ TEST(FontListTest, FaceMatchingFallsBackToTheFamilyTheSystemDrawsTheNameWith)
     EXPECT_EQ(FontFamilyIndex(withoutSubstitute, "Arial"), -1);
 }
 
-TEST(FormDialogsTest, PictureFilterOffersEveryFormatQtCanRead)
+// The dialog offers exactly what the picture loader reads.
+TEST(FormDialogsTest, PictureFilterOffersTheFormatsThatLoad)
 {
-    const QString filter = PictureOpenFilter();
-    const QStringList entries = filter.split(";;");
+    const QStringList entries = PictureOpenFilter().split(";;");
     ASSERT_FALSE(entries.isEmpty());
     EXPECT_TRUE(entries.first().startsWith("All pictures ("));
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-        const QString pattern = "*." + QString::fromLatin1(format).toLower();
-        EXPECT_TRUE(entries.first().contains(pattern)) << format.constData();
-    }
-    for (const char* pattern : {"*.png", "*.jpg", "*.gif", "*.bmp", "*.ico"})
+    for (const char* pattern : {"*.png", "*.jpg", "*.jpeg", "*.gif", "*.bmp", "*.ico", "*.svg"})
         EXPECT_TRUE(entries.first().contains(pattern)) << pattern;
+    for (const char* pattern : {"*.tif", "*.webp", "*.icns", "*.mng", "*.xpm"})
+        EXPECT_FALSE(entries.first().contains(pattern)) << pattern;
 }
 
 namespace {

@@ -806,6 +806,8 @@ TEST_F(ProjectFileTest, MissingTexturePictureIsNamedAndRelativePathsAreFoundBesi
         EXPECT_EQ(NoticeShown(*fresh.form), c.problem);
     }
     QDir::setCurrent(previousFolder);
+}
+
 TEST_F(ProjectFileTest, StrokeGlowAndSpacingRoundTripAndAnOlderFileTurnsThemOff)
 {
     form.SpacingSpinEdit->SetValue(12);

@@ -52,3 +52,21 @@ TEST(Random, NextSeedsMakesTheSameDrawsAsSingleCalls)
         EXPECT_EQ(RandSeed(), after) << count;
     }
 }
+
+// Skipping n draws leaves the seed n single steps leave, across every bit of
+// the count (the period is 2^32, so 2^32 + k draws leave the seed of k).
+TEST(Random, SkipDrawsLeavesTheSeedOfThatManySteps)
+{
+    for (std::uint64_t count : {0ull, 1ull, 2ull, 3ull, 255ull, 256ull, 1000003ull}) {
+        SetRandSeed(987654321u);
+        for (std::uint64_t i = 0; i < count; ++i)
+            Random(1);
+        const std::uint32_t after = RandSeed();
+        SetRandSeed(987654321u);
+        SkipDraws(count);
+        EXPECT_EQ(RandSeed(), after) << count;
+        SetRandSeed(987654321u);
+        SkipDraws((std::uint64_t(1) << 32) + count);
+        EXPECT_EQ(RandSeed(), after) << "2^32 + " << count;
+    }
+}

@@ -158,6 +158,28 @@ std::optional<TStyle> RequestedStyle(const TRenderOptions& options)
     return style;
 }
 
+// The render service's own limits (TRenderOptions::MaxImageSide and
+// MaxImagePixels), measured as CheckImageSize measures, before drawing.
+void CheckServiceLimits(TArtLabel& label, const TImageSettings& settings, QSize previewSize,
+                        const TRenderOptions& options)
+{
+    if (options.MaxImageSide <= 0 && options.MaxImagePixels <= 0)
+        return;
+    QSize planned = previewSize;
+    if (!settings.IsPlain())
+        planned = ArtImageSize(label, settings, previewSize);
+    else if (options.AutoSize)
+        planned = QSize(label.Width(), label.Height());
+    const bool sideOver = options.MaxImageSide > 0 &&
+                          (planned.width() > options.MaxImageSide || planned.height() > options.MaxImageSide);
+    const bool areaOver = options.MaxImagePixels > 0 && qint64(planned.width()) * planned.height() > options.MaxImagePixels;
+    if (sideOver || areaOver)
+        throw EImageOverLimit("the image would be " + std::to_string(planned.width()) + " x " +
+                              std::to_string(planned.height()) + " pixels, over the limit of " +
+                              std::to_string(options.MaxImageSide) + " a side and " +
+                              std::to_string(options.MaxImagePixels) + " pixels");
+}
+
 } // namespace
 
 std::vector<TBatchLine> ReadBatchFile(const QString& fileName)
@@ -282,16 +304,21 @@ void RunRenderJob(const TRenderOptions& options)
             // does not depend on the lines before it.
             const std::uint32_t seed = RandSeed();
             for (std::size_t i = 0; i < lines.size(); ++i) {
+                // Every line has taken its name above, so a shard's names are the whole run's.
+                if (options.Shard && !options.Shard->Takes(lines[i].Number))
+                    continue;
                 form.TextEdit->setText(lines[i].Text);
                 request.FileName = outputs[i];
                 SetRandSeed(seed);
                 CheckImageSize(label, image, size);
+                CheckServiceLimits(label, image, size, options);
                 ExportArtImage(label, request);
             }
         } else {
             CheckImageSize(label, image, size);
             if (options.AutoSize)
                 RequireAutoSizeFits(label, size, "the text");
+            CheckServiceLimits(label, image, size, options);
             ExportArtImage(label, request);
         }
     }

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <stdexcept>
 #include <vector>
 
 // One text of a batch file and its line number (from 1).
@@ -35,6 +36,12 @@ std::vector<TBatchLine> ReadBatchFile(const QString& fileName);
 
 // The art label's size in a newly started window (the default --size).
 QSize DefaultLabelSize();
+
+// An image beyond the limits a caller set in TRenderOptions.
+class EImageOverLimit : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Runs the render; raises EPlatformError (or another std::exception) with a
 // message naming the file and the reason, or TUsageError for a request the

@@ -8,6 +8,9 @@
 #include "app/Styles.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
+#include "tools/RenderService.h"
+#include "tools/ServiceOptions.h"
+#include "tools/RenderWorker.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -62,6 +65,13 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Lettrivex"));
+
+    // The render service and its worker processes have command lines of their own.
+    const QStringList& serviceArguments = arguments;
+    if (IsRenderWorker(serviceArguments))
+        return RunRenderWorker(serviceArguments);
+    if (AsksForService(serviceArguments))
+        return RunRenderService(serviceArguments);
 
     TRenderOptions options;
     try {

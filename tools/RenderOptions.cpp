@@ -70,7 +70,9 @@ QString RenderUsage()
         "  --write-project FILE  save the resulting settings as the Save button saves them (this\n"
         "                    also upgrades an older project file to the current format)\n"
         "  --version         prints the version and exits\n"
-        "  --help            shows this text\n"
+        "  --shard K/N       with --batch: only lines n with (n - 1) mod N = K - 1, named exactly as\n"
+        "                    in a whole run, so shards 1/N ... N/N together write the whole batch\n"
+        "  --serve ADDRESS:PORT  serves renders over HTTP instead (see --serve --help)\n"
         "  --help            shows this text\n");
     // Stroke, glow and letter spacing, before --help.
     usage.insert(usage.indexOf(QLatin1String("  --help")), StrokeGlowUsage());
@@ -175,6 +177,9 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         else if (ParseStrokeGlowOption(
                      option, [&] { return TakeValue(option, inlineValue, arguments, i); }, options.StrokeGlow))
             continue;
+        // Batch sharding.
+        else if (option == QLatin1String("--shard"))
+            options.Shard = ParseBatchShard(TakeValue(option, inlineValue, arguments, i));
         else
             throw TUsageError("unknown option " + Utf8(option) + " (see --help)");
     }
@@ -207,6 +212,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         throw TUsageError("--write-project cannot be used with --batch: save the project in a run of its own");
     if (options.AlphaChannel && FileNameExtension(options.Output) != QLatin1String(".png"))
         throw TUsageError("--alpha-channel writes PNG only: give an OUTPUT ending in .png");
+    if (options.Shard && options.BatchFile.isEmpty())
+        throw TUsageError("--shard splits a batch: give it with --batch FILE");
     if (options.AutoSize && options.Size)
         throw TUsageError("--size and --auto-size cannot be used together: --auto-size sets the size from the text");
 

@@ -10,6 +10,8 @@
 // batch name template with a placeholder); files are looked at by the render.
 #pragma once
 
+#include "tools/BatchShard.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -48,6 +50,14 @@ struct TRenderOptions {
     std::optional<int> Scale;  // 1..kRenderScaleMax; unset: the project's
     QString Background;        // empty: the project's background picture
     TStrokeGlowOptions StrokeGlow; // stroke, glow and letter spacing given
+
+    // Splitting a batch over several runs (--shard K/N).
+    std::optional<TBatchShard> Shard; // empty: every line
+
+    // Set by the render service, never by a command line: an image beyond
+    // either is refused (EImageOverLimit) before anything is drawn.
+    int MaxImageSide = 0;      // 0: only the program's own largest side
+    qint64 MaxImagePixels = 0; // 0: no limit on the area
 
     // Styles (app/Styles.h).
     bool ListStyles = false;

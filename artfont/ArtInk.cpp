@@ -1,0 +1,41 @@
+#include "artfont/ArtInk.h"
+
+#include <cstring>
+
+InkSpan RowInk(const std::uint8_t* row, int width)
+{
+    if (!row || width <= 0)
+        return InkSpan{};
+    // Eight bytes at a time through the empty stretches, which are most of a row.
+    int first = 0;
+    while (first + 8 <= width) {
+        std::uint64_t word;
+        std::memcpy(&word, row + first, 8);
+        if (word != 0)
+            break;
+        first += 8;
+    }
+    while (first < width && row[first] == 0)
+        ++first;
+    if (first == width)
+        return InkSpan{};
+    int last = width - 1;
+    while (last - 7 > first) {
+        std::uint64_t word;
+        std::memcpy(&word, row + last - 7, 8);
+        if (word != 0)
+            break;
+        last -= 8;
+    }
+    while (row[last] == 0)
+        --last;
+    return InkSpan{first, last};
+}
+
+std::vector<InkSpan> MaskInk(const MaskView& mask)
+{
+    std::vector<InkSpan> spans(std::size_t(std::max(mask.Height, 0)));
+    for (int r = 0; r < mask.Height; ++r)
+        spans[std::size_t(r)] = RowInk(mask.Row(r), mask.Width);
+    return spans;
+}

@@ -1,0 +1,29 @@
+// The one folder whose pictures a project sent over the network may name.
+//
+// A path is inside when the file it names, with every symbolic link resolved,
+// lies under the folder (itself resolved). A relative path is taken inside the
+// folder. Anything else, and every path when there is no folder, is refused,
+// so a request can make the service read none of its other files.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class TPictureFolder {
+public:
+    // folder: empty for none.
+    explicit TPictureFolder(const QString& folder);
+
+    // The resolved absolute path of the picture `path` names, or nothing when
+    // it is outside the folder or does not exist.
+    std::optional<QString> Resolve(const QString& path) const;
+
+    bool Exists() const { return !FRoot.isEmpty(); }
+
+private:
+    QString FRoot; // canonical, without a trailing "/"; empty: no folder
+};
+
+// Why `picture` is refused, for the client.
+QString OutsideMessage(const TPictureFolder& folder, const QString& picture);

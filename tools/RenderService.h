@@ -1,0 +1,20 @@
+// lettrivex-render --serve: renders over HTTP/1.1.
+//
+//   POST /render   body: a project file's text (UTF-8) or nothing for the
+//                  start-up design; query: see ServiceRequest.h. Answers the
+//                  image with its content type and an ETag of its bytes; the
+//                  same request always gives the same bytes.
+//   GET /healthz   "ok" once every worker can render.
+//
+// Errors answer one line of JSON, {"error": "..."}: 400 for a request it
+// cannot use, 413 over a limit, 503 when busy or past the time limit, 500
+// when a worker failed. The service keeps serving after every one of them.
+// SIGTERM and SIGINT stop it after the requests under way.
+#pragma once
+
+#include <QStringList>
+
+// arguments: without the program name. Prints the address it listens on
+// ("lettrivex-render: serving on http://HOST:PORT") on standard output.
+// Returns the exit status.
+int RunRenderService(const QStringList& arguments);

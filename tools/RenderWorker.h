@@ -1,0 +1,19 @@
+// A render worker: a child process of the render service that renders one
+// request at a time, as lettrivex-render itself renders from the command line.
+//
+// The service starts `lettrivex-render --render-worker [--pictures=DIR]` with
+// pipes on standard input and output (WorkerChannel.h). The worker answers a
+// ready message once it can render, then one reply per request, until its
+// input ends. Every request starts from the random state the program starts
+// with, so its bytes equal a lettrivex-render run of the same request.
+#pragma once
+
+#include "tools/WorkerChannel.h"
+
+#include <QStringList>
+
+// True for the command line the service gives its workers.
+bool IsRenderWorker(const QStringList& arguments);
+
+// arguments: without the program name. Needs a QApplication. Returns the exit status.
+int RunRenderWorker(const QStringList& arguments);
