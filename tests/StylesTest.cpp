@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -38,19 +37,23 @@ std::vector<TStyle> BuiltIn()
     return styles;
 }
 
-// A data folder of the tests' own (built-in pictures are copied there too),
-// and a user-style folder empty at the start and end of each test.
+// Each test has a data folder of its own: the user's styles and the copies
+// of the built-in pictures go there.
 class StylesTest : public ::testing::Test {
 protected:
+    // A data folder per test process: the cases run in parallel.
     void SetUp() override
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QDir(UserStylesFolder()).removeRecursively();
+        ASSERT_TRUE(FData.isValid());
+        FOldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(FData.path()));
     }
     void TearDown() override
     {
-        QDir(UserStylesFolder()).removeRecursively();
-        QStandardPaths::setTestModeEnabled(false);
+        if (FOldData.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", FOldData);
     }
 
     std::optional<TStyle> UserStyle(const QString& name)
@@ -58,6 +61,9 @@ protected:
         const std::optional<TStyle> style = FindStyle(name);
         return style && !style->BuiltIn ? style : std::nullopt;
     }
+
+    QTemporaryDir FData;
+    QByteArray FOldData;
 };
 
 QString WritePicture(const QString& path, QColor colour)
