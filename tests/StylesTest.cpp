@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -41,15 +42,19 @@ std::vector<TStyle> BuiltIn()
 // of the built-in pictures go there.
 class StylesTest : public ::testing::Test {
 protected:
-    // A data folder per test process: the cases run in parallel.
+    // A data folder per test process, since the cases run in parallel: Qt's
+    // test mode would give them all the same one.
     void SetUp() override
     {
         ASSERT_TRUE(FData.isValid());
         FOldData = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(FData.path()));
+        QStandardPaths::setTestModeEnabled(false);
+        ASSERT_TRUE(UserStylesFolder().startsWith(FData.path()));
     }
     void TearDown() override
     {
+        QStandardPaths::setTestModeEnabled(true);
         if (FOldData.isNull())
             qunsetenv("XDG_DATA_HOME");
         else
