@@ -5,6 +5,7 @@
 #include "app/DesignHistory.h"
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
+#include "app/MainFormStyles.h"
 #include "artfont/ArtLabel.h"
 #include "platform/QtBridge.h"
 
@@ -75,6 +76,8 @@ void TMainForm::FormCreate()
     }
     ShowSettings();
     FImage = std::make_unique<TMainFormImage>(*this);
+    // The "Styles ..." button and its gallery (MainFormStyles.cpp).
+    new TMainFormStyles(*this);
 }
 
 void TMainForm::ConnectEvents()

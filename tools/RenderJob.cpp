@@ -13,6 +13,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Random.h"
 #include "tools/BatchNames.h"
+#include "app/Styles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -118,11 +119,13 @@ QSize LaidOutLabelSize(TMainForm& form)
 
 // The image's own settings: the command line's size options, else the
 // project's (which older projects lack: preview size at 1x).
-TImageSettings ImageSettingsFor(const TRenderOptions& options)
+TImageSettings ImageSettingsFor(const TRenderOptions& options, const std::optional<TStyle>& style)
 {
     TImageSettings settings;
     if (!options.Project.isEmpty())
         settings = ReadImageSections(TIniFile(FromQString(options.Project)), kRenderScaleMax).Image;
+    if (style)
+        settings = StyleImageSettings(*style, kRenderScaleMax).value_or(settings);
     if (options.Size || options.AutoSize) {
         // The label's size or its own auto-size: the preview size.
         settings.Mode = TImageSizeMode::Preview;
@@ -141,6 +144,18 @@ void CheckImageSize(TArtLabel& label, const TImageSettings& settings, QSize prev
 {
     if (!settings.IsPlain()) // else the label's size, already within range
         CheckedArtImageSize(label, settings, previewSize);
+}
+
+// --style: the style of that name, or a usage error that lists the names.
+std::optional<TStyle> RequestedStyle(const TRenderOptions& options)
+{
+    if (options.Style.isEmpty())
+        return std::nullopt;
+    std::optional<TStyle> style = FindStyle(options.Style);
+    if (!style)
+        throw TUsageError("--style: there is no style named \"" + Utf8(options.Style) +
+                          "\"; the styles are: " + Utf8(StyleNames().join(QStringLiteral(", "))));
+    return style;
 }
 
 // The render service's own limits (TRenderOptions::MaxImageSide and
@@ -218,7 +233,8 @@ void RunRenderJob(const TRenderOptions& options)
         RequireReadableFile(options.Project, "project");
     if (!options.Background.isEmpty())
         RequireReadableFile(options.Background, "background picture");
-    const TImageSettings image = ImageSettingsFor(options);
+    const std::optional<TStyle> style = RequestedStyle(options);
+    const TImageSettings image = ImageSettingsFor(options, style);
     if (format && !names)
         CheckSaveTarget(options.Output); // a batch checks each of its names below
     if (!options.WriteProject.isEmpty())
@@ -242,6 +258,9 @@ void RunRenderJob(const TRenderOptions& options)
 
     if (!options.Project.isEmpty())
         form.LoadProject(options.Project).RequireComplete(); // a picture it cannot read fails the job
+    // Over the project's settings, keeping its text.
+    if (style)
+        ApplyStyle(form, *style).RequireComplete();
     // Through the controls, so the window's own transfer carries them.
     if (options.Text) {
         RequireTextFits(*options.Text, form);

@@ -5,6 +5,7 @@
 #include "app/ImageRender.h"
 #include "platform/AtomicFile.h"
 #include "app/ProgramInfo.h"
+#include "app/Styles.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
 #include "tools/RenderService.h"
@@ -56,11 +57,17 @@ int main(int argc, char** argv)
     // An interrupted export leaves no hidden temporary file behind.
     RemoveTemporaryFilesOnTermination();
     qInstallMessageHandler(QuietQtMessages);
-    QApplication app(argc, argv);
+    // The command line is the render's own: Qt would take --style as the
+    // name of a widget style and drop it before the render saw it.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Lettrivex"));
 
     // The render service and its worker processes have command lines of their own.
-    const QStringList serviceArguments = QApplication::arguments().mid(1);
+    const QStringList& serviceArguments = arguments;
     if (IsRenderWorker(serviceArguments))
         return RunRenderWorker(serviceArguments);
     if (AsksForService(serviceArguments))
@@ -68,13 +75,18 @@ int main(int argc, char** argv)
 
     TRenderOptions options;
     try {
-        options = ParseRenderArguments(QApplication::arguments().mid(1));
+        options = ParseRenderArguments(arguments);
     } catch (const std::exception& error) {
         PrintError(QString::fromUtf8(error.what()));
         return kUsageFailure;
     }
     if (options.Version) {
         std::printf("%s\n", qPrintable(LettrivexVersionLine("lettrivex-render")));
+        return kSuccess;
+    }
+    if (options.ListStyles) {
+        for (const QString& name : StyleNames())
+            std::printf("%s\n", name.toLocal8Bit().constData());
         return kSuccess;
     }
     if (options.Help) {

@@ -64,6 +64,9 @@ QString RenderUsage()
         "                    (centred unless the project says otherwise)\n"
         "  Without --size, --auto-size or --fit the project's own image size holds (preview size,\n"
         "  fit to text or fixed). A side over 16384 pixels after scaling is refused.\n"
+        "  --style NAME      applies a style (a built-in one or one saved in the window) over the\n"
+        "                    project's settings; the project's text or --text stays\n"
+        "  --list-styles     prints the names of the styles, one a line, and exits\n"
         "  --write-project FILE  save the resulting settings as the Save button saves them (this\n"
         "                    also upgrades an older project file to the current format)\n"
         "  --version         prints the version and exits\n"
@@ -166,6 +169,11 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
             options.Scale = ParseRenderInteger(option, TakeValue(option, inlineValue, arguments, i), 1, kRenderScaleMax);
         else if (option == QLatin1String("--background"))
             options.Background = TakeValue(option, inlineValue, arguments, i);
+        // Styles.
+        else if (option == QLatin1String("--list-styles"))
+            flag(options.ListStyles);
+        else if (option == QLatin1String("--style"))
+            options.Style = TakeValue(option, inlineValue, arguments, i);
         else if (ParseStrokeGlowOption(
                      option, [&] { return TakeValue(option, inlineValue, arguments, i); }, options.StrokeGlow))
             continue;
@@ -175,7 +183,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         else
             throw TUsageError("unknown option " + Utf8(option) + " (see --help)");
     }
-    if (options.Help || options.Version)
+    if (options.Help || options.Version || options.ListStyles)
         return options;
 
     if (positional.size() > 2)
@@ -188,6 +196,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         (positional[0].endsWith(QLatin1String(".art"), Qt::CaseInsensitive) ? options.Project : options.Output) =
             positional[0];
     }
+    if (!options.Style.isNull() && options.Style.isEmpty())
+        throw TUsageError("--style needs a style's name (--list-styles prints them)");
     for (const QString* name : {&options.Project, &options.Output, &options.BatchFile, &options.WriteProject})
         if (!name->isNull() && name->isEmpty())
             throw TUsageError("an empty file name was given (see --help)");

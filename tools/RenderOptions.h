@@ -58,6 +58,10 @@ struct TRenderOptions {
     // either is refused (EImageOverLimit) before anything is drawn.
     int MaxImageSide = 0;      // 0: only the program's own largest side
     qint64 MaxImagePixels = 0; // 0: no limit on the area
+
+    // Styles (app/Styles.h).
+    bool ListStyles = false;
+    QString Style;             // empty: none; applied over the project, keeping its text
 };
 
 // The usage shown by --help.

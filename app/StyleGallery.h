@@ -1,0 +1,68 @@
+// The style gallery: a dialog showing every style (built-in, then the
+// user's) as a thumbnail drawn with the window's own text. Clicking one
+// applies it through the window's style entry point; "Save as style ..."
+// keeps the current design as a style of the user's, which can be renamed
+// and deleted here.
+//
+// Thumbnails are drawn one per timer tick, so the dialog opens at once and
+// the window keeps answering while they fill in.
+#pragma once
+
+#include "app/Styles.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTimer;
+class TMainForm;
+class TStyleThumbnailer;
+
+class TStyleGallery : public QDialog {
+    Q_OBJECT
+public:
+    // `apply` is called with the style a person clicks.
+    TStyleGallery(TMainForm& form, std::function<void(const TStyle&)> apply);
+    ~TStyleGallery() override;
+
+    // Lists the styles again and redraws every thumbnail with the window's
+    // current text.
+    void Refresh();
+    // Whether every thumbnail has been drawn, and how long the last fill took.
+    bool Filled() const;
+    qint64 FillMilliseconds() const { return FFillMilliseconds; }
+
+    QListWidget* StyleList = nullptr;
+    QPushButton* SaveStyleButton = nullptr;
+    QPushButton* RenameButton = nullptr;
+    QPushButton* DeleteButton = nullptr;
+
+    static constexpr int ThumbnailWidth = 200;
+    static constexpr int ThumbnailHeight = 72;
+
+private:
+    void DrawNextThumbnail();
+    void StyleClicked(QListWidgetItem* item);
+    void SelectionChanged();
+    void SaveStyleClick();
+    void RenameClick();
+    void DeleteClick();
+    const TStyle* SelectedStyle() const;
+
+    TMainForm& FForm;
+    std::function<void(const TStyle&)> FApply;
+    std::vector<TStyle> FStyles; // in the list's order
+    std::unique_ptr<TStyleThumbnailer> FThumbnailer;
+    QTimer* FTimer = nullptr;
+    int FNextThumbnail = 0;
+    QString FText;
+    QElapsedTimer FFillClock;
+    qint64 FFillMilliseconds = -1;
+};

@@ -1,0 +1,314 @@
+// Finding, applying and keeping styles.
+//
+// Applying goes through the window's own project loader, so a style sets the
+// controls exactly as loading a project does. The loader reads real files,
+// so the style is first copied to a temporary file, and that copy is given
+// the window's text (and its image size when the style has none) and
+// absolute picture paths: the load then changes everything but those.
+#include "app/Styles.h"
+
+#include "app/ImageProjectSections.h"
+#include "app/MainFormImage.h"
+#include "app/MainForms.h"
+#include "app/ProjectFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
+#include "platform/Persistent.h"
+#include "platform/QtBridge.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+const QString kBuiltInFolder = QStringLiteral(":/styles");
+const QString kStyleSuffix = QStringLiteral(".art");
+const QString kPicturesFolder = QStringLiteral("pictures");
+const QString kBuiltInPicturesFolder = QStringLiteral("built-in pictures");
+const TString kTextSection = u"text";
+const TString kImageSection = u"image";
+const TString kTextureSection = u"texture";
+const TString kBackgroundSection = u"background";
+
+// Longer names make unwieldy file names and gallery captions.
+constexpr int kMaxStyleNameLength = 60;
+
+[[noreturn]] void StyleError(const QString& message)
+{
+    throw EPlatformError(message.toStdString());
+}
+
+std::vector<TStyle> StylesIn(const QString& folder, bool builtIn)
+{
+    std::vector<TStyle> styles;
+    const QDir dir(folder);
+    const QStringList files =
+        dir.entryList({QStringLiteral("*") + kStyleSuffix}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QString& file : files)
+        styles.push_back({file.chopped(kStyleSuffix.size()), dir.filePath(file), builtIn});
+    return styles;
+}
+
+QByteArray ReadWhole(const QString& fileName, const QString& what)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        StyleError(QStringLiteral("Cannot read %1: %2").arg(what, file.errorString()));
+    // A style is a few hundred bytes; anything near the INI reader's own limit
+    // is not one.
+    const QByteArray content = file.read(TIniFile::MaxFileSize + 1);
+    if (content.size() > qsizetype(TIniFile::MaxFileSize))
+        StyleError(QStringLiteral("Cannot read %1: the file is too large to be a style").arg(what));
+    return content;
+}
+
+QString StyleWhat(const TStyle& style)
+{
+    return QStringLiteral("style \"%1\" (%2)").arg(style.Name, style.File);
+}
+
+// Pictures are read from real files only, and a design saved after a style
+// names its pictures: a built-in style's pictures are copied out of the
+// resources, once, into the data folder, where saved projects find them.
+QString BuiltInPictureFile(const QString& resource)
+{
+    const QDir folder(QDir(UserStylesFolder()).filePath(kBuiltInPicturesFolder));
+    const QString target = folder.filePath(QFileInfo(resource).fileName());
+    const QByteArray content = ReadWhole(resource, QStringLiteral("picture ") + resource);
+    if (QFileInfo(target).size() == content.size() && ReadWhole(target, target) == content)
+        return target;
+    if (!folder.mkpath(QStringLiteral(".")))
+        StyleError(QStringLiteral("Cannot create the folder %1 for the styles' pictures").arg(folder.path()));
+    SaveFileAtomically(target, content);
+    return target;
+}
+
+// A style copied to a real file that the project reader can open, with its
+// relative picture paths made absolute beside the style's own file.
+class TStyleCopy {
+public:
+    explicit TStyleCopy(const TStyle& style) : FStyle(style)
+    {
+        if (!FFolder.isValid())
+            StyleError(QStringLiteral("Cannot apply %1: no temporary folder (%2)")
+                           .arg(StyleWhat(style), FFolder.errorString()));
+        FPath = FFolder.filePath(QStringLiteral("style.art"));
+        QFile copy(FPath);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(ReadWhole(style.File, StyleWhat(style))) < 0)
+            StyleError(QStringLiteral("Cannot apply %1: %2").arg(StyleWhat(style), copy.errorString()));
+        copy.close();
+        FIni = std::make_unique<TIniFile>(FromQString(FPath));
+        if (!FIni->Blank() && !FIni->SectionExists(u"font") && !FIni->SectionExists(u"color"))
+            StyleError(QStringLiteral("Cannot apply %1: it is not a Lettrivex style").arg(StyleWhat(style)));
+        AbsolutePicture(kTextureSection, u"Image");
+        AbsolutePicture(kBackgroundSection, u"Picture");
+    }
+    TIniFile& Ini() { return *FIni; }
+    const QString& Path() const { return FPath; }
+
+private:
+    void AbsolutePicture(const TString& section, const TString& key)
+    {
+        const QString path = ToQString(FIni->ReadString(section, key, u""));
+        if (path.startsWith(u':'))
+            FIni->WriteString(section, key, FromQString(BuiltInPictureFile(path)));
+        else if (!path.isEmpty() && !QFileInfo(path).isAbsolute())
+            FIni->WriteString(section, key, FromQString(QFileInfo(FStyle.File).dir().filePath(path)));
+    }
+
+    TStyle FStyle;
+    QTemporaryDir FFolder;
+    QString FPath;
+    std::unique_ptr<TIniFile> FIni;
+};
+
+// Pictures a user style uses are copied under a name made from their content,
+// so styles that use the same picture share one copy and a rename touches
+// none of them.
+QString CopyPicture(const QString& source, const QString& picturesFolder)
+{
+    if (source.isEmpty() || source.startsWith(u':') || !QFileInfo(source).isFile())
+        return source; // a resource, or nothing to copy: the path stays as it is
+    const QByteArray content = ReadWhole(source, QStringLiteral("picture ") + source);
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().left(16));
+    const QString suffix = QFileInfo(source).suffix().toLower();
+    const QString target =
+        QDir(picturesFolder).filePath(suffix.isEmpty() ? hash : hash + QLatin1Char('.') + suffix);
+    if (!QFileInfo::exists(target))
+        SaveFileAtomically(target, content);
+    return target;
+}
+
+// A project's text without its [text] section: the section is everything
+// from its header to the next header.
+QByteArray WithoutTextSection(const QByteArray& project)
+{
+    QList<QByteArray> kept;
+    bool inText = false;
+    for (const QByteArray& line : project.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('['))
+            inText = trimmed.toLower().startsWith("[text]");
+        if (!inText)
+            kept << line;
+    }
+    return kept.join('\n');
+}
+
+QSet<QString> PicturesUsedByUserStyles()
+{
+    QSet<QString> used;
+    for (const TStyle& style : StylesIn(UserStylesFolder(), false)) {
+        const TIniFile ini(FromQString(style.File));
+        used.insert(QFileInfo(ToQString(ini.ReadString(kTextureSection, u"Image", u""))).fileName());
+        used.insert(QFileInfo(ToQString(ini.ReadString(kBackgroundSection, u"Picture", u""))).fileName());
+    }
+    return used;
+}
+
+TStyle RequireUserStyle(const TStyle& style)
+{
+    if (style.BuiltIn)
+        StyleError(QStringLiteral("The style \"%1\" comes with Lettrivex and cannot be changed; save it under a "
+                                  "name of your own instead")
+                       .arg(style.Name));
+    return style;
+}
+
+} // namespace
+
+std::vector<TStyle> AllStyles()
+{
+    std::vector<TStyle> styles = StylesIn(kBuiltInFolder, true);
+    const std::vector<TStyle> user = StylesIn(UserStylesFolder(), false);
+    styles.insert(styles.end(), user.begin(), user.end());
+    return styles;
+}
+
+QStringList StyleNames()
+{
+    QStringList names;
+    for (const TStyle& style : AllStyles())
+        names << style.Name;
+    return names;
+}
+
+std::optional<TStyle> FindStyle(const QString& name)
+{
+    for (const TStyle& style : AllStyles())
+        if (style.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return style;
+    return std::nullopt;
+}
+
+QString UserStylesFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("styles"));
+}
+
+TProjectLoad ApplyStyle(TMainForm& form, const TStyle& style)
+{
+    TStyleCopy copy(style);
+    TIniFile& ini = copy.Ini();
+    ini.WriteString(kTextSection, u"Text", FromQString(form.TextEdit->text()));
+    if (!ini.SectionExists(kImageSection)) {
+        TImageProjectSections sections = ReadImageSections(ini, kWindowScaleMax);
+        sections.Image = form.ImagePart().Settings();
+        WriteImageSections(ini, sections);
+    }
+    ini.UpdateFile();
+    return form.LoadProject(copy.Path());
+}
+
+std::optional<TImageSettings> StyleImageSettings(const TStyle& style, int maxScale)
+{
+    TStyleCopy copy(style);
+    if (!copy.Ini().SectionExists(kImageSection))
+        return std::nullopt;
+    return ReadImageSections(copy.Ini(), maxScale).Image;
+}
+
+QString StyleNameProblem(const QString& name, const QString& except)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("A style needs a name.");
+    if (name != name.trimmed())
+        return QStringLiteral("A style's name cannot start or end with a blank.");
+    if (name.size() > kMaxStyleNameLength)
+        return QStringLiteral("A style's name has at most %1 characters.").arg(kMaxStyleNameLength);
+    if (name.startsWith(u'.') || name.contains(u'/') || name.contains(u'\\') ||
+        std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return QStringLiteral("A style's name cannot start with \".\" or hold \"/\", \"\\\" or control characters.");
+    const std::optional<TStyle> existing = FindStyle(name);
+    if (existing && existing->Name.compare(except, Qt::CaseInsensitive) != 0)
+        return existing->BuiltIn ? QStringLiteral("\"%1\" is the name of a built-in style.").arg(existing->Name)
+                                 : QStringLiteral("There is already a style named \"%1\".").arg(existing->Name);
+    return {};
+}
+
+TStyle SaveUserStyle(TMainForm& form, const QString& name)
+{
+    const QString problem = StyleNameProblem(name);
+    if (!problem.isEmpty())
+        StyleError(QStringLiteral("Cannot save the style: %1").arg(problem));
+    const QDir folder(UserStylesFolder());
+    if (!folder.mkpath(kPicturesFolder))
+        StyleError(QStringLiteral("Cannot save the style: cannot create the folder %1").arg(folder.path()));
+
+    // The window writes its design as a project; the style keeps all of it
+    // but the text, with its pictures copied beside it.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        StyleError(QStringLiteral("Cannot save the style: no temporary folder (%1)").arg(scratch.errorString()));
+    const QString projectPath = scratch.filePath(QStringLiteral("design.art"));
+    form.SaveProject(projectPath);
+    {
+        TIniFile project(FromQString(projectPath));
+        const QString pictures = folder.filePath(kPicturesFolder);
+        for (const auto& [section, key] : {std::pair{kTextureSection, TString(u"Image")},
+                                           std::pair{kBackgroundSection, TString(u"Picture")}}) {
+            const QString path = ToQString(project.ReadString(section, key, u""));
+            if (!path.isEmpty())
+                project.WriteString(section, key, FromQString(CopyPicture(path, pictures)));
+        }
+        project.UpdateFile();
+    }
+    const TStyle style{name, folder.filePath(name + kStyleSuffix), false};
+    SaveFileAtomically(style.File, WithoutTextSection(ReadWhole(projectPath, projectPath)));
+    return style;
+}
+
+TStyle RenameUserStyle(const TStyle& style, const QString& newName)
+{
+    RequireUserStyle(style);
+    const QString problem = StyleNameProblem(newName, style.Name);
+    if (!problem.isEmpty())
+        StyleError(QStringLiteral("Cannot rename the style \"%1\": %2").arg(style.Name, problem));
+    const TStyle renamed{newName, QFileInfo(style.File).dir().filePath(newName + kStyleSuffix), false};
+    if (!QFile::rename(style.File, renamed.File))
+        StyleError(QStringLiteral("Cannot rename the style \"%1\" to \"%2\" in %3")
+                       .arg(style.Name, newName, QFileInfo(style.File).path()));
+    return renamed;
+}
+
+void DeleteUserStyle(const TStyle& style)
+{
+    RequireUserStyle(style);
+    QFile file(style.File);
+    if (!file.remove())
+        StyleError(QStringLiteral("Cannot delete the style \"%1\" (%2): %3").arg(style.Name, style.File, file.errorString()));
+    // Copies that no remaining style uses go with it.
+    const QSet<QString> used = PicturesUsedByUserStyles();
+    const QDir pictures(QDir(UserStylesFolder()).filePath(kPicturesFolder));
+    for (const QString& picture : pictures.entryList(QDir::Files))
+        if (!used.contains(picture))
+            QFile::remove(pictures.filePath(picture));
+}

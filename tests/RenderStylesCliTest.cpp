@@ -1,0 +1,112 @@
+// lettrivex-render and styles: --list-styles, --style with and without a
+// project (the project's text or --text stays), a user's style found in the
+// data folder, and an unknown name refused with status 2 and the list.
+#include "app/ProjectFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class RenderStylesCliTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+
+    // Runs the program with a data folder of the test's own.
+    RunResult Run(const QStringList& arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), FDir.filePath(QStringLiteral("data")));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(LETTRIVEX_RENDER_PATH), arguments);
+        RunResult result;
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+            return result;
+        result.exitCode = process.exitCode();
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+    QString Path(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir FDir;
+};
+
+} // namespace
+
+TEST_F(RenderStylesCliTest, ListsBuiltInThenUserStyles)
+{
+    const QString folder = FDir.filePath(QStringLiteral("data/Lettrivex/styles"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile own(folder + QStringLiteral("/zz mine.art"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("[font]\nSize=70\n");
+    own.close();
+
+    const RunResult run = Run({QStringLiteral("--list-styles")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList names = run.out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_GE(names.size(), 17);
+    EXPECT_TRUE(names.contains(QStringLiteral("gold")));
+    EXPECT_EQ(names.constLast(), QStringLiteral("zz mine"));
+
+    // The user's style renders by name.
+    const RunResult render = Run({QStringLiteral("--style"), QStringLiteral("zz mine"), QStringLiteral("--write-project"),
+                                  Path("out.art")});
+    ASSERT_EQ(render.exitCode, 0) << render.err.toStdString();
+    EXPECT_EQ(ReadProjectFile(Path("out.art")).size, 70);
+}
+
+TEST_F(RenderStylesCliTest, StyleAppliesOverTheProjectAndKeepsItsText)
+{
+    QFile project(Path("p.art"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write("[text]\nText=From the project\n[font]\nSize=20\n");
+    project.close();
+
+    RunResult run = Run({Path("p.art"), Path("a.png"), QStringLiteral("--style=gold"), QStringLiteral("--write-project"),
+                         Path("a.art")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    TProjectSettings written = ReadProjectFile(Path("a.art"));
+    EXPECT_EQ(written.text, QStringLiteral("From the project"));
+    EXPECT_EQ(written.size, 46);
+    EXPECT_TRUE(written.gradual);
+    EXPECT_FALSE(QImage(Path("a.png")).isNull());
+
+    // Without a project, --text is the text.
+    run = Run({Path("b.png"), QStringLiteral("--style"), QStringLiteral("night-sky"), QStringLiteral("--text"),
+               QStringLiteral("Stars"), QStringLiteral("--write-project"), Path("b.art")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    written = ReadProjectFile(Path("b.art"));
+    EXPECT_EQ(written.text, QStringLiteral("Stars"));
+    EXPECT_TRUE(written.italic);
+    EXPECT_NE(QImage(Path("a.png")), QImage(Path("b.png")));
+}
+
+TEST_F(RenderStylesCliTest, UnknownStyleIsAUsageErrorListingTheNames)
+{
+    const RunResult run = Run({Path("c.png"), QStringLiteral("--style"), QStringLiteral("no such style")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("no such style"));
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("gold"));
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("night-sky"));
+    EXPECT_FALSE(QFile::exists(Path("c.png")));
+
+    EXPECT_EQ(Run({Path("c.png"), QStringLiteral("--style=")}).exitCode, 2);
+}

@@ -1,0 +1,261 @@
+// Styles: every built-in style loads, draws and looks unlike every other;
+// applying one keeps the text and the image size; the user's own styles are
+// saved, listed, renamed and deleted in a test data folder, and keep working
+// when the picture they were saved with is gone.
+#include "app/Controls.h"
+#include "app/DesignHistory.h"
+#include "app/MainFormStyles.h"
+#include "app/MainFormImage.h"
+#include "app/MainForms.h"
+#include "app/StyleThumbnails.h"
+#include "app/Styles.h"
+#include "platform/IniFile.h"
+#include "platform/Persistent.h"
+#include "platform/QtBridge.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+std::vector<TStyle> BuiltIn()
+{
+    std::vector<TStyle> styles;
+    for (const TStyle& style : AllStyles())
+        if (style.BuiltIn)
+            styles.push_back(style);
+    return styles;
+}
+
+// Each test has a data folder of its own: the user's styles and the copies
+// of the built-in pictures go there.
+class StylesTest : public ::testing::Test {
+protected:
+    // A data folder per test process, since the cases run in parallel: Qt's
+    // test mode would give them all the same one.
+    void SetUp() override
+    {
+        ASSERT_TRUE(FData.isValid());
+        FOldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(FData.path()));
+        QStandardPaths::setTestModeEnabled(false);
+        ASSERT_TRUE(UserStylesFolder().startsWith(FData.path()));
+    }
+    void TearDown() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        if (FOldData.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", FOldData);
+    }
+
+    std::optional<TStyle> UserStyle(const QString& name)
+    {
+        const std::optional<TStyle> style = FindStyle(name);
+        return style && !style->BuiltIn ? style : std::nullopt;
+    }
+
+    QTemporaryDir FData;
+    QByteArray FOldData;
+};
+
+QString WritePicture(const QString& path, QColor colour)
+{
+    QImage picture(24, 24, QImage::Format_RGB32);
+    picture.fill(colour);
+    EXPECT_TRUE(picture.save(path));
+    return path;
+}
+
+} // namespace
+
+TEST_F(StylesTest, EveryBuiltInStyleLoadsDrawsAndDiffersFromTheOthers)
+{
+    const std::vector<TStyle> styles = BuiltIn();
+    ASSERT_GE(styles.size(), 16u);
+    TStyleThumbnailer thumbnailer;
+    TMainForm form;
+    std::vector<QImage> images;
+    for (const TStyle& style : styles) {
+        SCOPED_TRACE(style.Name.toStdString());
+        // Every picture a built-in style names is in the resources.
+        EXPECT_TRUE(ApplyStyle(form, style).Complete());
+        const QImage image = thumbnailer.Render(style, QStringLiteral("Abc"), QSize(200, 72));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_LE(image.width(), 200);
+        EXPECT_LE(image.height(), 72);
+        // Something is drawn: more than one colour.
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        std::set<QRgb> colours;
+        for (int y = 0; y < rgb.height(); y += 2)
+            for (int x = 0; x < rgb.width(); x += 2)
+                colours.insert(rgb.pixel(x, y));
+        EXPECT_GT(colours.size(), 2u);
+        images.push_back(rgb);
+    }
+    for (std::size_t i = 0; i < images.size(); ++i)
+        for (std::size_t j = i + 1; j < images.size(); ++j)
+            EXPECT_NE(images[i], images[j]) << styles[i].Name.toStdString() << " looks like " << styles[j].Name.toStdString();
+}
+
+TEST_F(StylesTest, ApplyingKeepsTheTextAndImageSizeAndSetsTheRest)
+{
+    TMainForm form;
+    form.TextEdit->setText(QStringLiteral("Keep me"));
+    TImageSettings fixed;
+    fixed.Mode = TImageSizeMode::Fixed;
+    fixed.Width = 320;
+    fixed.Height = 90;
+    form.ImagePart().SetSettings(fixed);
+
+    const std::optional<TStyle> gold = FindStyle(QStringLiteral("GOLD")); // any case
+    ASSERT_TRUE(gold);
+    ASSERT_TRUE(ApplyStyle(form, *gold).Complete());
+    EXPECT_EQ(form.TextEdit->text(), QStringLiteral("Keep me"));
+    EXPECT_TRUE(form.GradualCheckBox->isChecked());
+    EXPECT_TRUE(form.ShadowCheckBox->isChecked());
+    EXPECT_EQ(form.SizeSpinEdit->Value(), 46);
+    EXPECT_EQ(form.ImagePart().Settings(), fixed);
+
+    // A second style replaces the first whole: nothing of gold stays.
+    ASSERT_TRUE(ApplyStyle(form, *FindStyle(QStringLiteral("chalk"))).Complete());
+    EXPECT_EQ(form.TextEdit->text(), QStringLiteral("Keep me"));
+    EXPECT_FALSE(form.GradualCheckBox->isChecked());
+    EXPECT_FALSE(form.ShadowCheckBox->isChecked());
+    EXPECT_FALSE(form.ImagePart().ProjectSections().BackgroundPicture.isEmpty());
+}
+
+TEST_F(StylesTest, SaveListRenameDelete)
+{
+    TMainForm form;
+    form.TextEdit->setText(QStringLiteral("Secret text"));
+    ApplyStyle(form, *FindStyle(QStringLiteral("retro")));
+    form.SizeSpinEdit->SetValue(61);
+
+    const TStyle saved = SaveUserStyle(form, QStringLiteral("My Look"));
+    EXPECT_FALSE(saved.BuiltIn);
+    EXPECT_TRUE(QFileInfo(saved.File).absolutePath() == QDir(UserStylesFolder()).absolutePath());
+    // The text stays out of the style.
+    QFile file(saved.File);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_THAT(content.toStdString(), ::testing::Not(HasSubstr("Secret text")));
+    EXPECT_THAT(content.toStdString(), ::testing::Not(HasSubstr("[text]")));
+    // Listed after every built-in style.
+    ASSERT_TRUE(UserStyle(QStringLiteral("my look")));
+    EXPECT_EQ(StyleNames().constLast(), QStringLiteral("My Look"));
+
+    TMainForm other;
+    other.TextEdit->setText(QStringLiteral("Other"));
+    ASSERT_TRUE(ApplyStyle(other, *UserStyle(QStringLiteral("My Look"))).Complete());
+    EXPECT_EQ(other.TextEdit->text(), QStringLiteral("Other"));
+    EXPECT_EQ(other.SizeSpinEdit->Value(), 61);
+
+    const TStyle renamed = RenameUserStyle(saved, QStringLiteral("Renamed"));
+    EXPECT_FALSE(UserStyle(QStringLiteral("My Look")));
+    ASSERT_TRUE(UserStyle(QStringLiteral("Renamed")));
+    EXPECT_TRUE(QFileInfo::exists(renamed.File));
+
+    DeleteUserStyle(renamed);
+    EXPECT_FALSE(UserStyle(QStringLiteral("Renamed")));
+    EXPECT_FALSE(QFileInfo::exists(renamed.File));
+}
+
+TEST_F(StylesTest, NamesThatCannotBeUsedAreRefusedWithAReason)
+{
+    TMainForm form;
+    SaveUserStyle(form, QStringLiteral("Taken"));
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"", "needs a name"},
+        {" padded", "blank"},
+        {"gold", "built-in"},
+        {"TAKEN", "already a style"},
+        {"a/b", "cannot start"},
+        {".hidden", "cannot start"},
+        {"0123456789012345678901234567890123456789012345678901234567890", "at most"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THAT(StyleNameProblem(QString::fromUtf8(c.name)).toStdString(), HasSubstr(c.reason));
+        EXPECT_THROW(SaveUserStyle(form, QString::fromUtf8(c.name)), EPlatformError);
+    }
+    // A style may keep its own name in another case when renamed.
+    EXPECT_EQ(StyleNameProblem(QStringLiteral("TAKEN"), QStringLiteral("Taken")), QString());
+    // Built-in styles stay as they are.
+    EXPECT_THROW(DeleteUserStyle(*FindStyle(QStringLiteral("gold"))), EPlatformError);
+    EXPECT_THROW(RenameUserStyle(*FindStyle(QStringLiteral("gold")), QStringLiteral("Mine")), EPlatformError);
+    EXPECT_TRUE(FindStyle(QStringLiteral("gold")));
+}
+
+TEST_F(StylesTest, CopiedPicturesOutliveTheOriginals)
+{
+    auto original = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(original->isValid());
+    const QString texture = WritePicture(original->filePath(QStringLiteral("texture.png")), Qt::red);
+    const QString background = WritePicture(original->filePath(QStringLiteral("back.png")), Qt::blue);
+    const QString project = original->filePath(QStringLiteral("design.art"));
+    {
+        TIniFile ini = TIniFile::ForReplacing(FromQString(project));
+        ini.WriteBool(u"texture", u"Texture", true);
+        ini.WriteString(u"texture", u"Image", FromQString(texture));
+        ini.WriteInteger(u"texture", u"Style", 1);
+        ini.WriteString(u"background", u"Picture", FromQString(background));
+        ini.WriteInteger(u"background", u"Mode", 0);
+        ini.UpdateFile();
+    }
+    TMainForm form;
+    ASSERT_TRUE(form.LoadProject(project).Complete());
+    const TStyle saved = SaveUserStyle(form, QStringLiteral("Pictured"));
+    const TStyle second = SaveUserStyle(form, QStringLiteral("Same pictures"));
+    original.reset(); // the pictures it was saved with are gone
+
+    TMainForm other;
+    ASSERT_TRUE(ApplyStyle(other, saved).Complete());
+    EXPECT_TRUE(other.TextureCheckBox->isChecked());
+    EXPECT_TRUE(other.Image->Hint().startsWith(UserStylesFolder()));
+    EXPECT_TRUE(other.ImagePart().ProjectSections().BackgroundPicture.startsWith(UserStylesFolder()));
+    TStyleThumbnailer thumbnailer;
+    const QImage image = thumbnailer.Render(saved, QStringLiteral("Abc"), QSize(200, 72));
+    EXPECT_FALSE(image.isNull());
+
+    // Styles share a copy; it goes with the last style that uses it.
+    const QDir pictures(QDir(UserStylesFolder()).filePath(QStringLiteral("pictures")));
+    EXPECT_EQ(pictures.entryList(QDir::Files).size(), 2);
+    DeleteUserStyle(saved);
+    EXPECT_EQ(pictures.entryList(QDir::Files).size(), 2);
+    ASSERT_TRUE(ApplyStyle(other, second).Complete());
+    DeleteUserStyle(second);
+    EXPECT_EQ(pictures.entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(StylesTest, ApplyingInTheWindowIsOneUndoStep)
+{
+    TMainForm form;
+    form.TextEdit->setText(QStringLiteral("Undo me"));
+    form.History().Record();
+    const int steps = form.History().Stack().count();
+    auto* styles = form.findChild<TMainFormStyles*>();
+    ASSERT_TRUE(styles);
+    styles->ApplyStyle(*FindStyle(QStringLiteral("sticker")));
+    EXPECT_EQ(form.History().Stack().count(), steps + 1);
+    EXPECT_EQ(form.SizeSpinEdit->Value(), 44);
+    form.History().Stack().undo();
+    EXPECT_EQ(form.SizeSpinEdit->Value(), 33);
+    EXPECT_FALSE(form.ShadowCheckBox->isChecked());
+    EXPECT_EQ(form.TextEdit->text(), QStringLiteral("Undo me"));
+}
