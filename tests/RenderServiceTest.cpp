@@ -145,6 +145,7 @@ TEST_F(RenderServiceTest, ImagesAreTheCommandLinesByteForByte)
          "--text", "Back"}, "h.png", "image/png"},
         {"project's background picture", "", "[text]\nText=Behind\n[background]\nPicture=tile.png\nMode=0\n",
          {Path("behind.art")}, "i.png", "image/png"},
+        {"a style", "?style=gold&text=Gold", {}, {"--style", "gold", "--text", "Gold"}, "j.png", "image/png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +180,10 @@ TEST_F(RenderServiceTest, ImagesAreTheCommandLinesByteForByte)
     const auto health = client.Get("/healthz");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);
+    const auto styles = client.Get("/styles");
+    ASSERT_TRUE(styles);
+    EXPECT_EQ(styles->status, 200);
+    EXPECT_NE(styles->body.find("gold\n"), std::string::npos);
 }
 
 TEST_F(RenderServiceTest, EveryRefusalAnswersItsStatusAndTheNextRequestSucceeds)
@@ -198,6 +203,7 @@ TEST_F(RenderServiceTest, EveryRefusalAnswersItsStatusAndTheNextRequestSucceeds)
     const Case cases[] = {
         {"not a project", "", "just some words", 400, "not a Lettrivex project"},
         {"unknown format", "?format=tiff", "", 400, "tiff"},
+        {"unknown style", "?style=no-such-style", "", 400, "no-such-style"},
         {"unknown parameter", "?colour=red", "", 400, "colour"},
         {"malformed size", "?size=12x", "", 400, "size"},
         {"too wide", "?size=16385x10", "", 413, "limit"},
@@ -242,7 +248,11 @@ TEST_F(RenderServiceTest, ARenderPastTheTimeLimitIsCutOffAndTheWorkerReplaced)
 {
     TServiceProcess service({"--workers", "2", "--render-timeout", "0.5"});
     ASSERT_GT(service.Port(), 0);
-    const std::string slow = "[effect]\nBlur=60\n[shadow]\nShadow=1\nShadowBlur=100\n";
+    // A long, turned text full of ink at 200 pt with every costly effect: well
+    // over the limit, however the engine skips empty space.
+    const std::string slow = "[text]\nText=" + std::string(60, 'W') +
+                             "\n[font]\nSize=200\n[effect]\nBlur=60\nNoise=50\nSpray=10\nAngle=30\n"
+                             "[shadow]\nShadow=1\nShadowBlur=100\n";
     std::optional<httplib::Result> late;
     std::thread slowClient([&] { late.emplace(service.Post("?size=16000x2500", slow)); });
     // Meanwhile the other worker serves as usual.

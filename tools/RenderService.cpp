@@ -1,6 +1,7 @@
 // The HTTP side of the render service, on cpp-httplib.
 #include "tools/RenderService.h"
 
+#include "app/Styles.h"
 #include "tools/PictureFolder.h"
 #include "tools/RenderOptions.h"
 #include "tools/ServiceOptions.h"
@@ -89,7 +90,7 @@ void ServeRender(TWorkerPool& pool, const TServiceLimits& limits, const TPicture
 QString LibraryRefusal(int status)
 {
     switch (status) {
-    case 404: return QStringLiteral("no such path: use POST /render or GET /healthz");
+    case 404: return QStringLiteral("no such path: use POST /render, GET /healthz or GET /styles");
     case 405: return QStringLiteral("method not allowed: use POST /render or GET /healthz");
     case 413: return QStringLiteral("the request is over the service's size limit");
     case 414: return QStringLiteral("the address is too long: send the project in the body");
@@ -165,6 +166,10 @@ int RunRenderService(const QStringList& arguments)
     });
     server.Get("/healthz", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("ok\n", "text/plain");
+    });
+    // The names the style parameter takes, one a line (built-in, then the service user's own).
+    server.Get("/styles", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content((StyleNames().join(u'\n') + u'\n').toStdString(), "text/plain; charset=utf-8");
     });
     // Refusals made by the library itself (413 for a long body, 404, ...) get
     // the same JSON line as ours.

@@ -1,6 +1,7 @@
 // Checking a POST /render request.
 #include "tools/ServiceRequest.h"
 
+#include "app/Styles.h"
 #include "tools/RenderOptions.h"
 
 #include <QRegularExpression>
@@ -12,7 +13,7 @@
 namespace {
 
 // Parameters passed on to the command line's option of the same name.
-constexpr std::array kOptionParameters{"text", "size", "margin", "scale"};
+constexpr std::array kOptionParameters{"text", "size", "margin", "scale", "style"};
 
 // Width and height of "WxH" when it is one; size limits are checked before the
 // words, so an over-large but well-formed size is 413, not 400.
@@ -96,10 +97,12 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
                 size = value;
             if (name == QLatin1String("scale"))
                 scale = std::max<qint64>(1, value.trimmed().toLongLong());
+            if (name == QLatin1String("style") && !StyleNames().contains(value, Qt::CaseInsensitive))
+                throw TServiceRefusal{400, QStringLiteral("unknown style \"%1\": GET /styles lists them").arg(value)};
             request.Arguments << QStringLiteral("--%1=%2").arg(name, value);
         } else {
             throw TServiceRefusal{400, QStringLiteral("unknown parameter \"%1\": give text, format, size, fit, "
-                                                      "margin, scale or background")
+                                                      "margin, scale, style or background")
                                            .arg(name)};
         }
     }
