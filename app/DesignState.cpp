@@ -2,6 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/MainFormGuards.h"
+#include "app/MainFormImage.h"
 #include "app/MainForms.h"
 #include "artfont/ArtLabel.h"
 
@@ -25,7 +26,7 @@ struct Field {
 
 // The window's order; each switch comes before the colours it parks, so a
 // step that flips a switch is named after the switch.
-const std::array<Field, 44> Fields{{
+const std::array<Field, 49> Fields{{
     LETTRIVEX_FIELD("Text", Text, TextEdit),
     LETTRIVEX_FIELD("Font", Index, FontCombox),
     LETTRIVEX_FIELD("Size", Number, SizeSpinEdit),
@@ -70,6 +71,11 @@ const std::array<Field, 44> Fields{{
     LETTRIVEX_FIELD("", Parked, GlowColorShape),
     LETTRIVEX_FIELD("Glow Size", Number, GlowSizeSpinEdit),
     LETTRIVEX_FIELD("Glow Strength", Number, GlowStrengthSpinEdit),
+    LETTRIVEX_FIELD("Image Size", Index, ImagePart().SizeModeComboBox),
+    LETTRIVEX_FIELD("Image Width", Number, ImagePart().WidthSpinEdit),
+    LETTRIVEX_FIELD("Image Height", Number, ImagePart().HeightSpinEdit),
+    LETTRIVEX_FIELD("Image Margin", Number, ImagePart().MarginSpinEdit),
+    LETTRIVEX_FIELD("Image Scale", Index, ImagePart().ScaleComboBox),
 }};
 #undef LETTRIVEX_FIELD
 
@@ -197,6 +203,8 @@ void ShowDesign(TMainForm& form, const TDesignState& state)
                     child->setEnabled(groupSwitch->isChecked());
             }
         }
+        // The image's boxes are enabled by its size mode.
+        form.ImagePart().SetSettings(form.ImagePart().Settings());
         const bool transparent = form.TransparentCheckBox->isChecked();
         form.BackgroundColorLabel->setEnabled(!transparent);
         form.BackgroundColorShape->setEnabled(!transparent);

@@ -3,10 +3,13 @@
 // modified mark follows the history's clean state.
 #include "app/MainForms.h"
 
+#include "app/Controls.h"
 #include "app/DesignHistory.h"
+#include "app/MainFormImage.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -53,6 +56,15 @@ void TMainForm::SetUpUndo()
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
+
+    // The image's size and scale live in their own part of the window; their
+    // changes are steps like any other.
+    const auto seen = [this] { FHistory->ChangeSeen(); };
+    TMainFormImage& image = ImagePart();
+    connect(image.SizeModeComboBox, &QComboBox::currentIndexChanged, this, seen);
+    connect(image.ScaleComboBox, &QComboBox::currentIndexChanged, this, seen);
+    for (TSpinEdit* box : {image.WidthSpinEdit, image.HeightSpinEdit, image.MarginSpinEdit})
+        connect(box, &TSpinEdit::Change, this, seen);
 
     auto* keys = new TWindowUndoKeys(this);
     for (QLineEdit* edit : findChildren<QLineEdit*>())

@@ -3,6 +3,7 @@
 // steps are named after what they change.
 #include "app/DesignHistory.h"
 #include "app/DesignState.h"
+#include "app/MainFormImage.h"
 #include "app/MainForms.h"
 #include "artfont/ArtLabel.h"
 #include "support/FakeFormDialogs.h"
@@ -118,6 +119,8 @@ TEST_F(MainFormUndoTest, EachKindOfChangeUndoesExactlyWithOneRebuildAndRedoes)
          },
          "Gradient Layout"},
         {"transparency", nullptr, [&] { form->TransparentCheckBox->click(); }, "Transparent"},
+        {"image size mode", nullptr, [&] { form->ImagePart().SizeModeComboBox->setCurrentIndex(1); }, "Image Size"},
+        {"image scale", nullptr, [&] { form->ImagePart().ScaleComboBox->setCurrentIndex(1); }, "Image Scale"},
         {"loaded project",
          [&] {
              form->OutlineCheckBox->click();
