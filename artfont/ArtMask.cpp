@@ -1,6 +1,7 @@
 #include "artfont/ArtMask.h"
 
 #include "artfont/ArtFontBase.h"
+#include "artfont/ArtParallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +130,7 @@ void TArtMask::AllocBitmap()
 
 void TArtMask::FreeBitmap()
 {
+    FBands.clear();
     if (!FBitmap)
         return;
     std::unique_ptr<TLogPalette> palette = FBitmap->ReleasePalette();
@@ -165,26 +167,40 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
     FLastRaster->ScanSize = FScanSize;
 }
 
+int RasterBandRows(TSize extent, int scale, int threads)
+{
+    const std::int64_t height = std::max(extent.cy, 1);
+    const std::int64_t rowBytes = std::int64_t(RoundUpTo4(std::max(extent.cx, 1) * scale)) * scale;
+    // Each band repaints the whole text (the paint of a band costs more than
+    // its share of one whole paint), so bands are few: as many as threads,
+    // and more only to keep each band's raster within a few megabytes.
+    constexpr std::int64_t bandBytes = std::int64_t(8) << 20;
+    const std::int64_t bands = std::clamp<std::int64_t>(
+        std::max<std::int64_t>((height * rowBytes + bandBytes - 1) / bandBytes, threads), 1, height);
+    return int((height + bands - 1) / bands);
+}
+
+TBitmap& TArtMask::BandRaster(int slot, int width, int height)
+{
+    std::unique_ptr<TBitmap>& raster = FBands[std::size_t(slot)];
+    if (!raster) {
+        raster = std::make_unique<TBitmap>();
+        raster->SetPixelFormat(pf8bit);
+        raster->SetPalette(std::make_unique<TLogPalette>(GrayPalette()));
+    }
+    // Only grows, so that texts of about one size reuse the same pages; the
+    // pixels beyond a band are painted over and never read.
+    raster->SetSize(std::max(raster->Width(), width), std::max(raster->Height(), height));
+    return *raster;
+}
+
 void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize& extent, const TPoint& origin)
 {
     // Forget the kept raster first: a failure below must not leave it
     // standing for a key it no longer matches.
     FLastRaster.reset();
-    AllocBitmap();
     const int width = std::max(extent.cx, 0);
     const int height = std::max(extent.cy, 0);
-
-    // The raster only grows: one left over from a failed rasterisation is
-    // reused. New pixels take the solid black brush as the raster grows, so a
-    // fresh raster needs no second fill.
-    const bool fresh = FBitmap->Width() == 0 || FBitmap->Height() == 0;
-    FBitmap->SetSize(std::max(FBitmap->Width(), width * FScale), std::max(FBitmap->Height(), height * FScale));
-
-    TCanvas& scratch = FBitmap->Canvas();
-    scratch.Font().SetLogFont(ScaledFont(font, FScale));
-    scratch.Font().SetColor(clWhite);
-    if (!fresh)
-        scratch.FillRect(Rect(0, 0, FBitmap->Width(), FBitmap->Height()));
 
     std::int32_t x = origin.X * FScale;
     std::int32_t y = origin.Y * FScale;
@@ -195,10 +211,21 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
         x += shift.X * FScale;
         y += shift.Y * FScale;
     }
-    // The background behind the glyphs is already the brush's black.
-    scratch.Brush().Style = bsClear;
-    scratch.TextOut(x, y, text);
-    scratch.Brush().Style = bsSolid;
+
+    // The text is painted band by band, each band's raster downsampled into
+    // its mask rows as soon as it is made, so the whole raster never exists.
+    // Every band paints the same text on the same pixel grid, moved up by a
+    // whole number of raster rows, and so holds exactly the rows the whole
+    // raster would.
+    const int bandRows = RasterBandRows(TSize{width, height}, FScale, ParallelThreads());
+    const int bands = width > 0 ? (height + bandRows - 1) / bandRows : 0;
+    const int bandWidth = width * FScale;
+    const int bandHeight = std::min(bandRows, height) * FScale;
+    if (FBands.size() < std::size_t(ParallelThreads()))
+        FBands.resize(std::size_t(ParallelThreads()));
+    // A raster that cannot be made fails here, before the mask changes.
+    if (bands > 0)
+        BandRaster(ParallelSlot(), bandWidth, bandHeight);
 
     const std::int32_t rowSize = RoundUpTo4(extent.cx);
     const std::size_t bytes = std::size_t(std::max(rowSize, 0)) * std::size_t(height);
@@ -210,13 +237,28 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
     }
     FWidth = extent.cx;
     FHeight = extent.cy;
-    FScanSize = RoundUpTo4(FBitmap->Width());
+    FScanSize = RoundUpTo4(bandWidth);
     FRowSize = rowSize;
 
-    for (int r = 0; r < height && width > 0; ++r)
-        DownsampleRow(FBitmap->ScanLine(3 * r), FBitmap->ScanLine(3 * r + 1), FBitmap->ScanLine(3 * r + 2),
-                      ScanLine(r), width);
-    FreeBitmap();
+    const TLogFont scaled = ScaledFont(font, FScale);
+    ParallelRows(bands, 1, [&](int begin, int end) {
+        TBitmap& raster = BandRaster(ParallelSlot(), bandWidth, bandHeight);
+        TCanvas& canvas = raster.Canvas();
+        canvas.Font().SetLogFont(scaled);
+        canvas.Font().SetColor(clWhite);
+        canvas.Brush().Style = bsClear;
+        const MaskView pixels = raster.View8();
+        for (int band = begin; band < end; ++band) {
+            const int top = band * bandRows;
+            const int rows = std::min(bandRows, height - top);
+            for (int r = 0; r < rows * FScale; ++r)
+                std::memset(pixels.Row(r), 0, std::size_t(bandWidth));
+            canvas.TextOut(x, y - top * FScale, text);
+            for (int r = 0; r < rows; ++r)
+                DownsampleRow(pixels.Row(3 * r), pixels.Row(3 * r + 1), pixels.Row(3 * r + 2), ScanLine(top + r),
+                              width);
+        }
+    });
 }
 
 void TArtMask::MeasureText(const TString& text, TSize& size, TPoint& shift) const

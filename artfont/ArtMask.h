@@ -1,7 +1,8 @@
 // TArtMask: one line of text as an 8-bit coverage mask (0 = not covered).
 //
 // The text is drawn three times larger, white on black, in the font of the
-// engine's canvas onto a scratch grey raster, and every 3 x 3 block of that
+// engine's canvas onto scratch grey rasters (one horizontal band at a time,
+// bands shared among the pool's threads), and every 3 x 3 block of that
 // raster becomes one coverage byte with fixed integer weights (at most 254).
 // Rows are stored bottom-up, each FRowSize bytes (the width rounded up to a
 // multiple of 4); ScanLine(r) counts rows from the top. The mask owns its
@@ -72,10 +73,12 @@ public:
     std::uint8_t* Bits() { return FBits.empty() ? nullptr : FBits.data(); }
     std::size_t BufferSize() const { return FBits.size(); }
     TArtFont* ArtFont() const { return FArtFont; }
-    // The scratch raster, alive only during a rasterisation (or after a failed one).
+    // A whole scratch raster made by AllocBitmap; rasterising no longer makes
+    // one (the text is painted in bands), so it is null unless asked for.
     TBitmap* ScratchBitmap() const { return FBitmap.get(); }
 
     void AllocBitmap();
+    // Frees the scratch raster and the kept band rasters.
     void FreeBitmap();
 
 private:
@@ -95,6 +98,8 @@ private:
         std::int32_t ScanSize = 0;
     };
     void Rasterise(const TString& text, const TLogFont& font, const TSize& extent, const TPoint& origin);
+    // The band raster of a pool thread, at least width x height.
+    TBitmap& BandRaster(int slot, int width, int height);
     // Runs filter(source, dest) with dest the spare buffer, then makes dest
     // the mask; `ink` holds the ink of every row of the unfiltered mask.
     template <class Filter>
@@ -111,6 +116,8 @@ private:
     std::int32_t FScale = 3;
     TArtFont* FArtFont;
     std::unique_ptr<TBitmap> FBitmap;
+    // One band raster for each thread that paints bands, kept between renders.
+    std::vector<std::unique_ptr<TBitmap>> FBands;
     std::unique_ptr<TLastRaster> FLastRaster;
 };
 
@@ -124,6 +131,10 @@ std::uint8_t BlurFactor(std::uint8_t strength);
 
 // Rounds up to a multiple of 4 as (n + 3) div 4 * 4, truncating toward zero.
 constexpr std::int32_t RoundUpTo4(std::int32_t n) { return (n + 3) / 4 * 4; }
+
+// Mask rows in one band of the raster of a mask of `extent` pixels drawn
+// `scale` times larger, whose bands are shared among `threads` threads.
+int RasterBandRows(TSize extent, int scale, int threads);
 
 // Reduces rows 3r..3r+2 of a grey raster to one coverage row of `width` bytes:
 // weights 1 1 1/2 / 1 1 1 / 1/2 1 1, halves by a shift, the sum shifted right by 3.

@@ -1,8 +1,10 @@
 #include "artfont/ArtFontBase.h"
+#include "artfont/ArtParallel.h"
 #include "support/MaskFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <numbers>
 
@@ -228,4 +230,76 @@ TEST(ArtMask, ItalicAndRotatedFontsChangeTheMeasure)
         for (int c = 0; c < e.font.Mask().Width(); ++c)
             covered += e.font.Mask().ScanLine(r)[c] > 0;
     EXPECT_GT(covered, 200);
+}
+
+// The mask is rasterised in bands of rows, each painted on its own raster;
+// the edges of glyphs that cross a band's border must come out as one whole
+// raster would make them: tall turned texts (paths and, at small sizes,
+// glyph images), italic, at every thread count.
+TEST(ArtMask, BandsMakeTheCoverageOfOneWholeRaster)
+{
+    struct Case {
+        const char* name;
+        const char16_t* words;
+        int repeat;
+        int height;
+        int escapement;
+        bool italic;
+    };
+    const Case cases[] = {
+        {"turned 80, italic", u"Lettrivex ", 2, -60, 800, true},
+        {"turned 33, italic", u"LETTRIVEX Lettrivex ", 1, -60, 330, true},
+        {"small glyphs turned 85", u"Lettrivex ", 6, -6, 850, false},
+        {"upright", u"Lettrivex", 1, -40, 0, false},
+    };
+    for (const Case& c : cases) {
+        TString text;
+        for (int i = 0; i < c.repeat; ++i)
+            text += c.words;
+        Engine e;
+        TFont& font = e.surface.Canvas().Font();
+        font.SetHeight(c.height);
+        font.SetStyle(c.italic ? fsItalic : 0);
+        TLogFont log = font.LogFont();
+        log.Escapement = c.escapement;
+        font.SetLogFont(log);
+        TArtMask& mask = e.font.Mask();
+        TSize size;
+        TPoint shift;
+        mask.MeasureText(text, size, shift);
+        const int bandRows = RasterBandRows(size, 3, 3);
+        ASSERT_GE((size.cy + bandRows - 1) / bandRows, 3) << c.name << ": at 3 threads the case crosses band borders";
+
+        // One raster of the whole text, downsampled.
+        TBitmap whole;
+        whole.SetPixelFormat(pf8bit);
+        whole.Canvas().Brush().Color = clBlack;
+        whole.Canvas().Brush().Style = bsSolid;
+        whole.SetSize(size.cx * 3, size.cy * 3);
+        TLogFont scaled = log;
+        scaled.Height *= 3;
+        scaled.Width *= 3;
+        scaled.CharExtra *= 3;
+        whole.Canvas().Font().SetLogFont(scaled);
+        whole.Canvas().Font().SetColor(clWhite);
+        whole.Canvas().Brush().Style = bsClear;
+        whole.Canvas().TextOut(shift.X * 3, shift.Y * 3, text);
+        std::vector<std::vector<std::uint8_t>> expected(std::size_t(size.cy), std::vector<std::uint8_t>(size.cx));
+        for (int r = 0; r < size.cy; ++r)
+            DownsampleRow(whole.ScanLine(3 * r), whole.ScanLine(3 * r + 1), whole.ScanLine(3 * r + 2),
+                          expected[std::size_t(r)].data(), size.cx);
+
+        for (const int threads : {1, 2, 3}) {
+            SetParallelThreads(threads);
+            mask.FreeBitmap();
+            mask.Render(text);
+            ASSERT_EQ((TSize{mask.Width(), mask.Height()}), size);
+            int differing = 0;
+            for (int r = 0; r < size.cy; ++r)
+                differing += !std::equal(expected[std::size_t(r)].begin(), expected[std::size_t(r)].end(),
+                                         mask.ScanLine(r));
+            EXPECT_EQ(differing, 0) << c.name << ", threads " << threads << ": rows differing";
+        }
+        SetParallelThreads(0);
+    }
 }
