@@ -221,7 +221,9 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     const TBrushStyle brushStyle = FCanvas->Brush().Style;
     if (shadow.Enabled()) {
         // The shadow works on a copy, so outline, spray and mirrors ran once for both.
-        TArtMask shadowMask(this);
+        if (!FShadowMask)
+            FShadowMask = std::make_unique<TArtMask>(this);
+        TArtMask& shadowMask = *FShadowMask;
         shadowMask.Assign(layers ? &layers->ShadowCaster(*FMask) : FMask.get());
         const int inset = layers ? layers->ShadowInset() : 0;
         if (shadow.Blur() > 0)

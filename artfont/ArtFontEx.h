@@ -81,6 +81,8 @@ private:
     void ApplyOutline();
     void ApplyBlur(TArtMask& mask, std::uint8_t strength);
     std::int64_t FWholeRasterBudget = DefaultWholeRasterBudget;
+    // The shadow's copy of the mask, kept so that its buffers are reused.
+    std::unique_ptr<TArtMask> FShadowMask;
     // The stroke and glow of the last drawing (ArtStrokeGlow.h); made on first use.
     std::unique_ptr<TArtStrokeGlowLayers> FStrokeGlow;
 };

@@ -151,7 +151,7 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
     // The size is committed together with the buffer, once nothing can fail
     // any more: a failed rasterisation leaves the last mask as it was.
     TRasterKey key{text, canvas->Font().LogFont(), extent, origin};
-    if (FLastRaster && FLastRaster->Key == key) {
+    if (FLastRaster && FLastRaster->Valid && FLastRaster->Key == key) {
         FBits = FLastRaster->Bits;
         FWidth = extent.cx;
         FHeight = extent.cy;
@@ -163,8 +163,9 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
     if (!FLastRaster)
         FLastRaster = std::make_unique<TLastRaster>();
     FLastRaster->Key = std::move(key);
-    FLastRaster->Bits = FBits;
+    FLastRaster->Bits = FBits; // into the kept buffer: no new pages
     FLastRaster->ScanSize = FScanSize;
+    FLastRaster->Valid = true;
 }
 
 int RasterBandRows(TSize extent, int scale, int threads)
@@ -196,9 +197,10 @@ TBitmap& TArtMask::BandRaster(int slot, int width, int height)
 
 void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize& extent, const TPoint& origin)
 {
-    // Forget the kept raster first: a failure below must not leave it
-    // standing for a key it no longer matches.
-    FLastRaster.reset();
+    // Forget the kept raster first (its buffer stays for reuse): a failure
+    // below must not leave it standing for a key it no longer matches.
+    if (FLastRaster)
+        FLastRaster->Valid = false;
     const int width = std::max(extent.cx, 0);
     const int height = std::max(extent.cy, 0);
 

@@ -93,6 +93,7 @@ private:
         friend bool operator==(const TRasterKey&, const TRasterKey&) = default;
     };
     struct TLastRaster {
+        bool Valid = false; // the buffer is kept for reuse even when not
         TRasterKey Key;
         std::vector<std::uint8_t> Bits;
         std::int32_t ScanSize = 0;
