@@ -223,11 +223,15 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
     const int bands = width > 0 ? (height + bandRows - 1) / bandRows : 0;
     const int bandWidth = width * FScale;
     const int bandHeight = std::min(bandRows, height) * FScale;
-    if (FBands.size() < std::size_t(ParallelThreads()))
-        FBands.resize(std::size_t(ParallelThreads()));
-    // A raster that cannot be made fails here, before the mask changes.
-    if (bands > 0)
-        BandRaster(ParallelSlot(), bandWidth, bandHeight);
+    // Every thread's raster is made here, on the calling thread (a new
+    // canvas asks the screen for its resolution), and one that cannot be
+    // made fails here, before the mask changes.
+    const int rasters = std::max(ParallelThreads(), ParallelSlot() + 1);
+    if (FBands.size() < std::size_t(rasters))
+        FBands.resize(std::size_t(rasters));
+    for (int slot = 0; slot < rasters && bands > 0; ++slot)
+        if (slot == ParallelSlot() || bands > 1)
+            BandRaster(slot, bandWidth, bandHeight);
 
     const std::int32_t rowSize = RoundUpTo4(extent.cx);
     const std::size_t bytes = std::size_t(std::max(rowSize, 0)) * std::size_t(height);
@@ -244,7 +248,7 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
 
     const TLogFont scaled = ScaledFont(font, FScale);
     ParallelRows(bands, 1, [&](int begin, int end) {
-        TBitmap& raster = BandRaster(ParallelSlot(), bandWidth, bandHeight);
+        TBitmap& raster = *FBands[std::size_t(ParallelSlot())];
         TCanvas& canvas = raster.Canvas();
         canvas.Font().SetLogFont(scaled);
         canvas.Font().SetColor(clWhite);
