@@ -101,13 +101,19 @@ namespace {
 // mixed with the unblurred pixel by K. Horizontal sums are made only within
 // each row's reach (every sum beyond it is zero) and kept for the last
 // taps + 1 rows; the running vertical sums add and drop whole rows' reaches.
-template <class BoxSum>
+//
+// FixedTaps, when not 0, is the box's size known to the compiler (the 1x
+// blur's 5): each horizontal sum is then its taps added straight, and the
+// division by the area a multiplication, so the loops run many pixels at once.
+template <class BoxSum, int FixedTaps>
 void BlurRows(const TArtMask& mask, const std::uint8_t* source, std::uint8_t* dest, const std::vector<InkSpan>& reach,
-              int before, int after, std::uint8_t K, int begin, int end)
+              int runTaps, std::uint8_t K, int begin, int end)
 {
     const int W = mask.Width();
     const int H = mask.Height();
-    const int taps = before + 1 + after;
+    const int taps = FixedTaps > 0 ? FixedTaps : runTaps;
+    const int before = (taps - 1) / 2;
+    const int after = taps - 1 - before;
     const BoxSum area = BoxSum(taps) * BoxSum(taps);
     const int ringRows = taps + 1;
     std::vector<std::uint32_t> ring(std::size_t(ringRows) * std::size_t(W));
@@ -122,14 +128,36 @@ void BlurRows(const TArtMask& mask, const std::uint8_t* source, std::uint8_t* de
             return;
         const std::uint8_t* row = mask.BufferLine(clampRow(q), source);
         std::uint32_t* sums = sumsOf(q);
-        std::uint32_t s = 0;
-        for (int k = -before; k <= after; ++k)
-            s += row[Clamp(std::int64_t(span.First) + k, 0, W - 1)];
-        sums[span.First] = s;
-        for (int c = span.First + 1; c <= span.Last; ++c) {
-            s += row[std::min(c + after, W - 1)];
-            s -= row[std::max(c - 1 - before, 0)];
-            sums[c] = s;
+        if constexpr (FixedTaps > 0) {
+            const auto clamped = [&](int c) {
+                std::uint32_t s = 0;
+                for (int k = -before; k <= after; ++k)
+                    s += row[std::clamp(c + k, 0, W - 1)];
+                return s;
+            };
+            // Columns whose taps all lie inside the row, then the edges.
+            const int first = std::max(span.First, before);
+            const int last = std::min(span.Last, W - 1 - after);
+            for (int c = first; c <= last; ++c) {
+                std::uint32_t s = 0;
+                for (int k = -before; k <= after; ++k)
+                    s += row[c + k];
+                sums[c] = s;
+            }
+            for (int c = span.First; c <= span.Last && c < first; ++c)
+                sums[c] = clamped(c);
+            for (int c = std::max(last + 1, span.First); c <= span.Last; ++c)
+                sums[c] = clamped(c);
+        } else {
+            std::uint32_t s = 0;
+            for (int k = -before; k <= after; ++k)
+                s += row[Clamp(std::int64_t(span.First) + k, 0, W - 1)];
+            sums[span.First] = s;
+            for (int c = span.First + 1; c <= span.Last; ++c) {
+                s += row[std::min(c + after, W - 1)];
+                s -= row[std::max(c - 1 - before, 0)];
+                sums[c] = s;
+            }
         }
     };
     const auto addRow = [&](int q) {
@@ -161,13 +189,17 @@ void BlurRows(const TArtMask& mask, const std::uint8_t* source, std::uint8_t* de
             near = near.Join(spanOf(q));
         const std::uint8_t* in = mask.BufferLine(r, source);
         std::uint8_t* out = mask.BufferLine(r, dest);
+        if (K == 255) {
+            for (int c = near.First; c <= near.Last; ++c)
+                out[c] = static_cast<std::uint8_t>((box[std::size_t(c)] + area / 2) / area);
+            continue;
+        }
         for (int c = near.First; c <= near.Last; ++c) {
             const int n = static_cast<int>((box[std::size_t(c)] + area / 2) / area); // no ties occur at 5 x 5
             const int old = in[c];
             // Arithmetic shift: rounds toward minus infinity, so the result
-            // stays between old and n.
-            out[c] = K == 255 ? static_cast<std::uint8_t>(n)
-                              : static_cast<std::uint8_t>(old + ((std::int64_t(n - old) * K) >> 8));
+            // stays between old and n. |n - old| * K < 2^16: no overflow.
+            out[c] = static_cast<std::uint8_t>(old + (((n - old) * int(K)) >> 8));
         }
     }
 }
@@ -192,10 +224,12 @@ void TArtMask::BlurWithTaps(std::uint8_t strength, int taps)
     const bool narrow = taps <= 64;
     FilterIntoSpare(ink, [&](const std::uint8_t* source, std::uint8_t* dest) {
         ParallelRows(FHeight, 16, [&](int begin, int end) {
-            if (narrow)
-                BlurRows<std::uint32_t>(*this, source, dest, reach, before, after, K, begin, end);
+            if (taps == 5)
+                BlurRows<std::uint32_t, 5>(*this, source, dest, reach, taps, K, begin, end);
+            else if (narrow)
+                BlurRows<std::uint32_t, 0>(*this, source, dest, reach, taps, K, begin, end);
             else
-                BlurRows<std::uint64_t>(*this, source, dest, reach, before, after, K, begin, end);
+                BlurRows<std::uint64_t, 0>(*this, source, dest, reach, taps, K, begin, end);
         });
     });
 }
