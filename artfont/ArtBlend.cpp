@@ -4,6 +4,7 @@
 #include "artfont/ArtInk.h"
 #include "artfont/ArtMask.h"
 
+#include <algorithm>
 #include <cstring>
 
 TArtBlend::TArtBlend(TArtFont* owner)
@@ -56,8 +57,13 @@ void TArtBlend::Blend(int x, int y, TArtMask& mask, BlendRows&& blendRows)
 {
     const int width = mask.Width();
     const int height = mask.Height();
-    FWork->SetSize(width, height);
     TCanvas& destination = *FArtFont->Canvas();
+    QImage* target = destination.Target();
+    if (target && !target->isNull() && target->format() == QImage::Format_BGR888) {
+        BlendInPlace(x, y, mask, destination, blendRows);
+        return;
+    }
+    FWork->SetSize(width, height);
     TCanvas& work = FWork->Canvas();
     work.Brush() = destination.Brush();
     if (destination.Brush().Style == bsSolid)
@@ -71,6 +77,32 @@ void TArtBlend::Blend(int x, int y, TArtMask& mask, BlendRows&& blendRows)
             blendRows(FWork->ScanLine(r) + 3 * std::size_t(ink.First), mask.ScanLine(r) + ink.First, r, ink);
     }
     BitBlt(destination, x, y, width, height, work, 0, 0);
+}
+
+// The same as blending on a copy and copying it back, without the two copies:
+// only the part of the mask that lies on the destination is worked, straight
+// on its rows (a copy back would clip the rest away). A solid brush first
+// fills that part, as it would the copy.
+template <class BlendRows>
+void TArtBlend::BlendInPlace(int x, int y, TArtMask& mask, TCanvas& destination, BlendRows&& blendRows)
+{
+    QImage& target = *destination.Target();
+    const std::int64_t left = std::max<std::int64_t>(0, -std::int64_t(x));
+    const std::int64_t top = std::max<std::int64_t>(0, -std::int64_t(y));
+    const std::int64_t right = std::min<std::int64_t>(mask.Width(), std::int64_t(target.width()) - x);
+    const std::int64_t bottom = std::min<std::int64_t>(mask.Height(), std::int64_t(target.height()) - y);
+    if (left >= right || top >= bottom)
+        return;
+    if (destination.Brush().Style == bsSolid)
+        destination.FillRect(Rect(int(x + left), int(y + top), int(x + right), int(y + bottom)));
+    for (int r = int(top); r < int(bottom); ++r) {
+        const InkSpan ink = RowInk(mask.ScanLine(r), mask.Width());
+        const InkSpan seen{int(std::max<std::int64_t>(ink.First, left)), int(std::min<std::int64_t>(ink.Last, right - 1))};
+        if (ink.Empty() || seen.Empty())
+            continue;
+        std::uint8_t* row = target.scanLine(int(y + r)) + 3 * std::size_t(x + seen.First);
+        blendRows(row, mask.ScanLine(r) + seen.First, r, seen);
+    }
 }
 
 void TArtBlend::BlendColor(int x, int y, TColor color, std::uint8_t alpha, TArtMask& mask)

@@ -1,54 +1,47 @@
 #include "artfont/ArtGlow.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
-// Division by the tap count n (at most 129) as a multiply: exact for every
-// sum a box can make (below 2^24), since the reciprocal's error times the
-// sum stays under 1/n.
-struct BoxDivider {
-    explicit BoxDivider(int radius)
-        : Taps(2 * radius + 1)
-        , Reciprocal((std::uint64_t(1) << 32) / std::uint64_t(Taps) + 1)
-    {
-    }
-    std::uint16_t operator()(std::uint32_t sum) const
-    {
-        return static_cast<std::uint16_t>((std::uint64_t(sum + std::uint32_t(Taps / 2)) * Reciprocal) >> 32);
-    }
-    int Taps;
-    std::uint64_t Reciprocal;
-};
-
-// One box average along a line of n values spaced `step` apart, zeros beyond
-// both ends, from `in` into `out` (distinct).
-void BoxLine(const std::uint16_t* in, std::uint16_t* out, int n, int radius)
+// Box sums along a line of n values, zeros beyond both ends, from `in` into
+// `out` (distinct): out[x] = in[x - radius] + ... + in[x + radius].
+void BoxSumLine(const std::uint32_t* in, std::uint32_t* out, int n, int radius)
 {
-    const BoxDivider divide(radius);
     std::uint32_t sum = 0;
     for (int k = 0; k <= radius && k < n; ++k)
         sum += in[k];
-    for (int x = 0; x < n; ++x) {
-        out[x] = divide(sum);
-        if (x + radius + 1 < n)
-            sum += in[x + radius + 1];
-        if (x - radius >= 0)
+    // Three stretches, so that no step asks which ends it is near.
+    const int addUntil = std::max(0, n - radius - 1);
+    int x = 0;
+    for (; x < std::min(addUntil, radius); ++x) {
+        out[x] = sum;
+        sum += in[x + radius + 1];
+    }
+    for (; x < addUntil; ++x) {
+        out[x] = sum;
+        sum += in[x + radius + 1];
+        sum -= in[x - radius];
+    }
+    for (; x < n; ++x) {
+        out[x] = sum;
+        if (x >= radius)
             sum -= in[x - radius];
     }
 }
 
-// One box average down the columns, fed a row at a time: rows pushed as
-// 0, 1, 2, ... (rows before 0 count as 0) and row k - radius comes out once
-// row k is in, the average of rows k - 2 radius .. k. Only the last
-// 2 radius + 1 rows are kept, so three of these in a chain stream the plane
-// through the cache once instead of three times.
-class ColumnBox {
+// Box sums down the columns, fed a row at a time: rows pushed as 0, 1, 2, ...
+// (rows before 0 count as 0) and row k - radius comes out once row k is in,
+// the sum of rows k - 2 radius .. k. Only the last 2 radius + 1 rows are
+// kept, so three of these in a chain stream the plane through the cache once
+// instead of three times. Every column is worked alike: the loop runs several
+// columns at once.
+class ColumnSum {
 public:
-    ColumnBox(int width, int radius)
+    ColumnSum(int width, int radius)
         : FWidth(width)
         , FRadius(radius)
-        , FDivide(radius)
         , FRing(std::size_t(2 * radius + 1) * std::size_t(width), 0)
         , FSums(std::size_t(width), 0)
         , FOut(std::size_t(width), 0)
@@ -58,34 +51,64 @@ public:
 
     // Takes row k; returns row k - radius (valid until the next push), or
     // null while k < radius.
-    const std::uint16_t* Push(const std::uint16_t* row)
+    const std::uint32_t* Push(const std::uint32_t* row)
     {
         const int taps = 2 * FRadius + 1;
-        std::uint16_t* slot = Slot(FPushed % taps);
-        std::copy(row, row + FWidth, slot);
-        for (int x = 0; x < FWidth; ++x) {
-            FSums[x] += row[x];
-            FOut[x] = FDivide(FSums[x]);
-        }
+        const int width = FWidth;
+        std::uint32_t* __restrict slot = Slot(FPushed % taps);
         // The oldest row leaves the window before the next one comes.
-        const std::uint16_t* oldest = Slot((FPushed + 1) % taps);
-        for (int x = 0; x < FWidth; ++x)
-            FSums[x] -= oldest[x];
-        return FPushed++ >= FRadius ? FOut.data() : nullptr;
+        const std::uint32_t* __restrict oldest = Slot((FPushed + 1) % taps);
+        std::uint32_t* __restrict sums = FSums.data();
+        std::uint32_t* __restrict out = FOut.data();
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t value = row[x];
+            const std::uint32_t sum = sums[x] + value;
+            out[x] = sum;
+            sums[x] = sum - oldest[x];
+            slot[x] = value;
+        }
+        return FPushed++ >= FRadius ? out : nullptr;
     }
 
 private:
-    std::uint16_t* Slot(long index) { return FRing.data() + std::size_t(index) * std::size_t(FWidth); }
+    std::uint32_t* Slot(long index) { return FRing.data() + std::size_t(index) * std::size_t(FWidth); }
 
     int FWidth;
     int FRadius;
-    BoxDivider FDivide;
-    std::vector<std::uint16_t> FRing;
+    std::vector<std::uint32_t> FRing;
     std::vector<std::uint32_t> FSums;
-    std::vector<std::uint16_t> FOut;
+    std::vector<std::uint32_t> FOut;
     long FPushed = 0;
 };
+
+struct BoxPasses {
+    std::vector<int> Radii; // of the passes that do something
+    std::uint32_t Taps = 1; // the product of their tap counts
+};
+
+BoxPasses GlowPasses(int size)
+{
+    BoxPasses passes;
+    for (int pass = 0; pass < 3; ++pass)
+        if (const int radius = GlowBoxRadius(size, pass); radius > 0) {
+            passes.Radii.push_back(radius);
+            passes.Taps *= std::uint32_t(2 * radius + 1);
+        }
+    return passes;
+}
 } // namespace
+
+std::uint16_t GlowSixteenths(std::uint32_t rowSum, std::uint32_t taps)
+{
+    return static_cast<std::uint16_t>(float(std::int32_t(32 * rowSum + taps)) * (1.0f / float(2 * taps)));
+}
+
+std::uint8_t GlowDoubled(std::uint32_t columnSum, std::uint32_t taps)
+{
+    const auto doubled =
+        static_cast<std::int32_t>(float(std::int32_t(2 * columnSum + 8 * taps)) * (1.0f / float(16 * taps)));
+    return static_cast<std::uint8_t>(std::min(doubled, 255));
+}
 
 void GlowMask(const MaskView& mask, int size, int strength)
 {
@@ -93,57 +116,74 @@ void GlowMask(const MaskView& mask, int size, int strength)
     const int H = mask.Height;
     if (W <= 0 || H <= 0 || !mask.Top)
         return;
-    const std::size_t width = static_cast<std::size_t>(W);
-    std::vector<std::uint16_t> line(width), spare(width);
-    const std::vector<std::uint16_t> zeros(width, 0);
+    const BoxPasses passes = GlowPasses(size);
+    const std::size_t width = std::size_t(W);
 
-    // Row k along itself: the three passes while the row is in cache.
-    const auto alongRow = [&](int k) -> const std::uint16_t* {
-        const std::uint8_t* in = mask.Row(k);
+    // Along the rows, then back to sixteenths of a coverage step.
+    std::vector<std::uint16_t> plane(width * std::size_t(H));
+    std::vector<std::uint32_t> line(width), spare(width);
+    const float toSixteenths = 1.0f / float(2 * passes.Taps);
+    for (int y = 0; y < H; ++y) {
+        const std::uint8_t* in = mask.Row(y);
+        std::uint16_t* out = plane.data() + std::size_t(y) * width;
         // An empty row stays empty: the room made round the shape is mostly such rows.
-        if (std::all_of(in, in + W, [](std::uint8_t v) { return v == 0; }))
-            return zeros.data();
-        for (int x = 0; x < W; ++x)
-            line[x] = static_cast<std::uint16_t>(in[x] << 8);
-        for (int pass = 0; pass < 3; ++pass) {
-            const int radius = GlowBoxRadius(size, pass);
-            if (radius == 0)
-                continue;
-            BoxLine(line.data(), spare.data(), W, radius);
+        if (std::all_of(in, in + W, [](std::uint8_t v) { return v == 0; })) {
+            std::memset(out, 0, width * sizeof(std::uint16_t));
+            continue;
+        }
+        std::copy(in, in + W, line.begin());
+        for (const int radius : passes.Radii) {
+            BoxSumLine(line.data(), spare.data(), W, radius);
             line.swap(spare);
         }
-        return line.data();
-    };
+        // The same expression as GlowSixteenths, written out so that it runs on several pixels at once.
+        for (int x = 0; x < W; ++x)
+            out[x] = static_cast<std::uint16_t>(float(std::int32_t(32 * line[x] + passes.Taps)) * toSixteenths);
+    }
 
-    std::vector<ColumnBox> columns;
-    int delay = 0;
-    for (int pass = 0; pass < 3; ++pass)
-        if (const int radius = GlowBoxRadius(size, pass); radius > 0) {
-            columns.emplace_back(W, radius);
+    // Down the columns, a row at a time, in strips narrow enough for the
+    // three passes' kept rows to stay in the cache. The row finished
+    // (k - delay) is never one still to be read, so it is written in place.
+    std::uint8_t finish[256];
+    const int k = std::max(strength, 0);
+    for (int v = 0; v < 256; ++v)
+        finish[v] = static_cast<std::uint8_t>(std::min(255, (v * k + 50) / 100));
+    const float toDoubled = 1.0f / float(16 * passes.Taps);
+    constexpr int Strip = 256;
+    const std::vector<std::uint32_t> zeros(std::size_t(std::min(W, Strip)), 0);
+    for (int left = 0; left < W; left += Strip) {
+        const int strip = std::min(Strip, W - left);
+        std::vector<ColumnSum> columns;
+        int delay = 0;
+        for (const int radius : passes.Radii) {
+            columns.emplace_back(strip, radius);
             delay += radius;
         }
-
-    const int k = std::max(strength, 0);
-    // Row k goes in once every row it reaches has been read: the row written
-    // (k - delay) is never one still to be read.
-    for (int in = 0; in < H + delay; ++in) {
-        const std::uint16_t* row = in < H ? alongRow(in) : zeros.data();
-        int at = in;
-        for (ColumnBox& box : columns) {
-            row = box.Push(row);
-            at -= box.Radius();
-            if (!row)
-                break;
-            // Each pass sees the plane's H rows only: below it, zeros.
-            if (at >= H)
-                row = zeros.data();
-        }
-        if (!row || at < 0 || at >= H)
-            continue;
-        std::uint8_t* out = mask.Row(at);
-        for (int x = 0; x < W; ++x) {
-            const int doubled = std::min(255, (2 * int(row[x]) + 128) >> 8);
-            out[x] = static_cast<std::uint8_t>(std::min(255, (doubled * k + 50) / 100));
+        for (int in = 0; in < H + delay; ++in) {
+            const std::uint32_t* row = zeros.data();
+            if (in < H) {
+                const std::uint16_t* source = plane.data() + std::size_t(in) * width + std::size_t(left);
+                std::copy(source, source + strip, line.begin());
+                row = line.data();
+            }
+            int at = in;
+            for (ColumnSum& box : columns) {
+                row = box.Push(row);
+                at -= box.Radius();
+                if (!row)
+                    break;
+                // Each pass sees the plane's H rows only: below it, zeros.
+                if (at >= H)
+                    row = zeros.data();
+            }
+            if (!row || at < 0 || at >= H)
+                continue;
+            std::uint8_t* out = mask.Row(at) + left;
+            for (int x = 0; x < strip; ++x) {
+                const auto doubled =
+                    static_cast<std::int32_t>(float(std::int32_t(2 * row[x] + 8 * passes.Taps)) * toDoubled);
+                out[x] = finish[std::min(doubled, 255)];
+            }
         }
     }
 }
