@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 TArtBlend::TArtBlend(TArtFont* owner)
     : FPattern(std::make_unique<TBitmap>())
@@ -31,25 +32,68 @@ void TArtBlend::Assign(const TPersistent* source)
     TPersistent::Assign(source);
 }
 
+namespace {
+// Blends bytes: every byte has its own weight. Without branches, so that
+// many bytes are blended at once: a weight of 0 leaves d as it is, and only
+// 255 needs its own case (copying s).
+void BlendBytes(std::uint8_t* __restrict work, const std::uint8_t* __restrict weights,
+                const std::uint8_t* __restrict source, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const int w = weights[i];
+        const int d = work[i];
+        const int s = source[i];
+        // Arithmetic shift: the signed step rounds toward minus infinity.
+        const int blended = d + (((s - d) * w) >> 8);
+        work[i] = static_cast<std::uint8_t>(w == 255 ? s : blended);
+    }
+}
+
+// Scratch rows of one thread: the weights of a row, byte by byte, and a
+// solid colour laid out as a row of pixels.
+struct BlendScratch {
+    std::vector<std::uint8_t> Weights;
+    std::vector<std::uint8_t> Colour;
+    std::uint8_t ColourOf[3] = {};
+
+    const std::uint8_t* WeightsOf(const std::uint8_t* coverage, int width, unsigned scale)
+    {
+        // One spare byte: each pixel's weight is written four bytes wide.
+        Weights.resize(std::max(Weights.size(), 3 * std::size_t(width) + 1));
+        std::uint8_t* out = Weights.data();
+        for (int c = 0; c < width; ++c) {
+            const std::uint32_t repeated = ((unsigned(coverage[c]) * scale) >> 8) * 0x01010101u;
+            std::memcpy(out + 3 * std::size_t(c), &repeated, 4);
+        }
+        return out;
+    }
+
+    const std::uint8_t* RowOf(const std::uint8_t* pixel, int width)
+    {
+        const std::size_t bytes = 3 * std::size_t(width);
+        if (std::memcmp(ColourOf, pixel, 3) != 0)
+            Colour.clear();
+        std::memcpy(ColourOf, pixel, 3);
+        if (Colour.size() < bytes) {
+            std::size_t filled = Colour.size();
+            Colour.resize(bytes);
+            for (; filled < bytes; filled += 3)
+                std::memcpy(Colour.data() + filled, pixel, 3);
+        }
+        return Colour.data();
+    }
+};
+} // namespace
+
 void BlendRow(std::uint8_t* work, const std::uint8_t* coverage, const std::uint8_t* source, int sourceStep,
               int width, unsigned scale)
 {
-    for (int c = 0; c < width; ++c, work += 3, source += sourceStep) {
-        const unsigned w = (unsigned(coverage[c]) * scale) >> 8;
-        if (w == 0)
-            continue;
-        if (w == 255) {
-            work[0] = source[0];
-            work[1] = source[1];
-            work[2] = source[2];
-            continue;
-        }
-        for (int k = 0; k < 3; ++k) {
-            const int d = work[k];
-            // Arithmetic shift: the signed step rounds toward minus infinity.
-            work[k] = static_cast<std::uint8_t>(d + (((int(source[k]) - d) * int(w)) >> 8));
-        }
-    }
+    if (width <= 0)
+        return;
+    thread_local BlendScratch scratch;
+    const std::uint8_t* weights = scratch.WeightsOf(coverage, width, scale);
+    const std::uint8_t* pixels = sourceStep == 0 ? scratch.RowOf(source, width) : source;
+    BlendBytes(work, weights, pixels, 3 * std::size_t(width));
 }
 
 template <class BlendRows>

@@ -14,35 +14,46 @@ constexpr std::int16_t NoOffset = INT16_MIN;
 // own column (ties: the upper one) and that pixel's coverage; NoOffset when
 // there is none within `reach` rows (such a pixel is farther than reach
 // anyway, and the rule gives it 0). Two sweeps a row at a time, so the image
-// is read in memory order.
+// is read in memory order, each carrying the last inside pixel seen in every
+// column and its coverage.
 void NearestInColumns(const MaskView& mask, int reach, std::vector<std::int16_t>& offset,
                       std::vector<std::uint8_t>& coverage)
 {
     const int W = mask.Width;
     const int H = mask.Height;
-    constexpr int None = -1;
-    std::vector<int> last(static_cast<std::size_t>(W), None);
+    // Far enough that no row is within reach of it, near enough not to overflow.
+    constexpr int Never = INT32_MAX / 4;
+    std::vector<int> seenAt(std::size_t(W), -Never);
+    std::vector<std::uint8_t> seenCover(std::size_t(W), 0);
+    int* __restrict at = seenAt.data();
+    std::uint8_t* __restrict atCover = seenCover.data();
     for (int y = 0; y < H; ++y) {
-        const std::uint8_t* row = mask.Row(y);
-        std::int16_t* out = offset.data() + std::size_t(y) * W;
+        const std::uint8_t* __restrict row = mask.Row(y);
+        std::int16_t* __restrict out = offset.data() + std::size_t(y) * W;
+        std::uint8_t* __restrict cover = coverage.data() + std::size_t(y) * W;
         for (int x = 0; x < W; ++x) {
-            if (row[x] >= InsideThreshold)
-                last[x] = y;
-            out[x] = last[x] != None && y - last[x] <= reach ? static_cast<std::int16_t>(last[x] - y) : NoOffset;
+            const bool inside = row[x] >= InsideThreshold;
+            at[x] = inside ? y : at[x];
+            atCover[x] = inside ? row[x] : atCover[x];
+            const bool near = y - at[x] <= reach;
+            out[x] = near ? static_cast<std::int16_t>(at[x] - y) : NoOffset;
+            cover[x] = near ? atCover[x] : 0;
         }
     }
-    std::fill(last.begin(), last.end(), None);
+    std::fill(seenAt.begin(), seenAt.end(), Never);
     for (int y = H - 1; y >= 0; --y) {
-        const std::uint8_t* row = mask.Row(y);
-        std::int16_t* out = offset.data() + std::size_t(y) * W;
-        std::uint8_t* cover = coverage.data() + std::size_t(y) * W;
+        const std::uint8_t* __restrict row = mask.Row(y);
+        std::int16_t* __restrict out = offset.data() + std::size_t(y) * W;
+        std::uint8_t* __restrict cover = coverage.data() + std::size_t(y) * W;
         for (int x = 0; x < W; ++x) {
-            if (row[x] >= InsideThreshold)
-                last[x] = y;
+            const bool inside = row[x] >= InsideThreshold;
+            at[x] = inside ? y : at[x];
+            atCover[x] = inside ? row[x] : atCover[x];
             // The one below wins only when strictly nearer than the one above.
-            if (last[x] != None && last[x] - y <= reach && (out[x] == NoOffset || last[x] - y < -out[x]))
-                out[x] = static_cast<std::int16_t>(last[x] - y);
-            cover[x] = out[x] == NoOffset ? 0 : mask.Row(y + out[x])[x];
+            const int below = at[x] - y;
+            const bool wins = below <= reach && (out[x] == NoOffset || below < -out[x]);
+            out[x] = wins ? static_cast<std::int16_t>(below) : out[x];
+            cover[x] = wins ? atCover[x] : cover[x];
         }
     }
 }
@@ -53,6 +64,11 @@ void NearestInColumns(const MaskView& mask, int reach, std::vector<std::int16_t>
 // intersection stays on the left parabola, and a parabola that is least only
 // at a point where its left neighbour ties is dropped. Intersections are kept
 // as exact fractions and compared by cross-multiplying.
+//
+// An inside column flanked by inside columns (f = 0 on both sides, or the
+// mask's edge) is left out: each neighbour is strictly nearer to every other
+// pixel, so it could only be least at its own pixel, which is inside and is
+// answered without asking.
 class ParabolaEnvelope {
 public:
     explicit ParabolaEnvelope(int width)
@@ -63,40 +79,50 @@ public:
     }
 
     // f[v] < 0 marks a column without a candidate. Returns false when no
-    // column has one.
+    // column is kept.
     bool Build(const std::int64_t* f, int width)
     {
-        FCount = 0;
+        int* __restrict columns = FColumns.data();
+        std::int64_t* __restrict numerators = FNumerators.data();
+        std::int64_t* __restrict denominators = FDenominators.data();
+        int count = 0;
         for (int v = 0; v < width; ++v) {
-            if (f[v] < 0)
+            const std::int64_t fv = f[v];
+            if (fv < 0)
                 continue;
+            if (fv == 0 && (v == 0 || f[v - 1] == 0) && (v + 1 == width || f[v + 1] == 0))
+                continue;
+            const std::int64_t lifted = fv + std::int64_t(v) * v;
             std::int64_t num = 0, den = 1;
-            while (FCount > 0) {
-                const int u = FColumns[FCount - 1];
-                num = (f[v] + std::int64_t(v) * v) - (f[u] + std::int64_t(u) * u);
+            while (count > 0) {
+                const int u = columns[count - 1];
+                num = lifted - (f[u] + std::int64_t(u) * u);
                 den = 2 * std::int64_t(v - u);
                 // The first entry starts at minus infinity and is never dropped
                 // for a tie-free reason: compare only with finite starts.
-                if (FCount > 1 && num * FDenominators[FCount - 1] <= FNumerators[FCount - 1] * den)
-                    --FCount;
+                if (count > 1 && num * denominators[count - 1] <= numerators[count - 1] * den)
+                    --count;
                 else
                     break;
             }
-            FColumns[FCount] = v;
-            FNumerators[FCount] = num;
-            FDenominators[FCount] = den;
-            ++FCount;
+            columns[count] = v;
+            numerators[count] = num;
+            denominators[count] = den;
+            ++count;
         }
-        return FCount > 0;
+        FCount = count;
+        FAt = 0;
+        return count > 0;
     }
 
     // Queries must come in increasing x.
-    void Rewind() { FAt = 0; }
     int Nearest(int x)
     {
-        while (FAt + 1 < FCount && FNumerators[FAt + 1] < std::int64_t(x) * FDenominators[FAt + 1])
-            ++FAt;
-        return FColumns[FAt];
+        int at = FAt;
+        while (at + 1 < FCount && FNumerators[at + 1] < std::int64_t(x) * FDenominators[at + 1])
+            ++at;
+        FAt = at;
+        return FColumns[at];
     }
 
 private:
@@ -131,20 +157,28 @@ void StrokeMask(const MaskView& mask, int width)
     NearestInColumns(mask, reach, offset, coverage);
 
     ParabolaEnvelope envelope(W);
-    std::vector<std::int64_t> f(static_cast<std::size_t>(W));
+    std::vector<std::int64_t> squared(static_cast<std::size_t>(W));
+    std::int64_t* __restrict f = squared.data();
     for (int y = 0; y < H; ++y) {
         const std::int16_t* dy = offset.data() + std::size_t(y) * W;
         const std::uint8_t* cover = coverage.data() + std::size_t(y) * W;
         for (int x = 0; x < W; ++x)
             f[x] = dy[x] == NoOffset ? -1 : std::int64_t(dy[x]) * dy[x];
-        if (!envelope.Build(f.data(), W))
-            continue;
-        envelope.Rewind();
+        const bool anyKept = envelope.Build(f, W);
         std::uint8_t* out = mask.Row(y);
         for (int x = 0; x < W; ++x) {
+            if (out[x] == 255)
+                continue;
+            // An inside pixel is its own nearest, at distance 0.
+            if (f[x] == 0) {
+                out[x] = 255;
+                continue;
+            }
+            if (!anyKept)
+                continue;
             const int v = envelope.Nearest(x);
             const std::int64_t d2 = std::int64_t(x - v) * (x - v) + f[v];
-            if (d2 > far || out[x] == 255)
+            if (d2 > far)
                 continue;
             out[x] = d2 <= near ? 255 : std::max(out[x], StrokeCoverage(width, cover[v], d2));
         }
