@@ -9,11 +9,14 @@
 // change of the drawing can be re-pinned in one step.
 #include "support/RenderFixture.h"
 
+#include "artfont/ArtParallel.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -128,33 +131,40 @@ TEST(RenderIdentity, EveryScenePixelForPixel)
          TArtFontEx::DefaultWholeRasterBudget, 0x8d25844cae505cf3ull, 4095917408u},
     };
     bool anyUnpinned = false;
-    for (Scene& scene : scenes) {
-        SCOPED_TRACE(scene.name);
-        FxScene s(scene.canvas.cx, scene.canvas.cy, RGB(250, 240, 230));
-        s.Canvas().Font().SetName(u"Liberation Sans");
-        // The engine's scale leaves the font to the caller, as the image renders do.
-        s.Canvas().Font().SetHeight(int(scene.fontHeight * scene.scale));
-        s.Canvas().Font().SetColor(RGB(20, 40, 160));
-        if (scene.opaqueBrush) {
-            s.Canvas().Brush().Color = RGB(200, 220, 90);
-            s.Canvas().Brush().Style = bsSolid;
+    // The same pixels and draws whatever number of threads a render shares
+    // its rows among (3 cuts the rows unevenly).
+    for (const int threads : {1, 2, 3}) {
+        SetParallelThreads(threads);
+        for (Scene& scene : scenes) {
+            SCOPED_TRACE(std::string(scene.name) + ", threads " + std::to_string(threads));
+            FxScene s(scene.canvas.cx, scene.canvas.cy, RGB(250, 240, 230));
+            s.Canvas().Font().SetName(u"Liberation Sans");
+            // The engine's scale leaves the font to the caller, as the image renders do.
+            s.Canvas().Font().SetHeight(int(scene.fontHeight * scene.scale));
+            s.Canvas().Font().SetColor(RGB(20, 40, 160));
+            if (scene.opaqueBrush) {
+                s.Canvas().Brush().Color = RGB(200, 220, 90);
+                s.Canvas().Brush().Style = bsSolid;
+            }
+            scene.configure(s.Effect());
+            s.engine.SetScale(scene.scale);
+            s.engine.SetWholeRasterBudget(scene.rasterBudget);
+            SetRandSeed(20261216u);
+            s.engine.TextOut(scene.at.X, scene.at.Y, scene.text);
+            // A second render of the same text reuses the kept coverage.
+            s.engine.TextOut(scene.at.X + 1, scene.at.Y + 1, scene.text);
+            const std::uint64_t pixels = PixelChecksum(s.surface);
+            const std::uint32_t seed = RandSeed();
+            if (threads == 1)
+                std::printf("  {\"%s\"} pixels 0x%016llxull, seed %uu\n", scene.name, (unsigned long long)pixels, seed);
+            if (scene.pixels == 0) {
+                anyUnpinned = true;
+                continue;
+            }
+            EXPECT_EQ(pixels, scene.pixels);
+            EXPECT_EQ(seed, scene.seedAfter);
         }
-        scene.configure(s.Effect());
-        s.engine.SetScale(scene.scale);
-        s.engine.SetWholeRasterBudget(scene.rasterBudget);
-        SetRandSeed(20261216u);
-        s.engine.TextOut(scene.at.X, scene.at.Y, scene.text);
-        // A second render of the same text reuses the kept coverage.
-        s.engine.TextOut(scene.at.X + 1, scene.at.Y + 1, scene.text);
-        const std::uint64_t pixels = PixelChecksum(s.surface);
-        const std::uint32_t seed = RandSeed();
-        std::printf("  {\"%s\"} pixels 0x%016llxull, seed %uu\n", scene.name, (unsigned long long)pixels, seed);
-        if (scene.pixels == 0) {
-            anyUnpinned = true;
-            continue;
-        }
-        EXPECT_EQ(pixels, scene.pixels);
-        EXPECT_EQ(seed, scene.seedAfter);
     }
+    SetParallelThreads(0);
     EXPECT_FALSE(anyUnpinned) << "a scene has no pinned checksum yet";
 }
