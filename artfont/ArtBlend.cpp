@@ -2,6 +2,7 @@
 
 #include "artfont/ArtFontBase.h"
 #include "artfont/ArtInk.h"
+#include "artfont/ArtParallel.h"
 #include "artfont/ArtMask.h"
 
 #include <algorithm>
@@ -139,14 +140,21 @@ void TArtBlend::BlendInPlace(int x, int y, TArtMask& mask, TCanvas& destination,
         return;
     if (destination.Brush().Style == bsSolid)
         destination.FillRect(Rect(int(x + left), int(y + top), int(x + right), int(y + bottom)));
-    for (int r = int(top); r < int(bottom); ++r) {
-        const InkSpan ink = RowInk(mask.ScanLine(r), mask.Width());
-        const InkSpan seen{int(std::max<std::int64_t>(ink.First, left)), int(std::min<std::int64_t>(ink.Last, right - 1))};
-        if (ink.Empty() || seen.Empty())
-            continue;
-        std::uint8_t* row = target.scanLine(int(y + r)) + 3 * std::size_t(x + seen.First);
-        blendRows(row, mask.ScanLine(r) + seen.First, r, seen);
-    }
+    // Rows are independent: each thread blends its own. The surface is
+    // detached here, once, not by each thread asking for a row.
+    std::uint8_t* const bits = target.bits();
+    const std::size_t stride = std::size_t(target.bytesPerLine());
+    ParallelRows(int(bottom - top), 16, [&](int first, int end) {
+        for (int r = int(top) + first; r < int(top) + end; ++r) {
+            const InkSpan ink = RowInk(mask.ScanLine(r), mask.Width());
+            const InkSpan seen{int(std::max<std::int64_t>(ink.First, left)),
+                               int(std::min<std::int64_t>(ink.Last, right - 1))};
+            if (ink.Empty() || seen.Empty())
+                continue;
+            std::uint8_t* row = bits + std::size_t(y + r) * stride + 3 * std::size_t(x + seen.First);
+            blendRows(row, mask.ScanLine(r) + seen.First, r, seen);
+        }
+    });
 }
 
 void TArtBlend::BlendColor(int x, int y, TColor color, std::uint8_t alpha, TArtMask& mask)

@@ -1,5 +1,7 @@
 #include "artfont/ArtGlow.h"
 
+#include "artfont/ArtParallel.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -121,25 +123,27 @@ void GlowMask(const MaskView& mask, int size, int strength)
 
     // Along the rows, then back to sixteenths of a coverage step.
     std::vector<std::uint16_t> plane(width * std::size_t(H));
-    std::vector<std::uint32_t> line(width), spare(width);
     const float toSixteenths = 1.0f / float(2 * passes.Taps);
-    for (int y = 0; y < H; ++y) {
-        const std::uint8_t* in = mask.Row(y);
-        std::uint16_t* out = plane.data() + std::size_t(y) * width;
-        // An empty row stays empty: the room made round the shape is mostly such rows.
-        if (std::all_of(in, in + W, [](std::uint8_t v) { return v == 0; })) {
-            std::memset(out, 0, width * sizeof(std::uint16_t));
-            continue;
+    ParallelRows(H, 16, [&](int firstRow, int endRow) {
+        std::vector<std::uint32_t> line(width), spare(width);
+        for (int y = firstRow; y < endRow; ++y) {
+            const std::uint8_t* in = mask.Row(y);
+            std::uint16_t* out = plane.data() + std::size_t(y) * width;
+            // An empty row stays empty: the room made round the shape is mostly such rows.
+            if (std::all_of(in, in + W, [](std::uint8_t v) { return v == 0; })) {
+                std::memset(out, 0, width * sizeof(std::uint16_t));
+                continue;
+            }
+            std::copy(in, in + W, line.begin());
+            for (const int radius : passes.Radii) {
+                BoxSumLine(line.data(), spare.data(), W, radius);
+                line.swap(spare);
+            }
+            // The same expression as GlowSixteenths, written out so that it runs on several pixels at once.
+            for (int x = 0; x < W; ++x)
+                out[x] = static_cast<std::uint16_t>(float(std::int32_t(32 * line[x] + passes.Taps)) * toSixteenths);
         }
-        std::copy(in, in + W, line.begin());
-        for (const int radius : passes.Radii) {
-            BoxSumLine(line.data(), spare.data(), W, radius);
-            line.swap(spare);
-        }
-        // The same expression as GlowSixteenths, written out so that it runs on several pixels at once.
-        for (int x = 0; x < W; ++x)
-            out[x] = static_cast<std::uint16_t>(float(std::int32_t(32 * line[x] + passes.Taps)) * toSixteenths);
-    }
+    });
 
     // Down the columns, a row at a time, in strips narrow enough for the
     // three passes' kept rows to stay in the cache. The row finished
@@ -150,40 +154,45 @@ void GlowMask(const MaskView& mask, int size, int strength)
         finish[v] = static_cast<std::uint8_t>(std::min(255, (v * k + 50) / 100));
     const float toDoubled = 1.0f / float(16 * passes.Taps);
     constexpr int Strip = 256;
-    const std::vector<std::uint32_t> zeros(std::size_t(std::min(W, Strip)), 0);
-    for (int left = 0; left < W; left += Strip) {
-        const int strip = std::min(Strip, W - left);
-        std::vector<ColumnSum> columns;
-        int delay = 0;
-        for (const int radius : passes.Radii) {
-            columns.emplace_back(strip, radius);
-            delay += radius;
+    const int strips = (W + Strip - 1) / Strip;
+    ParallelRows(strips, 1, [&](int firstStrip, int endStrip) {
+        std::vector<std::uint32_t> line(std::size_t(std::min(W, Strip)));
+        const std::vector<std::uint32_t> zeros(line.size(), 0);
+        for (int index = firstStrip; index < endStrip; ++index) {
+            const int left = index * Strip;
+            const int strip = std::min(Strip, W - left);
+            std::vector<ColumnSum> columns;
+            int delay = 0;
+            for (const int radius : passes.Radii) {
+                columns.emplace_back(strip, radius);
+                delay += radius;
+            }
+            for (int in = 0; in < H + delay; ++in) {
+                const std::uint32_t* row = zeros.data();
+                if (in < H) {
+                    const std::uint16_t* source = plane.data() + std::size_t(in) * width + std::size_t(left);
+                    std::copy(source, source + strip, line.begin());
+                    row = line.data();
+                }
+                int at = in;
+                for (ColumnSum& box : columns) {
+                    row = box.Push(row);
+                    at -= box.Radius();
+                    if (!row)
+                        break;
+                    // Each pass sees the plane's H rows only: below it, zeros.
+                    if (at >= H)
+                        row = zeros.data();
+                }
+                if (!row || at < 0 || at >= H)
+                    continue;
+                std::uint8_t* out = mask.Row(at) + left;
+                for (int x = 0; x < strip; ++x) {
+                    const auto doubled =
+                        static_cast<std::int32_t>(float(std::int32_t(2 * row[x] + 8 * passes.Taps)) * toDoubled);
+                    out[x] = finish[std::min(doubled, 255)];
+                }
+            }
         }
-        for (int in = 0; in < H + delay; ++in) {
-            const std::uint32_t* row = zeros.data();
-            if (in < H) {
-                const std::uint16_t* source = plane.data() + std::size_t(in) * width + std::size_t(left);
-                std::copy(source, source + strip, line.begin());
-                row = line.data();
-            }
-            int at = in;
-            for (ColumnSum& box : columns) {
-                row = box.Push(row);
-                at -= box.Radius();
-                if (!row)
-                    break;
-                // Each pass sees the plane's H rows only: below it, zeros.
-                if (at >= H)
-                    row = zeros.data();
-            }
-            if (!row || at < 0 || at >= H)
-                continue;
-            std::uint8_t* out = mask.Row(at) + left;
-            for (int x = 0; x < strip; ++x) {
-                const auto doubled =
-                    static_cast<std::int32_t>(float(std::int32_t(2 * row[x] + 8 * passes.Taps)) * toDoubled);
-                out[x] = finish[std::min(doubled, 255)];
-            }
-        }
-    }
+    });
 }

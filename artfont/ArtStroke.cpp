@@ -1,5 +1,7 @@
 #include "artfont/ArtStroke.h"
 
+#include "artfont/ArtParallel.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -25,37 +27,40 @@ void NearestInColumns(const MaskView& mask, int reach, std::vector<std::int16_t>
     constexpr int Never = INT32_MAX / 4;
     std::vector<int> seenAt(std::size_t(W), -Never);
     std::vector<std::uint8_t> seenCover(std::size_t(W), 0);
-    int* __restrict at = seenAt.data();
-    std::uint8_t* __restrict atCover = seenCover.data();
-    for (int y = 0; y < H; ++y) {
-        const std::uint8_t* __restrict row = mask.Row(y);
-        std::int16_t* __restrict out = offset.data() + std::size_t(y) * W;
-        std::uint8_t* __restrict cover = coverage.data() + std::size_t(y) * W;
-        for (int x = 0; x < W; ++x) {
-            const bool inside = row[x] >= InsideThreshold;
-            at[x] = inside ? y : at[x];
-            atCover[x] = inside ? row[x] : atCover[x];
-            const bool near = y - at[x] <= reach;
-            out[x] = near ? static_cast<std::int16_t>(at[x] - y) : NoOffset;
-            cover[x] = near ? atCover[x] : 0;
+    // Columns are independent: each thread sweeps a band of them.
+    ParallelRows(W, 256, [&](int first, int end) {
+        int* __restrict at = seenAt.data();
+        std::uint8_t* __restrict atCover = seenCover.data();
+        for (int y = 0; y < H; ++y) {
+            const std::uint8_t* __restrict row = mask.Row(y);
+            std::int16_t* __restrict out = offset.data() + std::size_t(y) * W;
+            std::uint8_t* __restrict cover = coverage.data() + std::size_t(y) * W;
+            for (int x = first; x < end; ++x) {
+                const bool inside = row[x] >= InsideThreshold;
+                at[x] = inside ? y : at[x];
+                atCover[x] = inside ? row[x] : atCover[x];
+                const bool near = y - at[x] <= reach;
+                out[x] = near ? static_cast<std::int16_t>(at[x] - y) : NoOffset;
+                cover[x] = near ? atCover[x] : 0;
+            }
         }
-    }
-    std::fill(seenAt.begin(), seenAt.end(), Never);
-    for (int y = H - 1; y >= 0; --y) {
-        const std::uint8_t* __restrict row = mask.Row(y);
-        std::int16_t* __restrict out = offset.data() + std::size_t(y) * W;
-        std::uint8_t* __restrict cover = coverage.data() + std::size_t(y) * W;
-        for (int x = 0; x < W; ++x) {
-            const bool inside = row[x] >= InsideThreshold;
-            at[x] = inside ? y : at[x];
-            atCover[x] = inside ? row[x] : atCover[x];
-            // The one below wins only when strictly nearer than the one above.
-            const int below = at[x] - y;
-            const bool wins = below <= reach && (out[x] == NoOffset || below < -out[x]);
-            out[x] = wins ? static_cast<std::int16_t>(below) : out[x];
-            cover[x] = wins ? atCover[x] : cover[x];
+        std::fill(at + first, at + end, Never);
+        for (int y = H - 1; y >= 0; --y) {
+            const std::uint8_t* __restrict row = mask.Row(y);
+            std::int16_t* __restrict out = offset.data() + std::size_t(y) * W;
+            std::uint8_t* __restrict cover = coverage.data() + std::size_t(y) * W;
+            for (int x = first; x < end; ++x) {
+                const bool inside = row[x] >= InsideThreshold;
+                at[x] = inside ? y : at[x];
+                atCover[x] = inside ? row[x] : atCover[x];
+                // The one below wins only when strictly nearer than the one above.
+                const int below = at[x] - y;
+                const bool wins = below <= reach && (out[x] == NoOffset || below < -out[x]);
+                out[x] = wins ? static_cast<std::int16_t>(below) : out[x];
+                cover[x] = wins ? atCover[x] : cover[x];
+            }
         }
-    }
+    });
 }
 
 // Lower envelope of the parabolas (x - v)^2 + f(v) over the columns v that
@@ -156,31 +161,34 @@ void StrokeMask(const MaskView& mask, int width)
     std::vector<std::uint8_t> coverage(pixels);
     NearestInColumns(mask, reach, offset, coverage);
 
-    ParabolaEnvelope envelope(W);
-    std::vector<std::int64_t> squared(static_cast<std::size_t>(W));
-    std::int64_t* __restrict f = squared.data();
-    for (int y = 0; y < H; ++y) {
-        const std::int16_t* dy = offset.data() + std::size_t(y) * W;
-        const std::uint8_t* cover = coverage.data() + std::size_t(y) * W;
-        for (int x = 0; x < W; ++x)
-            f[x] = dy[x] == NoOffset ? -1 : std::int64_t(dy[x]) * dy[x];
-        const bool anyKept = envelope.Build(f, W);
-        std::uint8_t* out = mask.Row(y);
-        for (int x = 0; x < W; ++x) {
-            if (out[x] == 255)
-                continue;
-            // An inside pixel is its own nearest, at distance 0.
-            if (f[x] == 0) {
-                out[x] = 255;
-                continue;
+    // Rows are independent once the columns are done: each thread builds its own envelopes.
+    ParallelRows(H, 8, [&](int firstRow, int endRow) {
+        ParabolaEnvelope envelope(W);
+        std::vector<std::int64_t> squared(static_cast<std::size_t>(W));
+        std::int64_t* __restrict f = squared.data();
+        for (int y = firstRow; y < endRow; ++y) {
+            const std::int16_t* dy = offset.data() + std::size_t(y) * W;
+            const std::uint8_t* cover = coverage.data() + std::size_t(y) * W;
+            for (int x = 0; x < W; ++x)
+                f[x] = dy[x] == NoOffset ? -1 : std::int64_t(dy[x]) * dy[x];
+            const bool anyKept = envelope.Build(f, W);
+            std::uint8_t* out = mask.Row(y);
+            for (int x = 0; x < W; ++x) {
+                if (out[x] == 255)
+                    continue;
+                // An inside pixel is its own nearest, at distance 0.
+                if (f[x] == 0) {
+                    out[x] = 255;
+                    continue;
+                }
+                if (!anyKept)
+                    continue;
+                const int v = envelope.Nearest(x);
+                const std::int64_t d2 = std::int64_t(x - v) * (x - v) + f[v];
+                if (d2 > far)
+                    continue;
+                out[x] = d2 <= near ? 255 : std::max(out[x], StrokeCoverage(width, cover[v], d2));
             }
-            if (!anyKept)
-                continue;
-            const int v = envelope.Nearest(x);
-            const std::int64_t d2 = std::int64_t(x - v) * (x - v) + f[v];
-            if (d2 > far)
-                continue;
-            out[x] = d2 <= near ? 255 : std::max(out[x], StrokeCoverage(width, cover[v], d2));
         }
-    }
+    });
 }
