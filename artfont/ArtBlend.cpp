@@ -34,18 +34,21 @@ void TArtBlend::Assign(const TPersistent* source)
 }
 
 namespace {
-// Blends bytes: every byte has its own weight. Without branches, so that
-// many bytes are blended at once: a weight of 0 leaves d as it is, and only
-// 255 needs its own case (copying s).
+// Blends bytes: every byte has its own weight. d + ((s - d) * w >> 8), the
+// shift rounding toward minus infinity, is (d * (256 - w) + s * w) >> 8,
+// which never leaves 16 bits; so, without branches, many bytes are blended
+// at once. Only a weight of 255 needs its own case (copying s).
 void BlendBytes(std::uint8_t* __restrict work, const std::uint8_t* __restrict weights,
                 const std::uint8_t* __restrict source, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        const int w = weights[i];
-        const int d = work[i];
-        const int s = source[i];
-        // Arithmetic shift: the signed step rounds toward minus infinity.
-        const int blended = d + (((s - d) * w) >> 8);
+        const std::uint16_t w = weights[i];
+        const std::uint16_t d = work[i];
+        const std::uint16_t s = source[i];
+        const auto blended = static_cast<std::uint16_t>(
+            static_cast<std::uint16_t>(static_cast<std::uint16_t>(d * static_cast<std::uint16_t>(256 - w)) +
+                                       static_cast<std::uint16_t>(s * w)) >>
+            8);
         work[i] = static_cast<std::uint8_t>(w == 255 ? s : blended);
     }
 }
