@@ -83,6 +83,38 @@ private:
     long FPushed = 0;
 };
 
+// Widening copy: a function of its own so that the compiler knows the two
+// rows apart and copies many values at once.
+template <class From>
+void Widen(const From* __restrict from, std::uint32_t* __restrict to, int n)
+{
+    for (int x = 0; x < n; ++x)
+        to[x] = from[x];
+}
+
+// Row sums to sixteenths (the same expression as GlowSixteenths).
+void ToSixteenths(const std::uint32_t* __restrict sums, std::uint16_t* __restrict out, int n, std::uint32_t taps)
+{
+    const float scale = 1.0f / float(2 * taps);
+    for (int x = 0; x < n; ++x)
+        out[x] = static_cast<std::uint16_t>(float(std::int32_t(32 * sums[x] + taps)) * scale);
+}
+
+// Column sums to the glow's coverage: GlowDoubled, then the strength k,
+// (min(255, doubled) * k + 50) / 100 worked as (2 n + 1) / 200 in single
+// precision, exact for every n below 2^16 (the quotient stays at least
+// 1/400 from a whole number, far more than the rounding error).
+void FinishRow(const std::uint32_t* __restrict sums, std::uint8_t* __restrict out, int n, std::uint32_t taps, int k)
+{
+    const float toDoubled = 1.0f / float(16 * taps);
+    for (int x = 0; x < n; ++x) {
+        const int doubled =
+            std::min(static_cast<std::int32_t>(float(std::int32_t(2 * sums[x] + 8 * taps)) * toDoubled), 255);
+        const int scaled = static_cast<std::int32_t>(float(2 * doubled * k + 101) * 0.005f);
+        out[x] = static_cast<std::uint8_t>(std::min(scaled, 255));
+    }
+}
+
 struct BoxPasses {
     std::vector<int> Radii; // of the passes that do something
     std::uint32_t Taps = 1; // the product of their tap counts
@@ -123,7 +155,6 @@ void GlowMask(const MaskView& mask, int size, int strength)
 
     // Along the rows, then back to sixteenths of a coverage step.
     std::vector<std::uint16_t> plane(width * std::size_t(H));
-    const float toSixteenths = 1.0f / float(2 * passes.Taps);
     ParallelRows(H, 16, [&](int firstRow, int endRow) {
         std::vector<std::uint32_t> line(width), spare(width);
         for (int y = firstRow; y < endRow; ++y) {
@@ -134,25 +165,19 @@ void GlowMask(const MaskView& mask, int size, int strength)
                 std::memset(out, 0, width * sizeof(std::uint16_t));
                 continue;
             }
-            std::copy(in, in + W, line.begin());
+            Widen(in, line.data(), W);
             for (const int radius : passes.Radii) {
                 BoxSumLine(line.data(), spare.data(), W, radius);
                 line.swap(spare);
             }
-            // The same expression as GlowSixteenths, written out so that it runs on several pixels at once.
-            for (int x = 0; x < W; ++x)
-                out[x] = static_cast<std::uint16_t>(float(std::int32_t(32 * line[x] + passes.Taps)) * toSixteenths);
+            ToSixteenths(line.data(), out, W, passes.Taps);
         }
     });
 
     // Down the columns, a row at a time, in strips narrow enough for the
     // three passes' kept rows to stay in the cache. The row finished
     // (k - delay) is never one still to be read, so it is written in place.
-    std::uint8_t finish[256];
     const int k = std::max(strength, 0);
-    for (int v = 0; v < 256; ++v)
-        finish[v] = static_cast<std::uint8_t>(std::min(255, (v * k + 50) / 100));
-    const float toDoubled = 1.0f / float(16 * passes.Taps);
     constexpr int Strip = 256;
     const int strips = (W + Strip - 1) / Strip;
     ParallelRows(strips, 1, [&](int firstStrip, int endStrip) {
@@ -171,7 +196,7 @@ void GlowMask(const MaskView& mask, int size, int strength)
                 const std::uint32_t* row = zeros.data();
                 if (in < H) {
                     const std::uint16_t* source = plane.data() + std::size_t(in) * width + std::size_t(left);
-                    std::copy(source, source + strip, line.begin());
+                    Widen(source, line.data(), strip);
                     row = line.data();
                 }
                 int at = in;
@@ -186,12 +211,7 @@ void GlowMask(const MaskView& mask, int size, int strength)
                 }
                 if (!row || at < 0 || at >= H)
                     continue;
-                std::uint8_t* out = mask.Row(at) + left;
-                for (int x = 0; x < strip; ++x) {
-                    const auto doubled =
-                        static_cast<std::int32_t>(float(std::int32_t(2 * row[x] + 8 * passes.Taps)) * toDoubled);
-                    out[x] = finish[std::min(doubled, 255)];
-                }
+                FinishRow(row, mask.Row(at) + left, strip, passes.Taps, k);
             }
         }
     });
