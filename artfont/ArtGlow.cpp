@@ -153,16 +153,26 @@ void GlowMask(const MaskView& mask, int size, int strength)
     const BoxPasses passes = GlowPasses(size);
     const std::size_t width = std::size_t(W);
 
+    // Down the columns the work goes in strips narrow enough for the three
+    // passes' kept rows to stay in the cache; the plane between the two
+    // directions is kept strip by strip, so that each strip is read in order.
+    constexpr int Strip = 256;
+    const int strips = (W + Strip - 1) / Strip;
+    const std::size_t stripSize = std::size_t(Strip) * std::size_t(H);
+    const auto stripRow = [&](std::uint16_t* plane, int index, int y) {
+        return plane + std::size_t(index) * stripSize + std::size_t(y) * Strip;
+    };
+
     // Along the rows, then back to sixteenths of a coverage step.
-    std::vector<std::uint16_t> plane(width * std::size_t(H));
+    std::vector<std::uint16_t> plane(stripSize * std::size_t(strips));
     ParallelRows(H, 16, [&](int firstRow, int endRow) {
         std::vector<std::uint32_t> line(width), spare(width);
         for (int y = firstRow; y < endRow; ++y) {
             const std::uint8_t* in = mask.Row(y);
-            std::uint16_t* out = plane.data() + std::size_t(y) * width;
             // An empty row stays empty: the room made round the shape is mostly such rows.
             if (std::all_of(in, in + W, [](std::uint8_t v) { return v == 0; })) {
-                std::memset(out, 0, width * sizeof(std::uint16_t));
+                for (int index = 0; index < strips; ++index)
+                    std::memset(stripRow(plane.data(), index, y), 0, Strip * sizeof(std::uint16_t));
                 continue;
             }
             Widen(in, line.data(), W);
@@ -170,16 +180,15 @@ void GlowMask(const MaskView& mask, int size, int strength)
                 BoxSumLine(line.data(), spare.data(), W, radius);
                 line.swap(spare);
             }
-            ToSixteenths(line.data(), out, W, passes.Taps);
+            for (int index = 0; index < strips; ++index)
+                ToSixteenths(line.data() + std::size_t(index) * Strip, stripRow(plane.data(), index, y),
+                             std::min(Strip, W - index * Strip), passes.Taps);
         }
     });
 
-    // Down the columns, a row at a time, in strips narrow enough for the
-    // three passes' kept rows to stay in the cache. The row finished
-    // (k - delay) is never one still to be read, so it is written in place.
+    // Down the columns, a row at a time. The row finished (k - delay) is
+    // never one still to be read, so it is written in place.
     const int k = std::max(strength, 0);
-    constexpr int Strip = 256;
-    const int strips = (W + Strip - 1) / Strip;
     ParallelRows(strips, 1, [&](int firstStrip, int endStrip) {
         std::vector<std::uint32_t> line(std::size_t(std::min(W, Strip)));
         const std::vector<std::uint32_t> zeros(line.size(), 0);
@@ -195,7 +204,7 @@ void GlowMask(const MaskView& mask, int size, int strength)
             for (int in = 0; in < H + delay; ++in) {
                 const std::uint32_t* row = zeros.data();
                 if (in < H) {
-                    const std::uint16_t* source = plane.data() + std::size_t(in) * width + std::size_t(left);
+                    const std::uint16_t* source = stripRow(plane.data(), index, in);
                     Widen(source, line.data(), strip);
                     row = line.data();
                 }
