@@ -3,6 +3,7 @@
 #include "artfont/ArtFontBase.h"
 #include "artfont/ArtInk.h"
 #include "artfont/ArtParallel.h"
+#include "artfont/ArtWideLoops.h"
 #include "artfont/ArtMask.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ namespace {
 // shift rounding toward minus infinity, is (d * (256 - w) + s * w) >> 8,
 // which never leaves 16 bits; so, without branches, many bytes are blended
 // at once. Only a weight of 255 needs its own case (copying s).
-void BlendBytes(std::uint8_t* __restrict work, const std::uint8_t* __restrict weights,
+ART_WIDE_LOOP void BlendBytes(std::uint8_t* __restrict work, const std::uint8_t* __restrict weights,
                 const std::uint8_t* __restrict source, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
@@ -53,23 +54,39 @@ void BlendBytes(std::uint8_t* __restrict work, const std::uint8_t* __restrict we
     }
 }
 
+// Each pixel's weight, (coverage * scale) >> 8.
+ART_WIDE_LOOP void ScaleWeights(const std::uint8_t* __restrict coverage, std::uint8_t* __restrict weights, int width,
+                                unsigned scale)
+{
+    for (int c = 0; c < width; ++c)
+        weights[c] = static_cast<std::uint8_t>((unsigned(coverage[c]) * scale) >> 8);
+}
+
+// Each pixel's weight once for each of its three bytes.
+ART_WIDE_LOOP void TripleWeights(const std::uint8_t* __restrict weights, std::uint8_t* __restrict bytes, int width)
+{
+    for (int c = 0; c < width; ++c) {
+        bytes[3 * c] = weights[c];
+        bytes[3 * c + 1] = weights[c];
+        bytes[3 * c + 2] = weights[c];
+    }
+}
+
 // Scratch rows of one thread: the weights of a row, byte by byte, and a
 // solid colour laid out as a row of pixels.
 struct BlendScratch {
+    std::vector<std::uint8_t> PixelWeights;
     std::vector<std::uint8_t> Weights;
     std::vector<std::uint8_t> Colour;
     std::uint8_t ColourOf[3] = {};
 
     const std::uint8_t* WeightsOf(const std::uint8_t* coverage, int width, unsigned scale)
     {
-        // One spare byte: each pixel's weight is written four bytes wide.
-        Weights.resize(std::max(Weights.size(), 3 * std::size_t(width) + 1));
-        std::uint8_t* out = Weights.data();
-        for (int c = 0; c < width; ++c) {
-            const std::uint32_t repeated = ((unsigned(coverage[c]) * scale) >> 8) * 0x01010101u;
-            std::memcpy(out + 3 * std::size_t(c), &repeated, 4);
-        }
-        return out;
+        PixelWeights.resize(std::max(PixelWeights.size(), std::size_t(width)));
+        Weights.resize(std::max(Weights.size(), 3 * std::size_t(width)));
+        ScaleWeights(coverage, PixelWeights.data(), width, scale);
+        TripleWeights(PixelWeights.data(), Weights.data(), width);
+        return Weights.data();
     }
 
     const std::uint8_t* RowOf(const std::uint8_t* pixel, int width)

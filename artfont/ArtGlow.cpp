@@ -1,6 +1,7 @@
 #include "artfont/ArtGlow.h"
 
 #include "artfont/ArtParallel.h"
+#include "artfont/ArtWideLoops.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,21 @@ void BoxSumLine(const std::uint32_t* in, std::uint32_t* out, int n, int radius)
     }
 }
 
+// One step of the columns' running sums: the new row comes in (and is kept
+// in `slot`), the sums are given out, and the oldest row leaves them.
+ART_WIDE_LOOP void SlideColumns(const std::uint32_t* __restrict row, const std::uint32_t* __restrict oldest,
+                                std::uint32_t* __restrict sums, std::uint32_t* __restrict out,
+                                std::uint32_t* __restrict slot, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t value = row[x];
+        const std::uint32_t sum = sums[x] + value;
+        out[x] = sum;
+        sums[x] = sum - oldest[x];
+        slot[x] = value;
+    }
+}
+
 // Box sums down the columns, fed a row at a time: rows pushed as 0, 1, 2, ...
 // (rows before 0 count as 0) and row k - radius comes out once row k is in,
 // the sum of rows k - 2 radius .. k. Only the last 2 radius + 1 rows are
@@ -62,13 +78,7 @@ public:
         const std::uint32_t* __restrict oldest = Slot((FPushed + 1) % taps);
         std::uint32_t* __restrict sums = FSums.data();
         std::uint32_t* __restrict out = FOut.data();
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t value = row[x];
-            const std::uint32_t sum = sums[x] + value;
-            out[x] = sum;
-            sums[x] = sum - oldest[x];
-            slot[x] = value;
-        }
+        SlideColumns(row, oldest, sums, out, slot, width);
         return FPushed++ >= FRadius ? out : nullptr;
     }
 
@@ -83,17 +93,22 @@ private:
     long FPushed = 0;
 };
 
-// Widening copy: a function of its own so that the compiler knows the two
-// rows apart and copies many values at once.
-template <class From>
-void Widen(const From* __restrict from, std::uint32_t* __restrict to, int n)
+// Widening copies: functions of their own so that the compiler knows the
+// two rows apart and copies many values at once.
+ART_WIDE_LOOP void Widen(const std::uint8_t* __restrict from, std::uint32_t* __restrict to, int n)
+{
+    for (int x = 0; x < n; ++x)
+        to[x] = from[x];
+}
+
+ART_WIDE_LOOP void Widen(const std::uint16_t* __restrict from, std::uint32_t* __restrict to, int n)
 {
     for (int x = 0; x < n; ++x)
         to[x] = from[x];
 }
 
 // Row sums to sixteenths (the same expression as GlowSixteenths).
-void ToSixteenths(const std::uint32_t* __restrict sums, std::uint16_t* __restrict out, int n, std::uint32_t taps)
+ART_WIDE_LOOP void ToSixteenths(const std::uint32_t* __restrict sums, std::uint16_t* __restrict out, int n, std::uint32_t taps)
 {
     const float scale = 1.0f / float(2 * taps);
     for (int x = 0; x < n; ++x)
@@ -104,7 +119,7 @@ void ToSixteenths(const std::uint32_t* __restrict sums, std::uint16_t* __restric
 // (min(255, doubled) * k + 50) / 100 worked as (2 n + 1) / 200 in single
 // precision, exact for every n below 2^16 (the quotient stays at least
 // 1/400 from a whole number, far more than the rounding error).
-void FinishRow(const std::uint32_t* __restrict sums, std::uint8_t* __restrict out, int n, std::uint32_t taps, int k)
+ART_WIDE_LOOP void FinishRow(const std::uint32_t* __restrict sums, std::uint8_t* __restrict out, int n, std::uint32_t taps, int k)
 {
     const float toDoubled = 1.0f / float(16 * taps);
     for (int x = 0; x < n; ++x) {

@@ -1,6 +1,7 @@
 #include "artfont/ArtStroke.h"
 
 #include "artfont/ArtParallel.h"
+#include "artfont/ArtWideLoops.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,7 +17,7 @@ constexpr std::int16_t NoOffset = INT16_MIN;
 // inside pixel seen above (or on) row y and its coverage. Parameters rather
 // than locals, so that the compiler knows no two arrays overlap and runs
 // many columns at once.
-void SweepDown(const std::uint8_t* __restrict row, int* __restrict at, std::uint8_t* __restrict atCover,
+ART_WIDE_LOOP void SweepDown(const std::uint8_t* __restrict row, int* __restrict at, std::uint8_t* __restrict atCover,
                std::int16_t* __restrict out, std::uint8_t* __restrict cover, int first, int end, int y, int reach)
 {
     for (int x = first; x < end; ++x) {
@@ -36,7 +37,7 @@ void SweepDown(const std::uint8_t* __restrict row, int* __restrict at, std::uint
 
 // One row of the sweep up, with the first inside pixel seen below (or on)
 // row y: it replaces the one above only when strictly nearer.
-void SweepUp(const std::uint8_t* __restrict row, int* __restrict at, std::uint8_t* __restrict atCover,
+ART_WIDE_LOOP void SweepUp(const std::uint8_t* __restrict row, int* __restrict at, std::uint8_t* __restrict atCover,
              std::int16_t* __restrict out, std::uint8_t* __restrict cover, int first, int end, int y, int reach)
 {
     for (int x = first; x < end; ++x) {
