@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -179,7 +180,8 @@ void GlowMask(const MaskView& mask, int size, int strength)
     };
 
     // Along the rows, then back to sixteenths of a coverage step.
-    std::vector<std::uint16_t> plane(stripSize * std::size_t(strips));
+    // Every entry is written along the rows: no need to clear it first.
+    const auto plane = std::make_unique_for_overwrite<std::uint16_t[]>(stripSize * std::size_t(strips));
     ParallelRows(H, 16, [&](int firstRow, int endRow) {
         std::vector<std::uint32_t> line(width), spare(width);
         for (int y = firstRow; y < endRow; ++y) {
@@ -187,7 +189,7 @@ void GlowMask(const MaskView& mask, int size, int strength)
             // An empty row stays empty: the room made round the shape is mostly such rows.
             if (std::all_of(in, in + W, [](std::uint8_t v) { return v == 0; })) {
                 for (int index = 0; index < strips; ++index)
-                    std::memset(stripRow(plane.data(), index, y), 0, Strip * sizeof(std::uint16_t));
+                    std::memset(stripRow(plane.get(), index, y), 0, Strip * sizeof(std::uint16_t));
                 continue;
             }
             Widen(in, line.data(), W);
@@ -196,7 +198,7 @@ void GlowMask(const MaskView& mask, int size, int strength)
                 line.swap(spare);
             }
             for (int index = 0; index < strips; ++index)
-                ToSixteenths(line.data() + std::size_t(index) * Strip, stripRow(plane.data(), index, y),
+                ToSixteenths(line.data() + std::size_t(index) * Strip, stripRow(plane.get(), index, y),
                              std::min(Strip, W - index * Strip), passes.Taps);
         }
     });
@@ -219,7 +221,7 @@ void GlowMask(const MaskView& mask, int size, int strength)
             for (int in = 0; in < H + delay; ++in) {
                 const std::uint32_t* row = zeros.data();
                 if (in < H) {
-                    const std::uint16_t* source = stripRow(plane.data(), index, in);
+                    const std::uint16_t* source = stripRow(plane.get(), index, in);
                     Widen(source, line.data(), strip);
                     row = line.data();
                 }

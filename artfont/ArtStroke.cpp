@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -63,8 +64,7 @@ ART_WIDE_LOOP void SweepUp(const std::uint8_t* __restrict row, int* __restrict a
 // there is none within `reach` rows (such a pixel is farther than reach
 // anyway, and the rule gives it 0). Two sweeps a row at a time, so the image
 // is read in memory order.
-void NearestInColumns(const MaskView& mask, int reach, std::vector<std::int16_t>& offset,
-                      std::vector<std::uint8_t>& coverage)
+void NearestInColumns(const MaskView& mask, int reach, std::int16_t* offset, std::uint8_t* coverage)
 {
     const int W = mask.Width;
     const int H = mask.Height;
@@ -75,12 +75,12 @@ void NearestInColumns(const MaskView& mask, int reach, std::vector<std::int16_t>
     // Columns are independent: each thread sweeps a band of them.
     ParallelRows(W, 256, [&](int first, int end) {
         for (int y = 0; y < H; ++y)
-            SweepDown(mask.Row(y), seenAt.data(), seenCover.data(), offset.data() + std::size_t(y) * W,
-                      coverage.data() + std::size_t(y) * W, first, end, y, reach);
+            SweepDown(mask.Row(y), seenAt.data(), seenCover.data(), offset + std::size_t(y) * W,
+                      coverage + std::size_t(y) * W, first, end, y, reach);
         std::fill(seenAt.begin() + first, seenAt.begin() + end, Never);
         for (int y = H - 1; y >= 0; --y)
-            SweepUp(mask.Row(y), seenAt.data(), seenCover.data(), offset.data() + std::size_t(y) * W,
-                    coverage.data() + std::size_t(y) * W, first, end, y, reach);
+            SweepUp(mask.Row(y), seenAt.data(), seenCover.data(), offset + std::size_t(y) * W,
+                    coverage + std::size_t(y) * W, first, end, y, reach);
     });
 }
 
@@ -262,14 +262,15 @@ void StrokeMask(const MaskView& mask, int width)
     // nearest inside pixel has coverage of at least one half).
     const int reach = std::min(width + 1, int(INT16_MAX));
     const std::size_t pixels = std::size_t(W) * std::size_t(H);
-    std::vector<std::int16_t> offset(pixels);
-    std::vector<std::uint8_t> coverage(pixels);
-    NearestInColumns(mask, reach, offset, coverage);
+    // Every entry is written by the sweeps: no need to clear them first.
+    const auto offset = std::make_unique_for_overwrite<std::int16_t[]>(pixels);
+    const auto coverage = std::make_unique_for_overwrite<std::uint8_t[]>(pixels);
+    NearestInColumns(mask, reach, offset.get(), coverage.get());
 
     // Rows are independent once the columns are done: each thread works its own.
     ParallelRows(H, 8, [&](int firstRow, int endRow) {
         StrokeRows rows(W, width);
         for (int y = firstRow; y < endRow; ++y)
-            rows.Stroke(mask.Row(y), offset.data() + std::size_t(y) * W, coverage.data() + std::size_t(y) * W);
+            rows.Stroke(mask.Row(y), offset.get() + std::size_t(y) * W, coverage.get() + std::size_t(y) * W);
     });
 }
