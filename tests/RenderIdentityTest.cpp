@@ -10,6 +10,7 @@
 #include "support/RenderFixture.h"
 
 #include "artfont/ArtParallel.h"
+#include "artfont/ArtStrokeGlowParams.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,16 @@ TEST(RenderIdentity, EveryScenePixelForPixel)
          1.0, false, TArtFontEx::DefaultWholeRasterBudget, 0xf176ec278fec4099ull, 20261216u},
         {"scaled 2.5, every effect", u"Lettrivex", -44, {700, 200}, {4, 4}, AllEffects, 2.5, false,
          TArtFontEx::DefaultWholeRasterBudget, 0xb24581eab90fd8a5ull, 882449120u},
+        {"stroke and glow over every effect, wide enough to share", u"Lettrivex Lettrivex", -110, {1300, 260},
+         {4, 4},
+         [](TArtEffect& e) {
+             AllEffects(e);
+             e.Stroke().SetEnabled(true);
+             e.Stroke().SetWidth(6);
+             e.Glow().SetEnabled(true);
+             e.Glow().SetSize(12);
+         },
+         1.0, false, TArtFontEx::DefaultWholeRasterBudget, 0x4dfdc2bd18ee7621ull, 2386263784u},
         {"scaled 2, rotated 45, spray", u"Lettrivex", -30, {600, 600}, {0, 0},
          [](TArtEffect& e) { AllEffects(e); e.SetAngle(45); e.SetAlpha(80); }, 2.0, false,
          TArtFontEx::DefaultWholeRasterBudget, 0x8d25844cae505cf3ull, 4095917408u},
