@@ -172,12 +172,16 @@ int RasterBandRows(TSize extent, int scale, int threads)
 {
     const std::int64_t height = std::max(extent.cy, 1);
     const std::int64_t rowBytes = std::int64_t(RoundUpTo4(std::max(extent.cx, 1) * scale)) * scale;
-    // Each band repaints the whole text (the paint of a band costs more than
-    // its share of one whole paint), so bands are few: as many as threads,
-    // and more only to keep each band's raster within a few megabytes.
+    // Each band repaints the whole text, and the paints of a text's bands
+    // cost more than one paint of the whole, so bands are few: one for each
+    // thread while the raster is at most 16 MB, and beyond that as many more
+    // as keep each band within 8 MB (the raster of a large turned text is
+    // tens of megabytes).
+    constexpr std::int64_t wholeBytes = std::int64_t(16) << 20;
     constexpr std::int64_t bandBytes = std::int64_t(8) << 20;
-    const std::int64_t bands = std::clamp<std::int64_t>(
-        std::max<std::int64_t>((height * rowBytes + bandBytes - 1) / bandBytes, threads), 1, height);
+    const std::int64_t rasterBytes = height * rowBytes;
+    const std::int64_t wanted = rasterBytes <= wholeBytes ? 1 : (rasterBytes + bandBytes - 1) / bandBytes;
+    const std::int64_t bands = std::clamp<std::int64_t>(std::max<std::int64_t>(wanted, threads), 1, height);
     return int((height + bands - 1) / bands);
 }
 
