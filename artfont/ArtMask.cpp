@@ -168,20 +168,15 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
     FLastRaster->Valid = true;
 }
 
-int RasterBandRows(TSize extent, int scale, int threads)
+int RasterBandRows(TSize extent, int scale, std::int64_t wholeBytes)
 {
     const std::int64_t height = std::max(extent.cy, 1);
     const std::int64_t rowBytes = std::int64_t(RoundUpTo4(std::max(extent.cx, 1) * scale)) * scale;
-    // Each band repaints the whole text, and the paints of a text's bands
-    // cost more than one paint of the whole, so bands are few: one for each
-    // thread while the raster is at most 16 MB, and beyond that as many more
-    // as keep each band within 8 MB (the raster of a large turned text is
-    // tens of megabytes).
-    constexpr std::int64_t wholeBytes = std::int64_t(16) << 20;
-    constexpr std::int64_t bandBytes = std::int64_t(8) << 20;
     const std::int64_t rasterBytes = height * rowBytes;
-    const std::int64_t wanted = rasterBytes <= wholeBytes ? 1 : (rasterBytes + bandBytes - 1) / bandBytes;
-    const std::int64_t bands = std::clamp<std::int64_t>(std::max<std::int64_t>(wanted, threads), 1, height);
+    if (rasterBytes <= wholeBytes)
+        return int(height);
+    const std::int64_t bandBytes = std::max<std::int64_t>(wholeBytes / 2, 1);
+    const std::int64_t bands = std::clamp<std::int64_t>((rasterBytes + bandBytes - 1) / bandBytes, 1, height);
     return int((height + bands - 1) / bands);
 }
 
@@ -218,12 +213,15 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
         y += shift.Y * FScale;
     }
 
-    // The text is painted band by band, each band's raster downsampled into
-    // its mask rows as soon as it is made, so the whole raster never exists.
-    // Every band paints the same text on the same pixel grid, moved up by a
-    // whole number of raster rows, and so holds exactly the rows the whole
-    // raster would.
-    const int bandRows = RasterBandRows(TSize{width, height}, FScale, ParallelThreads());
+    // A large raster is painted band by band, each band's raster downsampled
+    // into its mask rows as soon as it is made, so it never exists whole; the
+    // bands are shared among the pool's threads. Every band paints the same
+    // text on the same pixel grid, moved up by a whole number of raster
+    // rows, and so holds exactly the rows the whole raster would. Each band
+    // repaints the whole text, and a band costs nearly what the whole paint
+    // does (for a 200-point line, half the rows cost about as much as all of
+    // them), so a raster that is not large is painted whole, on one thread.
+    const int bandRows = RasterBandRows(TSize{width, height}, FScale, FWholeRasterBytes);
     const int bands = width > 0 ? (height + bandRows - 1) / bandRows : 0;
     const int bandWidth = width * FScale;
     const int bandHeight = std::min(bandRows, height) * FScale;

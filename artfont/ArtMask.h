@@ -14,6 +14,7 @@
 #include "platform/Persistent.h"
 #include "platform/Types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -81,6 +82,12 @@ public:
     // Frees the scratch raster and the kept band rasters.
     void FreeBitmap();
 
+    // A text raster of at most this many bytes is painted whole; a larger
+    // one in bands of at most half as many. For tests, to make small texts
+    // cross band borders.
+    static constexpr std::int64_t DefaultWholeRasterBytes = std::int64_t(16) << 20;
+    void SetWholeRasterBytes(std::int64_t bytes) { FWholeRasterBytes = std::max<std::int64_t>(bytes, 1); }
+
 private:
     // What a rasterisation depends on: the same text, font, extent and origin
     // give the same coverage, so the last one is kept and reused (effect
@@ -119,6 +126,7 @@ private:
     std::unique_ptr<TBitmap> FBitmap;
     // One band raster for each thread that paints bands, kept between renders.
     std::vector<std::unique_ptr<TBitmap>> FBands;
+    std::int64_t FWholeRasterBytes = DefaultWholeRasterBytes;
     std::unique_ptr<TLastRaster> FLastRaster;
 };
 
@@ -134,8 +142,9 @@ std::uint8_t BlurFactor(std::uint8_t strength);
 constexpr std::int32_t RoundUpTo4(std::int32_t n) { return (n + 3) / 4 * 4; }
 
 // Mask rows in one band of the raster of a mask of `extent` pixels drawn
-// `scale` times larger, whose bands are shared among `threads` threads.
-int RasterBandRows(TSize extent, int scale, int threads);
+// `scale` times larger: all of them while the raster takes at most
+// `wholeBytes`, else as many as keep a band within half of that.
+int RasterBandRows(TSize extent, int scale, std::int64_t wholeBytes);
 
 // Reduces rows 3r..3r+2 of a grey raster to one coverage row of `width` bytes:
 // weights 1 1 1/2 / 1 1 1 / 1/2 1 1, halves by a shift, the sum shifted right by 3.

@@ -267,8 +267,11 @@ TEST(ArtMask, BandsMakeTheCoverageOfOneWholeRaster)
         TSize size;
         TPoint shift;
         mask.MeasureText(text, size, shift);
-        const int bandRows = RasterBandRows(size, 3, 3);
-        ASSERT_GE((size.cy + bandRows - 1) / bandRows, 3) << c.name << ": at 3 threads the case crosses band borders";
+        // Bands of at most 8 KB of raster: a few raster rows each.
+        constexpr std::int64_t wholeBytes = 16 << 10;
+        mask.SetWholeRasterBytes(wholeBytes);
+        const int bandRows = RasterBandRows(size, 3, wholeBytes);
+        ASSERT_GE((size.cy + bandRows - 1) / bandRows, 3) << c.name << ": the case crosses band borders";
 
         // One raster of the whole text, downsampled.
         TBitmap whole;
@@ -292,6 +295,7 @@ TEST(ArtMask, BandsMakeTheCoverageOfOneWholeRaster)
         for (const int threads : {1, 2, 3}) {
             SetParallelThreads(threads);
             mask.FreeBitmap();
+            mask.Render(u"-"); // so that the text is rasterised anew, not reused
             mask.Render(text);
             ASSERT_EQ((TSize{mask.Width(), mask.Height()}), size);
             int differing = 0;
