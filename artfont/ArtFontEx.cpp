@@ -345,7 +345,7 @@ void TArtFontEx::MakeGradient()
     if (W <= 0 || H <= 0)
         return;
     const Rgb24View rows = pattern.View24();
-    ParallelRows(H, 32, [&](int begin, int end) {
+    ParallelRows(H, RowsWorthSharing(W), [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
             std::uint8_t* row = rows.Row(r);
             if (vertical) {
@@ -389,7 +389,7 @@ void TArtFontEx::MakeNoise(const TArtMask* ink)
     const std::uint32_t start = RandSeed();
     const std::uint64_t rowDraws = std::uint64_t(W) * 3;
     const Rgb24View rows = pattern.View24();
-    ParallelRows(W > 0 ? H : 0, 8, [&](int begin, int end) {
+    ParallelRows(W > 0 ? H : 0, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
         std::vector<std::uint32_t> seeds(rowDraws);
         for (int r = begin; r < end; ++r) {
             const InkSpan span = NoiseSpan(ink, r, W);
@@ -422,7 +422,7 @@ void TArtFontEx::AddNoise(std::uint8_t amount, const TArtMask* ink)
     const std::uint32_t start = RandSeed();
     const std::uint64_t rowDraws = std::uint64_t(W) * 3;
     const Rgb24View rows = pattern.View24();
-    ParallelRows(W > 0 ? H : 0, 8, [&](int begin, int end) {
+    ParallelRows(W > 0 ? H : 0, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
         std::vector<std::uint32_t> seeds(rowDraws);
         for (int r = begin; r < end; ++r) {
             const InkSpan span = NoiseSpan(ink, r, W);

@@ -37,7 +37,7 @@ InkSpan RowInk(const std::uint8_t* row, int width)
 std::vector<InkSpan> MaskInk(const MaskView& mask)
 {
     std::vector<InkSpan> spans(std::size_t(std::max(mask.Height, 0)));
-    ParallelRows(mask.Height, 64, [&](int begin, int end) {
+    ParallelRows(mask.Height, 4 * RowsWorthSharing(mask.Width), [&](int begin, int end) {
         for (int r = begin; r < end; ++r)
             spans[std::size_t(r)] = RowInk(mask.Row(r), mask.Width);
     });

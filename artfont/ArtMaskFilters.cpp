@@ -49,7 +49,7 @@ void TArtMask::FilterIntoSpare(const std::vector<InkSpan>& ink, Filter&& filter)
     // The unfiltered mask held ink only within `ink`: clearing that leaves
     // the spare all zero again.
     std::uint8_t* spare = FSpare.data();
-    ParallelRows(FHeight, 64, [&](int begin, int end) {
+    ParallelRows(FHeight, 4 * RowsWorthSharing(FWidth), [&](int begin, int end) {
         for (int r = begin; r < end; ++r)
             if (const InkSpan span = ink[std::size_t(r)]; !span.Empty())
                 std::memset(BufferLine(r, spare) + span.First, 0, std::size_t(span.Last - span.First + 1));
@@ -69,7 +69,7 @@ void TArtMask::OutlineWithStep(int step)
     const int H = FHeight;
     const std::vector<InkSpan> ink = MaskInk(View());
     FilterIntoSpare(ink, [&](const std::uint8_t* source, std::uint8_t* dest) {
-        ParallelRows(H, 16, [&](int begin, int end) {
+        ParallelRows(H, RowsWorthSharing(W), [&](int begin, int end) {
             for (int r = begin; r < end; ++r) {
                 const InkSpan own = ink[std::size_t(r)];
                 std::uint8_t* out = BufferLine(r, dest);
@@ -223,7 +223,7 @@ void TArtMask::BlurWithTaps(std::uint8_t strength, int taps)
     // Up to 64 x 64 taps the box sum fits 32 bits (255 x 4096).
     const bool narrow = taps <= 64;
     FilterIntoSpare(ink, [&](const std::uint8_t* source, std::uint8_t* dest) {
-        ParallelRows(FHeight, 16, [&](int begin, int end) {
+        ParallelRows(FHeight, RowsWorthSharing(FWidth), [&](int begin, int end) {
             if (taps == 5)
                 BlurRows<std::uint32_t, 5>(*this, source, dest, reach, taps, K, begin, end);
             else if (narrow)

@@ -188,3 +188,9 @@ void ParallelRows(int count, int minRows, const std::function<void(int begin, in
     const int chunk = std::max(minRows, (count + 4 * threads - 1) / (4 * threads));
     pool.Run(count, chunk, work);
 }
+
+int RowsWorthSharing(int width)
+{
+    constexpr int pixels = 1 << 16;
+    return std::max(1, (pixels + std::max(width, 1) - 1) / std::max(width, 1));
+}

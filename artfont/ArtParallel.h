@@ -29,3 +29,8 @@ int ParallelSlot();
 // Runs work(begin, end) over the rows [0, count) in chunks of at least
 // `minRows` rows (the last may be shorter).
 void ParallelRows(int count, int minRows, const std::function<void(int begin, int end)>& work);
+
+// The fewest rows of `width` pixels worth a chunk of their own: about 64 K
+// pixels, since waking another thread costs more than a few thousand pixels
+// of light work (a preview-sized mask is then worked on one thread).
+int RowsWorthSharing(int width);
