@@ -219,6 +219,12 @@ QSize DefaultLabelSize()
 
 void RunRenderJob(const TRenderOptions& options)
 {
+    std::unique_ptr<TMainForm> window;
+    RunRenderJob(options, window);
+}
+
+void RunRenderJob(const TRenderOptions& options, std::unique_ptr<TMainForm>& window)
+{
     // Everything that can fail without writing is checked before anything is.
     std::optional<ExportFormat> format;
     if (!options.Output.isEmpty())
@@ -240,7 +246,8 @@ void RunRenderJob(const TRenderOptions& options)
     if (!options.WriteProject.isEmpty())
         CheckSaveTarget(options.WriteProject);
 
-    TMainForm form;
+    window = std::make_unique<TMainForm>();
+    TMainForm& form = *window;
     TArtLabel& label = *form.ArtLabel();
     QSize size;
     if (options.Size)

@@ -3,6 +3,7 @@
 // 2 for a command line it does not understand; every failure is one line on
 // standard error.
 #include "app/ImageRender.h"
+#include "app/MainForms.h"
 #include "platform/AtomicFile.h"
 #include "app/ProgramInfo.h"
 #include "app/Styles.h"
@@ -16,7 +17,9 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <new>
 
 namespace {
@@ -46,6 +49,18 @@ QString JobFiles(const TRenderOptions& options)
         if (!name.isEmpty())
             files << name;
     return files.join(QStringLiteral(", "));
+}
+
+// Ends the process once a render is done, leaving the window and the
+// application to the operating system: taking them down one widget at a time
+// costs a render of one word about a tenth of its time, and nothing of
+// theirs is still to be written (every file the render writes is complete,
+// synced and closed by then; the window's crash recovery writes only from
+// its event loop, which never runs here).
+[[noreturn]] void EndWithoutTeardown(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 } // namespace
@@ -93,21 +108,23 @@ int main(int argc, char** argv)
         std::fputs(RenderUsage().toLocal8Bit().constData(), stdout);
         return kSuccess;
     }
+    std::unique_ptr<TMainForm> window;
+    int status = kSuccess;
     try {
-        RunRenderJob(options);
+        RunRenderJob(options, window);
     } catch (const EImageTooLarge& error) {
         // Asked for more than can be made: a request to change, like a bad option.
         PrintError(QString::fromUtf8(error.what()));
-        return kUsageFailure;
+        status = kUsageFailure;
     } catch (const TUsageError& error) {
         PrintError(QString::fromUtf8(error.what()));
-        return kUsageFailure;
+        status = kUsageFailure;
     } catch (const std::bad_alloc&) {
         PrintError(QStringLiteral("not enough memory to render %1").arg(JobFiles(options)));
-        return kFileFailure;
+        status = kFileFailure;
     } catch (const std::exception& error) {
         PrintError(QString::fromUtf8(error.what()));
-        return kFileFailure;
+        status = kFileFailure;
     }
-    return kSuccess;
+    EndWithoutTeardown(status);
 }
