@@ -9,7 +9,7 @@
 #include "app/Styles.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
-#include "tools/RenderService.h"
+#include "tools/ServiceModule.h"
 #include "tools/ServiceOptions.h"
 #include "tools/RenderWorker.h"
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     if (IsRenderWorker(serviceArguments))
         return RunRenderWorker(serviceArguments);
     if (AsksForService(serviceArguments))
-        return RunRenderService(serviceArguments);
+        return RunServiceFromModule(serviceArguments);
 
     TRenderOptions options;
     try {
