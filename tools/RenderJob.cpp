@@ -110,6 +110,9 @@ QSize LaidOutLabelSize(TMainForm& form)
     label.hide();
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show();
+    // Showing also queues the window's first paint, which the layout does not
+    // need and which costs a render at this size a quarter of its time.
+    QCoreApplication::removePostedEvents(&form, QEvent::UpdateRequest);
     QCoreApplication::sendPostedEvents();
     const QSize size(label.Width(), label.Height());
     form.hide();
