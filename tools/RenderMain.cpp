@@ -51,17 +51,19 @@ QString JobFiles(const TRenderOptions& options)
     return files.join(QStringLiteral(", "));
 }
 
+#ifndef __SANITIZE_ADDRESS__
 // Ends the process once a render is done, leaving the window and the
 // application to the operating system: taking them down one widget at a time
-// costs a render of one word about a tenth of its time, and nothing of
-// theirs is still to be written (every file the render writes is complete,
-// synced and closed by then; the window's crash recovery writes only from
-// its event loop, which never runs here).
+// costs a render of one word about 4 % of its work, and nothing of theirs is
+// still to be written (every file the render writes is complete, synced and
+// closed by then; the window's crash recovery writes only from its event
+// loop, which never runs here).
 [[noreturn]] void EndWithoutTeardown(int status)
 {
     std::fflush(nullptr);
     std::_Exit(status);
 }
+#endif
 
 } // namespace
 
@@ -126,5 +128,9 @@ int main(int argc, char** argv)
         PrintError(QString::fromUtf8(error.what()));
         status = kFileFailure;
     }
+#ifdef __SANITIZE_ADDRESS__
+    return status; // taken down as usual, so the leak check at exit sees the whole run
+#else
     EndWithoutTeardown(status);
+#endif
 }
