@@ -2,9 +2,13 @@
 
 #include "artfont/ArtFontBase.h"
 #include "artfont/ArtInk.h"
+#include "artfont/ArtParallel.h"
+#include "artfont/ArtWideLoops.h"
 #include "artfont/ArtMask.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 TArtBlend::TArtBlend(TArtFont* owner)
     : FPattern(std::make_unique<TBitmap>())
@@ -30,25 +34,87 @@ void TArtBlend::Assign(const TPersistent* source)
     TPersistent::Assign(source);
 }
 
+namespace {
+// Blends bytes: every byte has its own weight. d + ((s - d) * w >> 8), the
+// shift rounding toward minus infinity, is (d * (256 - w) + s * w) >> 8,
+// which never leaves 16 bits; so, without branches, many bytes are blended
+// at once. Only a weight of 255 needs its own case (copying s).
+ART_WIDE_LOOP void BlendBytes(std::uint8_t* __restrict work, const std::uint8_t* __restrict weights,
+                const std::uint8_t* __restrict source, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint16_t w = weights[i];
+        const std::uint16_t d = work[i];
+        const std::uint16_t s = source[i];
+        const auto blended = static_cast<std::uint16_t>(
+            static_cast<std::uint16_t>(static_cast<std::uint16_t>(d * static_cast<std::uint16_t>(256 - w)) +
+                                       static_cast<std::uint16_t>(s * w)) >>
+            8);
+        work[i] = static_cast<std::uint8_t>(w == 255 ? s : blended);
+    }
+}
+
+// Each pixel's weight, (coverage * scale) >> 8.
+ART_WIDE_LOOP void ScaleWeights(const std::uint8_t* __restrict coverage, std::uint8_t* __restrict weights, int width,
+                                unsigned scale)
+{
+    for (int c = 0; c < width; ++c)
+        weights[c] = static_cast<std::uint8_t>((unsigned(coverage[c]) * scale) >> 8);
+}
+
+// Each pixel's weight once for each of its three bytes.
+ART_WIDE_LOOP void TripleWeights(const std::uint8_t* __restrict weights, std::uint8_t* __restrict bytes, int width)
+{
+    for (int c = 0; c < width; ++c) {
+        bytes[3 * c] = weights[c];
+        bytes[3 * c + 1] = weights[c];
+        bytes[3 * c + 2] = weights[c];
+    }
+}
+
+// Scratch rows of one thread: the weights of a row, byte by byte, and a
+// solid colour laid out as a row of pixels.
+struct BlendScratch {
+    std::vector<std::uint8_t> PixelWeights;
+    std::vector<std::uint8_t> Weights;
+    std::vector<std::uint8_t> Colour;
+    std::uint8_t ColourOf[3] = {};
+
+    const std::uint8_t* WeightsOf(const std::uint8_t* coverage, int width, unsigned scale)
+    {
+        PixelWeights.resize(std::max(PixelWeights.size(), std::size_t(width)));
+        Weights.resize(std::max(Weights.size(), 3 * std::size_t(width)));
+        ScaleWeights(coverage, PixelWeights.data(), width, scale);
+        TripleWeights(PixelWeights.data(), Weights.data(), width);
+        return Weights.data();
+    }
+
+    const std::uint8_t* RowOf(const std::uint8_t* pixel, int width)
+    {
+        const std::size_t bytes = 3 * std::size_t(width);
+        if (std::memcmp(ColourOf, pixel, 3) != 0)
+            Colour.clear();
+        std::memcpy(ColourOf, pixel, 3);
+        if (Colour.size() < bytes) {
+            std::size_t filled = Colour.size();
+            Colour.resize(bytes);
+            for (; filled < bytes; filled += 3)
+                std::memcpy(Colour.data() + filled, pixel, 3);
+        }
+        return Colour.data();
+    }
+};
+} // namespace
+
 void BlendRow(std::uint8_t* work, const std::uint8_t* coverage, const std::uint8_t* source, int sourceStep,
               int width, unsigned scale)
 {
-    for (int c = 0; c < width; ++c, work += 3, source += sourceStep) {
-        const unsigned w = (unsigned(coverage[c]) * scale) >> 8;
-        if (w == 0)
-            continue;
-        if (w == 255) {
-            work[0] = source[0];
-            work[1] = source[1];
-            work[2] = source[2];
-            continue;
-        }
-        for (int k = 0; k < 3; ++k) {
-            const int d = work[k];
-            // Arithmetic shift: the signed step rounds toward minus infinity.
-            work[k] = static_cast<std::uint8_t>(d + (((int(source[k]) - d) * int(w)) >> 8));
-        }
-    }
+    if (width <= 0)
+        return;
+    thread_local BlendScratch scratch;
+    const std::uint8_t* weights = scratch.WeightsOf(coverage, width, scale);
+    const std::uint8_t* pixels = sourceStep == 0 ? scratch.RowOf(source, width) : source;
+    BlendBytes(work, weights, pixels, 3 * std::size_t(width));
 }
 
 template <class BlendRows>
@@ -56,8 +122,13 @@ void TArtBlend::Blend(int x, int y, TArtMask& mask, BlendRows&& blendRows)
 {
     const int width = mask.Width();
     const int height = mask.Height();
-    FWork->SetSize(width, height);
     TCanvas& destination = *FArtFont->Canvas();
+    QImage* target = destination.Target();
+    if (target && !target->isNull() && target->format() == QImage::Format_BGR888) {
+        BlendInPlace(x, y, mask, destination, blendRows);
+        return;
+    }
+    FWork->SetSize(width, height);
     TCanvas& work = FWork->Canvas();
     work.Brush() = destination.Brush();
     if (destination.Brush().Style == bsSolid)
@@ -71,6 +142,39 @@ void TArtBlend::Blend(int x, int y, TArtMask& mask, BlendRows&& blendRows)
             blendRows(FWork->ScanLine(r) + 3 * std::size_t(ink.First), mask.ScanLine(r) + ink.First, r, ink);
     }
     BitBlt(destination, x, y, width, height, work, 0, 0);
+}
+
+// The same as blending on a copy and copying it back, without the two copies:
+// only the part of the mask that lies on the destination is worked, straight
+// on its rows (a copy back would clip the rest away). A solid brush first
+// fills that part, as it would the copy.
+template <class BlendRows>
+void TArtBlend::BlendInPlace(int x, int y, TArtMask& mask, TCanvas& destination, BlendRows&& blendRows)
+{
+    QImage& target = *destination.Target();
+    const std::int64_t left = std::max<std::int64_t>(0, -std::int64_t(x));
+    const std::int64_t top = std::max<std::int64_t>(0, -std::int64_t(y));
+    const std::int64_t right = std::min<std::int64_t>(mask.Width(), std::int64_t(target.width()) - x);
+    const std::int64_t bottom = std::min<std::int64_t>(mask.Height(), std::int64_t(target.height()) - y);
+    if (left >= right || top >= bottom)
+        return;
+    if (destination.Brush().Style == bsSolid)
+        destination.FillRect(Rect(int(x + left), int(y + top), int(x + right), int(y + bottom)));
+    // Rows are independent: each thread blends its own. The surface is
+    // detached here, once, not by each thread asking for a row.
+    std::uint8_t* const bits = target.bits();
+    const std::size_t stride = std::size_t(target.bytesPerLine());
+    ParallelRows(int(bottom - top), 16, [&](int first, int end) {
+        for (int r = int(top) + first; r < int(top) + end; ++r) {
+            const InkSpan ink = RowInk(mask.ScanLine(r), mask.Width());
+            const InkSpan seen{int(std::max<std::int64_t>(ink.First, left)),
+                               int(std::min<std::int64_t>(ink.Last, right - 1))};
+            if (ink.Empty() || seen.Empty())
+                continue;
+            std::uint8_t* row = bits + std::size_t(y + r) * stride + 3 * std::size_t(x + seen.First);
+            blendRows(row, mask.ScanLine(r) + seen.First, r, seen);
+        }
+    });
 }
 
 void TArtBlend::BlendColor(int x, int y, TColor color, std::uint8_t alpha, TArtMask& mask)

@@ -2,9 +2,10 @@
 // colour (BlendColor) or the 24-bit pattern FPattern (BlendPattern) through it
 // at an alpha percentage.
 //
-// The destination is read and written only as whole rectangles: FWork starts as
+// What a blend gives is that of a work surface the mask's size which starts as
 // the canvas brush colour (solid brush) or a copy of the destination (clear
-// brush), is blended in place, and is copied back whole. Weights:
+// brush), is blended, and is copied back whole; a 24-bit canvas is blended in
+// place to the same effect. Weights:
 //   S = alpha * 256 / 100 (truncating), w = (coverage * S) >> 8,
 //   d' = d + ((s - d) * w >> 8) with an arithmetic shift (rounds toward minus
 //   infinity), so the result stays between d and s; w = 255 copies s.
@@ -39,6 +40,8 @@ private:
     // Prepares FWork from the destination, runs `blendRows`, copies FWork back.
     template <class BlendRows>
     void Blend(int x, int y, TArtMask& mask, BlendRows&& blendRows);
+    template <class BlendRows>
+    void BlendInPlace(int x, int y, TArtMask& mask, TCanvas& destination, BlendRows&& blendRows);
 
     std::unique_ptr<TBitmap> FPattern;
     std::unique_ptr<TBitmap> FWork;

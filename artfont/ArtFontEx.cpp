@@ -1,6 +1,7 @@
 #include "artfont/ArtFontEx.h"
 
 #include "artfont/ArtInk.h"
+#include "artfont/ArtParallel.h"
 #include "artfont/ArtPlacement.h"
 #include "artfont/ArtScaledFilters.h"
 #include "artfont/ArtStrokeGlow.h"
@@ -339,16 +340,21 @@ void TArtFontEx::MakeGradient()
                            vertical ? window.Offset.Y : window.Offset.X, length, startFirst ? start : end,
                            startFirst ? end : start, mirrored);
 
-    for (int r = 0; r < H && W > 0; ++r) {
-        std::uint8_t* row = pattern.ScanLine(r);
-        if (vertical) {
-            const std::uint8_t* px = &ramp[3 * std::size_t(r)];
-            for (int c = 0; c < W; ++c)
-                std::memcpy(row + 3 * c, px, 3);
-        } else {
-            std::memcpy(row, ramp.data(), std::size_t(W) * 3);
+    if (W <= 0 || H <= 0)
+        return;
+    const Rgb24View rows = pattern.View24();
+    ParallelRows(H, 32, [&](int begin, int end) {
+        for (int r = begin; r < end; ++r) {
+            std::uint8_t* row = rows.Row(r);
+            if (vertical) {
+                const std::uint8_t* px = &ramp[3 * std::size_t(r)];
+                for (int c = 0; c < W; ++c)
+                    std::memcpy(row + 3 * c, px, 3);
+            } else {
+                std::memcpy(row, ramp.data(), std::size_t(W) * 3);
+            }
         }
-    }
+    });
 }
 
 namespace {
@@ -375,25 +381,31 @@ void TArtFontEx::MakeNoise(const TArtMask* ink)
     pattern.SetSize(W, H);
     if (ink && (ink->Width() != W || ink->Height() != H))
         ink = nullptr;
-    std::vector<std::uint32_t> seeds(std::size_t(W) * 3);
-    for (int r = 0; r < H; ++r) {
-        const InkSpan span = NoiseSpan(ink, r, W);
-        if (span.Empty()) {
-            SkipDraws(std::uint64_t(W) * 3);
-            continue;
+    // Row r's draws begin 3W r draws into the sequence, so rows go to any
+    // thread, each drawing from a seed of its own; the generator is left
+    // where drawing every row in turn would leave it.
+    const std::uint32_t start = RandSeed();
+    const std::uint64_t rowDraws = std::uint64_t(W) * 3;
+    const Rgb24View rows = pattern.View24();
+    ParallelRows(W > 0 ? H : 0, 8, [&](int begin, int end) {
+        std::vector<std::uint32_t> seeds(rowDraws);
+        for (int r = begin; r < end; ++r) {
+            const InkSpan span = NoiseSpan(ink, r, W);
+            if (span.Empty())
+                continue;
+            std::uint32_t seed = SeedAfter(start, rowDraws * std::uint64_t(r) + 3 * std::uint64_t(span.First));
+            NextSeedsFrom(seed, seeds.data(), std::size_t(span.Last - span.First + 1) * 3);
+            std::uint8_t* p = rows.Row(r) + 3 * std::size_t(span.First);
+            for (int c = span.First; c <= span.Last; ++c, p += 3) {
+                // Red is drawn first, then green, then blue.
+                const std::uint32_t* s = &seeds[3 * std::size_t(c - span.First)];
+                p[2] = ClampByte(red + RandomFromSeed(n, s[0]) - half);
+                p[1] = ClampByte(green + RandomFromSeed(n, s[1]) - half);
+                p[0] = ClampByte(blue + RandomFromSeed(n, s[2]) - half);
+            }
         }
-        SkipDraws(std::uint64_t(span.First) * 3);
-        NextSeeds(seeds.data(), std::size_t(span.Last - span.First + 1) * 3);
-        std::uint8_t* p = pattern.ScanLine(r) + 3 * std::size_t(span.First);
-        for (int c = span.First; c <= span.Last; ++c, p += 3) {
-            // Red is drawn first, then green, then blue.
-            const std::uint32_t* s = &seeds[3 * std::size_t(c - span.First)];
-            p[2] = ClampByte(red + RandomFromSeed(n, s[0]) - half);
-            p[1] = ClampByte(green + RandomFromSeed(n, s[1]) - half);
-            p[0] = ClampByte(blue + RandomFromSeed(n, s[2]) - half);
-        }
-        SkipDraws(std::uint64_t(W - 1 - span.Last) * 3);
-    }
+    });
+    SetRandSeed(SeedAfter(start, rowDraws * std::uint64_t(std::max(H, 0))));
 }
 
 void TArtFontEx::AddNoise(std::uint8_t amount, const TArtMask* ink)
@@ -403,23 +415,28 @@ void TArtFontEx::AddNoise(std::uint8_t amount, const TArtMask* ink)
     const int W = std::max(pattern.Width(), 0);
     if (ink && (ink->Width() != W || ink->Height() != pattern.Height()))
         ink = nullptr;
-    std::vector<std::uint32_t> seeds(std::size_t(W) * 3);
-    for (int r = 0; r < pattern.Height(); ++r) {
-        const InkSpan span = NoiseSpan(ink, r, W);
-        if (span.Empty()) {
-            SkipDraws(std::uint64_t(W) * 3);
-            continue;
+    // As in MakeNoise: each row draws from its own place in the sequence.
+    const int H = std::max(pattern.Height(), 0);
+    const std::uint32_t start = RandSeed();
+    const std::uint64_t rowDraws = std::uint64_t(W) * 3;
+    const Rgb24View rows = pattern.View24();
+    ParallelRows(W > 0 ? H : 0, 8, [&](int begin, int end) {
+        std::vector<std::uint32_t> seeds(rowDraws);
+        for (int r = begin; r < end; ++r) {
+            const InkSpan span = NoiseSpan(ink, r, W);
+            if (span.Empty())
+                continue;
+            // One draw per byte in memory order: blue, green, red.
+            const std::size_t first = 3 * std::size_t(span.First);
+            const std::size_t bytes = 3 * std::size_t(span.Last - span.First + 1);
+            std::uint32_t seed = SeedAfter(start, rowDraws * std::uint64_t(r) + first);
+            NextSeedsFrom(seed, seeds.data(), bytes);
+            std::uint8_t* p = rows.Row(r) + first;
+            for (std::size_t i = 0; i < bytes; ++i)
+                p[i] = ClampByte(p[i] + RandomFromSeed(amount, seeds[i]) - half);
         }
-        // One draw per byte in memory order: blue, green, red.
-        const std::size_t first = 3 * std::size_t(span.First);
-        const std::size_t bytes = 3 * std::size_t(span.Last - span.First + 1);
-        SkipDraws(first);
-        NextSeeds(seeds.data(), bytes);
-        std::uint8_t* p = pattern.ScanLine(r) + first;
-        for (std::size_t i = 0; i < bytes; ++i)
-            p[i] = ClampByte(p[i] + RandomFromSeed(amount, seeds[i]) - half);
-        SkipDraws(std::uint64_t(W - 1 - span.Last) * 3);
-    }
+    });
+    SetRandSeed(SeedAfter(start, rowDraws * std::uint64_t(H)));
 }
 
 void TArtFontEx::MakeTexture()

@@ -1,54 +1,66 @@
 #include "artfont/ArtGlow.h"
 
+#include "artfont/ArtParallel.h"
+#include "artfont/ArtWideLoops.h"
+
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
-// Division by the tap count n (at most 129) as a multiply: exact for every
-// sum a box can make (below 2^24), since the reciprocal's error times the
-// sum stays under 1/n.
-struct BoxDivider {
-    explicit BoxDivider(int radius)
-        : Taps(2 * radius + 1)
-        , Reciprocal((std::uint64_t(1) << 32) / std::uint64_t(Taps) + 1)
-    {
-    }
-    std::uint16_t operator()(std::uint32_t sum) const
-    {
-        return static_cast<std::uint16_t>((std::uint64_t(sum + std::uint32_t(Taps / 2)) * Reciprocal) >> 32);
-    }
-    int Taps;
-    std::uint64_t Reciprocal;
-};
-
-// One box average along a line of n values spaced `step` apart, zeros beyond
-// both ends, from `in` into `out` (distinct).
-void BoxLine(const std::uint16_t* in, std::uint16_t* out, int n, int radius)
+// Box sums along a line of n values, zeros beyond both ends, from `in` into
+// `out` (distinct): out[x] = in[x - radius] + ... + in[x + radius].
+void BoxSumLine(const std::uint32_t* in, std::uint32_t* out, int n, int radius)
 {
-    const BoxDivider divide(radius);
     std::uint32_t sum = 0;
     for (int k = 0; k <= radius && k < n; ++k)
         sum += in[k];
-    for (int x = 0; x < n; ++x) {
-        out[x] = divide(sum);
-        if (x + radius + 1 < n)
-            sum += in[x + radius + 1];
-        if (x - radius >= 0)
+    // Three stretches, so that no step asks which ends it is near.
+    const int addUntil = std::max(0, n - radius - 1);
+    int x = 0;
+    for (; x < std::min(addUntil, radius); ++x) {
+        out[x] = sum;
+        sum += in[x + radius + 1];
+    }
+    for (; x < addUntil; ++x) {
+        out[x] = sum;
+        sum += in[x + radius + 1];
+        sum -= in[x - radius];
+    }
+    for (; x < n; ++x) {
+        out[x] = sum;
+        if (x >= radius)
             sum -= in[x - radius];
     }
 }
 
-// One box average down the columns, fed a row at a time: rows pushed as
-// 0, 1, 2, ... (rows before 0 count as 0) and row k - radius comes out once
-// row k is in, the average of rows k - 2 radius .. k. Only the last
-// 2 radius + 1 rows are kept, so three of these in a chain stream the plane
-// through the cache once instead of three times.
-class ColumnBox {
+// One step of the columns' running sums: the new row comes in (and is kept
+// in `slot`), the sums are given out, and the oldest row leaves them.
+ART_WIDE_LOOP void SlideColumns(const std::uint32_t* __restrict row, const std::uint32_t* __restrict oldest,
+                                std::uint32_t* __restrict sums, std::uint32_t* __restrict out,
+                                std::uint32_t* __restrict slot, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t value = row[x];
+        const std::uint32_t sum = sums[x] + value;
+        out[x] = sum;
+        sums[x] = sum - oldest[x];
+        slot[x] = value;
+    }
+}
+
+// Box sums down the columns, fed a row at a time: rows pushed as 0, 1, 2, ...
+// (rows before 0 count as 0) and row k - radius comes out once row k is in,
+// the sum of rows k - 2 radius .. k. Only the last 2 radius + 1 rows are
+// kept, so three of these in a chain stream the plane through the cache once
+// instead of three times. Every column is worked alike: the loop runs several
+// columns at once.
+class ColumnSum {
 public:
-    ColumnBox(int width, int radius)
+    ColumnSum(int width, int radius)
         : FWidth(width)
         , FRadius(radius)
-        , FDivide(radius)
         , FRing(std::size_t(2 * radius + 1) * std::size_t(width), 0)
         , FSums(std::size_t(width), 0)
         , FOut(std::size_t(width), 0)
@@ -58,34 +70,95 @@ public:
 
     // Takes row k; returns row k - radius (valid until the next push), or
     // null while k < radius.
-    const std::uint16_t* Push(const std::uint16_t* row)
+    const std::uint32_t* Push(const std::uint32_t* row)
     {
         const int taps = 2 * FRadius + 1;
-        std::uint16_t* slot = Slot(FPushed % taps);
-        std::copy(row, row + FWidth, slot);
-        for (int x = 0; x < FWidth; ++x) {
-            FSums[x] += row[x];
-            FOut[x] = FDivide(FSums[x]);
-        }
+        const int width = FWidth;
+        std::uint32_t* __restrict slot = Slot(FPushed % taps);
         // The oldest row leaves the window before the next one comes.
-        const std::uint16_t* oldest = Slot((FPushed + 1) % taps);
-        for (int x = 0; x < FWidth; ++x)
-            FSums[x] -= oldest[x];
-        return FPushed++ >= FRadius ? FOut.data() : nullptr;
+        const std::uint32_t* __restrict oldest = Slot((FPushed + 1) % taps);
+        std::uint32_t* __restrict sums = FSums.data();
+        std::uint32_t* __restrict out = FOut.data();
+        SlideColumns(row, oldest, sums, out, slot, width);
+        return FPushed++ >= FRadius ? out : nullptr;
     }
 
 private:
-    std::uint16_t* Slot(long index) { return FRing.data() + std::size_t(index) * std::size_t(FWidth); }
+    std::uint32_t* Slot(long index) { return FRing.data() + std::size_t(index) * std::size_t(FWidth); }
 
     int FWidth;
     int FRadius;
-    BoxDivider FDivide;
-    std::vector<std::uint16_t> FRing;
+    std::vector<std::uint32_t> FRing;
     std::vector<std::uint32_t> FSums;
-    std::vector<std::uint16_t> FOut;
+    std::vector<std::uint32_t> FOut;
     long FPushed = 0;
 };
+
+// Widening copies: functions of their own so that the compiler knows the
+// two rows apart and copies many values at once.
+ART_WIDE_LOOP void Widen(const std::uint8_t* __restrict from, std::uint32_t* __restrict to, int n)
+{
+    for (int x = 0; x < n; ++x)
+        to[x] = from[x];
+}
+
+ART_WIDE_LOOP void Widen(const std::uint16_t* __restrict from, std::uint32_t* __restrict to, int n)
+{
+    for (int x = 0; x < n; ++x)
+        to[x] = from[x];
+}
+
+// Row sums to sixteenths (the same expression as GlowSixteenths).
+ART_WIDE_LOOP void ToSixteenths(const std::uint32_t* __restrict sums, std::uint16_t* __restrict out, int n, std::uint32_t taps)
+{
+    const float scale = 1.0f / float(2 * taps);
+    for (int x = 0; x < n; ++x)
+        out[x] = static_cast<std::uint16_t>(float(std::int32_t(32 * sums[x] + taps)) * scale);
+}
+
+// Column sums to the glow's coverage: GlowDoubled, then the strength k,
+// (min(255, doubled) * k + 50) / 100 worked as (2 n + 1) / 200 in single
+// precision, exact for every n below 2^16 (the quotient stays at least
+// 1/400 from a whole number, far more than the rounding error).
+ART_WIDE_LOOP void FinishRow(const std::uint32_t* __restrict sums, std::uint8_t* __restrict out, int n, std::uint32_t taps, int k)
+{
+    const float toDoubled = 1.0f / float(16 * taps);
+    for (int x = 0; x < n; ++x) {
+        const int doubled =
+            std::min(static_cast<std::int32_t>(float(std::int32_t(2 * sums[x] + 8 * taps)) * toDoubled), 255);
+        const int scaled = static_cast<std::int32_t>(float(2 * doubled * k + 101) * 0.005f);
+        out[x] = static_cast<std::uint8_t>(std::min(scaled, 255));
+    }
+}
+
+struct BoxPasses {
+    std::vector<int> Radii; // of the passes that do something
+    std::uint32_t Taps = 1; // the product of their tap counts
+};
+
+BoxPasses GlowPasses(int size)
+{
+    BoxPasses passes;
+    for (int pass = 0; pass < 3; ++pass)
+        if (const int radius = GlowBoxRadius(size, pass); radius > 0) {
+            passes.Radii.push_back(radius);
+            passes.Taps *= std::uint32_t(2 * radius + 1);
+        }
+    return passes;
+}
 } // namespace
+
+std::uint16_t GlowSixteenths(std::uint32_t rowSum, std::uint32_t taps)
+{
+    return static_cast<std::uint16_t>(float(std::int32_t(32 * rowSum + taps)) * (1.0f / float(2 * taps)));
+}
+
+std::uint8_t GlowDoubled(std::uint32_t columnSum, std::uint32_t taps)
+{
+    const auto doubled =
+        static_cast<std::int32_t>(float(std::int32_t(2 * columnSum + 8 * taps)) * (1.0f / float(16 * taps)));
+    return static_cast<std::uint8_t>(std::min(doubled, 255));
+}
 
 void GlowMask(const MaskView& mask, int size, int strength)
 {
@@ -93,57 +166,79 @@ void GlowMask(const MaskView& mask, int size, int strength)
     const int H = mask.Height;
     if (W <= 0 || H <= 0 || !mask.Top)
         return;
-    const std::size_t width = static_cast<std::size_t>(W);
-    std::vector<std::uint16_t> line(width), spare(width);
-    const std::vector<std::uint16_t> zeros(width, 0);
+    const BoxPasses passes = GlowPasses(size);
+    const std::size_t width = std::size_t(W);
 
-    // Row k along itself: the three passes while the row is in cache.
-    const auto alongRow = [&](int k) -> const std::uint16_t* {
-        const std::uint8_t* in = mask.Row(k);
-        // An empty row stays empty: the room made round the shape is mostly such rows.
-        if (std::all_of(in, in + W, [](std::uint8_t v) { return v == 0; }))
-            return zeros.data();
-        for (int x = 0; x < W; ++x)
-            line[x] = static_cast<std::uint16_t>(in[x] << 8);
-        for (int pass = 0; pass < 3; ++pass) {
-            const int radius = GlowBoxRadius(size, pass);
-            if (radius == 0)
-                continue;
-            BoxLine(line.data(), spare.data(), W, radius);
-            line.swap(spare);
-        }
-        return line.data();
+    // Down the columns the work goes in strips narrow enough for the three
+    // passes' kept rows to stay in the cache; the plane between the two
+    // directions is kept strip by strip, so that each strip is read in order.
+    constexpr int Strip = 256;
+    const int strips = (W + Strip - 1) / Strip;
+    const std::size_t stripSize = std::size_t(Strip) * std::size_t(H);
+    const auto stripRow = [&](std::uint16_t* plane, int index, int y) {
+        return plane + std::size_t(index) * stripSize + std::size_t(y) * Strip;
     };
 
-    std::vector<ColumnBox> columns;
-    int delay = 0;
-    for (int pass = 0; pass < 3; ++pass)
-        if (const int radius = GlowBoxRadius(size, pass); radius > 0) {
-            columns.emplace_back(W, radius);
-            delay += radius;
+    // Along the rows, then back to sixteenths of a coverage step.
+    // Every entry is written along the rows: no need to clear it first.
+    const auto plane = std::make_unique_for_overwrite<std::uint16_t[]>(stripSize * std::size_t(strips));
+    ParallelRows(H, 16, [&](int firstRow, int endRow) {
+        std::vector<std::uint32_t> line(width), spare(width);
+        for (int y = firstRow; y < endRow; ++y) {
+            const std::uint8_t* in = mask.Row(y);
+            // An empty row stays empty: the room made round the shape is mostly such rows.
+            if (std::all_of(in, in + W, [](std::uint8_t v) { return v == 0; })) {
+                for (int index = 0; index < strips; ++index)
+                    std::memset(stripRow(plane.get(), index, y), 0, Strip * sizeof(std::uint16_t));
+                continue;
+            }
+            Widen(in, line.data(), W);
+            for (const int radius : passes.Radii) {
+                BoxSumLine(line.data(), spare.data(), W, radius);
+                line.swap(spare);
+            }
+            for (int index = 0; index < strips; ++index)
+                ToSixteenths(line.data() + std::size_t(index) * Strip, stripRow(plane.get(), index, y),
+                             std::min(Strip, W - index * Strip), passes.Taps);
         }
+    });
 
+    // Down the columns, a row at a time. The row finished (k - delay) is
+    // never one still to be read, so it is written in place.
     const int k = std::max(strength, 0);
-    // Row k goes in once every row it reaches has been read: the row written
-    // (k - delay) is never one still to be read.
-    for (int in = 0; in < H + delay; ++in) {
-        const std::uint16_t* row = in < H ? alongRow(in) : zeros.data();
-        int at = in;
-        for (ColumnBox& box : columns) {
-            row = box.Push(row);
-            at -= box.Radius();
-            if (!row)
-                break;
-            // Each pass sees the plane's H rows only: below it, zeros.
-            if (at >= H)
-                row = zeros.data();
+    ParallelRows(strips, 1, [&](int firstStrip, int endStrip) {
+        std::vector<std::uint32_t> line(std::size_t(std::min(W, Strip)));
+        const std::vector<std::uint32_t> zeros(line.size(), 0);
+        for (int index = firstStrip; index < endStrip; ++index) {
+            const int left = index * Strip;
+            const int strip = std::min(Strip, W - left);
+            std::vector<ColumnSum> columns;
+            int delay = 0;
+            for (const int radius : passes.Radii) {
+                columns.emplace_back(strip, radius);
+                delay += radius;
+            }
+            for (int in = 0; in < H + delay; ++in) {
+                const std::uint32_t* row = zeros.data();
+                if (in < H) {
+                    const std::uint16_t* source = stripRow(plane.get(), index, in);
+                    Widen(source, line.data(), strip);
+                    row = line.data();
+                }
+                int at = in;
+                for (ColumnSum& box : columns) {
+                    row = box.Push(row);
+                    at -= box.Radius();
+                    if (!row)
+                        break;
+                    // Each pass sees the plane's H rows only: below it, zeros.
+                    if (at >= H)
+                        row = zeros.data();
+                }
+                if (!row || at < 0 || at >= H)
+                    continue;
+                FinishRow(row, mask.Row(at) + left, strip, passes.Taps, k);
+            }
         }
-        if (!row || at < 0 || at >= H)
-            continue;
-        std::uint8_t* out = mask.Row(at);
-        for (int x = 0; x < W; ++x) {
-            const int doubled = std::min(255, (2 * int(row[x]) + 128) >> 8);
-            out[x] = static_cast<std::uint8_t>(std::min(255, (doubled * k + 50) / 100));
-        }
-    }
+    });
 }

@@ -1,5 +1,7 @@
 #include "artfont/ArtInk.h"
 
+#include "artfont/ArtParallel.h"
+
 #include <cstring>
 
 InkSpan RowInk(const std::uint8_t* row, int width)
@@ -35,7 +37,9 @@ InkSpan RowInk(const std::uint8_t* row, int width)
 std::vector<InkSpan> MaskInk(const MaskView& mask)
 {
     std::vector<InkSpan> spans(std::size_t(std::max(mask.Height, 0)));
-    for (int r = 0; r < mask.Height; ++r)
-        spans[std::size_t(r)] = RowInk(mask.Row(r), mask.Width);
+    ParallelRows(mask.Height, 64, [&](int begin, int end) {
+        for (int r = begin; r < end; ++r)
+            spans[std::size_t(r)] = RowInk(mask.Row(r), mask.Width);
+    });
     return spans;
 }

@@ -261,6 +261,11 @@ std::uint8_t* TArtMask::BufferLine(int row, std::uint8_t* buffer) const
     return buffer + std::ptrdiff_t(FHeight - 1 - row) * FRowSize;
 }
 
+const std::uint8_t* TArtMask::BufferLine(int row, const std::uint8_t* buffer) const
+{
+    return buffer + std::ptrdiff_t(FHeight - 1 - row) * FRowSize;
+}
+
 MaskView TArtMask::View()
 {
     if (FBits.empty() || FWidth <= 0 || FHeight <= 0)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class TArtFont;
+struct InkSpan;
 
 // The process-wide grey palette (entry i is grey level i, version 0x300) of
 // which every scratch raster gets a copy.
@@ -44,12 +45,17 @@ public:
     const std::uint8_t* ScanLine(int row) const;
     // The same row in another buffer of this mask's shape (no range check).
     std::uint8_t* BufferLine(int row, std::uint8_t* buffer) const;
+    const std::uint8_t* BufferLine(int row, const std::uint8_t* buffer) const;
     // Rows of the mask as a top-down view (negative stride).
     MaskView View();
 
     // Filters, in place (ArtMaskFilters.cpp).
     void Outline();
     void Blur(std::uint8_t strength);
+    // The outline across `step` pixels and the blur over a box of `taps` x
+    // `taps` (Outline and Blur are step 1 and 5 taps; ArtScaledFilters.h).
+    void OutlineWithStep(int step);
+    void BlurWithTaps(std::uint8_t strength, int taps);
     void Spray(std::int32_t range);
     void FlipHorz();
     void FlipVert();
@@ -89,8 +95,15 @@ private:
         std::int32_t ScanSize = 0;
     };
     void Rasterise(const TString& text, const TLogFont& font, const TSize& extent, const TPoint& origin);
+    // Runs filter(source, dest) with dest the spare buffer, then makes dest
+    // the mask; `ink` holds the ink of every row of the unfiltered mask.
+    template <class Filter>
+    void FilterIntoSpare(const std::vector<InkSpan>& ink, Filter&& filter);
 
     std::vector<std::uint8_t> FBits;
+    // Scratch of the mask's size that the filters write into, kept between
+    // renders (no new pages to touch each time) and all zero between filters.
+    std::vector<std::uint8_t> FSpare;
     std::int32_t FHeight = 0;
     std::int32_t FWidth = 0;
     std::int32_t FScanSize = 0;

@@ -1,10 +1,11 @@
-// The mask filters: outline, 5 x 5 box blur mixed by a strength, random spray
-// and the two mirrors. Each works in place on the mask's FWidth x FHeight
-// pixels and keeps its temporary buffer only for the call; a buffer that cannot
-// be allocated fails before the mask is changed.
+// The mask filters: outline, box blur mixed by a strength, random spray and
+// the two mirrors, on the mask's FWidth x FHeight pixels. Outline and blur
+// write the filtered mask into the kept spare buffer, row bands on the pool
+// (ArtParallel.h), and swap it in; a failure leaves the mask as it was.
 #include "artfont/ArtMask.h"
 
 #include "artfont/ArtInk.h"
+#include "artfont/ArtParallel.h"
 
 #include "platform/Random.h"
 
@@ -23,101 +24,180 @@ std::uint8_t BlurFactor(std::uint8_t strength)
     return static_cast<std::uint8_t>(RoundHalfEven(double(unsigned(strength) * 255u) / 100.0));
 }
 
-void TArtMask::Outline()
+void TArtMask::Outline() { OutlineWithStep(1); }
+
+void TArtMask::Blur(std::uint8_t strength) { BlurWithTaps(strength, 5); }
+
+template <class Filter>
+void TArtMask::FilterIntoSpare(const std::vector<InkSpan>& ink, Filter&& filter)
 {
-    if (FWidth <= 2 || FHeight <= 2 || FBits.empty())
-        return;
-    const std::vector<InkSpan> ink = MaskInk(View());
-    const std::vector<std::uint8_t> copy = FBits;
-    std::uint8_t* source = const_cast<std::uint8_t*>(copy.data());
-    for (int r = 1; r <= FHeight - 2; ++r) {
-        // Away from ink all four differences are zero, as is the pixel.
-        const InkSpan near = ink[r - 1].Join(ink[r]).Join(ink[r + 1]).Grown(1, FWidth);
-        if (near.Empty())
-            continue;
-        const std::uint8_t* U = BufferLine(r - 1, source);
-        const std::uint8_t* M = BufferLine(r, source);
-        const std::uint8_t* D = BufferLine(r + 1, source);
-        std::uint8_t* out = ScanLine(r);
-        const int last = std::min(near.Last, FWidth - 2);
-        for (int c = std::max(near.First, 1); c <= last; ++c) {
-            const int sum = std::abs(D[c] - U[c]) + std::abs(M[c + 1] - M[c - 1]) + std::abs(D[c - 1] - U[c + 1]) +
-                            std::abs(D[c + 1] - U[c - 1]);
-            out[c] = static_cast<std::uint8_t>(sum >> 2);
+    // The spare is all zero between filters, so a filter writes only the
+    // pixels that may be non-zero. Resizing keeps that: new bytes are zero.
+    FSpare.resize(FBits.size());
+    struct ClearIfUnfinished {
+        std::vector<std::uint8_t>& spare;
+        bool finished = false;
+        ~ClearIfUnfinished()
+        {
+            if (!finished)
+                std::fill(spare.begin(), spare.end(), std::uint8_t(0));
         }
-    }
+    } guard{FSpare};
+    filter(static_cast<const std::uint8_t*>(FBits.data()), FSpare.data());
+    guard.finished = true;
+    std::swap(FBits, FSpare);
+    // The unfiltered mask held ink only within `ink`: clearing that leaves
+    // the spare all zero again.
+    std::uint8_t* spare = FSpare.data();
+    ParallelRows(FHeight, 64, [&](int begin, int end) {
+        for (int r = begin; r < end; ++r)
+            if (const InkSpan span = ink[std::size_t(r)]; !span.Empty())
+                std::memset(BufferLine(r, spare) + span.First, 0, std::size_t(span.Last - span.First + 1));
+    });
 }
 
-// The 5 x 5 box takes the rows and columns i-2..i+2, each clamped into the mask,
-// so taps beyond an edge repeat the edge pixel. The box sum is computed
-// separably with running sums: the same 25 taps give the same integer.
-void TArtMask::Blur(std::uint8_t strength)
+// The four differences across `step` pixels, averaged: rows and columns
+// within `step` of an edge keep their value. Away from ink (within `step`
+// of it, in the three rows read) all four differences are zero, as is the
+// pixel, so only the columns near ink are worked out.
+void TArtMask::OutlineWithStep(int step)
 {
-    if (FWidth <= 0 || FHeight <= 0 || FBits.empty())
+    step = std::max(step, 1);
+    if (FWidth <= 2 * step || FHeight <= 2 * step || FBits.empty())
         return;
     const int W = FWidth;
     const int H = FHeight;
-    // Every sum is zero more than two columns (rows) away from ink, and a
-    // zero pixel mixed with a zero box stays zero: only what lies within
-    // reach of ink is summed and written.
-    std::vector<InkSpan> reach = MaskInk(View());
-    for (InkSpan& span : reach)
-        span = span.Grown(2, W);
-    // Horizontal 5-tap sums of every row (at most 1275 each), from the unfiltered mask.
-    std::vector<std::uint16_t> rowSums(std::size_t(W) * std::size_t(H));
-    for (int r = 0; r < H; ++r) {
-        const InkSpan span = reach[std::size_t(r)];
-        if (span.Empty())
-            continue;
-        const std::uint8_t* row = ScanLine(r);
-        std::uint16_t* sums = rowSums.data() + std::size_t(r) * W;
-        unsigned s = 0;
-        for (int k = -2; k <= 2; ++k)
-            s += row[Clamp(std::int64_t(span.First) + k, 0, W - 1)];
-        sums[span.First] = static_cast<std::uint16_t>(s);
-        for (int c = span.First + 1; c <= span.Last; ++c) {
-            s += row[std::min(c + 2, W - 1)];
-            s -= row[std::max(c - 3, 0)];
-            sums[c] = static_cast<std::uint16_t>(s);
-        }
-    }
-
-    const std::uint8_t K = BlurFactor(strength);
-    std::vector<unsigned> boxSums(W, 0);
-    const auto clampRow = [&](int r) { return Clamp(r, 0, H - 1); };
-    const auto rowAt = [&](int r) { return rowSums.data() + std::size_t(clampRow(r)) * W; };
-    for (int k = -2; k <= 2; ++k) {
-        const std::uint16_t* sums = rowAt(k);
-        for (int c = 0; c < W; ++c)
-            boxSums[c] += sums[c];
-    }
-    for (int r = 0; r < H; ++r) {
-        if (r > 0) {
-            const InkSpan addedSpan = reach[std::size_t(clampRow(r + 2))];
-            const InkSpan removedSpan = reach[std::size_t(clampRow(r - 3))];
-            const std::uint16_t* added = rowAt(r + 2);
-            const std::uint16_t* removed = rowAt(r - 3);
-            for (int c = addedSpan.First; c <= addedSpan.Last; ++c)
-                boxSums[c] += added[c];
-            for (int c = removedSpan.First; c <= removedSpan.Last; ++c)
-                boxSums[c] -= removed[c];
-        }
-        InkSpan box;
-        for (int k = -2; k <= 2; ++k)
-            box = box.Join(reach[std::size_t(clampRow(r + k))]);
-        std::uint8_t* out = ScanLine(r);
-        for (int c = box.First; c <= box.Last; ++c) {
-            const int n = static_cast<int>((boxSums[c] + 12) / 25); // sum / 25 rounded; no ties occur
-            if (K == 255) {
-                out[c] = static_cast<std::uint8_t>(n);
-            } else {
-                const int old = out[c];
-                // Arithmetic shift: rounds toward minus infinity, so the result
-                // stays between old and n.
-                out[c] = static_cast<std::uint8_t>(old + ((std::int64_t(n - old) * K) >> 8));
+    const std::vector<InkSpan> ink = MaskInk(View());
+    FilterIntoSpare(ink, [&](const std::uint8_t* source, std::uint8_t* dest) {
+        ParallelRows(H, 16, [&](int begin, int end) {
+            for (int r = begin; r < end; ++r) {
+                const InkSpan own = ink[std::size_t(r)];
+                std::uint8_t* out = BufferLine(r, dest);
+                const std::uint8_t* M = BufferLine(r, source);
+                if (!own.Empty())
+                    std::memcpy(out + own.First, M + own.First, std::size_t(own.Last - own.First + 1));
+                if (r < step || r > H - 1 - step)
+                    continue;
+                const InkSpan near =
+                    ink[std::size_t(r - step)].Join(own).Join(ink[std::size_t(r + step)]).Grown(step, W);
+                if (near.Empty())
+                    continue;
+                const std::uint8_t* U = BufferLine(r - step, source);
+                const std::uint8_t* D = BufferLine(r + step, source);
+                const int last = std::min(near.Last, W - 1 - step);
+                for (int c = std::max(near.First, step); c <= last; ++c) {
+                    const int sum = std::abs(D[c] - U[c]) + std::abs(M[c + step] - M[c - step]) +
+                                    std::abs(D[c - step] - U[c + step]) + std::abs(D[c + step] - U[c - step]);
+                    out[c] = static_cast<std::uint8_t>(sum >> 2);
+                }
             }
+        });
+    });
+}
+
+namespace {
+// The box blur of rows [begin, end) of `source` into `dest`: a box of
+// (before + 1 + after) taps each way, rows and columns clamped into the mask,
+// mixed with the unblurred pixel by K. Horizontal sums are made only within
+// each row's reach (every sum beyond it is zero) and kept for the last
+// taps + 1 rows; the running vertical sums add and drop whole rows' reaches.
+template <class BoxSum>
+void BlurRows(const TArtMask& mask, const std::uint8_t* source, std::uint8_t* dest, const std::vector<InkSpan>& reach,
+              int before, int after, std::uint8_t K, int begin, int end)
+{
+    const int W = mask.Width();
+    const int H = mask.Height();
+    const int taps = before + 1 + after;
+    const BoxSum area = BoxSum(taps) * BoxSum(taps);
+    const int ringRows = taps + 1;
+    std::vector<std::uint32_t> ring(std::size_t(ringRows) * std::size_t(W));
+    std::vector<BoxSum> box(std::size_t(W), 0);
+    const int ringBase = begin - before - 1; // the lowest row ever kept
+    const auto clampRow = [H](int q) { return std::clamp(q, 0, H - 1); };
+    const auto spanOf = [&](int q) { return reach[std::size_t(clampRow(q))]; };
+    const auto sumsOf = [&](int q) { return ring.data() + std::size_t((q - ringBase) % ringRows) * std::size_t(W); };
+    const auto makeSums = [&](int q) {
+        const InkSpan span = spanOf(q);
+        if (span.Empty())
+            return;
+        const std::uint8_t* row = mask.BufferLine(clampRow(q), source);
+        std::uint32_t* sums = sumsOf(q);
+        std::uint32_t s = 0;
+        for (int k = -before; k <= after; ++k)
+            s += row[Clamp(std::int64_t(span.First) + k, 0, W - 1)];
+        sums[span.First] = s;
+        for (int c = span.First + 1; c <= span.Last; ++c) {
+            s += row[std::min(c + after, W - 1)];
+            s -= row[std::max(c - 1 - before, 0)];
+            sums[c] = s;
+        }
+    };
+    const auto addRow = [&](int q) {
+        const InkSpan span = spanOf(q);
+        const std::uint32_t* sums = sumsOf(q);
+        for (int c = span.First; c <= span.Last; ++c)
+            box[std::size_t(c)] += sums[c];
+    };
+    const auto dropRow = [&](int q) {
+        const InkSpan span = spanOf(q);
+        const std::uint32_t* sums = sumsOf(q);
+        for (int c = span.First; c <= span.Last; ++c)
+            box[std::size_t(c)] -= sums[c];
+    };
+    for (int q = begin - before; q <= begin + after; ++q) {
+        makeSums(q);
+        addRow(q);
+    }
+    for (int r = begin; r < end; ++r) {
+        if (r > begin) {
+            makeSums(r + after);
+            addRow(r + after);
+            dropRow(r - 1 - before);
+        }
+        // A zero pixel mixed with a zero box stays zero: only the columns
+        // within reach of some row of the box are written.
+        InkSpan near;
+        for (int q = r - before; q <= r + after; ++q)
+            near = near.Join(spanOf(q));
+        const std::uint8_t* in = mask.BufferLine(r, source);
+        std::uint8_t* out = mask.BufferLine(r, dest);
+        for (int c = near.First; c <= near.Last; ++c) {
+            const int n = static_cast<int>((box[std::size_t(c)] + area / 2) / area); // no ties occur at 5 x 5
+            const int old = in[c];
+            // Arithmetic shift: rounds toward minus infinity, so the result
+            // stays between old and n.
+            out[c] = K == 255 ? static_cast<std::uint8_t>(n)
+                              : static_cast<std::uint8_t>(old + ((std::int64_t(n - old) * K) >> 8));
         }
     }
+}
+} // namespace
+
+// The box sum is computed separably with running sums: the same taps give
+// the same integer as summing the box pixel by pixel.
+void TArtMask::BlurWithTaps(std::uint8_t strength, int taps)
+{
+    if (FWidth <= 0 || FHeight <= 0 || FBits.empty())
+        return;
+    taps = std::max(taps, 1);
+    // Taps before and after the centre; an even box leans one pixel forward.
+    const int before = (taps - 1) / 2;
+    const int after = taps - 1 - before;
+    const std::vector<InkSpan> ink = MaskInk(View());
+    std::vector<InkSpan> reach(ink.size());
+    for (std::size_t r = 0; r < ink.size(); ++r)
+        reach[r] = ink[r].Grown(std::max(before, after), FWidth);
+    const std::uint8_t K = BlurFactor(strength);
+    // Up to 64 x 64 taps the box sum fits 32 bits (255 x 4096).
+    const bool narrow = taps <= 64;
+    FilterIntoSpare(ink, [&](const std::uint8_t* source, std::uint8_t* dest) {
+        ParallelRows(FHeight, 16, [&](int begin, int end) {
+            if (narrow)
+                BlurRows<std::uint32_t>(*this, source, dest, reach, before, after, K, begin, end);
+            else
+                BlurRows<std::uint64_t>(*this, source, dest, reach, before, after, K, begin, end);
+        });
+    });
 }
 
 // Every pixel takes the value of a pixel at most `range` away in each

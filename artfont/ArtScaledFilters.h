@@ -10,8 +10,9 @@
 //   blur     a box of `taps` x `taps` pixels (5 x 5 at 1x) in place of the
 //            5 x 5 box, mixed with the unblurred mask by the same strength.
 //            Averaged down by s, a box of 5s taps is the 1x box of 5.
-// Edges repeat the edge pixel, as the 1x filters do. Both work in place on the
-// mask's Width x Height bytes; the temporary buffers live only for the call.
+// Edges repeat the edge pixel, as the 1x filters do. Both work on the mask's
+// Width x Height bytes (TArtMask::OutlineWithStep and BlurWithTaps, which the
+// 1x filters share).
 #pragma once
 
 #include <cstdint>

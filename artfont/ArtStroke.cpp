@@ -1,50 +1,87 @@
 #include "artfont/ArtStroke.h"
 
+#include "artfont/ArtParallel.h"
+#include "artfont/ArtWideLoops.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
 constexpr std::uint8_t InsideThreshold = 128;
 constexpr std::int16_t NoOffset = INT16_MIN;
 
+// One row of the sweep down: `at` and `atCover` hold, per column, the last
+// inside pixel seen above (or on) row y and its coverage. Parameters rather
+// than locals, so that the compiler knows no two arrays overlap and runs
+// many columns at once.
+ART_WIDE_LOOP void SweepDown(const std::uint8_t* __restrict row, int* __restrict at, std::uint8_t* __restrict atCover,
+               std::int16_t* __restrict out, std::uint8_t* __restrict cover, int first, int end, int y, int reach)
+{
+    for (int x = first; x < end; ++x) {
+        const std::uint8_t value = row[x];
+        const int lastAt = at[x];
+        const std::uint8_t lastCover = atCover[x];
+        const bool inside = value >= InsideThreshold;
+        const int nearestAt = inside ? y : lastAt;
+        const std::uint8_t nearestCover = inside ? value : lastCover;
+        at[x] = nearestAt;
+        atCover[x] = nearestCover;
+        const bool near = y - nearestAt <= reach;
+        out[x] = near ? static_cast<std::int16_t>(nearestAt - y) : NoOffset;
+        cover[x] = near ? nearestCover : 0;
+    }
+}
+
+// One row of the sweep up, with the first inside pixel seen below (or on)
+// row y: it replaces the one above only when strictly nearer.
+ART_WIDE_LOOP void SweepUp(const std::uint8_t* __restrict row, int* __restrict at, std::uint8_t* __restrict atCover,
+             std::int16_t* __restrict out, std::uint8_t* __restrict cover, int first, int end, int y, int reach)
+{
+    for (int x = first; x < end; ++x) {
+        const std::uint8_t value = row[x];
+        const int lastAt = at[x];
+        const std::uint8_t lastCover = atCover[x];
+        const int above = out[x];
+        const std::uint8_t aboveCover = cover[x];
+        const bool inside = value >= InsideThreshold;
+        const int nearestAt = inside ? y : lastAt;
+        const std::uint8_t nearestCover = inside ? value : lastCover;
+        at[x] = nearestAt;
+        atCover[x] = nearestCover;
+        const int below = nearestAt - y;
+        const bool wins = (below <= reach) & ((above == NoOffset) | (below < -above));
+        out[x] = static_cast<std::int16_t>(wins ? below : above);
+        cover[x] = wins ? nearestCover : aboveCover;
+    }
+}
+
 // For every pixel, the signed row offset of the nearest inside pixel in its
 // own column (ties: the upper one) and that pixel's coverage; NoOffset when
 // there is none within `reach` rows (such a pixel is farther than reach
 // anyway, and the rule gives it 0). Two sweeps a row at a time, so the image
 // is read in memory order.
-void NearestInColumns(const MaskView& mask, int reach, std::vector<std::int16_t>& offset,
-                      std::vector<std::uint8_t>& coverage)
+void NearestInColumns(const MaskView& mask, int reach, std::int16_t* offset, std::uint8_t* coverage)
 {
     const int W = mask.Width;
     const int H = mask.Height;
-    constexpr int None = -1;
-    std::vector<int> last(static_cast<std::size_t>(W), None);
-    for (int y = 0; y < H; ++y) {
-        const std::uint8_t* row = mask.Row(y);
-        std::int16_t* out = offset.data() + std::size_t(y) * W;
-        for (int x = 0; x < W; ++x) {
-            if (row[x] >= InsideThreshold)
-                last[x] = y;
-            out[x] = last[x] != None && y - last[x] <= reach ? static_cast<std::int16_t>(last[x] - y) : NoOffset;
-        }
-    }
-    std::fill(last.begin(), last.end(), None);
-    for (int y = H - 1; y >= 0; --y) {
-        const std::uint8_t* row = mask.Row(y);
-        std::int16_t* out = offset.data() + std::size_t(y) * W;
-        std::uint8_t* cover = coverage.data() + std::size_t(y) * W;
-        for (int x = 0; x < W; ++x) {
-            if (row[x] >= InsideThreshold)
-                last[x] = y;
-            // The one below wins only when strictly nearer than the one above.
-            if (last[x] != None && last[x] - y <= reach && (out[x] == NoOffset || last[x] - y < -out[x]))
-                out[x] = static_cast<std::int16_t>(last[x] - y);
-            cover[x] = out[x] == NoOffset ? 0 : mask.Row(y + out[x])[x];
-        }
-    }
+    // Far enough that no row is within reach of it, near enough not to overflow.
+    constexpr int Never = INT32_MAX / 4;
+    std::vector<int> seenAt(std::size_t(W), -Never);
+    std::vector<std::uint8_t> seenCover(std::size_t(W), 0);
+    // Columns are independent: each thread sweeps a band of them.
+    ParallelRows(W, 256, [&](int first, int end) {
+        for (int y = 0; y < H; ++y)
+            SweepDown(mask.Row(y), seenAt.data(), seenCover.data(), offset + std::size_t(y) * W,
+                      coverage + std::size_t(y) * W, first, end, y, reach);
+        std::fill(seenAt.begin() + first, seenAt.begin() + end, Never);
+        for (int y = H - 1; y >= 0; --y)
+            SweepUp(mask.Row(y), seenAt.data(), seenCover.data(), offset + std::size_t(y) * W,
+                    coverage + std::size_t(y) * W, first, end, y, reach);
+    });
 }
 
 // Lower envelope of the parabolas (x - v)^2 + f(v) over the columns v that
@@ -53,6 +90,11 @@ void NearestInColumns(const MaskView& mask, int reach, std::vector<std::int16_t>
 // intersection stays on the left parabola, and a parabola that is least only
 // at a point where its left neighbour ties is dropped. Intersections are kept
 // as exact fractions and compared by cross-multiplying.
+//
+// An inside column flanked by inside columns (f = 0 on both sides, or the
+// mask's edge) is left out: each neighbour is strictly nearer to every other
+// pixel, so it could only be least at its own pixel, which is inside and is
+// answered without asking.
 class ParabolaEnvelope {
 public:
     explicit ParabolaEnvelope(int width)
@@ -63,40 +105,50 @@ public:
     }
 
     // f[v] < 0 marks a column without a candidate. Returns false when no
-    // column has one.
-    bool Build(const std::int64_t* f, int width)
+    // column is kept.
+    bool Build(const std::int32_t* f, int width)
     {
-        FCount = 0;
+        int* __restrict columns = FColumns.data();
+        std::int64_t* __restrict numerators = FNumerators.data();
+        std::int64_t* __restrict denominators = FDenominators.data();
+        int count = 0;
         for (int v = 0; v < width; ++v) {
-            if (f[v] < 0)
+            const std::int64_t fv = f[v];
+            if (fv < 0)
                 continue;
+            if (fv == 0 && (v == 0 || f[v - 1] == 0) && (v + 1 == width || f[v + 1] == 0))
+                continue;
+            const std::int64_t lifted = fv + std::int64_t(v) * v;
             std::int64_t num = 0, den = 1;
-            while (FCount > 0) {
-                const int u = FColumns[FCount - 1];
-                num = (f[v] + std::int64_t(v) * v) - (f[u] + std::int64_t(u) * u);
+            while (count > 0) {
+                const int u = columns[count - 1];
+                num = lifted - (f[u] + std::int64_t(u) * u);
                 den = 2 * std::int64_t(v - u);
                 // The first entry starts at minus infinity and is never dropped
                 // for a tie-free reason: compare only with finite starts.
-                if (FCount > 1 && num * FDenominators[FCount - 1] <= FNumerators[FCount - 1] * den)
-                    --FCount;
+                if (count > 1 && num * denominators[count - 1] <= numerators[count - 1] * den)
+                    --count;
                 else
                     break;
             }
-            FColumns[FCount] = v;
-            FNumerators[FCount] = num;
-            FDenominators[FCount] = den;
-            ++FCount;
+            columns[count] = v;
+            numerators[count] = num;
+            denominators[count] = den;
+            ++count;
         }
-        return FCount > 0;
+        FCount = count;
+        FAt = 0;
+        return count > 0;
     }
 
     // Queries must come in increasing x.
-    void Rewind() { FAt = 0; }
     int Nearest(int x)
     {
-        while (FAt + 1 < FCount && FNumerators[FAt + 1] < std::int64_t(x) * FDenominators[FAt + 1])
-            ++FAt;
-        return FColumns[FAt];
+        int at = FAt;
+        while (at + 1 < FCount && FNumerators[at + 1] < std::int64_t(x) * FDenominators[at + 1])
+            ++at;
+        FAt = at;
+        return FColumns[at];
     }
 
 private:
@@ -105,6 +157,92 @@ private:
     std::vector<std::int64_t> FDenominators;
     int FCount = 0;
     int FAt = 0;
+};
+
+// The pass along the rows, with the scratch space of one thread.
+//
+// Most pixels need no nearest inside pixel: one within width - 1 pixels
+// straight up, down, left or right already makes the rule's 255. Only the
+// others are asked of the envelope, which is built over just the columns
+// that can hold their nearest (within reach of them: a pixel farther than
+// that gets 0 whichever is nearest), so its cost follows the band's edges
+// rather than the row's length.
+class StrokeRows {
+public:
+    StrokeRows(int rowWidth, int width)
+        : FWidth(rowWidth)
+        , FStroke(width)
+        , FReach(std::min(width + 1, int(INT16_MAX)))
+        , FFar(std::int64_t(FReach) * FReach)
+        , FNear(std::uint32_t(width - 1) * std::uint32_t(width - 1))
+        , FEnvelope(rowWidth)
+        , FSquared(std::size_t(rowWidth))
+        , FNearLeft(std::size_t(rowWidth))
+        , FPending(std::size_t(rowWidth))
+    {
+    }
+
+    void Stroke(std::uint8_t* out, const std::int16_t* dy, const std::uint8_t* cover)
+    {
+        const int W = FWidth;
+        const int span = FStroke - 1;
+        constexpr int Never = INT32_MAX / 4;
+        std::int32_t* f = FSquared.data();
+        std::uint8_t* nearLeft = FNearLeft.data();
+        int* pending = FPending.data();
+        // Along the row: the squared distance up or down to the column's
+        // nearest inside pixel (f, -1 for none in reach), and whether an inside
+        // pixel (f = 0) lies within width - 1 to the left.
+        int last = -Never;
+        for (int x = 0; x < W; ++x) {
+            const int d = dy[x];
+            const std::int32_t fx = d == NoOffset ? -1 : d * d;
+            f[x] = fx;
+            last = fx == 0 ? x : last;
+            nearLeft[x] = x - last <= span;
+        }
+        // Back along it, the same to the right; what is settled gets its 255,
+        // and the rest waits (in reverse order) for the envelope.
+        int next = Never;
+        int count = 0;
+        for (int x = W - 1; x >= 0; --x) {
+            const std::int32_t fx = f[x];
+            next = fx == 0 ? x : next;
+            const bool settled = out[x] == 255 || nearLeft[x] || next - x <= span || std::uint32_t(fx) <= FNear;
+            out[x] = settled ? 255 : out[x];
+            pending[count] = x;
+            count += settled ? 0 : 1;
+        }
+        std::reverse(pending, pending + count);
+        // Pending pixels close together share one envelope.
+        for (int i = 0; i < count;) {
+            int j = i + 1;
+            while (j < count && pending[j] - pending[j - 1] <= 2 * FReach)
+                ++j;
+            const int lo = std::max(pending[i] - FReach, 0);
+            const int hi = std::min(pending[j - 1] + FReach, W - 1);
+            if (FEnvelope.Build(f + lo, hi - lo + 1))
+                for (int k = i; k < j; ++k) {
+                    const int x = pending[k];
+                    const int v = lo + FEnvelope.Nearest(x - lo);
+                    const std::int64_t d2 = std::int64_t(x - v) * (x - v) + f[v];
+                    if (d2 <= FFar)
+                        out[x] = d2 <= FNear ? 255 : std::max(out[x], StrokeCoverage(FStroke, cover[v], d2));
+                }
+            i = j;
+        }
+    }
+
+private:
+    int FWidth;
+    int FStroke;
+    int FReach;
+    std::int64_t FFar;
+    std::uint32_t FNear;
+    ParabolaEnvelope FEnvelope;
+    std::vector<std::int32_t> FSquared;
+    std::vector<std::uint8_t> FNearLeft;
+    std::vector<int> FPending;
 };
 } // namespace
 
@@ -123,30 +261,16 @@ void StrokeMask(const MaskView& mask, int width)
     // Beyond width + 1 the rule gives 0; within width - 1 it gives 255 (the
     // nearest inside pixel has coverage of at least one half).
     const int reach = std::min(width + 1, int(INT16_MAX));
-    const std::int64_t far = std::int64_t(reach) * reach;
-    const std::int64_t near = std::int64_t(width - 1) * (width - 1);
     const std::size_t pixels = std::size_t(W) * std::size_t(H);
-    std::vector<std::int16_t> offset(pixels);
-    std::vector<std::uint8_t> coverage(pixels);
-    NearestInColumns(mask, reach, offset, coverage);
+    // Every entry is written by the sweeps: no need to clear them first.
+    const auto offset = std::make_unique_for_overwrite<std::int16_t[]>(pixels);
+    const auto coverage = std::make_unique_for_overwrite<std::uint8_t[]>(pixels);
+    NearestInColumns(mask, reach, offset.get(), coverage.get());
 
-    ParabolaEnvelope envelope(W);
-    std::vector<std::int64_t> f(static_cast<std::size_t>(W));
-    for (int y = 0; y < H; ++y) {
-        const std::int16_t* dy = offset.data() + std::size_t(y) * W;
-        const std::uint8_t* cover = coverage.data() + std::size_t(y) * W;
-        for (int x = 0; x < W; ++x)
-            f[x] = dy[x] == NoOffset ? -1 : std::int64_t(dy[x]) * dy[x];
-        if (!envelope.Build(f.data(), W))
-            continue;
-        envelope.Rewind();
-        std::uint8_t* out = mask.Row(y);
-        for (int x = 0; x < W; ++x) {
-            const int v = envelope.Nearest(x);
-            const std::int64_t d2 = std::int64_t(x - v) * (x - v) + f[v];
-            if (d2 > far || out[x] == 255)
-                continue;
-            out[x] = d2 <= near ? 255 : std::max(out[x], StrokeCoverage(width, cover[v], d2));
-        }
-    }
+    // Rows are independent once the columns are done: each thread works its own.
+    ParallelRows(H, 8, [&](int firstRow, int endRow) {
+        StrokeRows rows(W, width);
+        for (int y = firstRow; y < endRow; ++y)
+            rows.Stroke(mask.Row(y), offset.get() + std::size_t(y) * W, coverage.get() + std::size_t(y) * W);
+    });
 }

@@ -42,24 +42,27 @@ constexpr JumpTable MakeJumpTable()
 constexpr JumpTable Jumps = MakeJumpTable();
 } // namespace
 
-void SkipDraws(std::uint64_t count)
+std::uint32_t SeedAfter(std::uint32_t seed, std::uint64_t count)
 {
-    std::uint32_t seed = random_detail::Seed;
     // Powers of one step commute, so the order of the bits does not matter.
     for (int k = 0; count != 0; ++k, count >>= 1)
         if (count & 1u)
             seed = Jumps.Power[k].Mul * seed + Jumps.Power[k].Add;
-    random_detail::Seed = seed;
+    return seed;
 }
 
-void NextSeeds(std::uint32_t* seeds, std::size_t count)
+void SkipDraws(std::uint64_t count) { random_detail::Seed = SeedAfter(random_detail::Seed, count); }
+
+void NextSeeds(std::uint32_t* seeds, std::size_t count) { NextSeedsFrom(random_detail::Seed, seeds, count); }
+
+void NextSeedsFrom(std::uint32_t& from, std::uint32_t* seeds, std::size_t count)
 {
     if (count == 0)
         return;
     // The first eight seeds one after the other, then eight lanes each
     // stepping eight draws at a time.
     std::uint32_t lanes[Lanes];
-    std::uint32_t seed = random_detail::Seed;
+    std::uint32_t seed = from;
     for (int j = 0; j < Lanes; ++j) {
         seed = seed * Multiplier + 1u;
         lanes[j] = seed;
@@ -75,5 +78,5 @@ void NextSeeds(std::uint32_t* seeds, std::size_t count)
     }
     for (int j = 0; i < count; ++i, ++j)
         seeds[i] = lanes[j];
-    random_detail::Seed = seeds[count - 1];
+    from = seeds[count - 1];
 }

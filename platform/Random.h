@@ -40,6 +40,12 @@ void NextSeeds(std::uint32_t* seeds, std::size_t count);
 // of Random would leave.
 void SkipDraws(std::uint64_t count);
 
+// The same two steps on a seed of the caller's own, leaving the process-wide
+// generator alone: a thread that works on one stretch of a sequence jumps to
+// its start with SeedAfter and draws from there with NextSeedsFrom.
+std::uint32_t SeedAfter(std::uint32_t seed, std::uint64_t count);
+void NextSeedsFrom(std::uint32_t& seed, std::uint32_t* seeds, std::size_t count);
+
 inline std::uint32_t RandSeed() { return random_detail::Seed; }
 
 inline void SetRandSeed(std::uint32_t seed) { random_detail::Seed = seed; }

@@ -1,7 +1,10 @@
+#include "artfont/ArtBlend.h"
 #include "artfont/ArtFontBase.h"
 #include "support/MaskFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 struct Scene {
@@ -48,6 +51,41 @@ TEST(ArtBlend, WeightTable)
         const int e = c.expected;
         EXPECT_EQ(PixelAt(s.surface, 0, 0), (Bgr{e, e, e}))
             << "alpha " << c.alpha << " coverage " << c.coverage << (c.brush == bsSolid ? " solid" : " clear");
+    }
+}
+
+// Every destination byte, source byte and weight through the row blend, for
+// a colour and for a pattern, against the rule read plainly: rows long
+// enough that the blend works many bytes at once, and odd lengths for the
+// bytes after them.
+TEST(ArtBlend, RowBlendFollowsTheRuleForEveryValue)
+{
+    for (const unsigned scale : {256u, 128u}) {
+        for (int s = 0; s < 256; ++s) {
+            std::vector<std::uint8_t> coverage(256 * 256), work(3 * coverage.size()), pattern(work.size());
+            for (int i = 0; i < int(coverage.size()); ++i) {
+                coverage[std::size_t(i)] = std::uint8_t(i >> 8);
+                for (int k = 0; k < 3; ++k) {
+                    work[3 * std::size_t(i) + std::size_t(k)] = std::uint8_t(i + k);
+                    pattern[3 * std::size_t(i) + std::size_t(k)] = std::uint8_t(s + k);
+                }
+            }
+            const std::uint8_t pixel[3] = {std::uint8_t(s), std::uint8_t(s + 1), std::uint8_t(s + 2)};
+            std::vector<std::uint8_t> fromColour = work, fromPattern = work;
+            BlendRow(fromColour.data(), coverage.data(), pixel, 0, int(coverage.size()) - s % 7, scale);
+            BlendRow(fromPattern.data(), coverage.data(), pattern.data(), 3, int(coverage.size()) - s % 7, scale);
+            for (int i = 0; i < int(coverage.size()); ++i)
+                for (int k = 0; k < 3; ++k) {
+                    const std::size_t at = 3 * std::size_t(i) + std::size_t(k);
+                    const int d = work[at], src = pattern[at];
+                    const int w = int((coverage[std::size_t(i)] * scale) >> 8);
+                    const int expected = i >= int(coverage.size()) - s % 7 ? d
+                                         : w == 255                      ? src
+                                                                         : d + (((src - d) * w) >> 8);
+                    ASSERT_EQ(fromColour[at], expected) << "colour: d " << d << " s " << src << " w " << w;
+                    ASSERT_EQ(fromPattern[at], expected) << "pattern: d " << d << " s " << src << " w " << w;
+                }
+        }
     }
 }
 

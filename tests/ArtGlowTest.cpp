@@ -4,42 +4,67 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
 namespace {
-// One box average read plainly: every tap summed, zeros outside.
-std::vector<int> SlowBox(const std::vector<int>& v, int w, int h, int radius, bool alongRows)
+// One box sum read plainly: every tap added, zeros outside.
+std::vector<std::uint32_t> SlowBox(const std::vector<std::uint32_t>& v, int w, int h, int radius, bool alongRows)
 {
-    std::vector<int> out(v.size());
-    const int n = 2 * radius + 1;
+    std::vector<std::uint32_t> out(v.size());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            int sum = 0;
+            std::uint32_t sum = 0;
             for (int k = -radius; k <= radius; ++k) {
                 const int xx = alongRows ? x + k : x;
                 const int yy = alongRows ? y : y + k;
                 if (xx >= 0 && xx < w && yy >= 0 && yy < h)
                     sum += v[std::size_t(yy) * w + xx];
             }
-            out[std::size_t(y) * w + x] = (sum + n / 2) / n;
+            out[std::size_t(y) * w + x] = sum;
         }
     return out;
 }
 
 std::vector<std::uint8_t> SlowGlow(const std::vector<std::uint8_t>& in, int w, int h, int size, int strength)
 {
-    std::vector<int> v(in.begin(), in.end());
-    for (int& x : v)
-        x <<= 8;
-    for (bool alongRows : {true, false})
-        for (int pass = 0; pass < 3; ++pass)
-            if (GlowBoxRadius(size, pass) > 0)
-                v = SlowBox(v, w, h, GlowBoxRadius(size, pass), alongRows);
+    std::vector<std::uint32_t> v(in.begin(), in.end());
+    std::uint32_t taps = 1;
+    for (int pass = 0; pass < 3; ++pass)
+        if (const int radius = GlowBoxRadius(size, pass); radius > 0) {
+            v = SlowBox(v, w, h, radius, true);
+            taps *= std::uint32_t(2 * radius + 1);
+        }
+    for (std::uint32_t& x : v)
+        x = GlowSixteenths(x, taps);
+    for (int pass = 0; pass < 3; ++pass)
+        if (const int radius = GlowBoxRadius(size, pass); radius > 0)
+            v = SlowBox(v, w, h, radius, false);
     std::vector<std::uint8_t> out(in.size());
     for (std::size_t i = 0; i < v.size(); ++i)
-        out[i] = std::uint8_t(std::min(255, (std::min(255, (2 * v[i] + 128) >> 8) * strength + 50) / 100));
+        out[i] = std::uint8_t(std::min(255, (GlowDoubled(v[i], taps) * strength + 50) / 100));
     return out;
+}
+
+// The two steps back to a scale round as exact arithmetic would, but for
+// the rare sum within single precision's error of a half.
+TEST(ArtGlow, StepsBackToAScaleRoundToNearest)
+{
+    const std::uint32_t taps[] = {1, 27, 3 * 5 * 5, 43 * 43 * 45};
+    for (const std::uint32_t p : taps) {
+        SCOPED_TRACE(p);
+        int off = 0;
+        for (std::uint32_t s = 0; s <= 255 * p; s += std::max<std::uint32_t>(1, p / 7)) {
+            const std::uint64_t exact = (32 * std::uint64_t(s) + p) / (2 * std::uint64_t(p));
+            off += GlowSixteenths(s, p) != exact;
+            ASSERT_LE(std::abs(int(GlowSixteenths(s, p)) - int(exact)), 1) << s;
+        }
+        EXPECT_LE(off, 2);
+        EXPECT_EQ(GlowDoubled(4080 * p, p), 255) << "a full step, doubled, saturates";
+        EXPECT_EQ(GlowDoubled(2040 * p, p), 255) << "half a step, doubled, is full";
+        EXPECT_EQ(GlowDoubled(0, p), 0);
+    }
 }
 
 TEST(ArtGlow, MatchesTheRuleOnSmallMasks)
@@ -49,7 +74,9 @@ TEST(ArtGlow, MatchesTheRuleOnSmallMasks)
         int w, h, size, strength;
     };
     const Case cases[] = {{1, 1, 1, 100}, {9, 1, 4, 75}, {1, 7, 2, 50}, {13, 11, 5, 75},
-                          {20, 20, 10, 100}, {6, 5, 12, 30}, {17, 9, 3, 0}, {8, 8, 0, 100}};
+                          {20, 20, 10, 100}, {6, 5, 12, 30}, {17, 9, 3, 0}, {8, 8, 0, 100},
+                          // wider than the strips the columns are worked in, the last one partly used
+                          {530, 6, 4, 60}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << ", size " << c.size << ", strength " << c.strength);
         const int stride = c.w + 3; // guard bytes after every row

@@ -76,7 +76,9 @@ TEST(ArtStroke, MatchesTheRuleOnSmallMasks)
         bool binary;
     };
     const Shape shapes[] = {{1, 1, 100, true}, {7, 1, 30, false}, {1, 9, 30, false}, {12, 10, 5, true},
-                            {16, 16, 10, false}, {23, 17, 40, false}, {30, 8, 2, true}, {9, 9, 0, false}};
+                            {16, 16, 10, false}, {23, 17, 40, false}, {30, 8, 2, true}, {9, 9, 0, false},
+                            // sparse and wide: pixels far apart along a row are worked in separate stretches
+                            {90, 12, 1, false}, {64, 20, 3, true}};
     for (const Shape& shape : shapes)
         for (int width : {1, 2, 3, 5}) {
             SCOPED_TRACE(testing::Message() << shape.w << " x " << shape.h << ", density " << shape.density

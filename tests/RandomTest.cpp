@@ -70,3 +70,22 @@ TEST(Random, SkipDrawsLeavesTheSeedOfThatManySteps)
         EXPECT_EQ(RandSeed(), after) << "2^32 + " << count;
     }
 }
+
+// A stretch of the sequence drawn on a seed of one's own: the draws of the
+// process-wide generator from that point, and the process-wide seed untouched.
+TEST(Random, LocalSeedDrawsAStretchWithoutMovingTheGenerator)
+{
+    SetRandSeed(424242u);
+    SkipDraws(1000);
+    std::vector<std::uint32_t> expected(37);
+    NextSeeds(expected.data(), expected.size());
+    const std::uint32_t globalAfter = RandSeed();
+
+    SetRandSeed(7u);
+    std::uint32_t local = SeedAfter(424242u, 1000);
+    std::vector<std::uint32_t> got(37);
+    NextSeedsFrom(local, got.data(), got.size());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(local, globalAfter) << "the local seed ends where the generator would";
+    EXPECT_EQ(RandSeed(), 7u);
+}

@@ -9,11 +9,15 @@
 // change of the drawing can be re-pinned in one step.
 #include "support/RenderFixture.h"
 
+#include "artfont/ArtParallel.h"
+#include "artfont/ArtStrokeGlowParams.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -123,38 +127,55 @@ TEST(RenderIdentity, EveryScenePixelForPixel)
          1.0, false, TArtFontEx::DefaultWholeRasterBudget, 0xf176ec278fec4099ull, 20261216u},
         {"scaled 2.5, every effect", u"Lettrivex", -44, {700, 200}, {4, 4}, AllEffects, 2.5, false,
          TArtFontEx::DefaultWholeRasterBudget, 0xb24581eab90fd8a5ull, 882449120u},
+        {"stroke and glow over every effect, wide enough to share", u"Lettrivex Lettrivex", -110, {1300, 260},
+         {4, 4},
+         [](TArtEffect& e) {
+             AllEffects(e);
+             e.Stroke().SetEnabled(true);
+             e.Stroke().SetWidth(6);
+             e.Glow().SetEnabled(true);
+             e.Glow().SetSize(12);
+         },
+         1.0, false, TArtFontEx::DefaultWholeRasterBudget, 0x4dfdc2bd18ee7621ull, 2386263784u},
         {"scaled 2, rotated 45, spray", u"Lettrivex", -30, {600, 600}, {0, 0},
          [](TArtEffect& e) { AllEffects(e); e.SetAngle(45); e.SetAlpha(80); }, 2.0, false,
          TArtFontEx::DefaultWholeRasterBudget, 0x8d25844cae505cf3ull, 4095917408u},
     };
     bool anyUnpinned = false;
-    for (Scene& scene : scenes) {
-        SCOPED_TRACE(scene.name);
-        FxScene s(scene.canvas.cx, scene.canvas.cy, RGB(250, 240, 230));
-        s.Canvas().Font().SetName(u"Liberation Sans");
-        // The engine's scale leaves the font to the caller, as the image renders do.
-        s.Canvas().Font().SetHeight(int(scene.fontHeight * scene.scale));
-        s.Canvas().Font().SetColor(RGB(20, 40, 160));
-        if (scene.opaqueBrush) {
-            s.Canvas().Brush().Color = RGB(200, 220, 90);
-            s.Canvas().Brush().Style = bsSolid;
+    // The same pixels and draws whatever number of threads a render shares
+    // its rows among (3 cuts the rows unevenly).
+    for (const int threads : {1, 2, 3}) {
+        SetParallelThreads(threads);
+        for (Scene& scene : scenes) {
+            SCOPED_TRACE(std::string(scene.name) + ", threads " + std::to_string(threads));
+            FxScene s(scene.canvas.cx, scene.canvas.cy, RGB(250, 240, 230));
+            s.Canvas().Font().SetName(u"Liberation Sans");
+            // The engine's scale leaves the font to the caller, as the image renders do.
+            s.Canvas().Font().SetHeight(int(scene.fontHeight * scene.scale));
+            s.Canvas().Font().SetColor(RGB(20, 40, 160));
+            if (scene.opaqueBrush) {
+                s.Canvas().Brush().Color = RGB(200, 220, 90);
+                s.Canvas().Brush().Style = bsSolid;
+            }
+            scene.configure(s.Effect());
+            s.engine.SetScale(scene.scale);
+            s.engine.SetWholeRasterBudget(scene.rasterBudget);
+            SetRandSeed(20261216u);
+            s.engine.TextOut(scene.at.X, scene.at.Y, scene.text);
+            // A second render of the same text reuses the kept coverage.
+            s.engine.TextOut(scene.at.X + 1, scene.at.Y + 1, scene.text);
+            const std::uint64_t pixels = PixelChecksum(s.surface);
+            const std::uint32_t seed = RandSeed();
+            if (threads == 1)
+                std::printf("  {\"%s\"} pixels 0x%016llxull, seed %uu\n", scene.name, (unsigned long long)pixels, seed);
+            if (scene.pixels == 0) {
+                anyUnpinned = true;
+                continue;
+            }
+            EXPECT_EQ(pixels, scene.pixels);
+            EXPECT_EQ(seed, scene.seedAfter);
         }
-        scene.configure(s.Effect());
-        s.engine.SetScale(scene.scale);
-        s.engine.SetWholeRasterBudget(scene.rasterBudget);
-        SetRandSeed(20261216u);
-        s.engine.TextOut(scene.at.X, scene.at.Y, scene.text);
-        // A second render of the same text reuses the kept coverage.
-        s.engine.TextOut(scene.at.X + 1, scene.at.Y + 1, scene.text);
-        const std::uint64_t pixels = PixelChecksum(s.surface);
-        const std::uint32_t seed = RandSeed();
-        std::printf("  {\"%s\"} pixels 0x%016llxull, seed %uu\n", scene.name, (unsigned long long)pixels, seed);
-        if (scene.pixels == 0) {
-            anyUnpinned = true;
-            continue;
-        }
-        EXPECT_EQ(pixels, scene.pixels);
-        EXPECT_EQ(seed, scene.seedAfter);
     }
+    SetParallelThreads(0);
     EXPECT_FALSE(anyUnpinned) << "a scene has no pinned checksum yet";
 }
