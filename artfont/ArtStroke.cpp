@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -159,6 +160,99 @@ private:
     int FAt = 0;
 };
 
+// Squared row offsets (-1 for none in reach) and which pixels are inside
+// (offset 0), a row at a time.
+ART_WIDE_LOOP void SquareOffsets(const std::int16_t* __restrict dy, std::int32_t* __restrict f,
+                                 std::uint8_t* __restrict inside, int n)
+{
+    for (int x = 0; x < n; ++x) {
+        const int d = dy[x];
+        f[x] = d == NoOffset ? -1 : d * d;
+        inside[x] = d == 0;
+    }
+}
+
+// Pixels settled without asking which inside pixel is nearest: already
+// full, or within width - 1 of an inside pixel straight beside (near) or
+// straight up or down (f <= nearSquared). They get the rule's 255.
+ART_WIDE_LOOP void SettleRow(std::uint8_t* __restrict out, std::uint8_t* __restrict settled,
+                             const std::uint8_t* __restrict near, const std::int32_t* __restrict f,
+                             std::uint32_t nearSquared, int n)
+{
+    for (int x = 0; x < n; ++x) {
+        const bool done = (out[x] == 255) | (near[x] != 0) | (std::uint32_t(f[x]) <= nearSquared);
+        settled[x] = done;
+        out[x] = done ? 255 : out[x];
+    }
+}
+
+// Whether 8 flag bytes are all 0 or all 1.
+bool NoneOf8(const std::uint8_t* flags)
+{
+    std::uint64_t word;
+    std::memcpy(&word, flags, 8);
+    return word == 0;
+}
+bool AllOf8(const std::uint8_t* flags)
+{
+    std::uint64_t word;
+    std::memcpy(&word, flags, 8);
+    return word == 0x0101010101010101u;
+}
+
+// near[x] = 1 where a flagged pixel lies within `span` of x on either side.
+// Flags come in long runs (letters' insides and the gaps between them), so
+// whole blocks of 8 are settled at once where they are all alike.
+void MarkNear(const std::uint8_t* flags, std::uint8_t* near, int n, int span)
+{
+    constexpr int Never = INT32_MAX / 4;
+    int last = -Never;
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        if (AllOf8(flags + x)) {
+            std::memset(near + x, 1, 8);
+            last = x + 7;
+            continue;
+        }
+        if (NoneOf8(flags + x)) {
+            for (int k = x; k < x + 8; ++k)
+                near[k] = k - last <= span;
+            continue;
+        }
+        for (int k = x; k < x + 8; ++k) {
+            last = flags[k] ? k : last;
+            near[k] = k - last <= span;
+        }
+    }
+    for (; x < n; ++x) {
+        last = flags[x] ? x : last;
+        near[x] = x - last <= span;
+    }
+    int next = Never;
+    x = n - 1;
+    for (; x >= 0 && (x + 1) % 8 != 0; --x) {
+        next = flags[x] ? x : next;
+        near[x] |= next - x <= span;
+    }
+    for (; x >= 7; x -= 8) {
+        const int first = x - 7;
+        if (AllOf8(flags + first)) {
+            next = first;
+            continue; // near is already 1 there
+        }
+        if (NoneOf8(flags + first)) {
+            if (next - x <= span)
+                for (int k = first; k <= x; ++k)
+                    near[k] |= next - k <= span;
+            continue;
+        }
+        for (int k = x; k >= first; --k) {
+            next = flags[k] ? k : next;
+            near[k] |= next - k <= span;
+        }
+    }
+}
+
 // The pass along the rows, with the scratch space of one thread.
 //
 // Most pixels need no nearest inside pixel: one within width - 1 pixels
@@ -177,7 +271,9 @@ public:
         , FNear(std::uint32_t(width - 1) * std::uint32_t(width - 1))
         , FEnvelope(rowWidth)
         , FSquared(std::size_t(rowWidth))
-        , FNearLeft(std::size_t(rowWidth))
+        , FInside(std::size_t(rowWidth))
+        , FNearInside(std::size_t(rowWidth))
+        , FSettled(std::size_t(rowWidth))
         , FPending(std::size_t(rowWidth))
     {
     }
@@ -185,35 +281,27 @@ public:
     void Stroke(std::uint8_t* out, const std::int16_t* dy, const std::uint8_t* cover)
     {
         const int W = FWidth;
-        const int span = FStroke - 1;
-        constexpr int Never = INT32_MAX / 4;
         std::int32_t* f = FSquared.data();
-        std::uint8_t* nearLeft = FNearLeft.data();
+        SquareOffsets(dy, f, FInside.data(), W);
+        MarkNear(FInside.data(), FNearInside.data(), W, FStroke - 1);
+        SettleRow(out, FSettled.data(), FNearInside.data(), f, FNear, W);
+        // The rest waits for the envelope.
         int* pending = FPending.data();
-        // Along the row: the squared distance up or down to the column's
-        // nearest inside pixel (f, -1 for none in reach), and whether an inside
-        // pixel (f = 0) lies within width - 1 to the left.
-        int last = -Never;
-        for (int x = 0; x < W; ++x) {
-            const int d = dy[x];
-            const std::int32_t fx = d == NoOffset ? -1 : d * d;
-            f[x] = fx;
-            last = fx == 0 ? x : last;
-            nearLeft[x] = x - last <= span;
-        }
-        // Back along it, the same to the right; what is settled gets its 255,
-        // and the rest waits (in reverse order) for the envelope.
-        int next = Never;
         int count = 0;
-        for (int x = W - 1; x >= 0; --x) {
-            const std::int32_t fx = f[x];
-            next = fx == 0 ? x : next;
-            const bool settled = out[x] == 255 || nearLeft[x] || next - x <= span || std::uint32_t(fx) <= FNear;
-            out[x] = settled ? 255 : out[x];
-            pending[count] = x;
-            count += settled ? 0 : 1;
+        const std::uint8_t* settled = FSettled.data();
+        int x = 0;
+        for (; x + 8 <= W; x += 8) {
+            if (AllOf8(settled + x))
+                continue;
+            for (int k = x; k < x + 8; ++k) {
+                pending[count] = k;
+                count += settled[k] ? 0 : 1;
+            }
         }
-        std::reverse(pending, pending + count);
+        for (; x < W; ++x) {
+            pending[count] = x;
+            count += settled[x] ? 0 : 1;
+        }
         // Pending pixels close together share one envelope.
         for (int i = 0; i < count;) {
             int j = i + 1;
@@ -223,11 +311,11 @@ public:
             const int hi = std::min(pending[j - 1] + FReach, W - 1);
             if (FEnvelope.Build(f + lo, hi - lo + 1))
                 for (int k = i; k < j; ++k) {
-                    const int x = pending[k];
-                    const int v = lo + FEnvelope.Nearest(x - lo);
-                    const std::int64_t d2 = std::int64_t(x - v) * (x - v) + f[v];
+                    const int at = pending[k];
+                    const int v = lo + FEnvelope.Nearest(at - lo);
+                    const std::int64_t d2 = std::int64_t(at - v) * (at - v) + f[v];
                     if (d2 <= FFar)
-                        out[x] = d2 <= FNear ? 255 : std::max(out[x], StrokeCoverage(FStroke, cover[v], d2));
+                        out[at] = d2 <= FNear ? 255 : std::max(out[at], StrokeCoverage(FStroke, cover[v], d2));
                 }
             i = j;
         }
@@ -241,7 +329,9 @@ private:
     std::uint32_t FNear;
     ParabolaEnvelope FEnvelope;
     std::vector<std::int32_t> FSquared;
-    std::vector<std::uint8_t> FNearLeft;
+    std::vector<std::uint8_t> FInside;
+    std::vector<std::uint8_t> FNearInside;
+    std::vector<std::uint8_t> FSettled;
     std::vector<int> FPending;
 };
 } // namespace
