@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -92,10 +93,11 @@ void NearestInColumns(const MaskView& mask, int reach, std::int16_t* offset, std
 // at a point where its left neighbour ties is dropped. Intersections are kept
 // as exact fractions and compared by cross-multiplying.
 //
-// An inside column flanked by inside columns (f = 0 on both sides, or the
-// mask's edge) is left out: each neighbour is strictly nearer to every other
-// pixel, so it could only be least at its own pixel, which is inside and is
-// answered without asking.
+// A column whose neighbours are no farther (f[v - 1] <= f[v] >= f[v + 1], or
+// the row's end) is left out: each neighbour is strictly nearer to every
+// other pixel, so it can only be least at its own pixel, which the caller
+// weighs itself (OwnOrNearest). Flat stretches, inside letters and along
+// their straight edges, then cost nothing.
 class ParabolaEnvelope {
 public:
     explicit ParabolaEnvelope(int width)
@@ -106,7 +108,7 @@ public:
     }
 
     // f[v] < 0 marks a column without a candidate. Returns false when no
-    // column is kept.
+    // column is kept (then every pixel's nearest is its own column, if any).
     bool Build(const std::int32_t* f, int width)
     {
         int* __restrict columns = FColumns.data();
@@ -117,7 +119,8 @@ public:
             const std::int64_t fv = f[v];
             if (fv < 0)
                 continue;
-            if (fv == 0 && (v == 0 || f[v - 1] == 0) && (v + 1 == width || f[v + 1] == 0))
+            // Least only at its own column: no worse neighbour on either side.
+            if ((v == 0 || (f[v - 1] >= 0 && f[v - 1] <= fv)) && (v + 1 == width || (f[v + 1] >= 0 && f[v + 1] <= fv)))
                 continue;
             const std::int64_t lifted = fv + std::int64_t(v) * v;
             std::int64_t num = 0, den = 1;
@@ -309,14 +312,23 @@ public:
                 ++j;
             const int lo = std::max(pending[i] - FReach, 0);
             const int hi = std::min(pending[j - 1] + FReach, W - 1);
-            if (FEnvelope.Build(f + lo, hi - lo + 1))
-                for (int k = i; k < j; ++k) {
-                    const int at = pending[k];
-                    const int v = lo + FEnvelope.Nearest(at - lo);
-                    const std::int64_t d2 = std::int64_t(at - v) * (at - v) + f[v];
-                    if (d2 <= FFar)
-                        out[at] = d2 <= FNear ? 255 : std::max(out[at], StrokeCoverage(FStroke, cover[v], d2));
+            const bool anyKept = FEnvelope.Build(f + lo, hi - lo + 1);
+            for (int k = i; k < j; ++k) {
+                const int at = pending[k];
+                int v = at;
+                std::int64_t d2 = std::numeric_limits<std::int64_t>::max();
+                if (anyKept) {
+                    v = lo + FEnvelope.Nearest(at - lo);
+                    d2 = std::int64_t(at - v) * (at - v) + f[v];
                 }
+                // The pixel's own column, which the envelope may have left out.
+                if (f[at] >= 0 && (f[at] < d2 || (f[at] == d2 && at < v))) {
+                    v = at;
+                    d2 = f[at];
+                }
+                if (d2 <= FFar)
+                    out[at] = d2 <= FNear ? 255 : std::max(out[at], StrokeCoverage(FStroke, cover[v], d2));
+            }
             i = j;
         }
     }
