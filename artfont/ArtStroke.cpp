@@ -164,15 +164,19 @@ private:
 };
 
 // Squared row offsets (-1 for none in reach) and which pixels are inside
-// (offset 0), a row at a time.
-ART_WIDE_LOOP void SquareOffsets(const std::int16_t* __restrict dy, std::int32_t* __restrict f,
+// (offset 0), a row at a time. Returns whether any column has an inside
+// pixel in reach.
+ART_WIDE_LOOP bool SquareOffsets(const std::int16_t* __restrict dy, std::int32_t* __restrict f,
                                  std::uint8_t* __restrict inside, int n)
 {
+    int any = 0;
     for (int x = 0; x < n; ++x) {
         const int d = dy[x];
         f[x] = d == NoOffset ? -1 : d * d;
         inside[x] = d == 0;
+        any |= d != NoOffset;
     }
+    return any != 0;
 }
 
 // Pixels settled without asking which inside pixel is nearest: already
@@ -285,7 +289,9 @@ public:
     {
         const int W = FWidth;
         std::int32_t* f = FSquared.data();
-        SquareOffsets(dy, f, FInside.data(), W);
+        // A row with no inside pixel in reach of any of its pixels stays as it is.
+        if (!SquareOffsets(dy, f, FInside.data(), W))
+            return;
         MarkNear(FInside.data(), FNearInside.data(), W, FStroke - 1);
         SettleRow(out, FSettled.data(), FNearInside.data(), f, FNear, W);
         // The rest waits for the envelope.
