@@ -179,8 +179,8 @@ void GlowMask(const MaskView& mask, int size, int strength)
         return plane + std::size_t(index) * stripSize + std::size_t(y) * Strip;
     };
 
-    // Along the rows, then back to sixteenths of a coverage step.
-    // Every entry is written along the rows: no need to clear it first.
+    // Along the rows, then back to sixteenths of a coverage step. Every
+    // entry is written here: no need to clear the plane first.
     const auto plane = std::make_unique_for_overwrite<std::uint16_t[]>(stripSize * std::size_t(strips));
     ParallelRows(H, 16, [&](int firstRow, int endRow) {
         std::vector<std::uint32_t> line(width), spare(width);
@@ -203,8 +203,8 @@ void GlowMask(const MaskView& mask, int size, int strength)
         }
     });
 
-    // Down the columns, a row at a time. The row finished (k - delay) is
-    // never one still to be read, so it is written in place.
+    // Down the columns, a row at a time: row k - delay of the glow comes out
+    // once row k of the plane is in, straight into the mask.
     const int k = std::max(strength, 0);
     ParallelRows(strips, 1, [&](int firstStrip, int endStrip) {
         std::vector<std::uint32_t> line(std::size_t(std::min(W, Strip)));

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -91,10 +93,11 @@ void NearestInColumns(const MaskView& mask, int reach, std::int16_t* offset, std
 // at a point where its left neighbour ties is dropped. Intersections are kept
 // as exact fractions and compared by cross-multiplying.
 //
-// An inside column flanked by inside columns (f = 0 on both sides, or the
-// mask's edge) is left out: each neighbour is strictly nearer to every other
-// pixel, so it could only be least at its own pixel, which is inside and is
-// answered without asking.
+// A column whose neighbours are no farther (f[v - 1] <= f[v] >= f[v + 1], or
+// the row's end) is left out: each neighbour is strictly nearer to every
+// other pixel, so it can only be least at its own pixel, which the caller
+// weighs itself (OwnOrNearest). Flat stretches, inside letters and along
+// their straight edges, then cost nothing.
 class ParabolaEnvelope {
 public:
     explicit ParabolaEnvelope(int width)
@@ -105,7 +108,7 @@ public:
     }
 
     // f[v] < 0 marks a column without a candidate. Returns false when no
-    // column is kept.
+    // column is kept (then every pixel's nearest is its own column, if any).
     bool Build(const std::int32_t* f, int width)
     {
         int* __restrict columns = FColumns.data();
@@ -116,7 +119,8 @@ public:
             const std::int64_t fv = f[v];
             if (fv < 0)
                 continue;
-            if (fv == 0 && (v == 0 || f[v - 1] == 0) && (v + 1 == width || f[v + 1] == 0))
+            // Least only at its own column: no worse neighbour on either side.
+            if ((v == 0 || (f[v - 1] >= 0 && f[v - 1] <= fv)) && (v + 1 == width || (f[v + 1] >= 0 && f[v + 1] <= fv)))
                 continue;
             const std::int64_t lifted = fv + std::int64_t(v) * v;
             std::int64_t num = 0, den = 1;
@@ -159,6 +163,103 @@ private:
     int FAt = 0;
 };
 
+// Squared row offsets (-1 for none in reach) and which pixels are inside
+// (offset 0), a row at a time. Returns whether any column has an inside
+// pixel in reach.
+ART_WIDE_LOOP bool SquareOffsets(const std::int16_t* __restrict dy, std::int32_t* __restrict f,
+                                 std::uint8_t* __restrict inside, int n)
+{
+    int any = 0;
+    for (int x = 0; x < n; ++x) {
+        const int d = dy[x];
+        f[x] = d == NoOffset ? -1 : d * d;
+        inside[x] = d == 0;
+        any |= d != NoOffset;
+    }
+    return any != 0;
+}
+
+// Pixels settled without asking which inside pixel is nearest: already
+// full, or within width - 1 of an inside pixel straight beside (near) or
+// straight up or down (f <= nearSquared). They get the rule's 255.
+ART_WIDE_LOOP void SettleRow(std::uint8_t* __restrict out, std::uint8_t* __restrict settled,
+                             const std::uint8_t* __restrict near, const std::int32_t* __restrict f,
+                             std::uint32_t nearSquared, int n)
+{
+    for (int x = 0; x < n; ++x) {
+        const bool done = (out[x] == 255) | (near[x] != 0) | (std::uint32_t(f[x]) <= nearSquared);
+        settled[x] = done;
+        out[x] = done ? 255 : out[x];
+    }
+}
+
+// Whether 8 flag bytes are all 0 or all 1.
+bool NoneOf8(const std::uint8_t* flags)
+{
+    std::uint64_t word;
+    std::memcpy(&word, flags, 8);
+    return word == 0;
+}
+bool AllOf8(const std::uint8_t* flags)
+{
+    std::uint64_t word;
+    std::memcpy(&word, flags, 8);
+    return word == 0x0101010101010101u;
+}
+
+// near[x] = 1 where a flagged pixel lies within `span` of x on either side.
+// Flags come in long runs (letters' insides and the gaps between them), so
+// whole blocks of 8 are settled at once where they are all alike.
+void MarkNear(const std::uint8_t* flags, std::uint8_t* near, int n, int span)
+{
+    constexpr int Never = INT32_MAX / 4;
+    int last = -Never;
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        if (AllOf8(flags + x)) {
+            std::memset(near + x, 1, 8);
+            last = x + 7;
+            continue;
+        }
+        if (NoneOf8(flags + x)) {
+            for (int k = x; k < x + 8; ++k)
+                near[k] = k - last <= span;
+            continue;
+        }
+        for (int k = x; k < x + 8; ++k) {
+            last = flags[k] ? k : last;
+            near[k] = k - last <= span;
+        }
+    }
+    for (; x < n; ++x) {
+        last = flags[x] ? x : last;
+        near[x] = x - last <= span;
+    }
+    int next = Never;
+    x = n - 1;
+    for (; x >= 0 && (x + 1) % 8 != 0; --x) {
+        next = flags[x] ? x : next;
+        near[x] |= next - x <= span;
+    }
+    for (; x >= 7; x -= 8) {
+        const int first = x - 7;
+        if (AllOf8(flags + first)) {
+            next = first;
+            continue; // near is already 1 there
+        }
+        if (NoneOf8(flags + first)) {
+            if (next - x <= span)
+                for (int k = first; k <= x; ++k)
+                    near[k] |= next - k <= span;
+            continue;
+        }
+        for (int k = x; k >= first; --k) {
+            next = flags[k] ? k : next;
+            near[k] |= next - k <= span;
+        }
+    }
+}
+
 // The pass along the rows, with the scratch space of one thread.
 //
 // Most pixels need no nearest inside pixel: one within width - 1 pixels
@@ -177,7 +278,9 @@ public:
         , FNear(std::uint32_t(width - 1) * std::uint32_t(width - 1))
         , FEnvelope(rowWidth)
         , FSquared(std::size_t(rowWidth))
-        , FNearLeft(std::size_t(rowWidth))
+        , FInside(std::size_t(rowWidth))
+        , FNearInside(std::size_t(rowWidth))
+        , FSettled(std::size_t(rowWidth))
         , FPending(std::size_t(rowWidth))
     {
     }
@@ -185,35 +288,29 @@ public:
     void Stroke(std::uint8_t* out, const std::int16_t* dy, const std::uint8_t* cover)
     {
         const int W = FWidth;
-        const int span = FStroke - 1;
-        constexpr int Never = INT32_MAX / 4;
         std::int32_t* f = FSquared.data();
-        std::uint8_t* nearLeft = FNearLeft.data();
+        // A row with no inside pixel in reach of any of its pixels stays as it is.
+        if (!SquareOffsets(dy, f, FInside.data(), W))
+            return;
+        MarkNear(FInside.data(), FNearInside.data(), W, FStroke - 1);
+        SettleRow(out, FSettled.data(), FNearInside.data(), f, FNear, W);
+        // The rest waits for the envelope.
         int* pending = FPending.data();
-        // Along the row: the squared distance up or down to the column's
-        // nearest inside pixel (f, -1 for none in reach), and whether an inside
-        // pixel (f = 0) lies within width - 1 to the left.
-        int last = -Never;
-        for (int x = 0; x < W; ++x) {
-            const int d = dy[x];
-            const std::int32_t fx = d == NoOffset ? -1 : d * d;
-            f[x] = fx;
-            last = fx == 0 ? x : last;
-            nearLeft[x] = x - last <= span;
-        }
-        // Back along it, the same to the right; what is settled gets its 255,
-        // and the rest waits (in reverse order) for the envelope.
-        int next = Never;
         int count = 0;
-        for (int x = W - 1; x >= 0; --x) {
-            const std::int32_t fx = f[x];
-            next = fx == 0 ? x : next;
-            const bool settled = out[x] == 255 || nearLeft[x] || next - x <= span || std::uint32_t(fx) <= FNear;
-            out[x] = settled ? 255 : out[x];
-            pending[count] = x;
-            count += settled ? 0 : 1;
+        const std::uint8_t* settled = FSettled.data();
+        int x = 0;
+        for (; x + 8 <= W; x += 8) {
+            if (AllOf8(settled + x))
+                continue;
+            for (int k = x; k < x + 8; ++k) {
+                pending[count] = k;
+                count += settled[k] ? 0 : 1;
+            }
         }
-        std::reverse(pending, pending + count);
+        for (; x < W; ++x) {
+            pending[count] = x;
+            count += settled[x] ? 0 : 1;
+        }
         // Pending pixels close together share one envelope.
         for (int i = 0; i < count;) {
             int j = i + 1;
@@ -221,14 +318,23 @@ public:
                 ++j;
             const int lo = std::max(pending[i] - FReach, 0);
             const int hi = std::min(pending[j - 1] + FReach, W - 1);
-            if (FEnvelope.Build(f + lo, hi - lo + 1))
-                for (int k = i; k < j; ++k) {
-                    const int x = pending[k];
-                    const int v = lo + FEnvelope.Nearest(x - lo);
-                    const std::int64_t d2 = std::int64_t(x - v) * (x - v) + f[v];
-                    if (d2 <= FFar)
-                        out[x] = d2 <= FNear ? 255 : std::max(out[x], StrokeCoverage(FStroke, cover[v], d2));
+            const bool anyKept = FEnvelope.Build(f + lo, hi - lo + 1);
+            for (int k = i; k < j; ++k) {
+                const int at = pending[k];
+                int v = at;
+                std::int64_t d2 = std::numeric_limits<std::int64_t>::max();
+                if (anyKept) {
+                    v = lo + FEnvelope.Nearest(at - lo);
+                    d2 = std::int64_t(at - v) * (at - v) + f[v];
                 }
+                // The pixel's own column, which the envelope may have left out.
+                if (f[at] >= 0 && (f[at] < d2 || (f[at] == d2 && at < v))) {
+                    v = at;
+                    d2 = f[at];
+                }
+                if (d2 <= FFar)
+                    out[at] = d2 <= FNear ? 255 : std::max(out[at], StrokeCoverage(FStroke, cover[v], d2));
+            }
             i = j;
         }
     }
@@ -241,7 +347,9 @@ private:
     std::uint32_t FNear;
     ParabolaEnvelope FEnvelope;
     std::vector<std::int32_t> FSquared;
-    std::vector<std::uint8_t> FNearLeft;
+    std::vector<std::uint8_t> FInside;
+    std::vector<std::uint8_t> FNearInside;
+    std::vector<std::uint8_t> FSettled;
     std::vector<int> FPending;
 };
 } // namespace

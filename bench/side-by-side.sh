@@ -3,6 +3,8 @@
 # the same work, in interleaved rounds (A B A B ...) so that the drift of a
 # shared machine falls on both alike, then the median time of each and the
 # median of the per-round ratios (peer time / our time: above 1 means faster).
+# The same again for processor time (user + system, every thread), which
+# waiting for a busy machine's cores does not swell.
 #
 #   bench/side-by-side.sh [ROUNDS] [path/to/lettrivex-render]
 #
@@ -33,28 +35,32 @@ peer_rotated() { "$PEERS/imagemagick-large.sh" 30 "$OUT/b.png"; }
 ours_word()    { "$RENDER" --text Lettrivex "$OUT/a.png" --auto-size; }
 peer_word()    { convert-im6.q16 -density 96 -font Liberation-Sans -pointsize 33 label:Lettrivex "$OUT/b.png"; }
 
-# Seconds one run of the function takes, wall clock.
+# Seconds one run of the function takes: wall clock, then processor time.
 seconds() {
-    local start end
-    start=$(date +%s%N)
-    "$1" >/dev/null
-    end=$(date +%s%N)
-    echo "scale=4; ($end - $start) / 1000000000" | bc
+    local TIMEFORMAT='%R %U %S' times
+    times=$({ time "$1" >/dev/null 2>&3; } 3>&2 2>&1)
+    read -r real user sys <<<"$times"
+    echo "$real $(echo "$user + $sys" | bc)"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf '%-8s %12s %12s %14s\n' scene "ours (s)" "peer (s)" "peer / ours"
+printf '%-8s %12s %12s %14s %14s %14s %14s\n' scene "ours (s)" "peer (s)" "peer / ours" \
+    "ours cpu (s)" "peer cpu (s)" "cpu peer/ours"
 for scene in large rotated word; do
-    ours=() peer=() ratio=()
+    ours=() peer=() ratio=() ours_cpu=() peer_cpu=() cpu_ratio=()
     "ours_$scene" >/dev/null; "peer_$scene" >/dev/null # warm the caches
     for ((i = 0; i < ROUNDS; ++i)); do
-        a=$(seconds "ours_$scene")
-        b=$(seconds "peer_$scene")
+        read -r a a_cpu <<<"$(seconds "ours_$scene")"
+        read -r b b_cpu <<<"$(seconds "peer_$scene")"
         ours+=("$a") peer+=("$b") ratio+=("$(echo "scale=4; $b / $a" | bc)")
+        ours_cpu+=("$a_cpu") peer_cpu+=("$b_cpu") cpu_ratio+=("$(echo "scale=4; $b_cpu / $a_cpu" | bc)")
     done
-    printf '%-8s %12s %12s %14s\n' "$scene" \
+    printf '%-8s %12s %12s %14s %14s %14s %14s\n' "$scene" \
         "$(printf '%s\n' "${ours[@]}" | median)" \
         "$(printf '%s\n' "${peer[@]}" | median)" \
-        "$(printf '%s\n' "${ratio[@]}" | median)"
+        "$(printf '%s\n' "${ratio[@]}" | median)" \
+        "$(printf '%s\n' "${ours_cpu[@]}" | median)" \
+        "$(printf '%s\n' "${peer_cpu[@]}" | median)" \
+        "$(printf '%s\n' "${cpu_ratio[@]}" | median)"
 done

@@ -224,8 +224,9 @@ TEST(ArtStrokeGlow, ExtentMakesRoomForBandAndHalo)
             }
         EXPECT_EQ(outside, 0);
         // (A turned text box has empty corners: only the upright one is sure to be reached.)
-        if (c.angle == 0)
+        if (c.angle == 0) {
             EXPECT_GT(nearEdge, 0) << "band or halo reaches into the room made for it";
+        }
     }
 }
 

@@ -96,6 +96,26 @@ TEST(ArtStroke, MatchesTheRuleOnSmallMasks)
         }
 }
 
+// Solid shapes, as letters are: long runs of inside pixels and of gaps along
+// the rows, with edges at every place within blocks of 8.
+TEST(ArtStroke, MatchesTheRuleOnSolidShapes)
+{
+    for (int width : {1, 3, 8, 20}) {
+        SCOPED_TRACE(width);
+        Plane fast(83, 21);
+        fast.Fill(3, 2, 21, 13, 255);
+        fast.Fill(29, 5, 32, 7, 200);
+        fast.Fill(45, 0, 78, 21, 130);
+        fast.Fill(50, 4, 61, 15, 0);
+        fast.Fill(21, 13, 22, 14, 90); // partly covered corner
+        Plane slow = fast;
+        StrokeMask(fast.View(), width);
+        SlowStroke(slow, width);
+        EXPECT_EQ(fast.bytes, slow.bytes);
+        EXPECT_TRUE(fast.GuardsIntact());
+    }
+}
+
 // A filled square grows by exactly `width` on its straight sides, and its
 // corners round off: the diagonal pixel a square dilation would fill is left.
 TEST(ArtStroke, BandHasTheWidthOnStraightEdgesAndRoundCorners)
@@ -114,8 +134,9 @@ TEST(ArtStroke, BandHasTheWidthOnStraightEdgesAndRoundCorners)
         EXPECT_EQ(plane.At(hi + width, mid), 0);
         EXPECT_EQ(plane.At(mid, lo - width), 255);
         EXPECT_EQ(plane.At(mid, hi - 1 + width), 255);
-        if (width >= 3)
+        if (width >= 3) {
             EXPECT_EQ(plane.At(lo - width, lo - width), 0) << "a square corner";
+        }
         EXPECT_TRUE(plane.GuardsIntact());
     }
 }

@@ -218,8 +218,9 @@ TEST_F(MainFormImageTest, CtrlCCopiesTheImageUnlessTextIsSelected)
             form->TextEdit->selectAll();
         QTest::keyClick(c.focus, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(!QGuiApplication::clipboard()->image().isNull(), c.image) << c.focus->objectName().toStdString();
-        if (c.selectText)
+        if (c.selectText) {
             EXPECT_EQ(QGuiApplication::clipboard()->text(), form->TextEdit->text());
+        }
     }
 }
 

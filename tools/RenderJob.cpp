@@ -110,6 +110,9 @@ QSize LaidOutLabelSize(TMainForm& form)
     label.hide();
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show();
+    // Showing also queues the window's first paint, which the layout does not
+    // need and which costs a render at this size a quarter of its time.
+    QCoreApplication::removePostedEvents(&form, QEvent::UpdateRequest);
     QCoreApplication::sendPostedEvents();
     const QSize size(label.Width(), label.Height());
     form.hide();
@@ -219,6 +222,12 @@ QSize DefaultLabelSize()
 
 void RunRenderJob(const TRenderOptions& options)
 {
+    std::unique_ptr<TMainForm> window;
+    RunRenderJob(options, window);
+}
+
+void RunRenderJob(const TRenderOptions& options, std::unique_ptr<TMainForm>& window)
+{
     // Everything that can fail without writing is checked before anything is.
     std::optional<ExportFormat> format;
     if (!options.Output.isEmpty())
@@ -240,7 +249,8 @@ void RunRenderJob(const TRenderOptions& options)
     if (!options.WriteProject.isEmpty())
         CheckSaveTarget(options.WriteProject);
 
-    TMainForm form;
+    window = std::make_unique<TMainForm>();
+    TMainForm& form = *window;
     TArtLabel& label = *form.ArtLabel();
     QSize size;
     if (options.Size)

@@ -19,8 +19,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
+
+class TMainForm;
 
 // One text of a batch file and its line number (from 1).
 struct TBatchLine {
@@ -48,3 +51,8 @@ public:
 // command line cannot have: a text longer than the text box holds, or an
 // --auto-size image larger than kMaxRenderSide a side.
 void RunRenderJob(const TRenderOptions& options);
+
+// The same for a process that ends right after the render: the window the job
+// makes is left in `window` (also when the job raises), so that the process
+// can end without taking it down widget by widget.
+void RunRenderJob(const TRenderOptions& options, std::unique_ptr<TMainForm>& window);

@@ -3,12 +3,13 @@
 // 2 for a command line it does not understand; every failure is one line on
 // standard error.
 #include "app/ImageRender.h"
+#include "app/MainForms.h"
 #include "platform/AtomicFile.h"
 #include "app/ProgramInfo.h"
 #include "app/Styles.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
-#include "tools/RenderService.h"
+#include "tools/ServiceModule.h"
 #include "tools/ServiceOptions.h"
 #include "tools/RenderWorker.h"
 
@@ -16,7 +17,9 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <new>
 
 namespace {
@@ -48,6 +51,20 @@ QString JobFiles(const TRenderOptions& options)
     return files.join(QStringLiteral(", "));
 }
 
+#ifndef __SANITIZE_ADDRESS__
+// Ends the process once a render is done, leaving the window and the
+// application to the operating system: taking them down one widget at a time
+// costs a render of one word about 4 % of its work, and nothing of theirs is
+// still to be written (every file the render writes is complete, synced and
+// closed by then; the window's crash recovery writes only from its event
+// loop, which never runs here).
+[[noreturn]] void EndWithoutTeardown(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,7 +88,7 @@ int main(int argc, char** argv)
     if (IsRenderWorker(serviceArguments))
         return RunRenderWorker(serviceArguments);
     if (AsksForService(serviceArguments))
-        return RunRenderService(serviceArguments);
+        return RunServiceFromModule(serviceArguments);
 
     TRenderOptions options;
     try {
@@ -93,21 +110,27 @@ int main(int argc, char** argv)
         std::fputs(RenderUsage().toLocal8Bit().constData(), stdout);
         return kSuccess;
     }
+    std::unique_ptr<TMainForm> window;
+    int status = kSuccess;
     try {
-        RunRenderJob(options);
+        RunRenderJob(options, window);
     } catch (const EImageTooLarge& error) {
         // Asked for more than can be made: a request to change, like a bad option.
         PrintError(QString::fromUtf8(error.what()));
-        return kUsageFailure;
+        status = kUsageFailure;
     } catch (const TUsageError& error) {
         PrintError(QString::fromUtf8(error.what()));
-        return kUsageFailure;
+        status = kUsageFailure;
     } catch (const std::bad_alloc&) {
         PrintError(QStringLiteral("not enough memory to render %1").arg(JobFiles(options)));
-        return kFileFailure;
+        status = kFileFailure;
     } catch (const std::exception& error) {
         PrintError(QString::fromUtf8(error.what()));
-        return kFileFailure;
+        status = kFileFailure;
     }
-    return kSuccess;
+#ifdef __SANITIZE_ADDRESS__
+    return status; // taken down as usual, so the leak check at exit sees the whole run
+#else
+    EndWithoutTeardown(status);
+#endif
 }
