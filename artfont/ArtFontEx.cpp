@@ -317,6 +317,19 @@ void BuildGradientRamp(std::uint8_t* ramp, int length, TColor a, TColor b, bool 
     BuildGradientRampSlice(ramp, length, 0, length, a, b, mirrored);
 }
 
+namespace {
+// A pattern of another size is dropped before the new one is made, so that
+// the two never take memory together (a new text's pattern is tens of
+// megabytes for a large turned text). Nothing of the old one is needed: the
+// builders write every pixel a blend reads.
+void ResizePattern(TBitmap& pattern, int width, int height)
+{
+    if (pattern.Width() != width || pattern.Height() != height)
+        pattern.SetSize(0, 0);
+    pattern.SetSize(width, height);
+}
+} // namespace
+
 void TArtFontEx::MakeGradient()
 {
     const TArtGradual& gradual = FEffect->Gradual();
@@ -325,7 +338,7 @@ void TArtFontEx::MakeGradient()
     const int W = std::max(FMask->Width(), 0);
     const int H = std::max(FMask->Height(), 0);
     TBitmap& pattern = FBlend->Pattern();
-    pattern.SetSize(W, H);
+    ResizePattern(pattern, W, H);
 
     // Styles beyond the six known ones ramp like left to right.
     const int style = gradual.Style() <= gsCenterToTB ? gradual.Style() : gsLeftToRight;
@@ -380,7 +393,7 @@ void TArtFontEx::MakeNoise(const TArtMask* ink)
     const int W = std::max(FMask->Width(), 0);
     const int H = std::max(FMask->Height(), 0);
     TBitmap& pattern = FBlend->Pattern();
-    pattern.SetSize(W, H);
+    ResizePattern(pattern, W, H);
     if (ink && (ink->Width() != W || ink->Height() != H))
         ink = nullptr;
     // Row r's draws begin 3W r draws into the sequence, so rows go to any
@@ -449,7 +462,7 @@ void TArtFontEx::MakeTexture()
     const int W = std::max(FMask->Width(), 0);
     const int H = std::max(FMask->Height(), 0);
     TBitmap& pattern = FBlend->Pattern();
-    pattern.SetSize(W, H);
+    ResizePattern(pattern, W, H);
     TCanvas& canvas = pattern.Canvas();
     canvas.Brush().Color = FCanvas->Font().Color();
     canvas.Brush().Style = bsSolid;
