@@ -164,7 +164,7 @@ void TArtBlend::BlendInPlace(int x, int y, TArtMask& mask, TCanvas& destination,
     // detached here, once, not by each thread asking for a row.
     std::uint8_t* const bits = target.bits();
     const std::size_t stride = std::size_t(target.bytesPerLine());
-    ParallelRows(int(bottom - top), 16, [&](int first, int end) {
+    ParallelRows(int(bottom - top), RowsWorthSharing(int(right - left)), [&](int first, int end) {
         for (int r = int(top) + first; r < int(top) + end; ++r) {
             const InkSpan ink = RowInk(mask.ScanLine(r), mask.Width());
             const InkSpan seen{int(std::max<std::int64_t>(ink.First, left)),

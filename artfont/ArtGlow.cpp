@@ -182,7 +182,7 @@ void GlowMask(const MaskView& mask, int size, int strength)
     // Along the rows, then back to sixteenths of a coverage step. Every
     // entry is written here: no need to clear the plane first.
     const auto plane = std::make_unique_for_overwrite<std::uint16_t[]>(stripSize * std::size_t(strips));
-    ParallelRows(H, 16, [&](int firstRow, int endRow) {
+    ParallelRows(H, RowsWorthSharing(W), [&](int firstRow, int endRow) {
         std::vector<std::uint32_t> line(width), spare(width);
         for (int y = firstRow; y < endRow; ++y) {
             const std::uint8_t* in = mask.Row(y);
@@ -206,7 +206,7 @@ void GlowMask(const MaskView& mask, int size, int strength)
     // Down the columns, a row at a time: row k - delay of the glow comes out
     // once row k of the plane is in, straight into the mask.
     const int k = std::max(strength, 0);
-    ParallelRows(strips, 1, [&](int firstStrip, int endStrip) {
+    ParallelRows(strips, RowsWorthSharing(Strip * H), [&](int firstStrip, int endStrip) {
         std::vector<std::uint32_t> line(std::size_t(std::min(W, Strip)));
         const std::vector<std::uint32_t> zeros(line.size(), 0);
         for (int index = firstStrip; index < endStrip; ++index) {

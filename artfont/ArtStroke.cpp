@@ -75,7 +75,7 @@ void NearestInColumns(const MaskView& mask, int reach, std::int16_t* offset, std
     std::vector<int> seenAt(std::size_t(W), -Never);
     std::vector<std::uint8_t> seenCover(std::size_t(W), 0);
     // Columns are independent: each thread sweeps a band of them.
-    ParallelRows(W, 256, [&](int first, int end) {
+    ParallelRows(W, RowsWorthSharing(H), [&](int first, int end) {
         for (int y = 0; y < H; ++y)
             SweepDown(mask.Row(y), seenAt.data(), seenCover.data(), offset + std::size_t(y) * W,
                       coverage + std::size_t(y) * W, first, end, y, reach);
@@ -376,7 +376,7 @@ void StrokeMask(const MaskView& mask, int width)
     NearestInColumns(mask, reach, offset.get(), coverage.get());
 
     // Rows are independent once the columns are done: each thread works its own.
-    ParallelRows(H, 8, [&](int firstRow, int endRow) {
+    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int firstRow, int endRow) {
         StrokeRows rows(W, width);
         for (int y = firstRow; y < endRow; ++y)
             rows.Stroke(mask.Row(y), offset.get() + std::size_t(y) * W, coverage.get() + std::size_t(y) * W);
