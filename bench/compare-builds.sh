@@ -7,7 +7,10 @@
 #
 #   bench/compare-builds.sh OLD_BENCH NEW_BENCH [ROUNDS] [SCENE_REGEX]
 #
-# LETTRIVEX_THREADS applies to both (unset: the machine's count).
+# LETTRIVEX_THREADS applies to both (unset: the machine's count). Either side
+# may start with VAR=value words, split at blanks, to compare one build with
+# itself: bench/compare-builds.sh "LETTRIVEX_THREADS=1 build/bench/lettrivex-bench"
+# "LETTRIVEX_THREADS=2 build/bench/lettrivex-bench".
 set -euo pipefail
 OLD="$1"
 NEW="$2"
@@ -15,12 +18,15 @@ ROUNDS="${3:-5}"
 FILTER="${4:-.}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
-scenes=$("$NEW" --benchmark_list_tests 2>/dev/null | grep -E "$FILTER" || true)
+read -r -a listing <<<"$NEW"
+scenes=$(env "${listing[@]}" --benchmark_list_tests 2>/dev/null | grep -E "$FILTER" || true)
 [ -n "$scenes" ] || { echo "compare-builds: no scene matches $FILTER" >&2; exit 1; }
 
 # One run of one scene: "wall_ms cpu_ms peak_MB" (cpu of every thread).
 run() {
-    "$1" --benchmark_filter="^$2\$" --benchmark_min_time=0.3 --benchmark_format=csv 2>/dev/null |
+    local -a command
+    read -r -a command <<<"$1"
+    env "${command[@]}" --benchmark_filter="^$2\$" --benchmark_min_time=0.3 --benchmark_format=csv 2>/dev/null |
         awk -F, 'NR > 1 && $1 ~ /TextOut/ {
             for (i = 1; i <= NF; i++) { if (h[i] == "real_time") w = $i; if (h[i] == "process_cpu_ms") c = $i; if (h[i] == "peak_rss_MB") m = $i }
             printf "%.2f %.2f %.1f\n", w, c, m; exit }
