@@ -378,6 +378,30 @@ InkSpan NoiseSpan(const TArtMask* ink, int r, int width)
 {
     return ink ? RowInk(ink->ScanLine(r), width) : InkSpan{0, width - 1};
 }
+
+// The draws of a noise over W x H pixels, three a pixel in row order: for
+// every row with ink, drawRow(r, span, seeds) gets the seeds of the span's
+// pixels. Row r's draws begin 3W r draws into the sequence, so rows go to
+// any thread, each drawing from a seed of its own; the generator is left
+// where drawing every row in turn would leave it.
+template <class DrawRow>
+void DrawNoiseRows(const TArtMask* ink, int W, int H, DrawRow&& drawRow)
+{
+    const std::uint32_t start = RandSeed();
+    const std::uint64_t rowDraws = std::uint64_t(W) * 3;
+    ParallelRows(W > 0 ? H : 0, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
+        std::vector<std::uint32_t> seeds(rowDraws);
+        for (int r = begin; r < end; ++r) {
+            const InkSpan span = NoiseSpan(ink, r, W);
+            if (span.Empty())
+                continue;
+            std::uint32_t seed = SeedAfter(start, rowDraws * std::uint64_t(r) + 3 * std::uint64_t(span.First));
+            NextSeedsFrom(seed, seeds.data(), std::size_t(span.Last - span.First + 1) * 3);
+            drawRow(r, span, seeds.data());
+        }
+    });
+    SetRandSeed(SeedAfter(start, rowDraws * std::uint64_t(std::max(H, 0))));
+}
 } // namespace
 
 void TArtFontEx::MakeNoise(const TArtMask* ink)
@@ -396,31 +420,17 @@ void TArtFontEx::MakeNoise(const TArtMask* ink)
     ResizePattern(pattern, W, H);
     if (ink && (ink->Width() != W || ink->Height() != H))
         ink = nullptr;
-    // Row r's draws begin 3W r draws into the sequence, so rows go to any
-    // thread, each drawing from a seed of its own; the generator is left
-    // where drawing every row in turn would leave it.
-    const std::uint32_t start = RandSeed();
-    const std::uint64_t rowDraws = std::uint64_t(W) * 3;
     const Rgb24View rows = pattern.View24();
-    ParallelRows(W > 0 ? H : 0, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
-        std::vector<std::uint32_t> seeds(rowDraws);
-        for (int r = begin; r < end; ++r) {
-            const InkSpan span = NoiseSpan(ink, r, W);
-            if (span.Empty())
-                continue;
-            std::uint32_t seed = SeedAfter(start, rowDraws * std::uint64_t(r) + 3 * std::uint64_t(span.First));
-            NextSeedsFrom(seed, seeds.data(), std::size_t(span.Last - span.First + 1) * 3);
-            std::uint8_t* p = rows.Row(r) + 3 * std::size_t(span.First);
-            for (int c = span.First; c <= span.Last; ++c, p += 3) {
-                // Red is drawn first, then green, then blue.
-                const std::uint32_t* s = &seeds[3 * std::size_t(c - span.First)];
-                p[2] = ClampByte(red + RandomFromSeed(n, s[0]) - half);
-                p[1] = ClampByte(green + RandomFromSeed(n, s[1]) - half);
-                p[0] = ClampByte(blue + RandomFromSeed(n, s[2]) - half);
-            }
+    DrawNoiseRows(ink, W, H, [&](int r, InkSpan span, const std::uint32_t* seeds) {
+        std::uint8_t* p = rows.Row(r) + 3 * std::size_t(span.First);
+        for (int c = span.First; c <= span.Last; ++c, p += 3) {
+            // Red is drawn first, then green, then blue.
+            const std::uint32_t* s = &seeds[3 * std::size_t(c - span.First)];
+            p[2] = ClampByte(red + RandomFromSeed(n, s[0]) - half);
+            p[1] = ClampByte(green + RandomFromSeed(n, s[1]) - half);
+            p[0] = ClampByte(blue + RandomFromSeed(n, s[2]) - half);
         }
     });
-    SetRandSeed(SeedAfter(start, rowDraws * std::uint64_t(std::max(H, 0))));
 }
 
 void TArtFontEx::AddNoise(std::uint8_t amount, const TArtMask* ink)
@@ -430,28 +440,14 @@ void TArtFontEx::AddNoise(std::uint8_t amount, const TArtMask* ink)
     const int W = std::max(pattern.Width(), 0);
     if (ink && (ink->Width() != W || ink->Height() != pattern.Height()))
         ink = nullptr;
-    // As in MakeNoise: each row draws from its own place in the sequence.
-    const int H = std::max(pattern.Height(), 0);
-    const std::uint32_t start = RandSeed();
-    const std::uint64_t rowDraws = std::uint64_t(W) * 3;
     const Rgb24View rows = pattern.View24();
-    ParallelRows(W > 0 ? H : 0, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
-        std::vector<std::uint32_t> seeds(rowDraws);
-        for (int r = begin; r < end; ++r) {
-            const InkSpan span = NoiseSpan(ink, r, W);
-            if (span.Empty())
-                continue;
-            // One draw per byte in memory order: blue, green, red.
-            const std::size_t first = 3 * std::size_t(span.First);
-            const std::size_t bytes = 3 * std::size_t(span.Last - span.First + 1);
-            std::uint32_t seed = SeedAfter(start, rowDraws * std::uint64_t(r) + first);
-            NextSeedsFrom(seed, seeds.data(), bytes);
-            std::uint8_t* p = rows.Row(r) + first;
-            for (std::size_t i = 0; i < bytes; ++i)
-                p[i] = ClampByte(p[i] + RandomFromSeed(amount, seeds[i]) - half);
-        }
+    DrawNoiseRows(ink, W, std::max(pattern.Height(), 0), [&](int r, InkSpan span, const std::uint32_t* seeds) {
+        // One draw per byte in memory order: blue, green, red.
+        std::uint8_t* p = rows.Row(r) + 3 * std::size_t(span.First);
+        const std::size_t bytes = 3 * std::size_t(span.Last - span.First + 1);
+        for (std::size_t i = 0; i < bytes; ++i)
+            p[i] = ClampByte(p[i] + RandomFromSeed(amount, seeds[i]) - half);
     });
-    SetRandSeed(SeedAfter(start, rowDraws * std::uint64_t(H)));
 }
 
 void TArtFontEx::MakeTexture()
