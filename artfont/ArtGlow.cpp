@@ -9,30 +9,62 @@
 #include <vector>
 
 namespace {
-// Box sums along a line of n values, zeros beyond both ends, from `in` into
-// `out` (distinct): out[x] = in[x - radius] + ... + in[x + radius].
+// Box sums along a line of n values, from `in` into `out` (distinct):
+// out[x] = in[x - radius] + ... + in[x + radius]. `in` must be readable from
+// -radius - 1 to n + radius and hold zeros outside 0..n - 1 (LinePadding).
+//
+// A running sum is one long chain of dependent additions; the line is cut
+// into four stretches whose sums run side by side, so the processor works
+// on four chains at once.
 void BoxSumLine(const std::uint32_t* in, std::uint32_t* out, int n, int radius)
 {
-    std::uint32_t sum = 0;
-    for (int k = 0; k <= radius && k < n; ++k)
-        sum += in[k];
-    // Three stretches, so that no step asks which ends it is near.
-    const int addUntil = std::max(0, n - radius - 1);
-    int x = 0;
-    for (; x < std::min(addUntil, radius); ++x) {
-        out[x] = sum;
-        sum += in[x + radius + 1];
+    constexpr int Lanes = 4;
+    // Short lines run as one stretch (below this, four stretches of equal
+    // length but the last need not exist).
+    if (n < 32) {
+        std::uint32_t sum = 0;
+        for (int k = -radius; k <= radius; ++k)
+            sum += in[k];
+        for (int x = 0; x < n; ++x) {
+            out[x] = sum;
+            sum += in[x + radius + 1] - in[x - radius];
+        }
+        return;
     }
-    for (; x < addUntil; ++x) {
-        out[x] = sum;
-        sum += in[x + radius + 1];
-        sum -= in[x - radius];
+    const int stretch = (n + Lanes - 1) / Lanes;
+    std::uint32_t sums[Lanes];
+    int starts[Lanes];
+    for (int lane = 0; lane < Lanes; ++lane) {
+        starts[lane] = std::min(lane * stretch, n);
+        std::uint32_t sum = 0;
+        for (int k = starts[lane] - radius; k <= starts[lane] + radius; ++k)
+            sum += in[k];
+        sums[lane] = sum;
     }
-    for (; x < n; ++x) {
-        out[x] = sum;
-        if (x >= radius)
-            sum -= in[x - radius];
-    }
+    // Every stretch is `stretch` long but the last, which may be shorter.
+    const int lastLength = n - starts[Lanes - 1];
+    int i = 0;
+    for (; i < lastLength; ++i)
+        for (int lane = 0; lane < Lanes; ++lane) {
+            const int x = starts[lane] + i;
+            out[x] = sums[lane];
+            sums[lane] += in[x + radius + 1] - in[x - radius];
+        }
+    for (; i < stretch; ++i)
+        for (int lane = 0; lane < Lanes - 1; ++lane) {
+            const int x = starts[lane] + i;
+            out[x] = sums[lane];
+            sums[lane] += in[x + radius + 1] - in[x - radius];
+        }
+}
+
+// The zeros BoxSumLine needs on each side of a line, for the widest pass.
+int LinePadding(const std::vector<int>& radii)
+{
+    int widest = 0;
+    for (const int radius : radii)
+        widest = std::max(widest, radius);
+    return widest + 1;
 }
 
 // One step of the columns' running sums: the new row comes in (and is kept
@@ -183,7 +215,10 @@ void GlowMask(const MaskView& mask, int size, int strength)
     // entry is written here: no need to clear the plane first.
     const auto plane = std::make_unique_for_overwrite<std::uint16_t[]>(stripSize * std::size_t(strips));
     ParallelRows(H, RowsWorthSharing(W), [&](int firstRow, int endRow) {
-        std::vector<std::uint32_t> line(width), spare(width);
+        const std::size_t padding = std::size_t(LinePadding(passes.Radii));
+        std::vector<std::uint32_t> paddedLine(width + 2 * padding, 0), paddedSpare(width + 2 * padding, 0);
+        std::uint32_t* line = paddedLine.data() + padding;
+        std::uint32_t* spare = paddedSpare.data() + padding;
         for (int y = firstRow; y < endRow; ++y) {
             const std::uint8_t* in = mask.Row(y);
             // An empty row stays empty: the room made round the shape is mostly such rows.
@@ -192,13 +227,13 @@ void GlowMask(const MaskView& mask, int size, int strength)
                     std::memset(stripRow(plane.get(), index, y), 0, Strip * sizeof(std::uint16_t));
                 continue;
             }
-            Widen(in, line.data(), W);
+            Widen(in, line, W);
             for (const int radius : passes.Radii) {
-                BoxSumLine(line.data(), spare.data(), W, radius);
-                line.swap(spare);
+                BoxSumLine(line, spare, W, radius);
+                std::swap(line, spare);
             }
             for (int index = 0; index < strips; ++index)
-                ToSixteenths(line.data() + std::size_t(index) * Strip, stripRow(plane.get(), index, y),
+                ToSixteenths(line + std::size_t(index) * Strip, stripRow(plane.get(), index, y),
                              std::min(Strip, W - index * Strip), passes.Taps);
         }
     });

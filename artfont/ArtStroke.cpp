@@ -193,13 +193,7 @@ ART_WIDE_LOOP void SettleRow(std::uint8_t* __restrict out, std::uint8_t* __restr
     }
 }
 
-// Whether 8 flag bytes are all 0 or all 1.
-bool NoneOf8(const std::uint8_t* flags)
-{
-    std::uint64_t word;
-    std::memcpy(&word, flags, 8);
-    return word == 0;
-}
+// Whether 8 flag bytes are all 1.
 bool AllOf8(const std::uint8_t* flags)
 {
     std::uint64_t word;
@@ -209,54 +203,26 @@ bool AllOf8(const std::uint8_t* flags)
 
 // near[x] = 1 where a flagged pixel lies within `span` of x on either side.
 // Flags come in long runs (letters' insides and the gaps between them), so
-// whole blocks of 8 are settled at once where they are all alike.
+// the runs are found with memchr and each one marks its reach with memset,
+// starting where the last one's ended: the row is written once.
 void MarkNear(const std::uint8_t* flags, std::uint8_t* near, int n, int span)
 {
-    constexpr int Never = INT32_MAX / 4;
-    int last = -Never;
+    std::memset(near, 0, std::size_t(n));
+    int marked = 0; // near is 1 up to here, from the last run
     int x = 0;
-    for (; x + 8 <= n; x += 8) {
-        if (AllOf8(flags + x)) {
-            std::memset(near + x, 1, 8);
-            last = x + 7;
-            continue;
-        }
-        if (NoneOf8(flags + x)) {
-            for (int k = x; k < x + 8; ++k)
-                near[k] = k - last <= span;
-            continue;
-        }
-        for (int k = x; k < x + 8; ++k) {
-            last = flags[k] ? k : last;
-            near[k] = k - last <= span;
-        }
-    }
-    for (; x < n; ++x) {
-        last = flags[x] ? x : last;
-        near[x] = x - last <= span;
-    }
-    int next = Never;
-    x = n - 1;
-    for (; x >= 0 && (x + 1) % 8 != 0; --x) {
-        next = flags[x] ? x : next;
-        near[x] |= next - x <= span;
-    }
-    for (; x >= 7; x -= 8) {
-        const int first = x - 7;
-        if (AllOf8(flags + first)) {
-            next = first;
-            continue; // near is already 1 there
-        }
-        if (NoneOf8(flags + first)) {
-            if (next - x <= span)
-                for (int k = first; k <= x; ++k)
-                    near[k] |= next - k <= span;
-            continue;
-        }
-        for (int k = x; k >= first; --k) {
-            next = flags[k] ? k : next;
-            near[k] |= next - k <= span;
-        }
+    while (x < n) {
+        const auto* first = static_cast<const std::uint8_t*>(std::memchr(flags + x, 1, std::size_t(n - x)));
+        if (!first)
+            break;
+        const int start = int(first - flags);
+        const auto* after = static_cast<const std::uint8_t*>(std::memchr(first, 0, std::size_t(n - start)));
+        const int end = after ? int(after - flags) : n;
+        const int from = std::max(start - span, marked);
+        const int to = int(std::min<std::int64_t>(std::int64_t(end) + span, n));
+        if (to > from)
+            std::memset(near + from, 1, std::size_t(to - from));
+        marked = std::max(marked, to);
+        x = end;
     }
 }
 

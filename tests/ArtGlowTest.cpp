@@ -76,7 +76,9 @@ TEST(ArtGlow, MatchesTheRuleOnSmallMasks)
     const Case cases[] = {{1, 1, 1, 100}, {9, 1, 4, 75}, {1, 7, 2, 50}, {13, 11, 5, 75},
                           {20, 20, 10, 100}, {6, 5, 12, 30}, {17, 9, 3, 0}, {8, 8, 0, 100},
                           // wider than the strips the columns are worked in, the last one partly used
-                          {530, 6, 4, 60}};
+                          {530, 6, 4, 60},
+                          // rows long enough to be summed in four stretches, of unequal lengths
+                          {33, 4, 7, 80}, {37, 3, 64, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << ", size " << c.size << ", strength " << c.strength);
         const int stride = c.w + 3; // guard bytes after every row
