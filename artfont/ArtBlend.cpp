@@ -117,6 +117,53 @@ void BlendRow(std::uint8_t* work, const std::uint8_t* coverage, const std::uint8
     BlendBytes(work, weights, pixels, 3 * std::size_t(width));
 }
 
+namespace {
+// Whether a block of 32 coverage bytes is all full.
+bool FullBlock(const std::uint8_t* coverage)
+{
+    std::uint64_t words[4];
+    std::memcpy(words, coverage, sizeof words);
+    return (words[0] & words[1] & words[2] & words[3]) == ~std::uint64_t(0);
+}
+
+// Calls blend(from, count) for the stretches of a row of n pixels, starting
+// at (canvasX, canvasY), that `hiding` leaves visible. Only whole blocks of
+// 32 hidden pixels are skipped: a shorter run costs less to blend than to
+// step round.
+template <class BlendStretch>
+void ForVisibleStretches(const THidingLayer* hiding, int canvasX, int canvasY, int n, BlendStretch&& blend)
+{
+    constexpr int Block = 32;
+    const std::int64_t hidingRow = std::int64_t(canvasY) - (hiding ? hiding->Y : 0);
+    if (!hiding || !hiding->Mask || hidingRow < 0 || hidingRow >= hiding->Mask->Height()) {
+        blend(0, n);
+        return;
+    }
+    const std::uint8_t* cover = hiding->Mask->ScanLine(int(hidingRow));
+    // Pixel i of the row lies over the hiding mask's column offset + i.
+    const std::int64_t offset = std::int64_t(canvasX) - hiding->X;
+    const int lo = int(std::clamp<std::int64_t>(-offset, 0, n));
+    const int hi = int(std::clamp<std::int64_t>(std::int64_t(hiding->Mask->Width()) - offset, lo, n));
+    int visibleFrom = 0;
+    int i = lo;
+    while (i + Block <= hi) {
+        if (!FullBlock(cover + offset + i)) {
+            i += Block;
+            continue;
+        }
+        int end = i + Block;
+        while (end + Block <= hi && FullBlock(cover + offset + end))
+            end += Block;
+        if (i > visibleFrom)
+            blend(visibleFrom, i - visibleFrom);
+        visibleFrom = end;
+        i = end;
+    }
+    if (n > visibleFrom)
+        blend(visibleFrom, n - visibleFrom);
+}
+} // namespace
+
 template <class BlendRows>
 void TArtBlend::Blend(int x, int y, TArtMask& mask, BlendRows&& blendRows)
 {
@@ -177,15 +224,17 @@ void TArtBlend::BlendInPlace(int x, int y, TArtMask& mask, TCanvas& destination,
     });
 }
 
-void TArtBlend::BlendColor(int x, int y, TColor color, std::uint8_t alpha, TArtMask& mask)
+void TArtBlend::BlendColor(int x, int y, TColor color, std::uint8_t alpha, TArtMask& mask, const THidingLayer* hiding)
 {
     if (!FArtFont || !FArtFont->Canvas())
         return;
     const TColor rgb = ColorToRGB(color);
     const std::uint8_t pixel[3] = {GetBValue(rgb), GetGValue(rgb), GetRValue(rgb)};
     const unsigned scale = AlphaScale(alpha);
-    Blend(x, y, mask, [&](std::uint8_t* workRow, const std::uint8_t* coverage, int, InkSpan ink) {
-        BlendRow(workRow, coverage, pixel, 0, ink.Last - ink.First + 1, scale);
+    Blend(x, y, mask, [&](std::uint8_t* workRow, const std::uint8_t* coverage, int r, InkSpan ink) {
+        ForVisibleStretches(hiding, x + ink.First, y + r, ink.Last - ink.First + 1, [&](int from, int count) {
+            BlendRow(workRow + 3 * std::size_t(from), coverage + from, pixel, 0, count, scale);
+        });
     });
 }
 

@@ -21,6 +21,15 @@
 class TArtFont;
 class TArtMask;
 
+// A layer blended later at full weight (an alpha of 100) with its mask's
+// top-left at (X, Y) on the canvas: wherever its coverage is 255 it replaces
+// the pixel whatever lay there, so what is blended before it may leave those
+// pixels alone. The caller vouches that the layer will be drawn so.
+struct THidingLayer {
+    const TArtMask* Mask = nullptr;
+    int X = 0, Y = 0;
+};
+
 class TArtBlend : public TPersistent {
 public:
     explicit TArtBlend(TArtFont* owner);
@@ -29,7 +38,10 @@ public:
     // Copies the source's pattern; the work surface and owner stay.
     void Assign(const TPersistent* source) override;
 
-    void BlendColor(int x, int y, TColor color, std::uint8_t alpha, TArtMask& mask);
+    // With `hiding`, the pixels it will replace are skipped: the canvas ends
+    // the same once that layer is drawn, with less work.
+    void BlendColor(int x, int y, TColor color, std::uint8_t alpha, TArtMask& mask,
+                    const THidingLayer* hiding = nullptr);
     void BlendPattern(int x, int y, std::uint8_t alpha, TArtMask& mask);
 
     TBitmap& Pattern() { return *FPattern; }

@@ -219,44 +219,43 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     }
 
     const TBrushStyle brushStyle = FCanvas->Brush().Style;
+    // The shadow works on a copy, so outline, spray and mirrors ran once for both.
     if (shadow.Enabled()) {
-        // The shadow works on a copy, so outline, spray and mirrors ran once for both.
         if (!FShadowMask)
             FShadowMask = std::make_unique<TArtMask>(this);
-        TArtMask& shadowMask = *FShadowMask;
-        shadowMask.Assign(layers ? &layers->ShadowCaster(*FMask) : FMask.get());
-        const int inset = layers ? layers->ShadowInset() : 0;
+        FShadowMask->Assign(layers ? &layers->ShadowCaster(*FMask) : FMask.get());
         if (shadow.Blur() > 0)
-            ApplyBlur(shadowMask, shadow.Blur());
+            ApplyBlur(*FShadowMask, shadow.Blur());
+    }
+    if (effect.Blur() > 0)
+        ApplyBlur(*FMask, effect.Blur());
+    // The text's fill is made before anything is drawn: drawn last at full
+    // weight, the text hides what lies under its full pixels, and the
+    // layers under it can leave those alone (the stroke hides more still).
+    const bool patterned = MakeTextPattern();
+    const bool textHides = AlphaScale(effect.Alpha()) == 256 &&
+                           (!patterned || (FBlend->Pattern().Width() == FMask->Width() &&
+                                           FBlend->Pattern().Height() == FMask->Height() &&
+                                           FBlend->Pattern().PixelFormat() == pf24bit));
+    const THidingLayer hidingText{FMask.get(), textAt.X, textAt.Y};
+    const THidingLayer* textOver = textHides ? &hidingText : nullptr;
+
+    if (shadow.Enabled()) {
+        const int inset = layers ? layers->ShadowInset() : 0;
+        const std::optional<THidingLayer> stroke = layers ? layers->HidingStroke(textAt, effect.Alpha()) : std::nullopt;
         FBlend->BlendColor(shadowAt.X - inset, shadowAt.Y - inset, shadow.Color(),
-                           ShadowAlpha(effect.Alpha(), shadow.Alpha()), shadowMask);
+                           ShadowAlpha(effect.Alpha(), shadow.Alpha()), *FShadowMask, stroke ? &*stroke : textOver);
         // The text must blend over the shadow, not over a fresh brush rectangle.
         FCanvas->Brush().Style = bsClear;
     }
 
     if (layers)
-        layers->Draw(*FBlend, *FCanvas, textAt, effect.Alpha());
+        layers->Draw(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver);
 
-    if (effect.Blur() > 0)
-        ApplyBlur(*FMask, effect.Blur());
-
-    const TArtTexture& texture = effect.Texture();
-    if (texture.Enabled() && !texture.Picture().Empty()) {
-        MakeTexture();
-        if (effect.Noise() > 0)
-            AddNoise(effect.Noise(), FMask.get());
+    if (patterned)
         FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
-    } else if (effect.Gradual().Enabled()) {
-        MakeGradient();
-        if (effect.Noise() > 0)
-            AddNoise(effect.Noise(), FMask.get());
-        FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
-    } else if (effect.Noise() > 0) {
-        MakeNoise(FMask.get());
-        FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
-    } else {
+    else
         FBlend->BlendColor(textAt.X, textAt.Y, FCanvas->Font().Color(), effect.Alpha(), *FMask);
-    }
 
     if (shadow.Enabled() || layers)
         FCanvas->Brush().Style = brushStyle;
@@ -275,6 +274,25 @@ int TArtFontEx::ScaledSpray() const
     if (FScale == 1.0)
         return FEffect->Spray();
     return std::min(ScaledLength(FEffect->Spray(), FScale), 255);
+}
+
+bool TArtFontEx::MakeTextPattern()
+{
+    const TArtEffect& effect = *FEffect;
+    const TArtTexture& texture = effect.Texture();
+    if (texture.Enabled() && !texture.Picture().Empty())
+        MakeTexture();
+    else if (effect.Gradual().Enabled())
+        MakeGradient();
+    else if (effect.Noise() > 0) {
+        MakeNoise(FMask.get());
+        return true;
+    } else
+        return false;
+    // Texture and gradient carry the noise over them.
+    if (effect.Noise() > 0)
+        AddNoise(effect.Noise(), FMask.get());
+    return true;
 }
 
 void TArtFontEx::ApplyOutline()

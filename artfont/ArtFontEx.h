@@ -80,6 +80,9 @@ private:
     int ScaledSpray() const;
     void ApplyOutline();
     void ApplyBlur(TArtMask& mask, std::uint8_t strength);
+    // Builds the pattern the text is filled with (texture, gradient or
+    // noise, with the noise over the first two); false for a plain colour.
+    bool MakeTextPattern();
     std::int64_t FWholeRasterBudget = DefaultWholeRasterBudget;
     // The shadow's copy of the mask, kept so that its buffers are reused.
     std::unique_ptr<TArtMask> FShadowMask;

@@ -163,16 +163,22 @@ private:
     int FAt = 0;
 };
 
-// Squared row offsets (-1 for none in reach) and which pixels are inside
-// (offset 0), a row at a time. Returns whether any column has an inside
-// pixel in reach.
+// How many rows up or down the columns are searched: width + 1, kept within
+// 16-bit offsets with room for one more value (a column without any).
+int StrokeReach(int width) { return std::min(width + 1, int(INT16_MAX) - 1); }
+
+// Squared row offsets (-1 for none in reach), the offsets' sizes (`none`
+// for none) and which pixels are inside (offset 0), a row at a time.
+// Returns whether any column has an inside pixel in reach.
 ART_WIDE_LOOP bool SquareOffsets(const std::int16_t* __restrict dy, std::int32_t* __restrict f,
-                                 std::uint8_t* __restrict inside, int n)
+                                 std::int16_t* __restrict size, std::uint8_t* __restrict inside, int n,
+                                 std::int16_t none)
 {
     int any = 0;
     for (int x = 0; x < n; ++x) {
         const int d = dy[x];
         f[x] = d == NoOffset ? -1 : d * d;
+        size[x] = d == NoOffset ? none : static_cast<std::int16_t>(d < 0 ? -d : d);
         inside[x] = d == 0;
         any |= d != NoOffset;
     }
@@ -229,26 +235,45 @@ void MarkNear(const std::uint8_t* flags, std::uint8_t* near, int n, int span)
 // The pass along the rows, with the scratch space of one thread.
 //
 // Most pixels need no nearest inside pixel: one within width - 1 pixels
-// straight up, down, left or right already makes the rule's 255. Only the
-// others are asked of the envelope, which is built over just the columns
-// that can hold their nearest (within reach of them: a pixel farther than
-// that gets 0 whichever is nearest), so its cost follows the band's edges
-// rather than the row's length.
+// straight up, down, left or right already makes the rule's 255. The others
+// wait, in clusters; over each cluster's window a cheap exact test sorts out
+// those that lie within width - 1 of some inside pixel (255) and those
+// farther than reach from all (left as they are). Only the rest, the band's
+// anti-aliased outer edge, are asked of the envelope, which is built over
+// just the columns that can hold their nearest, so its cost follows that
+// edge rather than the row's length.
 class StrokeRows {
 public:
     StrokeRows(int rowWidth, int width)
         : FWidth(rowWidth)
         , FStroke(width)
-        , FReach(std::min(width + 1, int(INT16_MAX)))
+        , FReach(StrokeReach(width))
         , FFar(std::int64_t(FReach) * FReach)
         , FNear(std::uint32_t(width - 1) * std::uint32_t(width - 1))
         , FEnvelope(rowWidth)
         , FSquared(std::size_t(rowWidth))
+        , FOffsetSize(std::size_t(rowWidth))
         , FInside(std::size_t(rowWidth))
         , FNearInside(std::size_t(rowWidth))
         , FSettled(std::size_t(rowWidth))
         , FPending(std::size_t(rowWidth))
+        , FEdge(std::size_t(rowWidth))
+        , FReachOf(std::size_t(rowWidth))
+        , FNearRadius(std::size_t(FReach) + 2)
+        , FFarRadius(std::size_t(FReach) + 2)
     {
+        // How far along the row a column whose nearest inside pixel lies
+        // `a` rows away makes 255 (within width - 1) and reaches at all
+        // (within reach): floor(sqrt(limit - a^2)), exact in double for these
+        // sizes; none beyond, nor for a column without one (the last entry).
+        for (int a = 0; a <= FReach + 1; ++a) {
+            const auto radius = [a](std::int64_t limit) {
+                const std::int64_t left = limit - std::int64_t(a) * a;
+                return left < 0 ? NoRadius : int(std::sqrt(double(left)));
+            };
+            FNearRadius[std::size_t(a)] = a <= FReach ? radius(FNear) : NoRadius;
+            FFarRadius[std::size_t(a)] = a <= FReach ? radius(FFar) : NoRadius;
+        }
     }
 
     void Stroke(std::uint8_t* out, const std::int16_t* dy, const std::uint8_t* cover)
@@ -256,7 +281,7 @@ public:
         const int W = FWidth;
         std::int32_t* f = FSquared.data();
         // A row with no inside pixel in reach of any of its pixels stays as it is.
-        if (!SquareOffsets(dy, f, FInside.data(), W))
+        if (!SquareOffsets(dy, f, FOffsetSize.data(), FInside.data(), W, std::int16_t(FReach + 1)))
             return;
         MarkNear(FInside.data(), FNearInside.data(), W, FStroke - 1);
         SettleRow(out, FSettled.data(), FNearInside.data(), f, FNear, W);
@@ -277,7 +302,65 @@ public:
             pending[count] = x;
             count += settled[x] ? 0 : 1;
         }
-        // Pending pixels close together share one envelope.
+        // Pending pixels close together share one window: those the cheap
+        // test leaves on the band's edge are gathered, the rest settled.
+        int* edge = FEdge.data();
+        int edges = 0;
+        for (int i = 0; i < count;) {
+            int j = i + 1;
+            while (j < count && pending[j] - pending[j - 1] <= 2 * FReach)
+                ++j;
+            const int lo = std::max(pending[i] - FReach, 0);
+            const int hi = std::min(pending[j - 1] + FReach, W - 1);
+            ClassifyWindow(FOffsetSize.data() + lo, hi - lo + 1, FReachOf.data());
+            for (int k = i; k < j; ++k) {
+                const int at = pending[k];
+                const std::uint8_t reached = FReachOf[std::size_t(at - lo)];
+                if (reached == Within)
+                    out[at] = 255;
+                edge[edges] = at;
+                edges += reached == OnEdge ? 1 : 0;
+            }
+            i = j;
+        }
+        StrokeEdge(out, f, cover, edge, edges);
+    }
+
+private:
+    static constexpr int NoRadius = -(1 << 20);
+    // How a pixel lies from the inside pixels: farther than reach from all,
+    // within width - 1 of one, or between (on the band's edge).
+    enum : std::uint8_t { Beyond = 0, OnEdge = 1, Within = 2 };
+
+    // reachOf[x] for the n pixels of a window of the row: column x's nearest
+    // inside pixel in its own column, size[x] rows away, is within a
+    // distance r of every pixel of the row within floor(sqrt(r^2 - size^2))
+    // of x. Runs of the furthest end reached from the left and from the
+    // right give each pixel's class, exactly, without asking which pixel is
+    // nearest. (A pixel within width - 1 is also within reach: the classes
+    // add up.)
+    void ClassifyWindow(const std::int16_t* size, int n, std::uint8_t* reachOf) const
+    {
+        const int* nearRadius = FNearRadius.data();
+        const int* farRadius = FFarRadius.data();
+        int nearEnd = NoRadius, farEnd = NoRadius;
+        for (int x = 0; x < n; ++x) {
+            nearEnd = std::max(nearEnd, x + nearRadius[size[x]]);
+            farEnd = std::max(farEnd, x + farRadius[size[x]]);
+            reachOf[x] = std::uint8_t(int(nearEnd >= x) + int(farEnd >= x));
+        }
+        int nearStart = -NoRadius + n, farStart = -NoRadius + n;
+        for (int x = n - 1; x >= 0; --x) {
+            nearStart = std::min(nearStart, x - nearRadius[size[x]]);
+            farStart = std::min(farStart, x - farRadius[size[x]]);
+            reachOf[x] = std::max(reachOf[x], std::uint8_t(int(nearStart <= x) + int(farStart <= x)));
+        }
+    }
+
+    // The band's edge pixels, in increasing x: close ones share an envelope.
+    void StrokeEdge(std::uint8_t* out, const std::int32_t* f, const std::uint8_t* cover, const int* pending, int count)
+    {
+        const int W = FWidth;
         for (int i = 0; i < count;) {
             int j = i + 1;
             while (j < count && pending[j] - pending[j - 1] <= 2 * FReach)
@@ -305,7 +388,6 @@ public:
         }
     }
 
-private:
     int FWidth;
     int FStroke;
     int FReach;
@@ -313,10 +395,15 @@ private:
     std::uint32_t FNear;
     ParabolaEnvelope FEnvelope;
     std::vector<std::int32_t> FSquared;
+    std::vector<std::int16_t> FOffsetSize;
     std::vector<std::uint8_t> FInside;
     std::vector<std::uint8_t> FNearInside;
     std::vector<std::uint8_t> FSettled;
     std::vector<int> FPending;
+    std::vector<int> FEdge;
+    std::vector<std::uint8_t> FReachOf;
+    std::vector<int> FNearRadius; // by rows to the nearest inside pixel in the column
+    std::vector<int> FFarRadius;
 };
 } // namespace
 
@@ -334,7 +421,7 @@ void StrokeMask(const MaskView& mask, int width)
         return;
     // Beyond width + 1 the rule gives 0; within width - 1 it gives 255 (the
     // nearest inside pixel has coverage of at least one half).
-    const int reach = std::min(width + 1, int(INT16_MAX));
+    const int reach = StrokeReach(width);
     const std::size_t pixels = std::size_t(W) * std::size_t(H);
     // Every entry is written by the sweeps: no need to clear them first.
     const auto offset = std::make_unique_for_overwrite<std::int16_t[]>(pixels);

@@ -122,15 +122,26 @@ int TArtStrokeGlowLayers::ShadowInset() const
     return FStroked ? FStrokeMargin : 0;
 }
 
-void TArtStrokeGlowLayers::Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha)
+std::optional<THidingLayer> TArtStrokeGlowLayers::HidingStroke(TPoint textAt, std::uint8_t alpha) const
+{
+    if (!FStroked || AlphaScale(alpha) != 256)
+        return std::nullopt;
+    return THidingLayer{FStroked.get(), textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin};
+}
+
+void TArtStrokeGlowLayers::Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
+                                const THidingLayer* hidingText)
 {
     if (FGlow) {
-        blend.BlendColor(textAt.X - FMargin, textAt.Y - FMargin, FEffect.Glow().Color(), alpha, *FGlow);
+        // The stroke, over the whole glyphs and their band, hides more than the text.
+        const std::optional<THidingLayer> stroke = HidingStroke(textAt, alpha);
+        blend.BlendColor(textAt.X - FMargin, textAt.Y - FMargin, FEffect.Glow().Color(), alpha, *FGlow,
+                         stroke ? &*stroke : hidingText);
         canvas.Brush().Style = bsClear;
     }
     if (FStroked) {
         blend.BlendColor(textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin, FEffect.Stroke().Color(), alpha,
-                         *FStroked);
+                         *FStroked, hidingText);
         canvas.Brush().Style = bsClear;
     }
 }

@@ -9,6 +9,7 @@
 // stroked shape also casts the shadow. With both off nothing here runs.
 #pragma once
 
+#include "artfont/ArtBlend.h"
 #include "artfont/ArtMask.h"
 #include "artfont/ArtStrokeGlowParams.h"
 
@@ -16,7 +17,6 @@
 #include <optional>
 #include <vector>
 
-class TArtBlend;
 class TArtFont;
 
 // What stroke and glow add around the glyphs on every side, in pixels: the
@@ -55,10 +55,15 @@ public:
     // left of the text mask's: the stroked shape when the stroke is on.
     const TArtMask& ShadowCaster(const TArtMask& text) const;
     int ShadowInset() const;
+    // The stroke, when it is drawn at full weight, as a layer that hides
+    // what lies under its full pixels (ArtBlend.h).
+    std::optional<THidingLayer> HidingStroke(TPoint textAt, std::uint8_t alpha) const;
     // Blends the glow, then the stroke, with the text mask's top-left at
     // textAt and the text's alpha. The brush is left clear after a layer, so
-    // what follows blends over it.
-    void Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha);
+    // what follows blends over it. `hidingText` is the text to come, when it
+    // will hide what it covers fully.
+    void Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
+              const THidingLayer* hidingText = nullptr);
 
 private:
     // What the layers depend on besides the mask.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -182,4 +184,66 @@ TEST(ArtBlend, AssignCopiesThePatternOnly)
     EXPECT_EQ(b.font.Blend().Pattern().Width(), 3);
     EXPECT_EQ(b.font.Blend().ArtFont(), &b.font);
     EXPECT_THROW(b.font.Blend().Assign(&a.font.Mask()), EConvertError);
+}
+
+// A layer blended before one that hides it (drawn later at full weight)
+// skips the hidden pixels; once the hiding layer is drawn the canvas must be
+// byte for byte what blending everything gives. Hiding masks with full runs
+// of every length (those of 32 and more are skipped), placed over, beside
+// and partly off both the first mask and the canvas, on either surface kind.
+TEST(ArtBlend, SkippingWhatALaterLayerHidesChangesNoPixel)
+{
+    struct Case {
+        TPoint under, over;
+        TPixelFormat format;
+        TBrushStyle brush;
+    };
+    const Case cases[] = {
+        {{5, 4}, {0, 0}, pf24bit, bsClear},      {{5, 4}, {30, 10}, pf24bit, bsSolid},
+        {{-10, -5}, {-23, 3}, pf24bit, bsClear}, {{50, 20}, {41, -10}, pf24bit, bsClear},
+        {{5, 4}, {9, 7}, pf8bit, bsClear},      {{-7, 2}, {-3, -4}, pf8bit, bsSolid},
+    };
+    std::mt19937 random(18);
+    const auto randomMask = [&](TArtMask& mask, int width, int height) {
+        FillMask(mask, width, height);
+        for (int r = 0; r < height; ++r) {
+            std::uint8_t* row = mask.ScanLine(r);
+            for (int c = 0; c < width; ++c)
+                row[c] = std::uint8_t(random() % 256);
+            // Full runs from a few pixels to most of the row.
+            for (int run = 0; run < 3; ++run) {
+                const int length = int(random() % (width / 2 + 1));
+                const int from = int(random() % (width - length + 1));
+                std::memset(row + from, 255, std::size_t(length));
+            }
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "under at " << c.under.X << "," << c.under.Y << ", over at " << c.over.X
+                                        << "," << c.over.Y << (c.format == pf8bit ? ", 8-bit, through a work copy" : ", 24-bit, in place"));
+        Scene skipping, plain;
+        TArtMask under(&skipping.font), over(&skipping.font);
+        randomMask(under, 100, 30);
+        randomMask(over, 90, 28);
+        for (Scene* s : {&skipping, &plain}) {
+            s->surface.SetPixelFormat(c.format);
+            s->surface.SetSize(120, 40);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 120 * (c.format == pf8bit ? 1 : 3); ++x)
+                    s->surface.ScanLine(y)[x] = std::uint8_t(x * 7 + y * 13);
+            s->surface.Canvas().Brush().Color = RGB(1, 2, 3);
+            s->surface.Canvas().Brush().Style = c.brush;
+        }
+        const THidingLayer hiding{&over, c.over.X, c.over.Y};
+        skipping.font.Blend().BlendColor(c.under.X, c.under.Y, RGB(200, 100, 50), 70, under, &hiding);
+        plain.font.Blend().BlendColor(c.under.X, c.under.Y, RGB(200, 100, 50), 70, under);
+        for (Scene* s : {&skipping, &plain}) {
+            s->surface.Canvas().Brush().Style = bsClear;
+            s->font.Blend().BlendColor(c.over.X, c.over.Y, RGB(9, 250, 120), 100, over);
+        }
+        const int rowBytes = 120 * (c.format == pf8bit ? 1 : 3);
+        for (int y = 0; y < 40; ++y)
+            ASSERT_EQ(std::memcmp(skipping.surface.ScanLine(y), plain.surface.ScanLine(y), std::size_t(rowBytes)), 0)
+                << "row " << y;
+    }
 }

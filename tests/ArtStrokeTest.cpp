@@ -80,7 +80,7 @@ TEST(ArtStroke, MatchesTheRuleOnSmallMasks)
                             // sparse and wide: pixels far apart along a row are worked in separate stretches
                             {90, 12, 1, false}, {64, 20, 3, true}};
     for (const Shape& shape : shapes)
-        for (int width : {1, 2, 3, 5}) {
+        for (int width : {1, 2, 3, 5, 12}) {
             SCOPED_TRACE(testing::Message() << shape.w << " x " << shape.h << ", density " << shape.density
                                             << ", width " << width);
             Plane fast(shape.w, shape.h);
