@@ -192,7 +192,7 @@ std::uint8_t GlowDoubled(std::uint32_t columnSum, std::uint32_t taps)
     return static_cast<std::uint8_t>(std::min(doubled, 255));
 }
 
-void GlowMask(const MaskView& mask, int size, int strength)
+void GlowMask(const MaskView& mask, int size, int strength, GlowScratch* scratch)
 {
     const int W = mask.Width;
     const int H = mask.Height;
@@ -213,7 +213,8 @@ void GlowMask(const MaskView& mask, int size, int strength)
 
     // Along the rows, then back to sixteenths of a coverage step. Every
     // entry is written here: no need to clear the plane first.
-    const auto plane = std::make_unique_for_overwrite<std::uint16_t[]>(stripSize * std::size_t(strips));
+    GlowScratch own;
+    std::uint16_t* const plane = (scratch ? *scratch : own).Reserve(stripSize * std::size_t(strips));
     ParallelRows(H, RowsWorthSharing(W), [&](int firstRow, int endRow) {
         const std::size_t padding = std::size_t(LinePadding(passes.Radii));
         std::vector<std::uint32_t> paddedLine(width + 2 * padding, 0), paddedSpare(width + 2 * padding, 0);
@@ -224,7 +225,7 @@ void GlowMask(const MaskView& mask, int size, int strength)
             // An empty row stays empty: the room made round the shape is mostly such rows.
             if (std::all_of(in, in + W, [](std::uint8_t v) { return v == 0; })) {
                 for (int index = 0; index < strips; ++index)
-                    std::memset(stripRow(plane.get(), index, y), 0, Strip * sizeof(std::uint16_t));
+                    std::memset(stripRow(plane, index, y), 0, Strip * sizeof(std::uint16_t));
                 continue;
             }
             Widen(in, line, W);
@@ -233,7 +234,7 @@ void GlowMask(const MaskView& mask, int size, int strength)
                 std::swap(line, spare);
             }
             for (int index = 0; index < strips; ++index)
-                ToSixteenths(line + std::size_t(index) * Strip, stripRow(plane.get(), index, y),
+                ToSixteenths(line + std::size_t(index) * Strip, stripRow(plane, index, y),
                              std::min(Strip, W - index * Strip), passes.Taps);
         }
     });
@@ -256,7 +257,7 @@ void GlowMask(const MaskView& mask, int size, int strength)
             for (int in = 0; in < H + delay; ++in) {
                 const std::uint32_t* row = zeros.data();
                 if (in < H) {
-                    const std::uint16_t* source = stripRow(plane.get(), index, in);
+                    const std::uint16_t* source = stripRow(plane, index, in);
                     Widen(source, line.data(), strip);
                     row = line.data();
                 }

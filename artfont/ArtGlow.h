@@ -16,9 +16,10 @@
 // the blur of a full step is one half, doubled) to nothing.
 //
 // Cost: running sums, so time is linear in the pixels whatever the size.
-// Temporary memory: 2 bytes a pixel, for the call only.
+// Temporary memory: 2 bytes a pixel, for the call only unless kept (GlowScratch).
 #pragma once
 
+#include "artfont/ArtScratch.h"
 #include "platform/Graphics.h"
 
 #include <cstdint>
@@ -36,6 +37,10 @@ std::uint16_t GlowSixteenths(std::uint32_t rowSum, std::uint32_t taps);
 // Column sum t of sixteenths over P taps to twice the coverage: (2 t + 8 P) / 16P, rounded down.
 std::uint8_t GlowDoubled(std::uint32_t columnSum, std::uint32_t taps);
 
+// The scratch space of GlowMask, for a caller that keeps it between calls.
+using GlowScratch = TScratch<std::uint16_t>;
+
 // Applies the rule above in place. size <= 0 leaves only the doubling and
 // the strength; strength is taken as given (callers keep it in 0..100).
-void GlowMask(const MaskView& mask, int size, int strength);
+// Without `scratch` the temporary memory is the call's own.
+void GlowMask(const MaskView& mask, int size, int strength, GlowScratch* scratch = nullptr);

@@ -413,7 +413,7 @@ std::uint8_t StrokeCoverage(int width, std::uint8_t coverage, std::int64_t squar
     return static_cast<std::uint8_t>(std::lround(255.0 * std::clamp(t, 0.0, 1.0)));
 }
 
-void StrokeMask(const MaskView& mask, int width)
+void StrokeMask(const MaskView& mask, int width, StrokeScratch* scratch)
 {
     const int W = mask.Width;
     const int H = mask.Height;
@@ -424,14 +424,16 @@ void StrokeMask(const MaskView& mask, int width)
     const int reach = StrokeReach(width);
     const std::size_t pixels = std::size_t(W) * std::size_t(H);
     // Every entry is written by the sweeps: no need to clear them first.
-    const auto offset = std::make_unique_for_overwrite<std::int16_t[]>(pixels);
-    const auto coverage = std::make_unique_for_overwrite<std::uint8_t[]>(pixels);
-    NearestInColumns(mask, reach, offset.get(), coverage.get());
+    StrokeScratch own;
+    StrokeScratch& space = scratch ? *scratch : own;
+    std::int16_t* const offset = space.Offsets.Reserve(pixels);
+    std::uint8_t* const coverage = space.Coverage.Reserve(pixels);
+    NearestInColumns(mask, reach, offset, coverage);
 
     // Rows are independent once the columns are done: each thread works its own.
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int firstRow, int endRow) {
         StrokeRows rows(W, width);
         for (int y = firstRow; y < endRow; ++y)
-            rows.Stroke(mask.Row(y), offset.get() + std::size_t(y) * W, coverage.get() + std::size_t(y) * W);
+            rows.Stroke(mask.Row(y), offset + std::size_t(y) * W, coverage + std::size_t(y) * W);
     });
 }

@@ -15,9 +15,10 @@
 // Cost: a separable exact Euclidean distance transform with nearest-pixel
 // tracking (one pass down the columns, then the lower envelope of parabolas
 // along each row), so time is linear in the mask's pixels whatever the width.
-// Temporary memory: 5 bytes a pixel, for the call only.
+// Temporary memory: 3 bytes a pixel, for the call only unless kept (StrokeScratch).
 #pragma once
 
+#include "artfont/ArtScratch.h"
 #include "platform/Graphics.h"
 
 #include <cstdint>
@@ -28,5 +29,12 @@ constexpr int StrokeWidthMax = 64;
 // round(255 * clamp(width + coverage / 255 - sqrt(squaredDistance), 0, 1)).
 std::uint8_t StrokeCoverage(int width, std::uint8_t coverage, std::int64_t squaredDistance);
 
+// The scratch space of StrokeMask, for a caller that keeps it between calls.
+struct StrokeScratch {
+    TScratch<std::int16_t> Offsets;
+    TScratch<std::uint8_t> Coverage;
+};
+
 // Applies the rule above in place over the view's Width x Height pixels.
-void StrokeMask(const MaskView& mask, int width);
+// Without `scratch` the temporary memory is the call's own.
+void StrokeMask(const MaskView& mask, int width, StrokeScratch* scratch = nullptr);

@@ -97,17 +97,21 @@ void TArtStrokeGlowLayers::Build(const TArtMask& text)
     // Forget the kept layers first: a failure below must not leave them
     // standing for a mask they no longer match.
     FKeptSettings.reset();
-    FStroked.reset();
-    FGlow.reset();
+    FStroked = nullptr;
+    FGlow = nullptr;
     if (settings.Stroke) {
-        FStroked = std::make_unique<TArtMask>(FOwner);
-        FStroked->AssignPadded(text, FStrokeMargin);
-        StrokeMask(FStroked->View(), settings.Width);
+        if (!FStrokedStore)
+            FStrokedStore = std::make_unique<TArtMask>(FOwner);
+        FStrokedStore->AssignPadded(text, FStrokeMargin);
+        StrokeMask(FStrokedStore->View(), settings.Width, &FStrokeScratch);
+        FStroked = FStrokedStore.get();
     }
     if (settings.Glow) {
-        FGlow = std::make_unique<TArtMask>(FOwner);
-        FGlow->AssignPadded(FStroked ? *FStroked : text, FMargin - FStrokeMargin);
-        GlowMask(FGlow->View(), settings.Size, settings.Strength);
+        if (!FGlowStore)
+            FGlowStore = std::make_unique<TArtMask>(FOwner);
+        FGlowStore->AssignPadded(FStroked ? *FStroked : text, FMargin - FStrokeMargin);
+        GlowMask(FGlowStore->View(), settings.Size, settings.Strength, &FGlowScratch);
+        FGlow = FGlowStore.get();
     }
     Keep(text, settings);
 }
@@ -126,7 +130,7 @@ std::optional<THidingLayer> TArtStrokeGlowLayers::HidingStroke(TPoint textAt, st
 {
     if (!FStroked || AlphaScale(alpha) != 256)
         return std::nullopt;
-    return THidingLayer{FStroked.get(), textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin};
+    return THidingLayer{FStroked, textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin};
 }
 
 void TArtStrokeGlowLayers::Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,

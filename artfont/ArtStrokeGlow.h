@@ -10,7 +10,9 @@
 #pragma once
 
 #include "artfont/ArtBlend.h"
+#include "artfont/ArtGlow.h"
 #include "artfont/ArtMask.h"
+#include "artfont/ArtStroke.h"
 #include "artfont/ArtStrokeGlowParams.h"
 
 #include <memory>
@@ -84,6 +86,13 @@ private:
     std::optional<TSettings> FKeptSettings;
     TSize FKeptSize{};
     std::vector<std::uint8_t> FKeptText; // the mask's rows, without padding
-    std::unique_ptr<TArtMask> FStroked;
-    std::unique_ptr<TArtMask> FGlow;
+    // The layers of the last build, null when off or not built: they point
+    // into the stores, whose buffers the next build reuses.
+    TArtMask* FStroked = nullptr;
+    TArtMask* FGlow = nullptr;
+    std::unique_ptr<TArtMask> FStrokedStore;
+    std::unique_ptr<TArtMask> FGlowStore;
+    // Kept between builds: a spray or noise edit rebuilds both layers each time.
+    StrokeScratch FStrokeScratch;
+    GlowScratch FGlowScratch;
 };
