@@ -58,6 +58,53 @@ void BoxSumLine(const std::uint32_t* in, std::uint32_t* out, int n, int radius)
         }
 }
 
+// Pixels of a row whose sums need no adding up: every value within reach
+// of them (zeros beyond the row's ends) is Value, so their sum is Value
+// times the passes' taps.
+struct ConstantStretch {
+    int First, Last;
+    std::uint8_t Value;
+};
+
+// Whether 8 bytes all hold `value`.
+bool AllEqual8(const std::uint8_t* bytes, std::uint8_t value)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word == 0x0101010101010101u * value;
+}
+
+// The constant stretches among pixels lo..hi - 1 of a row of n, left to
+// right, of those long enough to be worth skipping, judged from the values
+// within reach of them. The runs of one value are found a word at a time: a
+// row of a stroked text is mostly two or three long runs.
+void FindConstantStretches(const std::uint8_t* row, int n, int reach, int lo, int hi,
+                           std::vector<ConstantStretch>& stretches)
+{
+    constexpr int Worth = 32;
+    stretches.clear();
+    const int scanFrom = std::max(lo - reach, 0);
+    const int scanTo = std::min(hi + reach, n);
+    int x = scanFrom;
+    while (x < scanTo) {
+        const std::uint8_t value = row[x];
+        int end = x + 1;
+        while (end + 8 <= scanTo && AllEqual8(row + end, value))
+            end += 8;
+        while (end < scanTo && row[end] == value)
+            ++end;
+        // A run of zeros at either end of the row goes on beyond it; one cut
+        // off by the scan is taken to end there.
+        const std::int64_t first = value == 0 && x == 0 ? INT32_MIN : std::int64_t(x) + reach;
+        const std::int64_t last = value == 0 && end == n ? INT32_MAX : std::int64_t(end) - 1 - reach;
+        const int from = int(std::max<std::int64_t>(first, lo));
+        const int to = int(std::min<std::int64_t>(last, hi - 1));
+        if (to - from + 1 >= Worth)
+            stretches.push_back(ConstantStretch{from, to, value});
+        x = end;
+    }
+}
+
 // The zeros BoxSumLine needs on each side of a line, for the widest pass.
 int LinePadding(const std::vector<int>& radii)
 {
@@ -126,7 +173,7 @@ private:
     long FPushed = 0;
 };
 
-// Widening copies: functions of their own so that the compiler knows the
+// A widening copy: a function of its own so that the compiler knows the
 // two rows apart and copies many values at once.
 ART_WIDE_LOOP void Widen(const std::uint8_t* __restrict from, std::uint32_t* __restrict to, int n)
 {
@@ -134,18 +181,12 @@ ART_WIDE_LOOP void Widen(const std::uint8_t* __restrict from, std::uint32_t* __r
         to[x] = from[x];
 }
 
-ART_WIDE_LOOP void Widen(const std::uint16_t* __restrict from, std::uint32_t* __restrict to, int n)
-{
-    for (int x = 0; x < n; ++x)
-        to[x] = from[x];
-}
-
 // Row sums to sixteenths (the same expression as GlowSixteenths).
-ART_WIDE_LOOP void ToSixteenths(const std::uint32_t* __restrict sums, std::uint16_t* __restrict out, int n, std::uint32_t taps)
+ART_WIDE_LOOP void ToSixteenths(const std::uint32_t* __restrict sums, std::uint32_t* __restrict out, int n, std::uint32_t taps)
 {
     const float scale = 1.0f / float(2 * taps);
     for (int x = 0; x < n; ++x)
-        out[x] = static_cast<std::uint16_t>(float(std::int32_t(32 * sums[x] + taps)) * scale);
+        out[x] = static_cast<std::uint32_t>(float(std::int32_t(32 * sums[x] + taps)) * scale);
 }
 
 // Column sums to the glow's coverage: GlowDoubled, then the strength k,
@@ -178,6 +219,77 @@ BoxPasses GlowPasses(int size)
         }
     return passes;
 }
+// The first half of the rule for a stretch of one row: the three box sums
+// along it, in sixteenths, as the columns' passes take them. Inside a
+// constant stretch every sum is the value times the taps, filled in without
+// adding up; the rest is summed over the part of the row it reads.
+class RowSixteenths {
+public:
+    RowSixteenths(const BoxPasses& passes, int longest)
+        : FPasses(passes)
+        , FPadding(LinePadding(passes.Radii))
+    {
+        for (const int radius : passes.Radii)
+            FReach += radius;
+        const std::size_t size = std::size_t(longest) + 2 * std::size_t(FReach) + 2 * std::size_t(FPadding);
+        FLine.assign(size, 0);
+        FSpare.assign(size, 0);
+        FOut.assign(std::size_t(longest), 0);
+    }
+
+    // Pixels left..left + count - 1 of `row`, n pixels long.
+    const std::uint32_t* Of(const std::uint8_t* row, int n, int left, int count)
+    {
+        FindConstantStretches(row, n, FReach, left, left + count, FStretches);
+        int x = left;
+        for (std::size_t i = 0; i <= FStretches.size(); ++i) {
+            const int end = i < FStretches.size() ? FStretches[i].First : left + count;
+            if (x < end)
+                Sum(row, n, x, end, FOut.data() + (x - left));
+            if (i == FStretches.size())
+                break;
+            const ConstantStretch& stretch = FStretches[i];
+            const std::uint32_t taps = FPasses.Taps;
+            std::fill(FOut.data() + (stretch.First - left), FOut.data() + (stretch.Last + 1 - left),
+                      std::uint32_t(GlowSixteenths(std::uint32_t(stretch.Value) * taps, taps)));
+            x = stretch.Last + 1;
+        }
+        return FOut.data();
+    }
+
+private:
+    // Pixels x..end - 1, from the row's pixels within reach of them.
+    void Sum(const std::uint8_t* row, int n, int x, int end, std::uint32_t* out)
+    {
+        std::uint32_t* line = FLine.data() + FPadding;
+        std::uint32_t* spare = FSpare.data() + FPadding;
+        const int from = x - FReach;
+        const int length = end - x + 2 * FReach;
+        // Zeros beyond the row's ends and after the part, where the sums read.
+        std::fill(line, line + length + FPadding, 0u);
+        std::fill(spare + length, spare + length + FPadding, 0u);
+        const int copyFrom = std::max(from, 0);
+        const int copyTo = std::min(from + length, n);
+        Widen(row + copyFrom, line + (copyFrom - from), copyTo - copyFrom);
+        // Each pass sees the row's own pixels only: what it sums beyond the
+        // row's ends counts as 0 for the next.
+        const int rowBegins = std::max(-from, 0);
+        const int rowEnds = std::min(n - from, length);
+        for (const int radius : FPasses.Radii) {
+            BoxSumLine(line, spare, length, radius);
+            std::fill(spare, spare + rowBegins, 0u);
+            std::fill(spare + rowEnds, spare + length, 0u);
+            std::swap(line, spare);
+        }
+        ToSixteenths(line + FReach, out, end - x, FPasses.Taps);
+    }
+
+    const BoxPasses& FPasses;
+    int FPadding;
+    int FReach = 0;
+    std::vector<std::uint32_t> FLine, FSpare, FOut;
+    std::vector<ConstantStretch> FStretches;
+};
 } // namespace
 
 std::uint16_t GlowSixteenths(std::uint32_t rowSum, std::uint32_t taps)
@@ -201,50 +313,25 @@ void GlowMask(const MaskView& mask, int size, int strength, GlowScratch* scratch
     const BoxPasses passes = GlowPasses(size);
     const std::size_t width = std::size_t(W);
 
-    // Down the columns the work goes in strips narrow enough for the three
-    // passes' kept rows to stay in the cache; the plane between the two
-    // directions is kept strip by strip, so that each strip is read in order.
+    // The work goes down the columns in strips narrow enough for the
+    // passes' kept rows to stay in the cache, each strip's rows summed along
+    // as they are needed. The glow is written over the mask while other
+    // strips still read it: they read a copy.
     constexpr int Strip = 256;
     const int strips = (W + Strip - 1) / Strip;
-    const std::size_t stripSize = std::size_t(Strip) * std::size_t(H);
-    const auto stripRow = [&](std::uint16_t* plane, int index, int y) {
-        return plane + std::size_t(index) * stripSize + std::size_t(y) * Strip;
-    };
-
-    // Along the rows, then back to sixteenths of a coverage step. Every
-    // entry is written here: no need to clear the plane first.
     GlowScratch own;
-    std::uint16_t* const plane = (scratch ? *scratch : own).Reserve(stripSize * std::size_t(strips));
-    ParallelRows(H, RowsWorthSharing(W), [&](int firstRow, int endRow) {
-        const std::size_t padding = std::size_t(LinePadding(passes.Radii));
-        std::vector<std::uint32_t> paddedLine(width + 2 * padding, 0), paddedSpare(width + 2 * padding, 0);
-        std::uint32_t* line = paddedLine.data() + padding;
-        std::uint32_t* spare = paddedSpare.data() + padding;
-        for (int y = firstRow; y < endRow; ++y) {
-            const std::uint8_t* in = mask.Row(y);
-            // An empty row stays empty: the room made round the shape is mostly such rows.
-            if (std::all_of(in, in + W, [](std::uint8_t v) { return v == 0; })) {
-                for (int index = 0; index < strips; ++index)
-                    std::memset(stripRow(plane, index, y), 0, Strip * sizeof(std::uint16_t));
-                continue;
-            }
-            Widen(in, line, W);
-            for (const int radius : passes.Radii) {
-                BoxSumLine(line, spare, W, radius);
-                std::swap(line, spare);
-            }
-            for (int index = 0; index < strips; ++index)
-                ToSixteenths(line + std::size_t(index) * Strip, stripRow(plane, index, y),
-                             std::min(Strip, W - index * Strip), passes.Taps);
-        }
+    std::uint8_t* const source = (scratch ? *scratch : own).Reserve(width * std::size_t(H));
+    ParallelRows(H, RowsWorthSharing(W), [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            std::memcpy(source + std::size_t(y) * width, mask.Row(y), width);
     });
 
     // Down the columns, a row at a time: row k - delay of the glow comes out
-    // once row k of the plane is in, straight into the mask.
+    // once row k is in, straight into the mask.
     const int k = std::max(strength, 0);
     ParallelRows(strips, RowsWorthSharing(Strip * H), [&](int firstStrip, int endStrip) {
-        std::vector<std::uint32_t> line(std::size_t(std::min(W, Strip)));
-        const std::vector<std::uint32_t> zeros(line.size(), 0);
+        RowSixteenths along(passes, std::min(W, Strip));
+        const std::vector<std::uint32_t> zeros(std::size_t(std::min(W, Strip)), 0);
         for (int index = firstStrip; index < endStrip; ++index) {
             const int left = index * Strip;
             const int strip = std::min(Strip, W - left);
@@ -256,11 +343,8 @@ void GlowMask(const MaskView& mask, int size, int strength, GlowScratch* scratch
             }
             for (int in = 0; in < H + delay; ++in) {
                 const std::uint32_t* row = zeros.data();
-                if (in < H) {
-                    const std::uint16_t* source = stripRow(plane, index, in);
-                    Widen(source, line.data(), strip);
-                    row = line.data();
-                }
+                if (in < H)
+                    row = along.Of(source + std::size_t(in) * width, W, left, strip);
                 int at = in;
                 for (ColumnSum& box : columns) {
                     row = box.Push(row);

@@ -16,7 +16,8 @@
 // the blur of a full step is one half, doubled) to nothing.
 //
 // Cost: running sums, so time is linear in the pixels whatever the size.
-// Temporary memory: 2 bytes a pixel, for the call only unless kept (GlowScratch).
+// Temporary memory: 1 byte a pixel (a copy of the mask), for the call only
+// unless kept (GlowScratch).
 #pragma once
 
 #include "artfont/ArtScratch.h"
@@ -38,7 +39,7 @@ std::uint16_t GlowSixteenths(std::uint32_t rowSum, std::uint32_t taps);
 std::uint8_t GlowDoubled(std::uint32_t columnSum, std::uint32_t taps);
 
 // The scratch space of GlowMask, for a caller that keeps it between calls.
-using GlowScratch = TScratch<std::uint16_t>;
+using GlowScratch = TScratch<std::uint8_t>;
 
 // Applies the rule above in place. size <= 0 leaves only the doubling and
 // the strength; strength is taken as given (callers keep it in 0..100).

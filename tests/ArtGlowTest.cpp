@@ -99,6 +99,31 @@ TEST(ArtGlow, MatchesTheRuleOnSmallMasks)
     }
 }
 
+// Solid shapes, as a stroked line of text is: long runs of one value, which
+// are filled rather than summed, beside runs that reach a row's end (where
+// the zeros beyond it count), partial coverage and rows of nothing.
+TEST(ArtGlow, MatchesTheRuleOnSolidShapes)
+{
+    const int w = 300, h = 24;
+    std::vector<std::uint8_t> plain(std::size_t(w) * h, 0);
+    const auto fill = [&](int x0, int y0, int x1, int y1, std::uint8_t value) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                plain[std::size_t(y) * w + x] = value;
+    };
+    fill(0, 2, w, 6, 255);      // whole rows, up to both ends
+    fill(20, 8, 260, 18, 255);  // a block with a hole and a partly covered edge
+    fill(90, 11, 150, 14, 0);
+    fill(260, 8, 263, 18, 128);
+    fill(200, 20, 300, 23, 77); // a run to the right end of a value of its own
+    for (int size : {1, 7, 30, 64}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint8_t> fast = plain;
+        GlowMask(MaskView{fast.data(), w, h, w}, size, 80);
+        EXPECT_EQ(fast, SlowGlow(plain, w, h, size, 80));
+    }
+}
+
 // Beside a straight edge the halo is strongest at the edge, falls
 // monotonically and is gone `size` pixels out (pixel centres more than size
 // from the edge).
