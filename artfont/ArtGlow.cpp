@@ -310,21 +310,31 @@ void GlowMask(const MaskView& mask, int size, int strength, GlowScratch* scratch
     const int H = mask.Height;
     if (W <= 0 || H <= 0 || !mask.Top)
         return;
-    const BoxPasses passes = GlowPasses(size);
+    // Strips written early are still read by their neighbours: the work
+    // reads a copy.
     const std::size_t width = std::size_t(W);
-
-    // The work goes down the columns in strips narrow enough for the
-    // passes' kept rows to stay in the cache, each strip's rows summed along
-    // as they are needed. The glow is written over the mask while other
-    // strips still read it: they read a copy.
-    constexpr int Strip = 256;
-    const int strips = (W + Strip - 1) / Strip;
     GlowScratch own;
     std::uint8_t* const source = (scratch ? *scratch : own).Reserve(width * std::size_t(H));
     ParallelRows(H, RowsWorthSharing(W), [&](int first, int end) {
         for (int y = first; y < end; ++y)
             std::memcpy(source + std::size_t(y) * width, mask.Row(y), width);
     });
+    GlowMaskInto(MaskView{source, W, H, W}, mask, size, strength);
+}
+
+void GlowMaskInto(const MaskView& source, const MaskView& mask, int size, int strength)
+{
+    const int W = mask.Width;
+    const int H = mask.Height;
+    if (W <= 0 || H <= 0 || !mask.Top || !source.Top || source.Width != W || source.Height != H)
+        return;
+    const BoxPasses passes = GlowPasses(size);
+
+    // The work goes down the columns in strips narrow enough for the
+    // passes' kept rows to stay in the cache, each strip's rows summed along
+    // as they are needed.
+    constexpr int Strip = 256;
+    const int strips = (W + Strip - 1) / Strip;
 
     // Down the columns, a row at a time: row k - delay of the glow comes out
     // once row k is in, straight into the mask.
@@ -344,7 +354,7 @@ void GlowMask(const MaskView& mask, int size, int strength, GlowScratch* scratch
             for (int in = 0; in < H + delay; ++in) {
                 const std::uint32_t* row = zeros.data();
                 if (in < H)
-                    row = along.Of(source + std::size_t(in) * width, W, left, strip);
+                    row = along.Of(source.Row(in), W, left, strip);
                 int at = in;
                 for (ColumnSum& box : columns) {
                     row = box.Push(row);

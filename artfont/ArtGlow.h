@@ -45,3 +45,6 @@ using GlowScratch = TScratch<std::uint8_t>;
 // the strength; strength is taken as given (callers keep it in 0..100).
 // Without `scratch` the temporary memory is the call's own.
 void GlowMask(const MaskView& mask, int size, int strength, GlowScratch* scratch = nullptr);
+// The same from `source` into `mask`, two distinct planes of one size, with
+// no copy.
+void GlowMaskInto(const MaskView& source, const MaskView& mask, int size, int strength);

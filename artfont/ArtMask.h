@@ -65,6 +65,9 @@ public:
     // This mask becomes a copy of source with `margin` uncovered pixels on
     // every side (ArtStrokeGlow.cpp): the room stroke and glow draw into.
     void AssignPadded(const TArtMask& source, int margin);
+    // Takes other's size, its pixels left as they were (for a mask whose
+    // every pixel is about to be written).
+    void ShapeLike(const TArtMask& other);
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }

@@ -50,6 +50,15 @@ void TArtMask::AssignPadded(const TArtMask& source, int margin)
         std::memcpy(ScanLine(r + margin) + margin, source.ScanLine(r), std::size_t(sourceWidth));
 }
 
+void TArtMask::ShapeLike(const TArtMask& other)
+{
+    FWidth = other.FWidth;
+    FHeight = other.FHeight;
+    FRowSize = other.FRowSize;
+    FScanSize = other.FScanSize;
+    FBits.resize(other.FBits.size());
+}
+
 TArtStrokeGlowLayers::TArtStrokeGlowLayers(TArtFont* owner, const TArtEffect& effect)
     : FOwner(owner)
     , FEffect(effect)
@@ -107,10 +116,13 @@ void TArtStrokeGlowLayers::Build(const TArtMask& text)
         FStroked = FStrokedStore.get();
     }
     if (settings.Glow) {
-        if (!FGlowStore)
+        if (!FGlowStore) {
+            FGlowSource = std::make_unique<TArtMask>(FOwner);
             FGlowStore = std::make_unique<TArtMask>(FOwner);
-        FGlowStore->AssignPadded(FStroked ? *FStroked : text, FMargin - FStrokeMargin);
-        GlowMask(FGlowStore->View(), settings.Size, settings.Strength, &FGlowScratch);
+        }
+        FGlowSource->AssignPadded(FStroked ? *FStroked : text, FMargin - FStrokeMargin);
+        FGlowStore->ShapeLike(*FGlowSource);
+        GlowMaskInto(FGlowSource->View(), FGlowStore->View(), settings.Size, settings.Strength);
         FGlow = FGlowStore.get();
     }
     Keep(text, settings);

@@ -92,7 +92,7 @@ private:
     TArtMask* FGlow = nullptr;
     std::unique_ptr<TArtMask> FStrokedStore;
     std::unique_ptr<TArtMask> FGlowStore;
+    std::unique_ptr<TArtMask> FGlowSource; // the shape the glow is made from, padded
     // Kept between builds: a spray or noise edit rebuilds both layers each time.
     StrokeScratch FStrokeScratch;
-    GlowScratch FGlowScratch;
 };
