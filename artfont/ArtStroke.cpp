@@ -14,14 +14,19 @@
 
 namespace {
 constexpr std::uint8_t InsideThreshold = 128;
-constexpr std::int16_t NoOffset = INT16_MIN;
+// Row offsets are kept in the narrowest type that holds the reach: the
+// sweeps and the pass along the rows stream a plane of them. The type's
+// least value stands for "no inside pixel in reach".
+template <class Offset>
+constexpr Offset NoOffset = std::numeric_limits<Offset>::min();
 
 // One row of the sweep down: `at` and `atCover` hold, per column, the last
 // inside pixel seen above (or on) row y and its coverage. Parameters rather
 // than locals, so that the compiler knows no two arrays overlap and runs
 // many columns at once.
+template <class Offset>
 ART_WIDE_LOOP void SweepDown(const std::uint8_t* __restrict row, int* __restrict at, std::uint8_t* __restrict atCover,
-               std::int16_t* __restrict out, std::uint8_t* __restrict cover, int first, int end, int y, int reach)
+               Offset* __restrict out, std::uint8_t* __restrict cover, int first, int end, int y, int reach)
 {
     for (int x = first; x < end; ++x) {
         const std::uint8_t value = row[x];
@@ -33,15 +38,16 @@ ART_WIDE_LOOP void SweepDown(const std::uint8_t* __restrict row, int* __restrict
         at[x] = nearestAt;
         atCover[x] = nearestCover;
         const bool near = y - nearestAt <= reach;
-        out[x] = near ? static_cast<std::int16_t>(nearestAt - y) : NoOffset;
+        out[x] = near ? static_cast<Offset>(nearestAt - y) : NoOffset<Offset>;
         cover[x] = near ? nearestCover : 0;
     }
 }
 
 // One row of the sweep up, with the first inside pixel seen below (or on)
 // row y: it replaces the one above only when strictly nearer.
+template <class Offset>
 ART_WIDE_LOOP void SweepUp(const std::uint8_t* __restrict row, int* __restrict at, std::uint8_t* __restrict atCover,
-             std::int16_t* __restrict out, std::uint8_t* __restrict cover, int first, int end, int y, int reach)
+             Offset* __restrict out, std::uint8_t* __restrict cover, int first, int end, int y, int reach)
 {
     for (int x = first; x < end; ++x) {
         const std::uint8_t value = row[x];
@@ -55,8 +61,8 @@ ART_WIDE_LOOP void SweepUp(const std::uint8_t* __restrict row, int* __restrict a
         at[x] = nearestAt;
         atCover[x] = nearestCover;
         const int below = nearestAt - y;
-        const bool wins = (below <= reach) & ((above == NoOffset) | (below < -above));
-        out[x] = static_cast<std::int16_t>(wins ? below : above);
+        const bool wins = (below <= reach) & ((above == NoOffset<Offset>) | (below < -above));
+        out[x] = static_cast<Offset>(wins ? below : above);
         cover[x] = wins ? nearestCover : aboveCover;
     }
 }
@@ -66,7 +72,8 @@ ART_WIDE_LOOP void SweepUp(const std::uint8_t* __restrict row, int* __restrict a
 // there is none within `reach` rows (such a pixel is farther than reach
 // anyway, and the rule gives it 0). Two sweeps a row at a time, so the image
 // is read in memory order.
-void NearestInColumns(const MaskView& mask, int reach, std::int16_t* offset, std::uint8_t* coverage)
+template <class Offset>
+void NearestInColumns(const MaskView& mask, int reach, Offset* offset, std::uint8_t* coverage)
 {
     const int W = mask.Width;
     const int H = mask.Height;
@@ -170,17 +177,18 @@ int StrokeReach(int width) { return std::min(width + 1, int(INT16_MAX) - 1); }
 // Squared row offsets (-1 for none in reach), the offsets' sizes (`none`
 // for none) and which pixels are inside (offset 0), a row at a time.
 // Returns whether any column has an inside pixel in reach.
-ART_WIDE_LOOP bool SquareOffsets(const std::int16_t* __restrict dy, std::int32_t* __restrict f,
+template <class Offset>
+ART_WIDE_LOOP bool SquareOffsets(const Offset* __restrict dy, std::int32_t* __restrict f,
                                  std::int16_t* __restrict size, std::uint8_t* __restrict inside, int n,
                                  std::int16_t none)
 {
     int any = 0;
     for (int x = 0; x < n; ++x) {
         const int d = dy[x];
-        f[x] = d == NoOffset ? -1 : d * d;
-        size[x] = d == NoOffset ? none : static_cast<std::int16_t>(d < 0 ? -d : d);
+        f[x] = d == NoOffset<Offset> ? -1 : d * d;
+        size[x] = d == NoOffset<Offset> ? none : static_cast<std::int16_t>(d < 0 ? -d : d);
         inside[x] = d == 0;
-        any |= d != NoOffset;
+        any |= d != NoOffset<Offset>;
     }
     return any != 0;
 }
@@ -276,7 +284,8 @@ public:
         }
     }
 
-    void Stroke(std::uint8_t* out, const std::int16_t* dy, const std::uint8_t* cover)
+    template <class Offset>
+    void Stroke(std::uint8_t* out, const Offset* dy, const std::uint8_t* cover)
     {
         const int W = FWidth;
         std::int32_t* f = FSquared.data();
@@ -426,14 +435,19 @@ void StrokeMask(const MaskView& mask, int width, StrokeScratch* scratch)
     // Every entry is written by the sweeps: no need to clear them first.
     StrokeScratch own;
     StrokeScratch& space = scratch ? *scratch : own;
-    std::int16_t* const offset = space.Offsets.Reserve(pixels);
     std::uint8_t* const coverage = space.Coverage.Reserve(pixels);
-    NearestInColumns(mask, reach, offset, coverage);
-
-    // Rows are independent once the columns are done: each thread works its own.
-    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int firstRow, int endRow) {
-        StrokeRows rows(W, width);
-        for (int y = firstRow; y < endRow; ++y)
-            rows.Stroke(mask.Row(y), offset + std::size_t(y) * W, coverage + std::size_t(y) * W);
-    });
+    const auto stroke = [&](auto* offset) {
+        NearestInColumns(mask, reach, offset, coverage);
+        // Rows are independent once the columns are done: each thread works its own.
+        ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int firstRow, int endRow) {
+            StrokeRows rows(W, width);
+            for (int y = firstRow; y < endRow; ++y)
+                rows.Stroke(mask.Row(y), offset + std::size_t(y) * W, coverage + std::size_t(y) * W);
+        });
+    };
+    // The usual widths need offsets of a byte (the scratch holds either kind).
+    if (reach < INT8_MAX)
+        stroke(reinterpret_cast<std::int8_t*>(space.Offsets.Reserve((pixels + 1) / 2)));
+    else
+        stroke(space.Offsets.Reserve(pixels));
 }

@@ -45,25 +45,31 @@ struct Plane {
 // nearest centre (ties: leftmost, then topmost).
 void SlowStroke(Plane& plane, int width)
 {
-    const Plane in = plane;
+    Plane in = plane;
     Plane& out = plane;
+    // The inside pixels, leftmost first, then topmost: the first of equals wins.
+    struct Inside {
+        int x, y;
+        std::uint8_t c;
+    };
+    std::vector<Inside> insides;
+    for (int qx = 0; qx < in.width; ++qx)
+        for (int qy = 0; qy < in.height; ++qy)
+            if (in.At(qx, qy) >= 128)
+                insides.push_back(Inside{qx, qy, in.At(qx, qy)});
     for (int y = 0; y < in.height; ++y)
         for (int x = 0; x < in.width; ++x) {
             std::int64_t best = -1;
             std::uint8_t coverage = 0;
-            for (int qx = 0; qx < in.width; ++qx)
-                for (int qy = 0; qy < in.height; ++qy) {
-                    const std::uint8_t c = const_cast<Plane&>(in).At(qx, qy);
-                    if (c < 128)
-                        continue;
-                    const std::int64_t d2 = std::int64_t(qx - x) * (qx - x) + std::int64_t(qy - y) * (qy - y);
-                    if (best < 0 || d2 < best) {
-                        best = d2;
-                        coverage = c;
-                    }
+            for (const Inside& q : insides) {
+                const std::int64_t d2 = std::int64_t(q.x - x) * (q.x - x) + std::int64_t(q.y - y) * (q.y - y);
+                if (best < 0 || d2 < best) {
+                    best = d2;
+                    coverage = q.c;
                 }
+            }
             if (best >= 0)
-                out.At(x, y) = std::max(const_cast<Plane&>(in).At(x, y), StrokeCoverage(width, coverage, best));
+                out.At(x, y) = std::max(in.At(x, y), StrokeCoverage(width, coverage, best));
         }
 }
 
@@ -108,6 +114,24 @@ TEST(ArtStroke, MatchesTheRuleOnSolidShapes)
         fast.Fill(45, 0, 78, 21, 130);
         fast.Fill(50, 4, 61, 15, 0);
         fast.Fill(21, 13, 22, 14, 90); // partly covered corner
+        Plane slow = fast;
+        StrokeMask(fast.View(), width);
+        SlowStroke(slow, width);
+        EXPECT_EQ(fast.bytes, slow.bytes);
+        EXPECT_TRUE(fast.GuardsIntact());
+    }
+}
+
+// Bands wider than a byte's offsets reach, around a shape with a hole and
+// a partly covered edge, with room beyond the band on every side.
+TEST(ArtStroke, MatchesTheRuleForWideBands)
+{
+    for (int width : {125, 126, 140}) {
+        SCOPED_TRACE(width);
+        Plane fast(330, 320);
+        fast.Fill(150, 140, 180, 175, 255);
+        fast.Fill(160, 150, 168, 160, 0);
+        fast.Fill(180, 140, 181, 175, 140);
         Plane slow = fast;
         StrokeMask(fast.View(), width);
         SlowStroke(slow, width);
