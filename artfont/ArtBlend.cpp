@@ -106,17 +106,6 @@ struct BlendScratch {
 };
 } // namespace
 
-void BlendRow(std::uint8_t* work, const std::uint8_t* coverage, const std::uint8_t* source, int sourceStep,
-              int width, unsigned scale)
-{
-    if (width <= 0)
-        return;
-    thread_local BlendScratch scratch;
-    const std::uint8_t* weights = scratch.WeightsOf(coverage, width, scale);
-    const std::uint8_t* pixels = sourceStep == 0 ? scratch.RowOf(source, width) : source;
-    BlendBytes(work, weights, pixels, 3 * std::size_t(width));
-}
-
 namespace {
 // Whether a block of 32 coverage bytes is all full.
 bool FullBlock(const std::uint8_t* coverage)
@@ -125,7 +114,43 @@ bool FullBlock(const std::uint8_t* coverage)
     std::memcpy(words, coverage, sizeof words);
     return (words[0] & words[1] & words[2] & words[3]) == ~std::uint64_t(0);
 }
+} // namespace
 
+void BlendRow(std::uint8_t* work, const std::uint8_t* coverage, const std::uint8_t* source, int sourceStep,
+              int width, unsigned scale)
+{
+    if (width <= 0)
+        return;
+    thread_local BlendScratch scratch;
+    const std::uint8_t* pixels = sourceStep == 0 ? scratch.RowOf(source, width) : source;
+    // At full alpha a full pixel's weight is 255, which copies the source:
+    // blocks of 32 full pixels (the inside of a stroke or of bold letters)
+    // are copied, the rest blended.
+    constexpr int Block = 32;
+    int blendFrom = 0;
+    const auto blend = [&](int end) {
+        if (end > blendFrom) {
+            const std::uint8_t* weights = scratch.WeightsOf(coverage + blendFrom, end - blendFrom, scale);
+            BlendBytes(work + 3 * std::size_t(blendFrom), weights, pixels + 3 * std::size_t(blendFrom),
+                       3 * std::size_t(end - blendFrom));
+        }
+    };
+    if (scale == 256)
+        for (int x = 0; x + Block <= width; x += Block) {
+            if (!FullBlock(coverage + x))
+                continue;
+            int end = x + Block;
+            while (end + Block <= width && FullBlock(coverage + end))
+                end += Block;
+            blend(x);
+            std::memcpy(work + 3 * std::size_t(x), pixels + 3 * std::size_t(x), 3 * std::size_t(end - x));
+            blendFrom = end;
+            x = end - Block;
+        }
+    blend(width);
+}
+
+namespace {
 // Calls blend(from, count) for the stretches of a row of n pixels, starting
 // at (canvasX, canvasY), that `hiding` leaves visible. Only whole blocks of
 // 32 hidden pixels are skipped: a shorter run costs less to blend than to
