@@ -174,63 +174,75 @@ private:
 // 16-bit offsets with room for one more value (a column without any).
 int StrokeReach(int width) { return std::min(width + 1, int(INT16_MAX) - 1); }
 
-// Squared row offsets (-1 for none in reach), the offsets' sizes (`none`
-// for none) and which pixels are inside (offset 0), a row at a time.
-// Returns whether any column has an inside pixel in reach.
+// Squared row offsets (-1 for none in reach) and the offsets' sizes (`none`
+// for none) of n pixels.
 template <class Offset>
-ART_WIDE_LOOP bool SquareOffsets(const Offset* __restrict dy, std::int32_t* __restrict f,
-                                 std::int16_t* __restrict size, std::uint8_t* __restrict inside, int n,
-                                 std::int16_t none)
+ART_WIDE_LOOP void SquareOffsets(const Offset* __restrict dy, std::int32_t* __restrict f,
+                                 std::int16_t* __restrict size, int n, std::int16_t none)
 {
-    int any = 0;
     for (int x = 0; x < n; ++x) {
         const int d = dy[x];
         f[x] = d == NoOffset<Offset> ? -1 : d * d;
         size[x] = d == NoOffset<Offset> ? none : static_cast<std::int16_t>(d < 0 ? -d : d);
-        inside[x] = d == 0;
-        any |= d != NoOffset<Offset>;
     }
-    return any != 0;
+}
+
+// Which pixels are inside (offset 0), as flags.
+template <class Offset>
+ART_WIDE_LOOP void FlagInside(const Offset* __restrict dy, std::uint8_t* __restrict inside, int n)
+{
+    for (int x = 0; x < n; ++x)
+        inside[x] = dy[x] == 0;
 }
 
 // Pixels settled without asking which inside pixel is nearest: already
 // full, or within width - 1 of an inside pixel straight beside (near) or
-// straight up or down (f <= nearSquared). They get the rule's 255.
-ART_WIDE_LOOP void SettleRow(std::uint8_t* __restrict out, std::uint8_t* __restrict settled,
-                             const std::uint8_t* __restrict near, const std::int32_t* __restrict f,
-                             std::uint32_t nearSquared, int n)
+// straight up or down (|dy| <= nearRows). They get the rule's 255. Returns
+// whether any pixel has an inside pixel in reach in its column.
+template <class Offset>
+ART_WIDE_LOOP bool SettleRow(std::uint8_t* __restrict out, std::uint8_t* __restrict settled,
+                             const std::uint8_t* __restrict near, const Offset* __restrict dy, int nearRows, int n)
 {
+    int any = 0;
     for (int x = 0; x < n; ++x) {
-        const bool done = (out[x] == 255) | (near[x] != 0) | (std::uint32_t(f[x]) <= nearSquared);
+        const int d = dy[x];
+        const bool inReach = d != NoOffset<Offset>;
+        const bool done = (out[x] == 255) | (near[x] != 0) | (inReach & (d <= nearRows) & (d >= -nearRows));
         settled[x] = done;
         out[x] = done ? 255 : out[x];
+        any |= inReach;
     }
+    return any != 0;
 }
 
-// Whether 8 flag bytes are all 1.
-bool AllOf8(const std::uint8_t* flags)
+// Whether 8 bytes all hold `value`.
+bool AllEqual8(const std::uint8_t* bytes, std::uint8_t value)
 {
     std::uint64_t word;
-    std::memcpy(&word, flags, 8);
-    return word == 0x0101010101010101u;
+    std::memcpy(&word, bytes, 8);
+    return word == 0x0101010101010101u * value;
 }
 
-// near[x] = 1 where a flagged pixel lies within `span` of x on either side.
+// near[x] = 1 where a flagged pixel (a byte equal to `flagged`) lies within
+// `span` of x on either side.
 // Flags come in long runs (letters' insides and the gaps between them), so
 // the runs are found with memchr and each one marks its reach with memset,
 // starting where the last one's ended: the row is written once.
-void MarkNear(const std::uint8_t* flags, std::uint8_t* near, int n, int span)
+void MarkNear(const std::uint8_t* flags, std::uint8_t* near, int n, int span, std::uint8_t flagged = 1)
 {
     std::memset(near, 0, std::size_t(n));
     int marked = 0; // near is 1 up to here, from the last run
     int x = 0;
     while (x < n) {
-        const auto* first = static_cast<const std::uint8_t*>(std::memchr(flags + x, 1, std::size_t(n - x)));
+        const auto* first = static_cast<const std::uint8_t*>(std::memchr(flags + x, flagged, std::size_t(n - x)));
         if (!first)
             break;
         const int start = int(first - flags);
-        const auto* after = static_cast<const std::uint8_t*>(std::memchr(first, 0, std::size_t(n - start)));
-        const int end = after ? int(after - flags) : n;
+        int end = start + 1;
+        while (end + 8 <= n && AllEqual8(flags + end, flagged))
+            end += 8;
+        while (end < n && flags[end] == flagged)
+            ++end;
         const int from = std::max(start - span, marked);
         const int to = int(std::min<std::int64_t>(std::int64_t(end) + span, n));
         if (to > from)
@@ -289,18 +301,25 @@ public:
     {
         const int W = FWidth;
         std::int32_t* f = FSquared.data();
-        // A row with no inside pixel in reach of any of its pixels stays as it is.
-        if (!SquareOffsets(dy, f, FOffsetSize.data(), FInside.data(), W, std::int16_t(FReach + 1)))
+        // Inside pixels are those of offset 0: with byte offsets, runs of
+        // zero bytes, found straight in the offsets.
+        if constexpr (sizeof(Offset) == 1) {
+            MarkNear(reinterpret_cast<const std::uint8_t*>(dy), FNearInside.data(), W, FStroke - 1, 0);
+        } else {
+            FlagInside(dy, FInside.data(), W);
+            MarkNear(FInside.data(), FNearInside.data(), W, FStroke - 1);
+        }
+        // A row with no inside pixel in reach of any of its pixels stays as
+        // it is (and had none near: nothing was settled).
+        if (!SettleRow(out, FSettled.data(), FNearInside.data(), dy, FStroke - 1, W))
             return;
-        MarkNear(FInside.data(), FNearInside.data(), W, FStroke - 1);
-        SettleRow(out, FSettled.data(), FNearInside.data(), f, FNear, W);
         // The rest waits for the envelope.
         int* pending = FPending.data();
         int count = 0;
         const std::uint8_t* settled = FSettled.data();
         int x = 0;
         for (; x + 8 <= W; x += 8) {
-            if (AllOf8(settled + x))
+            if (AllEqual8(settled + x, 1))
                 continue;
             for (int k = x; k < x + 8; ++k) {
                 pending[count] = k;
@@ -321,6 +340,8 @@ public:
                 ++j;
             const int lo = std::max(pending[i] - FReach, 0);
             const int hi = std::min(pending[j - 1] + FReach, W - 1);
+            // Squares and sizes only where the windows need them.
+            SquareOffsets(dy + lo, f + lo, FOffsetSize.data() + lo, hi - lo + 1, std::int16_t(FReach + 1));
             ClassifyWindow(FOffsetSize.data() + lo, hi - lo + 1, FReachOf.data());
             for (int k = i; k < j; ++k) {
                 const int at = pending[k];
