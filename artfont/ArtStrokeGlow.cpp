@@ -45,9 +45,20 @@ void TArtMask::AssignPadded(const TArtMask& source, int margin)
     FHeight = sourceHeight + 2 * margin;
     FRowSize = RoundUpTo4(FWidth);
     FScanSize = source.FScanSize;
-    FBits.assign(std::size_t(FRowSize) * std::size_t(FHeight), 0);
-    for (int r = 0; r < sourceHeight && sourceWidth > 0 && !source.FBits.empty(); ++r)
-        std::memcpy(ScanLine(r + margin) + margin, source.ScanLine(r), std::size_t(sourceWidth));
+    // Every byte is written once: the margins cleared, the rest copied.
+    FBits.resize(std::size_t(FRowSize) * std::size_t(FHeight));
+    const bool copies = sourceWidth > 0 && !source.FBits.empty();
+    for (int r = 0; r < FHeight && !FBits.empty(); ++r) {
+        std::uint8_t* row = ScanLine(r);
+        const int from = r - margin;
+        if (!copies || from < 0 || from >= sourceHeight) {
+            std::memset(row, 0, std::size_t(FRowSize));
+            continue;
+        }
+        std::memset(row, 0, std::size_t(margin));
+        std::memcpy(row + margin, source.ScanLine(from), std::size_t(sourceWidth));
+        std::memset(row + margin + sourceWidth, 0, std::size_t(FRowSize - margin - sourceWidth));
+    }
 }
 
 void TArtMask::ShapeLike(const TArtMask& other)
