@@ -162,6 +162,10 @@ public:
         return FPushed++ >= FRadius ? out : nullptr;
     }
 
+    // Counts `count` more pushes of the row every kept row already equals,
+    // which would leave the sums as they are.
+    void SkipSteady(long count) { FPushed += count; }
+
 private:
     std::uint32_t* Slot(long index) { return FRing.data() + std::size_t(index) * std::size_t(FWidth); }
 
@@ -219,6 +223,32 @@ BoxPasses GlowPasses(int size)
         }
     return passes;
 }
+// The value every pixel within reach of pixels left..left + count - 1 of a
+// row of n holds (zeros beyond the row's ends), or -1 if they differ.
+int StripConstant(const std::uint8_t* row, int n, int reach, int left, int count)
+{
+    const int from = std::max(left - reach, 0);
+    const int to = std::min(left + count + reach, n);
+    const std::uint8_t value = row[from];
+    if (value != 0 && (left - reach < 0 || left + count + reach > n))
+        return -1;
+    int x = from;
+    while (x + 8 <= to && AllEqual8(row + x, value))
+        x += 8;
+    while (x < to && row[x] == value)
+        ++x;
+    return x == to ? value : -1;
+}
+
+// The glow where every pixel the passes reach holds `value`.
+std::uint8_t SteadyGlow(std::uint8_t value, const BoxPasses& passes, int k)
+{
+    const std::uint32_t sum = std::uint32_t(GlowSixteenths(std::uint32_t(value) * passes.Taps, passes.Taps)) * passes.Taps;
+    std::uint8_t out = 0;
+    FinishRow(&sum, &out, 1, passes.Taps, k);
+    return out;
+}
+
 // The first half of the rule for a stretch of one row: the three box sums
 // along it, in sixteenths, as the columns' passes take them. Inside a
 // constant stretch every sum is the value times the taps, filled in without
@@ -236,6 +266,8 @@ public:
         FSpare.assign(size, 0);
         FOut.assign(std::size_t(longest), 0);
     }
+
+    int Reach() const { return FReach; }
 
     // Pixels left..left + count - 1 of `row`, n pixels long.
     const std::uint32_t* Of(const std::uint8_t* row, int n, int left, int count)
@@ -342,6 +374,7 @@ void GlowMaskInto(const MaskView& source, const MaskView& mask, int size, int st
     ParallelRows(strips, RowsWorthSharing(Strip * H), [&](int firstStrip, int endStrip) {
         RowSixteenths along(passes, std::min(W, Strip));
         const std::vector<std::uint32_t> zeros(std::size_t(std::min(W, Strip)), 0);
+        std::vector<int> constant(static_cast<std::size_t>(H)), runEnd(static_cast<std::size_t>(H));
         for (int index = firstStrip; index < endStrip; ++index) {
             const int left = index * Strip;
             const int strip = std::min(Strip, W - left);
@@ -351,7 +384,35 @@ void GlowMaskInto(const MaskView& source, const MaskView& mask, int size, int st
                 columns.emplace_back(strip, radius);
                 delay += radius;
             }
+            // Inside a tall shape, runs of rows are one value across the
+            // strip and all it reaches (runEnd: where the run of each row
+            // ends). Once the passes have taken 2 delay + 1 of them, their
+            // sums stand still: the rest of the run is skipped, its glow
+            // rows all one value.
+            for (int y = 0; y < H; ++y)
+                constant[std::size_t(y)] = StripConstant(source.Row(y), W, along.Reach(), left, strip);
+            for (int y = H - 1; y >= 0; --y)
+                runEnd[std::size_t(y)] =
+                    y + 1 < H && constant[std::size_t(y)] >= 0 && constant[std::size_t(y + 1)] == constant[std::size_t(y)]
+                        ? runEnd[std::size_t(y + 1)]
+                        : y + 1;
+            int runStart = 0;
             for (int in = 0; in < H + delay; ++in) {
+                if (in < H && (in == 0 || constant[std::size_t(in)] < 0 ||
+                               constant[std::size_t(in)] != constant[std::size_t(in - 1)]))
+                    runStart = in;
+                if (in < H && constant[std::size_t(in)] >= 0 && in - runStart > 2 * delay &&
+                    runEnd[std::size_t(in)] > in) {
+                    const int end = runEnd[std::size_t(in)];
+                    for (ColumnSum& box : columns)
+                        box.SkipSteady(end - in);
+                    const std::uint8_t value = SteadyGlow(std::uint8_t(constant[std::size_t(in)]), passes, k);
+                    for (int skipped = in; skipped < end; ++skipped)
+                        if (const int at = skipped - delay; at >= 0)
+                            std::memset(mask.Row(at) + left, value, std::size_t(strip));
+                    in = end - 1;
+                    continue;
+                }
                 const std::uint32_t* row = zeros.data();
                 if (in < H)
                     row = along.Of(source.Row(in), W, left, strip);

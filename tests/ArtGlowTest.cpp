@@ -124,6 +124,25 @@ TEST(ArtGlow, MatchesTheRuleOnSolidShapes)
     }
 }
 
+// A shape taller than the passes reach down and up, wider than a strip:
+// inside it the glow's sums stand still for many rows, which are skipped.
+TEST(ArtGlow, MatchesTheRuleInsideTallShapes)
+{
+    const int w = 600, h = 260;
+    std::vector<std::uint8_t> plain(std::size_t(w) * h, 0);
+    for (int y = 10; y < 250; ++y)
+        for (int x = 0; x < 590; ++x)
+            plain[std::size_t(y) * w + x] = y < 200 ? 255 : 90; // two runs of their own
+    for (int y = 40; y < 60; ++y)
+        plain[std::size_t(y) * w + 300] = 0; // a notch that breaks one strip's run
+    for (int size : {2, 20, 64}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint8_t> fast = plain;
+        GlowMask(MaskView{fast.data(), w, h, w}, size, 100);
+        EXPECT_EQ(fast, SlowGlow(plain, w, h, size, 100));
+    }
+}
+
 // Beside a straight edge the halo is strongest at the edge, falls
 // monotonically and is gone `size` pixels out (pixel centres more than size
 // from the edge).
