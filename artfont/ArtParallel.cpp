@@ -34,6 +34,7 @@ public:
         if (threads == 0) {
             threads = ConfiguredThreadCount();
             FThreads.store(threads);
+            LimitToolkitThreads(threads);
         }
         return threads;
     }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -12,4 +13,9 @@ int ConfiguredThreadCount()
     if (ok && wanted > 0)
         return std::min(wanted, 256);
     return std::max(QThread::idealThreadCount(), 1);
+}
+
+void LimitToolkitThreads(int count)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(std::max(count, 1));
 }

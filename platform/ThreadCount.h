@@ -6,3 +6,8 @@
 #pragma once
 
 int ConfiguredThreadCount();
+
+// Holds the toolkit's own drawing to `count` threads too: it hands the fills
+// of large shapes to its global thread pool, which would otherwise use every
+// core whatever the count.
+void LimitToolkitThreads(int count);
