@@ -334,12 +334,7 @@ public:
         // test leaves on the band's edge are gathered, the rest settled.
         int* edge = FEdge.data();
         int edges = 0;
-        for (int i = 0; i < count;) {
-            int j = i + 1;
-            while (j < count && pending[j] - pending[j - 1] <= 2 * FReach)
-                ++j;
-            const int lo = std::max(pending[i] - FReach, 0);
-            const int hi = std::min(pending[j - 1] + FReach, W - 1);
+        ForClusters(pending, count, [&](int i, int j, int lo, int hi) {
             // Squares and sizes only where the windows need them.
             SquareOffsets(dy + lo, f + lo, FOffsetSize.data() + lo, hi - lo + 1, std::int16_t(FReach + 1));
             ClassifyWindow(FOffsetSize.data() + lo, hi - lo + 1, FReachOf.data());
@@ -351,8 +346,7 @@ public:
                 edge[edges] = at;
                 edges += reached == OnEdge ? 1 : 0;
             }
-            i = j;
-        }
+        });
         StrokeEdge(out, f, cover, edge, edges);
     }
 
@@ -390,13 +384,7 @@ private:
     // The band's edge pixels, in increasing x: close ones share an envelope.
     void StrokeEdge(std::uint8_t* out, const std::int32_t* f, const std::uint8_t* cover, const int* pending, int count)
     {
-        const int W = FWidth;
-        for (int i = 0; i < count;) {
-            int j = i + 1;
-            while (j < count && pending[j] - pending[j - 1] <= 2 * FReach)
-                ++j;
-            const int lo = std::max(pending[i] - FReach, 0);
-            const int hi = std::min(pending[j - 1] + FReach, W - 1);
+        ForClusters(pending, count, [&](int i, int j, int lo, int hi) {
             const bool anyKept = FEnvelope.Build(f + lo, hi - lo + 1);
             for (int k = i; k < j; ++k) {
                 const int at = pending[k];
@@ -414,6 +402,21 @@ private:
                 if (d2 <= FFar)
                     out[at] = d2 <= FNear ? 255 : std::max(out[at], StrokeCoverage(FStroke, cover[v], d2));
             }
+        });
+    }
+
+    // Calls work(i, j, lo, hi) for each cluster pixels[i..j-1] of the row's
+    // pixels (in increasing x) whose gaps are at most twice the reach, with
+    // the window lo..hi of the columns that can hold their nearest inside
+    // pixels: close pixels share one window.
+    template <class Work>
+    void ForClusters(const int* pixels, int count, Work&& work) const
+    {
+        for (int i = 0; i < count;) {
+            int j = i + 1;
+            while (j < count && pixels[j] - pixels[j - 1] <= 2 * FReach)
+                ++j;
+            work(i, j, std::max(pixels[i] - FReach, 0), std::min(pixels[j - 1] + FReach, FWidth - 1));
             i = j;
         }
     }
