@@ -103,41 +103,38 @@ TEST(ArtStroke, MatchesTheRuleOnSmallMasks)
 }
 
 // Solid shapes, as letters are: long runs of inside pixels and of gaps along
-// the rows, with edges at every place within blocks of 8.
+// the rows, with edges at every place within blocks of 8; and bands wider
+// than a byte's offsets reach, around a shape with a hole and a partly
+// covered edge, with room beyond the band on every side.
 TEST(ArtStroke, MatchesTheRuleOnSolidShapes)
 {
-    for (int width : {1, 3, 8, 20}) {
-        SCOPED_TRACE(width);
-        Plane fast(83, 21);
-        fast.Fill(3, 2, 21, 13, 255);
-        fast.Fill(29, 5, 32, 7, 200);
-        fast.Fill(45, 0, 78, 21, 130);
-        fast.Fill(50, 4, 61, 15, 0);
-        fast.Fill(21, 13, 22, 14, 90); // partly covered corner
-        Plane slow = fast;
-        StrokeMask(fast.View(), width);
-        SlowStroke(slow, width);
-        EXPECT_EQ(fast.bytes, slow.bytes);
-        EXPECT_TRUE(fast.GuardsIntact());
-    }
-}
-
-// Bands wider than a byte's offsets reach, around a shape with a hole and
-// a partly covered edge, with room beyond the band on every side.
-TEST(ArtStroke, MatchesTheRuleForWideBands)
-{
-    for (int width : {125, 126, 140}) {
-        SCOPED_TRACE(width);
-        Plane fast(330, 320);
-        fast.Fill(150, 140, 180, 175, 255);
-        fast.Fill(160, 150, 168, 160, 0);
-        fast.Fill(180, 140, 181, 175, 140);
-        Plane slow = fast;
-        StrokeMask(fast.View(), width);
-        SlowStroke(slow, width);
-        EXPECT_EQ(fast.bytes, slow.bytes);
-        EXPECT_TRUE(fast.GuardsIntact());
-    }
+    struct Block {
+        int x0, y0, x1, y1, value;
+    };
+    struct Case {
+        int w, h;
+        std::vector<Block> blocks;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {83, 21,
+         {{3, 2, 21, 13, 255}, {29, 5, 32, 7, 200}, {45, 0, 78, 21, 130}, {50, 4, 61, 15, 0},
+          {21, 13, 22, 14, 90}}, // the last a partly covered corner
+         {1, 3, 8, 20}},
+        {330, 320, {{150, 140, 180, 175, 255}, {160, 150, 168, 160, 0}, {180, 140, 181, 175, 140}}, {125, 126, 140}},
+    };
+    for (const Case& c : cases)
+        for (const int width : c.widths) {
+            SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << ", width " << width);
+            Plane fast(c.w, c.h);
+            for (const Block& b : c.blocks)
+                fast.Fill(b.x0, b.y0, b.x1, b.y1, b.value);
+            Plane slow = fast;
+            StrokeMask(fast.View(), width);
+            SlowStroke(slow, width);
+            EXPECT_EQ(fast.bytes, slow.bytes);
+            EXPECT_TRUE(fast.GuardsIntact());
+        }
 }
 
 // A filled square grows by exactly `width` on its straight sides, and its
