@@ -6,6 +6,7 @@
 
 #include "artfont/ArtInk.h"
 #include "artfont/ArtParallel.h"
+#include "artfont/ArtSpray.h"
 
 #include "platform/Random.h"
 
@@ -234,61 +235,11 @@ void TArtMask::BlurWithTaps(std::uint8_t strength, int taps)
     });
 }
 
-// Every pixel takes the value of a pixel at most `range` away in each
-// direction, picked by three draws, in place and row by row. A pixel whose
-// whole neighbourhood is empty stays empty, so only the columns within reach
-// of ink are worked out; the draws of the others are skipped over, which
-// leaves every drawn value and the generator's final state as they would be
-// with every pixel drawn.
 void TArtMask::Spray(std::int32_t range)
 {
     if (FWidth <= 0 || FHeight <= 0 || FBits.empty())
         return;
-    const MaskView mask = View();
-    // Range + 1 and 2 * b are handed to the generator as 32-bit ranges;
-    // computed unsigned so that no value of Range overflows.
-    const std::int32_t drawRange = static_cast<std::int32_t>(std::uint32_t(range) + 1u);
-    // The farthest a pick lands: b <= range, and the pick is b - (0..2b-1).
-    // A negative range wraps to a huge one: nothing is out of reach.
-    const std::int64_t reach = range < 0 ? std::int64_t(FWidth) + FHeight : std::int64_t(range);
-    // Kept current as rows are sprayed: rows above hold their new ink.
-    std::vector<InkSpan> ink = MaskInk(mask);
-    // Beyond a few rows of reach, the ink of the whole mask bounds every
-    // neighbourhood (spraying never moves ink outside it).
-    const bool wideReach = reach > 64;
-    InkSpan allInk;
-    for (const InkSpan& span : ink)
-        allInk = allInk.Join(span);
-    std::vector<std::uint32_t> seeds(std::size_t(FWidth) * 3);
-    for (int y = 0; y < FHeight; ++y) {
-        InkSpan near = allInk;
-        if (!wideReach) {
-            near = InkSpan{};
-            const int top = int(std::max<std::int64_t>(y - reach, 0));
-            const int bottom = int(std::min<std::int64_t>(y + reach, FHeight - 1));
-            for (int r = top; r <= bottom; ++r)
-                near = near.Join(ink[std::size_t(r)]);
-        }
-        const InkSpan work = near.Grown(reach, FWidth);
-        if (work.Empty()) {
-            SkipDraws(std::uint64_t(FWidth) * 3);
-            continue;
-        }
-        SkipDraws(std::uint64_t(work.First) * 3);
-        NextSeeds(seeds.data(), std::size_t(work.Last - work.First + 1) * 3);
-        std::uint8_t* row = mask.Row(y);
-        for (int x = work.First; x <= work.Last; ++x) {
-            const std::uint32_t* s = &seeds[3 * std::size_t(x - work.First)];
-            const std::int64_t b = std::uint32_t(RandomFromSeed(drawRange, s[0]));
-            const std::int32_t twice = static_cast<std::int32_t>(std::uint32_t(b) * 2u);
-            const int sx = Clamp(x + b - std::int64_t(std::uint32_t(RandomFromSeed(twice, s[1]))), 0, FWidth - 1);
-            const int sy = Clamp(y + b - std::int64_t(std::uint32_t(RandomFromSeed(twice, s[2]))), 0, FHeight - 1);
-            row[x] = mask.Row(sy)[sx];
-        }
-        SkipDraws(std::uint64_t(FWidth - 1 - work.Last) * 3);
-        const InkSpan now = RowInk(row + work.First, work.Last - work.First + 1);
-        ink[std::size_t(y)] = now.Empty() ? now : InkSpan{now.First + work.First, now.Last + work.First};
-    }
+    SprayMask(View(), range);
 }
 
 void TArtMask::FlipHorz()

@@ -1,0 +1,225 @@
+#include "artfont/ArtSpray.h"
+
+#include "artfont/ArtInk.h"
+#include "artfont/ArtParallel.h"
+
+#include "platform/Random.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <vector>
+
+namespace {
+std::atomic<int> gGuessRanges{2};
+
+int Clamp(std::int64_t v, int lo, int hi) { return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi)); }
+
+// A mask worth sharing the drawing of its picks: smaller ones are sprayed
+// before another thread would have woken.
+constexpr std::int64_t SharedFromPixels = 1 << 16;
+
+// The mask, its ink kept current as rows are sprayed (rows above hold their
+// new ink), and what every row's work depends on.
+struct Spraying {
+    MaskView Mask;
+    std::int32_t DrawRange; // range + 1, handed to the generator as a 32-bit range
+    std::int64_t Reach;     // the farthest a pick lands
+    bool WideReach;         // beyond a few rows of reach, all the ink bounds every neighbourhood
+    std::vector<InkSpan> Ink;
+    InkSpan AllInk;
+
+    Spraying(const MaskView& mask, std::int32_t range)
+        : Mask(mask)
+        // Computed unsigned so that no value of range overflows.
+        , DrawRange(static_cast<std::int32_t>(std::uint32_t(range) + 1u))
+        // b <= range, and the pick is b - (0..2b-1). A negative range wraps
+        // to a huge one: nothing is out of reach.
+        , Reach(range < 0 ? std::int64_t(mask.Width) + mask.Height : std::int64_t(range))
+        , WideReach(Reach > 64)
+        , Ink(MaskInk(mask))
+    {
+        for (const InkSpan& span : Ink)
+            AllInk = AllInk.Join(span);
+    }
+
+    // The columns of row y within reach of ink in the rows within reach
+    // (spraying never moves ink outside the whole mask's).
+    InkSpan Work(int y) const
+    {
+        InkSpan near = AllInk;
+        if (!WideReach) {
+            near = InkSpan{};
+            const int top = int(std::max<std::int64_t>(y - Reach, 0));
+            const int bottom = int(std::min<std::int64_t>(y + Reach, Mask.Height - 1));
+            for (int r = top; r <= bottom; ++r)
+                near = near.Join(Ink[std::size_t(r)]);
+        }
+        return near.Grown(Reach, Mask.Width);
+    }
+
+    // How far a pixel's pick lands along and down, from its three seeds:
+    // b = draw(range + 1), then b - draw(2 b) each way.
+    template <class Step>
+    void Pick(const std::uint32_t* s, Step& along, Step& down) const
+    {
+        const std::int64_t b = std::uint32_t(RandomFromSeed(DrawRange, s[0]));
+        const std::int32_t twice = static_cast<std::int32_t>(std::uint32_t(b) * 2u);
+        along = static_cast<Step>(b - std::int64_t(std::uint32_t(RandomFromSeed(twice, s[1]))));
+        down = static_cast<Step>(b - std::int64_t(std::uint32_t(RandomFromSeed(twice, s[2]))));
+    }
+
+    // Takes each pixel of the work's stretch of row y from where its pick
+    // lands; steps(x) gives how far, along and down.
+    template <class Steps>
+    void SprayRow(int y, InkSpan work, Steps&& steps)
+    {
+        std::uint8_t* row = Mask.Row(y);
+        for (int x = work.First; x <= work.Last; ++x) {
+            const auto [along, down] = steps(x);
+            row[x] = Mask.Row(Clamp(std::int64_t(y) + down, 0, Mask.Height - 1))[Clamp(std::int64_t(x) + along, 0,
+                                                                                     Mask.Width - 1)];
+        }
+        const InkSpan now = RowInk(row + work.First, work.Last - work.First + 1);
+        Ink[std::size_t(y)] = now.Empty() ? now : InkSpan{now.First + work.First, now.Last + work.First};
+    }
+};
+
+// One thread, drawing straight from the process-wide generator.
+void SprayInOrder(Spraying& spray)
+{
+    const int W = spray.Mask.Width;
+    std::vector<std::uint32_t> seeds(std::size_t(W) * 3);
+    for (int y = 0; y < spray.Mask.Height; ++y) {
+        const InkSpan work = spray.Work(y);
+        if (work.Empty()) {
+            SkipDraws(std::uint64_t(W) * 3);
+            continue;
+        }
+        SkipDraws(std::uint64_t(work.First) * 3);
+        NextSeeds(seeds.data(), std::size_t(work.Last - work.First + 1) * 3);
+        spray.SprayRow(y, work, [&](int x) {
+            std::int64_t along = 0, down = 0;
+            spray.Pick(&seeds[3 * std::size_t(x - work.First)], along, down);
+            return std::pair{along, down};
+        });
+        SkipDraws(std::uint64_t(W - 1 - work.Last) * 3);
+    }
+}
+
+// The picks of a block of rows, drawn over each row's likely stretch.
+struct PickBlock {
+    struct Step {
+        std::int16_t Along, Down;
+    };
+    std::vector<Step> Steps;
+    std::vector<InkSpan> Spans;      // each row's stretch
+    std::vector<std::size_t> Starts; // where each row's steps begin
+    std::vector<std::uint32_t> Seeds;
+};
+
+// Picks drawn a block of rows ahead on another thread while this one
+// sprays; both run as the two chunks of one pool job per block.
+void SprayShared(Spraying& spray)
+{
+    const int W = spray.Mask.Width;
+    const int H = spray.Mask.Height;
+    const std::uint32_t start = RandSeed();
+    const std::uint64_t rowDraws = std::uint64_t(W) * 3;
+    const int guess = std::max(gGuessRanges.load(), 0);
+    // The stretches are guessed from the ink before spraying, which the
+    // spraying thread changes as it goes.
+    const std::vector<InkSpan> before = spray.Ink;
+    const auto likely = [&](int y) {
+        if (spray.WideReach)
+            return spray.AllInk.Grown(spray.Reach, W);
+        InkSpan near;
+        const int top = int(std::max<std::int64_t>(y - guess * spray.Reach, 0));
+        const int bottom = int(std::min<std::int64_t>(y + spray.Reach, H - 1));
+        for (int r = top; r <= bottom; ++r)
+            near = near.Join(before[std::size_t(r)]);
+        return near.Grown(guess * spray.Reach, W);
+    };
+    // Blocks of at most about 256 K picks.
+    const int rows = std::clamp((1 << 18) / W, 1, 64);
+    const int blockCount = (H + rows - 1) / rows;
+    PickBlock blocks[2];
+    for (PickBlock& block : blocks) {
+        block.Steps.resize(std::size_t(rows) * std::size_t(W));
+        block.Spans.resize(std::size_t(rows));
+        block.Starts.resize(std::size_t(rows));
+        block.Seeds.resize(rowDraws);
+    }
+    const auto draw = [&](int index, PickBlock& block) {
+        std::size_t at = 0;
+        for (int i = 0; i < rows && index * rows + i < H; ++i) {
+            const int y = index * rows + i;
+            const InkSpan span = likely(y);
+            block.Spans[std::size_t(i)] = span;
+            block.Starts[std::size_t(i)] = at;
+            if (span.Empty())
+                continue;
+            std::uint32_t seed = SeedAfter(start, rowDraws * std::uint64_t(y) + 3 * std::uint64_t(span.First));
+            NextSeedsFrom(seed, block.Seeds.data(), std::size_t(span.Last - span.First + 1) * 3);
+            for (int x = span.First; x <= span.Last; ++x) {
+                PickBlock::Step& step = block.Steps[at + std::size_t(x - span.First)];
+                spray.Pick(&block.Seeds[3 * std::size_t(x - span.First)], step.Along, step.Down);
+            }
+            at += std::size_t(span.Last - span.First + 1);
+        }
+    };
+    std::vector<std::uint32_t> ownSeeds(rowDraws);
+    const auto sprayBlock = [&](int index, const PickBlock& block) {
+        for (int i = 0; i < rows && index * rows + i < H; ++i) {
+            const int y = index * rows + i;
+            const InkSpan work = spray.Work(y);
+            if (work.Empty())
+                continue;
+            const InkSpan span = block.Spans[std::size_t(i)];
+            if (!span.Empty() && span.First <= work.First && work.Last <= span.Last) {
+                const PickBlock::Step* steps = block.Steps.data() + block.Starts[std::size_t(i)];
+                spray.SprayRow(y, work, [&](int x) {
+                    const PickBlock::Step step = steps[x - span.First];
+                    return std::pair{std::int64_t(step.Along), std::int64_t(step.Down)};
+                });
+                continue;
+            }
+            // The work reaches past the guess: this row draws for itself.
+            std::uint32_t seed = SeedAfter(start, rowDraws * std::uint64_t(y) + 3 * std::uint64_t(work.First));
+            NextSeedsFrom(seed, ownSeeds.data(), std::size_t(work.Last - work.First + 1) * 3);
+            spray.SprayRow(y, work, [&](int x) {
+                std::int64_t along = 0, down = 0;
+                spray.Pick(&ownSeeds[3 * std::size_t(x - work.First)], along, down);
+                return std::pair{along, down};
+            });
+        }
+    };
+    draw(0, blocks[0]);
+    for (int index = 0; index < blockCount; ++index)
+        ParallelRows(2, 1, [&](int begin, int end) {
+            for (int task = begin; task < end; ++task) {
+                if (task == 0)
+                    sprayBlock(index, blocks[index % 2]);
+                else if (index + 1 < blockCount)
+                    draw(index + 1, blocks[(index + 1) % 2]);
+            }
+        });
+    SetRandSeed(SeedAfter(start, rowDraws * std::uint64_t(H)));
+}
+} // namespace
+
+void SprayMask(const MaskView& mask, std::int32_t range)
+{
+    if (mask.Width <= 0 || mask.Height <= 0 || !mask.Top)
+        return;
+    Spraying spray(mask, range);
+    // Steps are kept in 16 bits: a range beyond that sprays in order.
+    const bool shared = ParallelThreads() > 1 && range >= 0 && range <= std::numeric_limits<std::int16_t>::max() &&
+                        std::int64_t(mask.Width) * mask.Height >= SharedFromPixels;
+    if (shared)
+        SprayShared(spray);
+    else
+        SprayInOrder(spray);
+}
+
+void SetSprayGuessRanges(int ranges) { gGuessRanges.store(ranges < 0 ? 2 : ranges); }
