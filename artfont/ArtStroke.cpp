@@ -279,8 +279,8 @@ public:
         , FPending(std::size_t(rowWidth))
         , FEdge(std::size_t(rowWidth))
         , FReachOf(std::size_t(rowWidth))
-        , FNearRadius(std::size_t(FReach) + 2)
-        , FFarRadius(std::size_t(FReach) + 2)
+        , FFromRight(std::size_t(rowWidth))
+        , FRadii(std::size_t(FReach) + 2)
     {
         // How far along the row a column whose nearest inside pixel lies
         // `a` rows away makes 255 (within width - 1) and reaches at all
@@ -291,8 +291,7 @@ public:
                 const std::int64_t left = limit - std::int64_t(a) * a;
                 return left < 0 ? NoRadius : int(std::sqrt(double(left)));
             };
-            FNearRadius[std::size_t(a)] = a <= FReach ? radius(FNear) : NoRadius;
-            FFarRadius[std::size_t(a)] = a <= FReach ? radius(FFar) : NoRadius;
+            FRadii[std::size_t(a)] = Radii{a <= FReach ? radius(FNear) : NoRadius, a <= FReach ? radius(FFar) : NoRadius};
         }
     }
 
@@ -337,10 +336,10 @@ public:
         ForClusters(pending, count, [&](int i, int j, int lo, int hi) {
             // Squares and sizes only where the windows need them.
             SquareOffsets(dy + lo, f + lo, FOffsetSize.data() + lo, hi - lo + 1, std::int16_t(FReach + 1));
-            ClassifyWindow(FOffsetSize.data() + lo, hi - lo + 1, FReachOf.data());
+            ClassifyWindow(FOffsetSize.data() + lo, hi - lo + 1, FReachOf.data(), FFromRight.data());
             for (int k = i; k < j; ++k) {
                 const int at = pending[k];
-                const std::uint8_t reached = FReachOf[std::size_t(at - lo)];
+                const std::uint8_t reached = std::max(FReachOf[std::size_t(at - lo)], FFromRight[std::size_t(at - lo)]);
                 if (reached == Within)
                     out[at] = 255;
                 edge[edges] = at;
@@ -356,28 +355,29 @@ private:
     // within width - 1 of one, or between (on the band's edge).
     enum : std::uint8_t { Beyond = 0, OnEdge = 1, Within = 2 };
 
-    // reachOf[x] for the n pixels of a window of the row: column x's nearest
-    // inside pixel in its own column, size[x] rows away, is within a
+    // The class of each of the n pixels of a window of the row: column x's
+    // nearest inside pixel in its own column, size[x] rows away, is within a
     // distance r of every pixel of the row within floor(sqrt(r^2 - size^2))
     // of x. Runs of the furthest end reached from the left and from the
-    // right give each pixel's class, exactly, without asking which pixel is
-    // nearest. (A pixel within width - 1 is also within reach: the classes
-    // add up.)
-    void ClassifyWindow(const std::int16_t* size, int n, std::uint8_t* reachOf) const
+    // right give each pixel's class, exactly, as the greater of fromLeft[x]
+    // and fromRight[x], without asking which pixel is nearest. (A pixel
+    // within width - 1 is also within reach: the classes add up.)
+    void ClassifyWindow(const std::int16_t* size, int n, std::uint8_t* fromLeft, std::uint8_t* fromRight) const
     {
-        const int* nearRadius = FNearRadius.data();
-        const int* farRadius = FFarRadius.data();
+        const Radii* radii = FRadii.data();
         int nearEnd = NoRadius, farEnd = NoRadius;
         for (int x = 0; x < n; ++x) {
-            nearEnd = std::max(nearEnd, x + nearRadius[size[x]]);
-            farEnd = std::max(farEnd, x + farRadius[size[x]]);
-            reachOf[x] = std::uint8_t(int(nearEnd >= x) + int(farEnd >= x));
+            const Radii r = radii[size[x]];
+            nearEnd = std::max(nearEnd, x + r.Near);
+            farEnd = std::max(farEnd, x + r.Far);
+            fromLeft[x] = std::uint8_t(int(nearEnd >= x) + int(farEnd >= x));
         }
         int nearStart = -NoRadius + n, farStart = -NoRadius + n;
         for (int x = n - 1; x >= 0; --x) {
-            nearStart = std::min(nearStart, x - nearRadius[size[x]]);
-            farStart = std::min(farStart, x - farRadius[size[x]]);
-            reachOf[x] = std::max(reachOf[x], std::uint8_t(int(nearStart <= x) + int(farStart <= x)));
+            const Radii r = radii[size[x]];
+            nearStart = std::min(nearStart, x - r.Near);
+            farStart = std::min(farStart, x - r.Far);
+            fromRight[x] = std::uint8_t(int(nearStart <= x) + int(farStart <= x));
         }
     }
 
@@ -435,8 +435,13 @@ private:
     std::vector<int> FPending;
     std::vector<int> FEdge;
     std::vector<std::uint8_t> FReachOf;
-    std::vector<int> FNearRadius; // by rows to the nearest inside pixel in the column
-    std::vector<int> FFarRadius;
+    std::vector<std::uint8_t> FFromRight;
+    // By rows to the nearest inside pixel in the column: how far along the
+    // row it makes 255, and how far it reaches.
+    struct Radii {
+        int Near, Far;
+    };
+    std::vector<Radii> FRadii;
 };
 } // namespace
 
