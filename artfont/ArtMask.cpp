@@ -79,15 +79,41 @@ TSize ScaledMeasureToTarget(TSize measured, int scale, bool italic, std::size_t 
     return size;
 }
 
+namespace {
+// Whether 24 bytes of each of three rows are all zero.
+bool Empty24(const std::uint8_t* top, const std::uint8_t* middle, const std::uint8_t* bottom)
+{
+    std::uint64_t words[9];
+    std::memcpy(words, top, 24);
+    std::memcpy(words + 3, middle, 24);
+    std::memcpy(words + 6, bottom, 24);
+    std::uint64_t any = 0;
+    for (const std::uint64_t word : words)
+        any |= word;
+    return any == 0;
+}
+} // namespace
+
 void DownsampleRow(const std::uint8_t* top, const std::uint8_t* middle, const std::uint8_t* bottom,
                    std::uint8_t* out, int width)
 {
-    for (int c = 0; c < width; ++c) {
-        const std::uint8_t* t = top + 3 * c;
-        const std::uint8_t* m = middle + 3 * c;
-        const std::uint8_t* b = bottom + 3 * c;
-        const unsigned sum = unsigned(t[0]) + t[1] + (t[2] >> 1) + m[0] + m[1] + m[2] + (b[0] >> 1) + b[1] + b[2];
-        out[c] = static_cast<std::uint8_t>(sum >> 3);
+    int c = 0;
+    while (c < width) {
+        // Most of a raster is empty, a turned line's above all: blocks of 8
+        // pixels with nothing in them are written as zeros at once.
+        if (c + 8 <= width && Empty24(top + 3 * c, middle + 3 * c, bottom + 3 * c)) {
+            std::memset(out + c, 0, 8);
+            c += 8;
+            continue;
+        }
+        const int end = std::min(c + 8, width);
+        for (; c < end; ++c) {
+            const std::uint8_t* t = top + 3 * c;
+            const std::uint8_t* m = middle + 3 * c;
+            const std::uint8_t* b = bottom + 3 * c;
+            const unsigned sum = unsigned(t[0]) + t[1] + (t[2] >> 1) + m[0] + m[1] + m[2] + (b[0] >> 1) + b[1] + b[2];
+            out[c] = static_cast<std::uint8_t>(sum >> 3);
+        }
     }
 }
 

@@ -25,12 +25,20 @@ void TCanvas::FillRect(const TRect& rect)
     const TColor c = ColorToRGB(FBrush.Color);
     switch (FTarget->format()) {
     case QImage::Format_BGR888: {
+        // The first row is laid out pixel by pixel (one byte value at once
+        // for a grey), then copied into the others whole.
         const std::uint8_t px[3] = {GetBValue(c), GetGValue(c), GetRValue(c)};
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            std::uint8_t* p = FTarget->scanLine(y) + r.left() * 3;
-            for (int x = 0; x < r.width(); ++x, p += 3)
-                std::memcpy(p, px, 3);
+        const std::size_t bytes = std::size_t(r.width()) * 3;
+        std::uint8_t* first = FTarget->scanLine(r.top()) + std::size_t(r.left()) * 3;
+        if (px[0] == px[1] && px[1] == px[2]) {
+            std::memset(first, px[0], bytes);
+        } else {
+            std::memcpy(first, px, 3);
+            for (std::size_t done = 3; done < bytes; done *= 2)
+                std::memcpy(first + done, first, std::min(done, bytes - done));
         }
+        for (int y = r.top() + 1; y <= r.bottom(); ++y)
+            std::memcpy(FTarget->scanLine(y) + std::size_t(r.left()) * 3, first, bytes);
         break;
     }
     case QImage::Format_Grayscale8: {

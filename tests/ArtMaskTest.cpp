@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <algorithm>
 #include <array>
 #include <numbers>
@@ -40,6 +42,37 @@ TEST(ArtMaskDownsample, WeightsOfOneBlock)
         std::uint8_t out = 99;
         DownsampleRow(&c.block[0], &c.block[3], &c.block[6], &out, 1);
         EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
+
+// Long rows, mostly empty as a turned line's raster is: a lone covered byte
+// at every place of every row, in and around the blocks that are skipped
+// whole, and one row of many.
+TEST(ArtMaskDownsample, LongRowsFollowTheWeights)
+{
+    const auto check = [](const std::vector<std::uint8_t> (&rows)[3], int width) {
+        std::vector<std::uint8_t> out(std::size_t(width), 99);
+        DownsampleRow(rows[0].data(), rows[1].data(), rows[2].data(), out.data(), width);
+        for (int c = 0; c < width; ++c) {
+            const auto t = [&](int row, int k) { return unsigned(rows[row][std::size_t(3 * c + k)]); };
+            const unsigned sum = t(0, 0) + t(0, 1) + (t(0, 2) >> 1) + t(1, 0) + t(1, 1) + t(1, 2) + (t(2, 0) >> 1) +
+                                 t(2, 1) + t(2, 2);
+            ASSERT_EQ(out[std::size_t(c)], sum >> 3) << "pixel " << c;
+        }
+    };
+    for (const int width : {1, 9, 31, 64}) {
+        SCOPED_TRACE(width);
+        std::vector<std::uint8_t> rows[3];
+        for (int row = 0; row < 3; ++row)
+            for (int at = 0; at < 3 * width; ++at) {
+                for (auto& r : rows)
+                    r.assign(std::size_t(3 * width), 0);
+                rows[row][std::size_t(at)] = 255;
+                check(rows, width);
+            }
+        for (int at = 0; at < 3 * width; ++at)
+            rows[at % 3][std::size_t(at)] = std::uint8_t(255 - at);
+        check(rows, width);
     }
 }
 
