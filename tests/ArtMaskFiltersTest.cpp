@@ -7,11 +7,8 @@
 namespace {
 using Rows = std::vector<std::vector<int>>;
 
-struct Engine {
-    TBitmap surface;
-    TArtFont font{&surface.Canvas()};
-    TArtMask& mask = font.Mask();
-    Engine() { MakeCanvasBitmap(surface, 1, 1, clWhite); }
+// The shared engine, its mask set to exactly the given rows.
+struct Engine : MaskEngine {
     void Set(const Rows& rows)
     {
         const int h = int(rows.size());

@@ -14,12 +14,7 @@
 namespace {
 using Rows = std::vector<std::vector<int>>;
 
-struct Engine {
-    TBitmap surface;
-    TArtFont font{&surface.Canvas()};
-    TArtMask& mask = font.Mask();
-    Engine() { MakeCanvasBitmap(surface, 1, 1, clWhite); }
-};
+using Engine = MaskEngine;
 
 // A mask of random coverage with a few solid blocks (edges to outline).
 void FillPattern(TArtMask& mask, int w, int h, std::uint32_t seed)

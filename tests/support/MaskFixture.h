@@ -36,6 +36,14 @@ inline void FillMask(TArtMask& mask, int width, int height, std::initializer_lis
     }
 }
 
+// An engine on a 1 x 1 canvas whose mask a test fills and filters alone.
+struct MaskEngine {
+    TBitmap surface;
+    TArtFont font{&surface.Canvas()};
+    TArtMask& mask = font.Mask();
+    MaskEngine() { MakeCanvasBitmap(surface, 1, 1, clWhite); }
+};
+
 inline std::vector<int> MaskRow(TArtMask& mask, int r)
 {
     return std::vector<int>(mask.ScanLine(r), mask.ScanLine(r) + mask.Width());
