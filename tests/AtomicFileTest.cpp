@@ -6,6 +6,8 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/Persistent.h"
+#include "support/FullDiskAfter.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,31 +25,12 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
 void WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
-
-// Every name in the folder, hidden ones included, so a stray temporary shows.
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Arms the write-failure seam for one scope.
-struct FailWritesAfter {
-    explicit FailWritesAfter(std::optional<std::size_t> bytes) { SetAtomicWriteFailureAfter(bytes); }
-    ~FailWritesAfter() { SetAtomicWriteFailureAfter(std::nullopt); }
-};
 
 // Makes every save in one scope use a named temporary file.
 struct NamedTemporariesOnly {
@@ -89,17 +72,17 @@ TEST(AtomicFile, WritesTheWholeContentThroughEitherForm)
             std::fwrite(block.data(), 1, static_cast<std::size_t>(block.size()), stream);
             EXPECT_EQ(std::ftell(stream), 6 + block.size());
         });
-        EXPECT_EQ(ReadAll(streamed), "head !" + block);
+        EXPECT_EQ(ReadExisting(streamed), "head !" + block);
 
         const QByteArray withNul("a\0b\xff", 4);
         SaveFileAtomically(buffered, withNul);
-        EXPECT_EQ(ReadAll(buffered), withNul);
+        EXPECT_EQ(ReadExisting(buffered), withNul);
 
         SaveFileAtomically(empty, QByteArray());
         EXPECT_TRUE(QFileInfo::exists(empty));
         EXPECT_EQ(QFileInfo(empty).size(), 0);
 
-        EXPECT_EQ(Entries(dir.path()), (QStringList{"buffered.bin", "empty.bin", "streamed.bin"}));
+        EXPECT_EQ(EntriesWithSpecialFiles(dir.path()), (QStringList{"buffered.bin", "empty.bin", "streamed.bin"}));
     }
 }
 
@@ -108,8 +91,8 @@ TEST(AtomicFile, TargetNameNearTheFileSystemLimitCanBeSaved)
     QTemporaryDir dir;
     const QString longName = dir.filePath(QString(250, 'n') + ".png");
     SaveFileAtomically(longName, QByteArray("x"));
-    EXPECT_EQ(ReadAll(longName), "x");
-    EXPECT_EQ(Entries(dir.path()).size(), 1);
+    EXPECT_EQ(ReadExisting(longName), "x");
+    EXPECT_EQ(EntriesWithSpecialFiles(dir.path()).size(), 1);
 }
 
 TEST(AtomicFile, ReplacingKeepsPermissionsAndSymbolicLinks)
@@ -124,11 +107,11 @@ TEST(AtomicFile, ReplacingKeepsPermissionsAndSymbolicLinks)
     SaveFileAtomically(link, QByteArray("new"));
 
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_EQ(ReadExisting(target), "new");
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(Entries(dir.path()), (QStringList{"link.art", "target.art"}));
+    EXPECT_EQ(EntriesWithSpecialFiles(dir.path()), (QStringList{"link.art", "target.art"}));
 }
 
 TEST(AtomicFile, FailedSaveLeavesThePreviousFileIntact)
@@ -155,18 +138,18 @@ TEST(AtomicFile, FailedSaveLeavesThePreviousFileIntact)
         QTemporaryDir dir;
         WriteAll(dir.filePath("target.art"), previous);
         ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
-        const QStringList before = Entries(dir.path());
+        const QStringList before = EntriesWithSpecialFiles(dir.path());
         const QString path = dir.filePath(c.relativePath);
 
-        const FailWritesAfter seam(c.failAfter);
+        const FullDiskAfter seam(c.failAfter);
         try {
             SaveFileAtomically(path, replacement);
             ADD_FAILURE() << "the save did not fail";
         } catch (const EPlatformError& e) {
             EXPECT_EQ(e.what(), "Unable to write to " + path.toStdString() + ": " + QString(c.reason).replace("%1", dir.path()).toStdString());
         }
-        EXPECT_EQ(ReadAll(dir.filePath("target.art")), previous);
-        EXPECT_EQ(Entries(dir.path()), before);
+        EXPECT_EQ(ReadExisting(dir.filePath("target.art")), previous);
+        EXPECT_EQ(EntriesWithSpecialFiles(dir.path()), before);
     }
 }
 
@@ -185,7 +168,7 @@ TEST(AtomicFile, WriterExceptionsAndUncommittedFilesLeaveNothingBehind)
     {
         // An encoder library that gives up after a failed write: the reason
         // shown is the disk's, not the library's.
-        const FailWritesAfter seam(3);
+        const FullDiskAfter seam(3);
         try {
             SaveFileAtomically(path, [](std::FILE* stream) {
                 if (std::fputs("0123456789", stream) < 0 || std::fflush(stream) != 0)
@@ -200,8 +183,8 @@ TEST(AtomicFile, WriterExceptionsAndUncommittedFilesLeaveNothingBehind)
         TAtomicFile file(dir.filePath("never.art"));
         std::fputs("never committed", file.Stream());
     }
-    EXPECT_EQ(ReadAll(path), "previous");
-    EXPECT_EQ(Entries(dir.path()), QStringList{"target.art"});
+    EXPECT_EQ(ReadExisting(path), "previous");
+    EXPECT_EQ(EntriesWithSpecialFiles(dir.path()), QStringList{"target.art"});
 }
 
 namespace {
@@ -213,7 +196,7 @@ QStringList g_entriesWhenDenied;
 
 int DenyWriting(const char*)
 {
-    g_entriesWhenDenied = Entries(g_deniedFolder);
+    g_entriesWhenDenied = EntriesWithSpecialFiles(g_deniedFolder);
     return EACCES;
 }
 
@@ -259,7 +242,7 @@ TEST(AtomicFile, OnlyARegularFileTheUserMayWriteIsReplaced)
             continue;
         }
         const QString path = dir.filePath(c.name);
-        const QStringList before = Entries(dir.path());
+        const QStringList before = EntriesWithSpecialFiles(dir.path());
         const mode_t kindBefore = ModeOf(path) & S_IFMT;
         std::optional<DenyWritingIn> denied;
         if (c.deny)
@@ -272,12 +255,12 @@ TEST(AtomicFile, OnlyARegularFileTheUserMayWriteIsReplaced)
             EXPECT_EQ(e.what(), "Unable to write to " + path.toStdString() + ": " + c.reason);
         }
         EXPECT_EQ(ModeOf(path) & S_IFMT, kindBefore);
-        EXPECT_EQ(Entries(dir.path()), before);
+        EXPECT_EQ(EntriesWithSpecialFiles(dir.path()), before);
         if (c.deny) {
             EXPECT_EQ(g_entriesWhenDenied, before); // refused before any temporary file
         }
     }
-    EXPECT_EQ(ReadAll(dir.filePath("read-only.art")), "old");
+    EXPECT_EQ(ReadExisting(dir.filePath("read-only.art")), "old");
 }
 
 TEST(AtomicFile, ReplacedFileKeepsOnlyItsPermissionBits)
@@ -305,7 +288,7 @@ TEST(AtomicFile, WhereLinksAreRefusedNoLinkIsWrittenThrough)
     WriteAll(victim, "someone else's");
     ASSERT_TRUE(QFile::link(victim, dir.filePath("out/Alice.png")));
     ASSERT_TRUE(QFile::link(dir.filePath("created.png"), dir.filePath("out/Bob.png"))); // dangling
-    const QStringList before = Entries(dir.path());
+    const QStringList before = EntriesWithSpecialFiles(dir.path());
 
     const TRefuseLinkTargets noLinks;
     for (const char* name : {"out/Alice.png", "out/Bob.png"}) {
@@ -319,13 +302,13 @@ TEST(AtomicFile, WhereLinksAreRefusedNoLinkIsWrittenThrough)
         }
         EXPECT_TRUE(S_ISLNK(ModeOf(path)));
     }
-    EXPECT_EQ(ReadAll(victim), "someone else's");
-    EXPECT_EQ(Entries(dir.path()), before);
-    EXPECT_EQ(Entries(dir.filePath("out")), (QStringList{"Alice.png", "Bob.png"}));
+    EXPECT_EQ(ReadExisting(victim), "someone else's");
+    EXPECT_EQ(EntriesWithSpecialFiles(dir.path()), before);
+    EXPECT_EQ(EntriesWithSpecialFiles(dir.filePath("out")), (QStringList{"Alice.png", "Bob.png"}));
 
     // A plain name is saved as ever.
     SaveFileAtomically(dir.filePath("out/Carol.png"), QByteArray("new"));
-    EXPECT_EQ(ReadAll(dir.filePath("out/Carol.png")), "new");
+    EXPECT_EQ(ReadExisting(dir.filePath("out/Carol.png")), "new");
 }
 
 // A save cut short by a signal: a child process starts a save, writes part of
@@ -346,7 +329,7 @@ TEST(AtomicFile, InterruptedSaveLeavesNothingBehind)
         QTemporaryDir dir;
         const QString path = dir.filePath("h.bmp");
         WriteAll(path, "previous");
-        const QStringList before = Entries(dir.path());
+        const QStringList before = EntriesWithSpecialFiles(dir.path());
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
 
@@ -378,13 +361,13 @@ TEST(AtomicFile, InterruptedSaveLeavesNothingBehind)
         EXPECT_TRUE(started) << "the child could not start its save";
         if (started) {
             // Unnamed, nothing shows; named, its one hidden temporary.
-            EXPECT_EQ(Entries(dir.path()).size(), before.size() + (c.unnamed ? 0 : 1));
+            EXPECT_EQ(EntriesWithSpecialFiles(dir.path()).size(), before.size() + (c.unnamed ? 0 : 1));
         }
         ::kill(child, c.signalNumber);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber) << "status " << status;
-        EXPECT_EQ(Entries(dir.path()), before);
-        EXPECT_EQ(ReadAll(path), "previous");
+        EXPECT_EQ(EntriesWithSpecialFiles(dir.path()), before);
+        EXPECT_EQ(ReadExisting(path), "previous");
     }
 }

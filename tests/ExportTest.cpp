@@ -11,13 +11,17 @@
 #include "artfont/ArtLabel.h"
 #include "platform/AtomicFile.h"
 #include "platform/Random.h"
+#include "support/FakeFormDialogs.h"
+#include "support/FullDiskAfter.h"
+#include "support/MainWindowFixture.h"
+#include "support/PngBytes.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gif_lib.h>
 #include <gmock/gmock.h>
@@ -26,74 +30,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <set>
 #include <string>
 
 using ::testing::HasSubstr;
 
 namespace {
-
-class FakeDialogs : public IFormDialogs {
-public:
-    std::optional<TColor> PickColor(TColor) override { return std::nullopt; }
-    std::optional<FontChoice> PickFont(const TFont&) override { return std::nullopt; }
-    std::optional<QString> OpenPicture() override { return std::nullopt; }
-    std::optional<QString> OpenProject() override { return std::nullopt; }
-    std::optional<QString> SaveProject() override { return std::nullopt; }
-    std::optional<ImageTarget> SavePicture(const QString& suggestedName) override
-    {
-        suggestions << suggestedName;
-        if (answers.empty())
-            return std::nullopt;
-        const ImageTarget answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    void ShowError(const QString& message) override { errors << message; }
-    bool AskYesNo(const QString& question) override
-    {
-        questions << question;
-        if (replies.empty())
-            return false;
-        const bool reply = replies.front();
-        replies.pop_front();
-        return reply;
-    }
-
-    std::deque<ImageTarget> answers;
-    QStringList questions;
-    std::deque<bool> replies;
-    QStringList suggestions;
-    QStringList errors;
-};
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-std::uint32_t Be32(const QByteArray& b, qsizetype at)
-{
-    return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
-           (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
-}
-
-// A PNG's chunks from its bytes: type -> data of the first of that type.
-std::map<std::string, QByteArray> PngChunks(const QByteArray& file)
-{
-    std::map<std::string, QByteArray> chunks;
-    if (!file.startsWith("\x89PNG\r\n\x1a\n"))
-        return chunks;
-    for (qsizetype at = 8; at + 12 <= file.size();) {
-        const std::uint32_t length = Be32(file, at);
-        chunks.emplace(file.mid(at + 4, 4).toStdString(), file.mid(at + 8, length));
-        at += 12 + length;
-    }
-    return chunks;
-}
 
 int PngColorType(const QByteArray& file)
 {
@@ -149,42 +91,15 @@ int DifferingPixels(const QImage& decoded, const TBitmap& capture)
     return differing;
 }
 
-QStringList Entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Makes every atomic write fail after `bytes` bytes while it lives, as a
-// full disk does.
-class FullDiskAfter {
-public:
-    explicit FullDiskAfter(std::size_t bytes) { SetAtomicWriteFailureAfter(bytes); }
-    ~FullDiskAfter() { SetAtomicWriteFailureAfter(std::nullopt); }
-};
-
-class ExportTest : public ::testing::Test {
+class ExportTest : public ShownWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        form = std::make_unique<TMainForm>();
-        auto fake = std::make_unique<FakeDialogs>();
-        dialogs = fake.get();
-        form->SetDialogs(std::move(fake));
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        QCoreApplication::processEvents();
-    }
-
-    TArtLabel& Label() { return *form->ArtLabel(); }
-
     // What the preview shows, as the export takes it.
     void Capture(TBitmap& bitmap) { Label().CaptureImage(bitmap, clBtnFace); }
 
     // Clicks the export button with the dialog answering name and filter.
     void ExportThroughButton(const QString& name, int filterIndex)
     {
-        dialogs->answers.push_back({name, filterIndex});
+        dialogs->imageTargets.push_back({name, filterIndex});
         form->SaveasButton->click();
     }
 
@@ -193,10 +108,6 @@ protected:
         form->repaint();
         QCoreApplication::processEvents();
     }
-
-    QTemporaryDir folder;
-    std::unique_ptr<TMainForm> form;
-    FakeDialogs* dialogs = nullptr;
 };
 
 } // namespace
@@ -227,8 +138,8 @@ TEST_F(ExportTest, ButtonFollowsTheFilterAndOffersTheCorrectedNameNextTime)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ExportThroughButton(folder.filePath(c.typed), c.filterIndex);
-        ASSERT_EQ(dialogs->suggestions.size(), qsizetype(&c - cases) + 1);
-        EXPECT_EQ(dialogs->suggestions.last(), expectedSuggestion);
+        ASSERT_EQ(dialogs->suggestedNames.size(), qsizetype(&c - cases) + 1);
+        EXPECT_EQ(dialogs->suggestedNames.last(), expectedSuggestion);
         const QString written = folder.filePath(c.written);
         expectedSuggestion = written;
         EXPECT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join('\n').toStdString();
@@ -264,7 +175,7 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenThePersonSaysYes)
     EXPECT_EQ(QImageReader(folder.filePath("banner.jpg")).format(), QByteArray("jpeg"));
 
     // Yes replaces it.
-    dialogs->replies.push_back(true);
+    dialogs->yesNo.push_back(true);
     ExportThroughButton(banner, 1);
     EXPECT_EQ(dialogs->questions.size(), 2);
     EXPECT_EQ(QImageReader(banner).format(), QByteArray("png"));
@@ -274,7 +185,7 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenThePersonSaysYes)
 TEST_F(ExportTest, CancelWritesNothing)
 {
     form->SaveasButton->click(); // no answer queued: the dialog is cancelled
-    EXPECT_EQ(dialogs->suggestions.size(), 1);
+    EXPECT_EQ(dialogs->suggestedNames.size(), 1);
     EXPECT_TRUE(Entries(folder.path()).isEmpty());
     EXPECT_TRUE(dialogs->errors.isEmpty());
 }
@@ -370,7 +281,7 @@ TEST_F(ExportTest, FailedExportShowsTheErrorAndKeepsTheExistingFile)
         }
         {
             const FullDiskAfter full(64);
-            dialogs->replies.push_back(true); // replace it
+            dialogs->yesNo.push_back(true); // replace it
             ExportThroughButton(target, filterIndex);
         }
         ASSERT_EQ(dialogs->errors.size(), 1);

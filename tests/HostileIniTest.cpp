@@ -9,6 +9,7 @@
 
 #include "platform/Persistent.h"
 #include "platform/QtBridge.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,13 +37,6 @@ long PeakResidentKiB()
     return usage.ru_maxrss;
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
 // A project file with the given bytes in its own temporary folder.
 class ProjectFile {
 public:
@@ -56,7 +50,7 @@ public:
     QString Path() const { return m_dir.filePath("project.art"); }
     TString Name() const { return FromQString(Path()); }
     // Reading is not writing: the file still holds exactly what it held.
-    void ExpectUntouched() const { EXPECT_TRUE(ReadAll(Path()) == m_content) << "the project file was changed"; }
+    void ExpectUntouched() const { EXPECT_TRUE(ReadExisting(Path()) == m_content) << "the project file was changed"; }
 
 private:
     QTemporaryDir m_dir;
@@ -282,10 +276,10 @@ TEST(HostileIni, KeptFuzzInputsReadAndSaveStably)
                                        {u"texture", u"Image"},   {u"color", u"TextColor"}, {u"shadow", u"OffsetX"}};
     for (const QFileInfo& input : inputs) {
         SCOPED_TRACE(input.fileName().toStdString());
-        const ProjectFile file(ReadAll(input.filePath()));
+        const ProjectFile file(ReadExisting(input.filePath()));
         TIniFile ini(file.Name());
         ini.UpdateFile();
-        const QByteArray saved = ReadAll(file.Path());
+        const QByteArray saved = ReadExisting(file.Path());
         TIniFile reread(file.Name());
         for (const auto& [section, key] : keys) {
             TString value = ini.ReadString(section, key, u"<default>");
@@ -295,6 +289,6 @@ TEST(HostileIni, KeptFuzzInputsReadAndSaveStably)
             EXPECT_EQ(Utf8(reread.ReadString(section, key, u"<default>")), Utf8(value));
         }
         reread.UpdateFile();
-        EXPECT_TRUE(ReadAll(file.Path()) == saved) << "a second save differs from the first";
+        EXPECT_TRUE(ReadExisting(file.Path()) == saved) << "a second save differs from the first";
     }
 }

@@ -8,6 +8,9 @@
 #include "app/PngEncoder.h"
 #include "artfont/ArtFontEx.h"
 #include "platform/AtomicFile.h"
+#include "support/FullDiskAfter.h"
+#include "support/PngBytes.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +26,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,30 +80,6 @@ void SetPixel(TBitmap& bitmap, int x, int y, TColor c)
     p[2] = GetRValue(c);
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QStringList Entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-std::uint32_t Be32(const QByteArray& b, qsizetype at)
-{
-    return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
-           (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
-}
-
 std::uint32_t Le32(const QByteArray& b, qsizetype at)
 {
     return std::uint32_t(std::uint8_t(b[at])) | (std::uint32_t(std::uint8_t(b[at + 1])) << 8) |
@@ -111,21 +89,6 @@ std::uint32_t Le32(const QByteArray& b, qsizetype at)
 std::uint16_t Le16(const QByteArray& b, qsizetype at)
 {
     return std::uint16_t(std::uint8_t(b[at]) | (std::uint8_t(b[at + 1]) << 8));
-}
-
-// The chunks of a PNG file, read from its bytes: type -> data of the first one.
-std::map<std::string, QByteArray> PngChunks(const QByteArray& file)
-{
-    std::map<std::string, QByteArray> chunks;
-    if (!file.startsWith("\x89PNG\r\n\x1a\n"))
-        return chunks;
-    for (qsizetype at = 8; at + 12 <= file.size();) {
-        const std::uint32_t length = Be32(file, at);
-        const std::string type = file.mid(at + 4, 4).toStdString();
-        chunks.emplace(type, file.mid(at + 8, length));
-        at += 12 + length;
-    }
-    return chunks;
 }
 
 struct Encoder {
@@ -154,14 +117,6 @@ int MaxChannelError(const QImage& decoded)
         }
     return worst;
 }
-
-// Makes every atomic write fail after `bytes` bytes while it lives, as a
-// full disk does.
-class FullDiskAfter {
-public:
-    explicit FullDiskAfter(std::size_t bytes) { SetAtomicWriteFailureAfter(bytes); }
-    ~FullDiskAfter() { SetAtomicWriteFailureAfter(std::nullopt); }
-};
 
 } // namespace
 
@@ -210,7 +165,7 @@ TEST(ImageEncoders, EmptyBitmapIsRefusedAndNothingIsWritten)
 TEST(ImageEncoders, UnwritableTargetNamesTheFileAndLeavesNoTemporary)
 {
     QTemporaryDir dir;
-    WriteBytes(dir.filePath("plain"), "a file, not a folder");
+    WriteFile(dir.filePath("plain"), "a file, not a folder");
     const auto bitmap = MakeBitmap(5, 3);
     for (const Encoder& e : kEncoders)
         for (const QString& folder : {dir.filePath("missing"), dir.filePath("plain")}) {
@@ -234,7 +189,7 @@ TEST(ImageEncoders, WriteFailingPartWayKeepsTheExistingFile)
     for (const Encoder& e : kEncoders) {
         SCOPED_TRACE(e.name);
         const QString path = dir.filePath(QStringLiteral("keep") + e.extension);
-        WriteBytes(path, "the previous export");
+        WriteFile(path, "the previous export");
         try {
             const FullDiskAfter full(2048);
             e.write(*noise, path);
@@ -252,7 +207,7 @@ TEST(ImageEncoders, ReplacesAnExistingFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("again.bmp");
-    WriteBytes(path, "older and longer than nothing");
+    WriteFile(path, "older and longer than nothing");
     WriteBmp(*MakeBitmap(3, 2), path);
     EXPECT_EQ(QImage(path).size(), QSize(3, 2));
     EXPECT_EQ(Entries(dir.path()), QStringList{"again.bmp"});

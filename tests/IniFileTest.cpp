@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Persistent.h"
 #include "platform/QtBridge.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,13 +28,6 @@ std::string Utf8(const TString& s)
     return ToQString(s).toStdString();
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
 void WriteAll(const QString& path, const std::string& bytes)
 {
     QFile file(path);
@@ -51,11 +45,6 @@ std::string Utf16File(std::u16string_view text, bool bigEndian)
         bytes += bigEndian ? low : high;
     }
     return bytes;
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // A project file in its own temporary folder.
@@ -212,7 +201,7 @@ TEST(IniFile, WritesUtf8WithLfInFirstWrittenOrder)
     EXPECT_FALSE(QFileInfo::exists(path)) << "nothing is written before UpdateFile";
 
     ini.UpdateFile();
-    EXPECT_EQ(ReadAll(path), "[text]\nText=\xCE\x95\xCE\xBB\n\n[font]\nSize=-5\nBold=1\nItalic=0\n");
+    EXPECT_EQ(ReadExisting(path), "[text]\nText=\xCE\x95\xCE\xBB\n\n[font]\nSize=-5\nBold=1\nItalic=0\n");
 }
 
 TEST(IniFile, UpdatingAnExistingFileKeepsOtherKeysInPlace)
@@ -222,7 +211,7 @@ TEST(IniFile, UpdatingAnExistingFileKeepsOtherKeysInPlace)
     ini.WriteString(u"text", u"Text", u"new");
     ini.WriteBool(u"shadow", u"Shadow", true);
     ini.UpdateFile();
-    EXPECT_EQ(ReadAll(file.Path()), "[text]\nText=new\nExtra=kept\n\n[other]\nk=v\n\n[shadow]\nShadow=1\n");
+    EXPECT_EQ(ReadExisting(file.Path()), "[text]\nText=new\nExtra=kept\n\n[other]\nk=v\n\n[shadow]\nShadow=1\n");
 }
 
 TEST(IniFile, ReplacingIgnoresWhatTheFileHeld)
@@ -243,7 +232,7 @@ TEST(IniFile, ReplacingIgnoresWhatTheFileHeld)
         EXPECT_FALSE(ini.SectionExists(u"text"));
         ini.WriteString(u"text", u"Text", u"new");
         ini.UpdateFile();
-        EXPECT_EQ(ReadAll(path), "[text]\nText=new\n");
+        EXPECT_EQ(ReadExisting(path), "[text]\nText=new\n");
     }
 }
 
@@ -289,7 +278,7 @@ TEST(IniFile, AwkwardStringsRoundTripExactly)
         ini.WriteBool(u"numbers", u"On", true);
         ini.UpdateFile();
     }
-    const QByteArray saved = ReadAll(ToQString(name));
+    const QByteArray saved = ReadExisting(ToQString(name));
 
     TIniFile reread(name);
     for (std::size_t i = 0; i < std::size(awkward); ++i) {
@@ -307,7 +296,7 @@ TEST(IniFile, AwkwardStringsRoundTripExactly)
 
     // Saving what was read gives the same bytes again.
     reread.UpdateFile();
-    EXPECT_EQ(ReadAll(ToQString(name)), saved);
+    EXPECT_EQ(ReadExisting(ToQString(name)), saved);
 }
 
 TEST(IniFile, FileThatCannotBeReadIsReportedByName)
@@ -376,8 +365,8 @@ TEST(IniFile, FailedSaveKeepsThePreviousFile)
         }
         SetAtomicWriteFailureAfter(std::nullopt);
 
-        EXPECT_EQ(ReadAll(dir.filePath("project.art")).toStdString(), previous);
-        EXPECT_EQ(Entries(dir.path()), QStringList{"project.art"});
+        EXPECT_EQ(ReadExisting(dir.filePath("project.art")).toStdString(), previous);
+        EXPECT_EQ(EntriesWithSpecialFiles(dir.path()), QStringList{"project.art"});
     }
 }
 
@@ -412,8 +401,8 @@ TEST(IniFile, HostileInputIsReadAndSavedStably)
             ini.ReadInteger(u"a", u"b", 0);
             ini.UpdateFile();
         }
-        const QByteArray firstSave = ReadAll(file.Path());
+        const QByteArray firstSave = ReadExisting(file.Path());
         TIniFile(file.Name()).UpdateFile();
-        ASSERT_EQ(ReadAll(file.Path()), firstSave);
+        ASSERT_EQ(ReadExisting(file.Path()), firstSave);
     }
 }

@@ -11,6 +11,7 @@
 #include "app/UserFiles.h"
 #include "artfont/ArtLabel.h"
 #include "support/FakeFormDialogs.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -39,13 +40,8 @@ struct Window {
 
     Window()
     {
-        auto fake = std::make_unique<FakeFormDialogs>();
-        dialogs = fake.get();
-        form->SetDialogs(std::move(fake));
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        dialogs = InstallDialogs<FakeFormDialogs>(*form);
+        EXPECT_TRUE(ShowActive(*form));
         Settle();
     }
 

@@ -9,6 +9,8 @@
 #include "artfont/ArtLabel.h"
 #include "platform/IniFile.h"
 #include "platform/QtBridge.h"
+#include "support/FakeFormDialogs.h"
+#include "support/MainWindowFixture.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -25,7 +27,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <iostream>
 #include <memory>
 
@@ -34,42 +35,9 @@ using ::testing::Not;
 
 namespace {
 
-class FakeDialogs : public IFormDialogs {
-public:
-    std::optional<TColor> PickColor(TColor) override { return std::nullopt; }
-    std::optional<FontChoice> PickFont(const TFont&) override { return std::nullopt; }
-    std::optional<QString> OpenPicture() override
-    {
-        if (pictures.empty())
-            return std::nullopt;
-        QString answer = pictures.front();
-        pictures.pop_front();
-        return answer;
-    }
-    std::optional<QString> OpenProject() override { return std::nullopt; }
-    std::optional<QString> SaveProject() override { return std::nullopt; }
-    std::optional<ImageTarget> SavePicture(const QString&) override { return std::nullopt; }
-    void ShowError(const QString& message) override { errors << message; }
-
-    std::deque<QString> pictures;
-    QStringList errors;
-};
-
-class MainFormImageTest : public ::testing::Test {
+class MainFormImageTest : public ShownWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        form = std::make_unique<TMainForm>();
-        auto fake = std::make_unique<FakeDialogs>();
-        dialogs = fake.get();
-        form->SetDialogs(std::move(fake));
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        QCoreApplication::processEvents();
-    }
     TMainFormImage& Part() { return form->ImagePart(); }
-    TArtLabel& Label() { return *form->ArtLabel(); }
     void Settle()
     {
         for (int i = 0; i < 3; ++i)
@@ -88,10 +56,6 @@ protected:
         form->ExportImage(path, filterIndex);
         return QImage(path);
     }
-
-    QTemporaryDir folder;
-    std::unique_ptr<TMainForm> form;
-    FakeDialogs* dialogs = nullptr;
 };
 
 QImage Checked(int w, int h)

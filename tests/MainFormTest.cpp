@@ -7,12 +7,13 @@
 #include "app/MainForms.h"
 #include "artfont/ArtLabel.h"
 #include "artfont/ArtStrokeGlowParams.h"
+#include "support/FontFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QIcon>
 #include <QImage>
 #include <QSignalSpy>
@@ -69,18 +70,11 @@ protected:
     void SetUp() override
     {
         form = std::make_unique<TMainForm>();
-        auto fake = std::make_unique<FakeDialogs>();
-        dialogs = fake.get();
-        form->SetDialogs(std::move(fake));
+        dialogs = InstallDialogs<FakeDialogs>(*form);
     }
 
     // The label renders for the first time when it is first painted.
-    void ShowAndPaint()
-    {
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        QCoreApplication::processEvents();
-    }
+    void ShowAndPaint() { ASSERT_TRUE(ShowExposed(*form)); }
 
     int Rebuilds() const { return form->ArtLabel()->RebuildCount(); }
     TArtLabel& Label() { return *form->ArtLabel(); }
@@ -107,13 +101,18 @@ protected:
     QTemporaryDir folder;
 };
 
-QString ExpectedFaceForArial()
+// The widgets named in `names`, each at its first stop in the order Tab
+// walks the window from the text box.
+QStringList TabOrderOf(TMainForm& form, const QStringList& names)
 {
-    const QStringList families = QFontDatabase::families();
-    if (families.contains("Arial"))
-        return "Arial";
-    const QString substitute = QFontInfo(QFont("Arial")).family();
-    return families.contains(substitute) ? substitute : QString();
+    QStringList chain;
+    QWidget* widget = form.TextEdit;
+    do {
+        if (names.contains(widget->objectName()) && !chain.contains(widget->objectName()))
+            chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != form.TextEdit);
+    return chain;
 }
 } // namespace
 
@@ -247,14 +246,7 @@ TEST_F(MainFormTest, TabOrderFollowsTheLayout)
         "ShadowAlphaSpinEdit", "OffsetXSpinEdit", "OffsetYSpinEdit", "ShadowCheckBox", "LoadButton", "SaveButton",
         "SaveasButton", "CloseButton",
     };
-    QStringList chain;
-    QWidget* widget = form->TextEdit;
-    do {
-        if (expected.contains(widget->objectName()) && !chain.contains(widget->objectName()))
-            chain << widget->objectName();
-        widget = widget->nextInFocusChain();
-    } while (widget != form->TextEdit);
-    EXPECT_EQ(chain, expected);
+    EXPECT_EQ(TabOrderOf(*form, expected), expected);
 }
 
 TEST_F(MainFormTest, EachUserChangeRebuildsTheLabelExactlyOnce)
@@ -775,14 +767,7 @@ TEST_F(MainFormTest, StrokeAndGlowGroupsWorkLikeTheShadowGroup)
     const QStringList expected = {"AngleSpinEdit", "SpacingSpinEdit", "BlurSpinEdit", "ShadowCheckBox",
                                   "StrokeCheckBox", "StrokeWidthSpinEdit", "GlowCheckBox", "GlowSizeSpinEdit",
                                   "GlowStrengthSpinEdit", "LoadButton"};
-    QStringList chain;
-    QWidget* widget = form->TextEdit;
-    do {
-        if (expected.contains(widget->objectName()) && !chain.contains(widget->objectName()))
-            chain << widget->objectName();
-        widget = widget->nextInFocusChain();
-    } while (widget != form->TextEdit);
-    EXPECT_EQ(chain, expected);
+    EXPECT_EQ(TabOrderOf(*form, expected), expected);
 }
 
 #include "MainFormTest.moc"

@@ -7,6 +7,7 @@
 #include "app/MainForms.h"
 #include "artfont/ArtLabel.h"
 #include "support/FakeFormDialogs.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QImage>
@@ -27,13 +28,8 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         form = std::make_unique<TMainForm>();
-        auto fake = std::make_unique<FakeFormDialogs>();
-        dialogs = fake.get();
-        form->SetDialogs(std::move(fake));
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        dialogs = InstallDialogs<FakeFormDialogs>(*form);
+        ASSERT_TRUE(ShowActive(*form));
         Settle();
     }
 

@@ -10,95 +10,50 @@
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
+#include "support/FakeFormDialogs.h"
+#include "support/FontFixture.h"
+#include "support/FullDiskAfter.h"
+#include "support/MainWindowFixture.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QImage>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <sys/stat.h>
 
 namespace {
-class FakeDialogs : public IFormDialogs {
-public:
-    std::optional<TColor> PickColor(TColor) override { return std::nullopt; }
-    std::optional<FontChoice> PickFont(const TFont&) override { return std::nullopt; }
-    std::optional<QString> OpenPicture() override { return std::nullopt; }
-    std::optional<QString> OpenProject() override { return Next(openAnswers); }
-    std::optional<QString> SaveProject() override { return Next(saveAnswers); }
-    std::optional<ImageTarget> SavePicture(const QString&) override { return std::nullopt; }
-    void ShowError(const QString& message) override { errors << message; }
-
-    std::deque<QString> openAnswers;
-    std::deque<QString> saveAnswers;
-    QStringList errors;
-
-private:
-    static std::optional<QString> Next(std::deque<QString>& answers)
-    {
-        if (answers.empty())
-            return std::nullopt;
-        QString answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
-
 struct TestWindow {
     TestWindow()
         : form(std::make_unique<TMainForm>())
+        , dialogs(InstallDialogs<FakeFormDialogs>(*form))
     {
-        auto fake = std::make_unique<FakeDialogs>();
-        dialogs = fake.get();
-        form->SetDialogs(std::move(fake));
+        // Loading over a changed design discards the changes: these tests
+        // leave the "Save changes?" question unanswered.
+        dialogs->unsavedWhenNoAnswer = IFormDialogs::UnsavedAnswer::Discard;
     }
 
     void Save(const QString& path)
     {
-        dialogs->saveAnswers.push_back(path);
+        dialogs->projectsToSave.push_back(path);
         form->SaveButtonClick();
     }
     void Load(const QString& path)
     {
-        dialogs->openAnswers.push_back(path);
+        dialogs->projectsToOpen.push_back(path);
         form->LoadButtonClick();
     }
     TArtLabel& Label() { return *form->ArtLabel(); }
     TArtEffect& Effect() { return form->ArtLabel()->Effect().FontEffect(); }
 
     std::unique_ptr<TMainForm> form;
-    FakeDialogs* dialogs = nullptr;
+    FakeFormDialogs* dialogs = nullptr;
 };
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
-    return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
-    file.write(bytes);
-}
-
-QString ExpectedFaceForArial()
-{
-    const QStringList families = QFontDatabase::families();
-    if (families.contains("Arial"))
-        return "Arial";
-    const QString substitute = QFontInfo(QFont("Arial")).family();
-    return families.contains(substitute) ? substitute : QString();
-}
 
 // What a save right after start-up writes.
 QByteArray StartUpProject()
@@ -198,7 +153,7 @@ protected:
     QString WriteProject(const QString& name, const QByteArray& content)
     {
         const QString path = PathOf(name);
-        WriteBytes(path, content);
+        WriteFile(path, content);
         return path;
     }
 
@@ -207,11 +162,6 @@ protected:
     TMainForm& form = *window.form;
 };
 
-// Restores the atomic writer after a test made it fail.
-struct WriteFailure {
-    explicit WriteFailure(std::size_t afterBytes) { SetAtomicWriteFailureAfter(afterBytes); }
-    ~WriteFailure() { SetAtomicWriteFailureAfter(std::nullopt); }
-};
 } // namespace
 
 TEST_F(ProjectFileTest, SaveAfterStartUpWritesEveryKeyInOrderAndTouchesNothing)
@@ -220,7 +170,7 @@ TEST_F(ProjectFileTest, SaveAfterStartUpWritesEveryKeyInOrderAndTouchesNothing)
     window.Save(path);
 
     EXPECT_TRUE(window.dialogs->errors.isEmpty()) << qPrintable(window.dialogs->errors.join('\n'));
-    EXPECT_EQ(ReadBytes(path), StartUpProject());
+    EXPECT_EQ(ReadExisting(path), StartUpProject());
     EXPECT_EQ(window.Label().RebuildCount(), 0);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"start.art"});
 }
@@ -246,14 +196,14 @@ TEST_F(ProjectFileTest, SavingOverAHandEditedFileLeavesOnlyOurKeys)
     window.Save(path);
 
     EXPECT_TRUE(window.dialogs->errors.isEmpty());
-    EXPECT_EQ(ReadBytes(path), StartUpProject());
+    EXPECT_EQ(ReadExisting(path), StartUpProject());
 }
 
 TEST_F(ProjectFileTest, FailedSaveLeavesThePreviousFileByteForByteAndSaysWhy)
 {
     const QByteArray old = "[text]\r\nText=Precious work\r\n";
     const QString existing = WriteProject("precious.art", old);
-    WriteBytes(PathOf("plain"), "not a folder");
+    WriteFile(PathOf("plain"), "not a folder");
 
     struct Case {
         const char* name;
@@ -270,7 +220,7 @@ TEST_F(ProjectFileTest, FailedSaveLeavesThePreviousFileByteForByteAndSaysWhy)
         SCOPED_TRACE(c.name);
         window.dialogs->errors.clear();
         {
-            std::optional<WriteFailure> failure;
+            std::optional<FullDiskAfter> failure;
             if (c.failAfterBytes)
                 failure.emplace(*c.failAfterBytes);
             window.Save(c.target);
@@ -278,7 +228,7 @@ TEST_F(ProjectFileTest, FailedSaveLeavesThePreviousFileByteForByteAndSaysWhy)
         ASSERT_EQ(window.dialogs->errors.size(), 1);
         EXPECT_TRUE(window.dialogs->errors[0].startsWith("Unable to write to " + c.target))
             << qPrintable(window.dialogs->errors[0]);
-        EXPECT_EQ(ReadBytes(existing), old);
+        EXPECT_EQ(ReadExisting(existing), old);
         // No temporary file is left beside the project.
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"plain", "precious.art"}));
     }
@@ -287,7 +237,7 @@ TEST_F(ProjectFileTest, FailedSaveLeavesThePreviousFileByteForByteAndSaysWhy)
     window.dialogs->errors.clear();
     window.Save(existing);
     EXPECT_TRUE(window.dialogs->errors.isEmpty());
-    EXPECT_EQ(ReadBytes(existing), StartUpProject());
+    EXPECT_EQ(ReadExisting(existing), StartUpProject());
 }
 
 TEST_F(ProjectFileTest, EveryControlRoundTripsAndTheLabelShowsTheLoadedDesign)
@@ -335,7 +285,7 @@ TEST_F(ProjectFileTest, EveryControlRoundTripsAndTheLabelShowsTheLoadedDesign)
     // Saving what was loaded gives the same file.
     const QString again = PathOf("again.art");
     loaded.Save(again);
-    EXPECT_EQ(ReadBytes(again), ReadBytes(path));
+    EXPECT_EQ(ReadExisting(again), ReadExisting(path));
 
     EXPECT_EQ(copy.TextEdit->text(), text);
     EXPECT_EQ(copy.Image->Hint(), texturePath);
@@ -702,7 +652,7 @@ TEST_F(ProjectFileTest, BackgroundColourSurvivesTransparency)
         EXPECT_EQ(f.BackgroundColorShape->BrushColor(), clBtnFace);
         const QString again = PathOf("again.art");
         loaded.Save(again);
-        EXPECT_EQ(ReadBytes(again), ReadBytes(path));
+        EXPECT_EQ(ReadExisting(again), ReadExisting(path));
         f.TransparentCheckBox->setChecked(false);
         EXPECT_EQ(f.BackgroundColorShape->BrushColor(), 0x0000FF);
     }
@@ -820,7 +770,7 @@ TEST_F(ProjectFileTest, StrokeGlowAndSpacingRoundTripAndAnOlderFileTurnsThemOff)
     form.GlowStrengthSpinEdit->SetValue(40);
     const QString path = PathOf("stroke.art");
     window.Save(path);
-    const QByteArray saved = ReadBytes(path);
+    const QByteArray saved = ReadExisting(path);
     EXPECT_TRUE(saved.endsWith("LetterSpacing=12\n\n[stroke]\nStroke=1\nStrokeColor=1193046\nStrokeWidth=9\n\n"
                                "[glow]\nGlow=1\nGlowColor=43775\nGlowSize=33\nGlowStrength=40\n"))
         << saved.constData();

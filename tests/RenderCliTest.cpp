@@ -11,6 +11,9 @@
 #include "artfont/ArtLabel.h"
 #include "platform/AtomicFile.h"
 #include "platform/Random.h"
+#include "support/MainWindowFixture.h"
+#include "support/RenderProcess.h"
+#include "support/TestFiles.h"
 #include "tools/BatchNames.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
@@ -18,9 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,60 +34,15 @@ using ::testing::HasSubstr;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // Runs the program without any display; were it to leave the platform
 // variable as it finds it here, Qt could not start.
-RunResult RunRender(const QStringList& arguments, const QString& workingFolder = QString())
+RunResult RunWithoutDisplay(const QStringList& arguments, const QString& workingFolder = QString())
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    process.setProcessEnvironment(environment);
-    if (!workingFolder.isEmpty())
-        process.setWorkingDirectory(workingFolder);
-    process.start(QStringLiteral(LETTRIVEX_RENDER_PATH), arguments);
-    RunResult result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// A main window as a person starts it, shown on the offscreen screen.
-std::unique_ptr<TMainForm> ShownWindow()
-{
-    auto form = std::make_unique<TMainForm>();
-    form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QCoreApplication::processEvents();
-    return form;
+    return RunRender(arguments, environment, workingFolder);
 }
 
 QString SizeArgument(const TArtLabel& label)
@@ -140,7 +96,7 @@ TEST_F(RenderCliTest, ProjectRendersAsTheWindowExportsIt)
         QStringList arguments{project, fromRender, "--size", SizeArgument(label)};
         if (filterIndex == 5)
             arguments << "--alpha-channel";
-        const RunResult run = RunRender(arguments);
+        const RunResult run = RunWithoutDisplay(arguments);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
         // The same pixels through the same encoder: the same bytes.
@@ -161,7 +117,7 @@ TEST_F(RenderCliTest, TextAndTransparentReachTheLabelAsTheWindowsControlsDo)
         const QString fromWindow = Path(QStringLiteral("window") + extension);
         const QString fromRender = Path(QStringLiteral("render") + extension);
         form->ExportImage(fromWindow, FilterIndexOf(FormatFromExtension(fromWindow)));
-        const RunResult run = RunRender(
+        const RunResult run = RunWithoutDisplay(
             {fromRender, "--text", "Hello", "--transparent", "--size", SizeArgument(*form->ArtLabel())});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(ReadAll(fromRender) == ReadAll(fromWindow)) << "files differ";
@@ -174,7 +130,7 @@ TEST_F(RenderCliTest, DefaultSizeIsThePreviewLabelsInANewWindow)
     const QSize shown(form->ArtLabel()->Width(), form->ArtLabel()->Height());
     EXPECT_EQ(DefaultLabelSize(), shown);
 
-    const RunResult run = RunRender({Path("default.png")});
+    const RunResult run = RunWithoutDisplay({Path("default.png")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
@@ -183,7 +139,7 @@ TEST_F(RenderCliTest, DefaultSizeIsThePreviewLabelsInANewWindow)
 
 TEST_F(RenderCliTest, AutoSizeIsTheSmallestPictureThatHoldsTheText)
 {
-    const RunResult run = RunRender({Path("auto.bmp"), "--auto-size", "--text", "Wide text, auto-sized"});
+    const RunResult run = RunWithoutDisplay({Path("auto.bmp"), "--auto-size", "--text", "Wide text, auto-sized"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QImage automatic(Path("auto.bmp"));
     ASSERT_FALSE(automatic.isNull());
@@ -191,7 +147,7 @@ TEST_F(RenderCliTest, AutoSizeIsTheSmallestPictureThatHoldsTheText)
 
     // Centred at exactly that size, the text lands in the same place.
     const QString size = QStringLiteral("%1x%2").arg(automatic.width()).arg(automatic.height());
-    const RunResult fixed = RunRender({Path("fixed.bmp"), "--size", size, "--text", "Wide text, auto-sized"});
+    const RunResult fixed = RunWithoutDisplay({Path("fixed.bmp"), "--size", size, "--text", "Wide text, auto-sized"});
     ASSERT_EQ(fixed.exitCode, 0) << fixed.err.toStdString();
     EXPECT_TRUE(ReadAll(Path("fixed.bmp")) == ReadAll(Path("auto.bmp")));
 }
@@ -223,7 +179,7 @@ TEST_F(RenderCliTest, WriteProjectSavesTheResultingSettings)
     const QString old = Path("old.art");
     WriteFile(old, "[text]\nText=Old one\n[shadow]\nShadow=1\nOffsetX=-5\n");
     const QString upgraded = Path("new.art");
-    const RunResult run = RunRender({old, "--text", "Newer", "--write-project", upgraded});
+    const RunResult run = RunWithoutDisplay({old, "--text", "Newer", "--write-project", upgraded});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(Entries(folder.path()) == QStringList({"new.art", "old.art"})); // no image asked for
 
@@ -309,7 +265,7 @@ TEST_F(RenderCliTest, BatchWritesOneImagePerLineInsideItsFolder)
                              longText.toUtf8() + "\r\n";
     WriteFile(Path("lines.txt"), lines);
 
-    const RunResult byText = RunRender({"--batch", Path("lines.txt"), Path("out/{text}.png"), "--size", "160x60"});
+    const RunResult byText = RunWithoutDisplay({"--batch", Path("lines.txt"), Path("out/{text}.png"), "--size", "160x60"});
     ASSERT_EQ(byText.exitCode, 0) << byText.err.toStdString();
     EXPECT_TRUE(byText.err.isEmpty()) << byText.err.toStdString();
     const QString longName = QString(kMaxSafeTextBytes, u'x') + ".png";
@@ -323,12 +279,12 @@ TEST_F(RenderCliTest, BatchWritesOneImagePerLineInsideItsFolder)
     EXPECT_EQ(QImage(Path("out/a_b.png")).size(), QSize(160, 60));
 
     // A line renders as that text alone would.
-    const RunResult single = RunRender({Path("single.png"), "--text", "a/b", "--size", "160x60"});
+    const RunResult single = RunWithoutDisplay({Path("single.png"), "--text", "a/b", "--size", "160x60"});
     ASSERT_EQ(single.exitCode, 0) << single.err.toStdString();
     EXPECT_TRUE(ReadAll(Path("single.png")) == ReadAll(Path("out/a_b.png")));
 
     // Line numbers count the skipped blank lines.
-    const RunResult byNumber = RunRender({"--batch", Path("lines.txt"), Path("out/line-{n}.gif"), "--size", "80x30"});
+    const RunResult byNumber = RunWithoutDisplay({"--batch", Path("lines.txt"), Path("out/line-{n}.gif"), "--size", "80x30"});
     ASSERT_EQ(byNumber.exitCode, 0) << byNumber.err.toStdString();
     for (const int n : {1, 2, 3, 6, 7, 8, 9, 10})
         EXPECT_TRUE(QFile::exists(Path(QStringLiteral("out/line-%1.gif").arg(n)))) << n;
@@ -404,7 +360,7 @@ TEST_F(RenderCliTest, EveryFailureIsOneLineNamingTheFileAndWritesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RunResult run = RunRender(c.arguments, folder.path());
+        const RunResult run = RunWithoutDisplay(c.arguments, folder.path());
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.startsWith("lettrivex-render: ")) << run.err.toStdString();
@@ -472,7 +428,7 @@ TEST_F(RenderCliTest, WriteFailureKeepsTheExistingImage)
 
 TEST_F(RenderCliTest, HelpShowsTheUsage)
 {
-    const RunResult run = RunRender({"--help"});
+    const RunResult run = RunWithoutDisplay({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.startsWith("Usage: lettrivex-render [PROJECT.art] [OUTPUT] [options]"));
     for (const char* option : {"--size WxH", "--text TEXT", "--batch FILE", "--transparent", "--alpha-channel",
@@ -556,7 +512,7 @@ TEST_F(RenderCliTest, StrokeAndGlowReachTheLabelAndAutoSizeHoldsThem)
 {
     const QStringList effects = {"--text", "Hi", "--stroke", "6", "--stroke-color", "#FF0000",
                                  "--glow", "10", "--glow-color", "#0000FF", "--letter-spacing", "8"};
-    const RunResult run = RunRender(QStringList{Path("glow.bmp"), "--auto-size", "--write-project", Path("glow.art")} + effects);
+    const RunResult run = RunWithoutDisplay(QStringList{Path("glow.bmp"), "--auto-size", "--write-project", Path("glow.art")} + effects);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QImage image = QImage(Path("glow.bmp")).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(image.isNull());
@@ -572,7 +528,7 @@ TEST_F(RenderCliTest, StrokeAndGlowReachTheLabelAndAutoSizeHoldsThem)
     }
     EXPECT_THAT(ReadAll(Path("glow.art")).toStdString(), HasSubstr("[stroke]\nStroke=1\nStrokeColor=255\nStrokeWidth=6\n"));
 
-    const RunResult again = RunRender({Path("glow.art"), Path("again.bmp"), "--auto-size"});
+    const RunResult again = RunWithoutDisplay({Path("glow.art"), Path("again.bmp"), "--auto-size"});
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(ReadAll(Path("again.bmp")) == ReadAll(Path("glow.bmp")));
 }

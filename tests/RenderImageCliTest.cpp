@@ -6,14 +6,15 @@
 #include "app/MainForms.h"
 #include "artfont/ArtLabel.h"
 #include "platform/Random.h"
+#include "support/MainWindowFixture.h"
+#include "support/RenderProcess.h"
+#include "support/TestFiles.h"
 #include "tools/RenderOptions.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,38 +24,6 @@
 using ::testing::HasSubstr;
 
 namespace {
-
-struct RunResult {
-    int exitCode = -1;
-    QByteArray err;
-};
-
-RunResult RunRender(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(LETTRIVEX_RENDER_PATH), arguments);
-    RunResult result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-std::unique_ptr<TMainForm> ShownWindow()
-{
-    auto form = std::make_unique<TMainForm>();
-    form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QCoreApplication::processEvents();
-    return form;
-}
 
 class RenderImageCliTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // a real HTTP client: its images are byte for byte those of lettrivex-render
 // for the same request; every kind of refusal answers its status and one line
 // of JSON, and the service answers the next request as before.
+#include "support/TestFiles.h"
 #include "tools/ServiceRequest.h"
 
 #include <httplib.h>
@@ -24,19 +25,6 @@
 namespace {
 
 const QString kProgram = QStringLiteral(LETTRIVEX_RENDER_PATH);
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
 
 // One service process for a test; stopped with SIGTERM, as systemd stops it.
 class TServiceProcess {

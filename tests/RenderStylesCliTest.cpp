@@ -2,6 +2,7 @@
 // project (the project's text or --text stays), a user's style found in the
 // data folder, and an unknown name refused with status 2 and the list.
 #include "app/ProjectFile.h"
+#include "support/RenderProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,12 +18,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 class RenderStylesCliTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
@@ -30,18 +25,9 @@ protected:
     // Runs the program with a data folder of the test's own.
     RunResult Run(const QStringList& arguments)
     {
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), FDir.filePath(QStringLiteral("data")));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(LETTRIVEX_RENDER_PATH), arguments);
-        RunResult result;
-        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-            return result;
-        result.exitCode = process.exitCode();
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return RunRender(arguments, environment);
     }
     QString Path(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }
 
@@ -61,7 +47,7 @@ TEST_F(RenderStylesCliTest, ListsBuiltInThenUserStyles)
 
     const RunResult run = Run({QStringLiteral("--list-styles")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QStringList names = run.out.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList names = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_GE(names.size(), 17);
     EXPECT_TRUE(names.contains(QStringLiteral("gold")));
     EXPECT_EQ(names.constLast(), QStringLiteral("zz mine"));

@@ -23,7 +23,11 @@ public:
         ++saveProjectCalls;
         return Take(projectsToSave);
     }
-    std::optional<ImageTarget> SavePicture(const QString&) override { return Take(imageTargets); }
+    std::optional<ImageTarget> SavePicture(const QString& suggestedName) override
+    {
+        suggestedNames << suggestedName;
+        return Take(imageTargets);
+    }
     void ShowError(const QString& message) override { errors << message; }
     bool AskYesNo(const QString& question) override
     {
@@ -33,7 +37,7 @@ public:
     UnsavedAnswer AskSaveChanges(const QString& question) override
     {
         questions << question;
-        return Take(unsaved).value_or(UnsavedAnswer::Cancel);
+        return Take(unsaved).value_or(unsavedWhenNoAnswer);
     }
     bool AskRestore(const QString& question) override
     {
@@ -49,9 +53,12 @@ public:
     std::deque<ImageTarget> imageTargets;
     std::deque<bool> yesNo;
     std::deque<UnsavedAnswer> unsaved;
+    // What "Save changes?" gets once `unsaved` is empty.
+    UnsavedAnswer unsavedWhenNoAnswer = UnsavedAnswer::Cancel;
     std::deque<bool> restore;
     int openProjectCalls = 0;
     int saveProjectCalls = 0;
+    QStringList suggestedNames; // offered by each SavePicture
     QStringList questions;
     QStringList errors;
 
