@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,16 +21,14 @@
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
-class MainFormUndoTest : public ::testing::Test {
+class MainFormUndoTest : public ShownWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        form = std::make_unique<TMainForm>();
-        dialogs = InstallDialogs<FakeFormDialogs>(*form);
-        ASSERT_TRUE(ShowActive(*form));
+        ASSERT_NO_FATAL_FAILURE(ShownWindowTest::SetUp());
         Settle();
     }
+    bool Show(QWidget& window) override { return ShowActive(window); }
 
     // Lets the window finish what a change started (the undo step is
     // recorded once the event loop is idle) and paint.
@@ -65,10 +62,6 @@ protected:
     int Rebuilds() const { return form->ArtLabel()->RebuildCount(); }
     QUndoStack& Stack() { return form->History().Stack(); }
     QAction* Action(const char* name) { return form->findChild<QAction*>(name); }
-
-    QTemporaryDir folder;
-    std::unique_ptr<TMainForm> form;
-    FakeFormDialogs* dialogs = nullptr;
 };
 } // namespace
 

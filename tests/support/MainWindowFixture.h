@@ -63,8 +63,11 @@ protected:
         ASSERT_TRUE(folder.isValid());
         form = std::make_unique<TMainForm>();
         dialogs = InstallDialogs<FakeFormDialogs>(*form);
-        ASSERT_TRUE(ShowExposed(*form));
+        ASSERT_TRUE(Show(*form));
     }
+
+    // How the window is shown; tests that type keys make it active as well.
+    virtual bool Show(QWidget& window) { return ShowExposed(window); }
 
     TArtLabel& Label() { return *form->ArtLabel(); }
 
