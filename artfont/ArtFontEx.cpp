@@ -283,7 +283,7 @@ bool TArtFontEx::MakeTextPattern()
     if (texture.Enabled() && !texture.Picture().Empty())
         MakeTexture();
     else if (effect.Gradual().Enabled())
-        MakeGradient();
+        MakeGradient(FMask.get());
     else if (effect.Noise() > 0) {
         MakeNoise(FMask.get());
         return true;
@@ -348,7 +348,7 @@ void ResizePattern(TBitmap& pattern, int width, int height)
 }
 } // namespace
 
-void TArtFontEx::MakeGradient()
+void TArtFontEx::MakeGradient(const TArtMask* ink)
 {
     const TArtGradual& gradual = FEffect->Gradual();
     if (!FCanvas || !gradual.Enabled())
@@ -356,7 +356,12 @@ void TArtFontEx::MakeGradient()
     const int W = std::max(FMask->Width(), 0);
     const int H = std::max(FMask->Height(), 0);
     TBitmap& pattern = FBlend->Pattern();
-    ResizePattern(pattern, W, H);
+    if (ink && (ink->Width() != W || ink->Height() != H))
+        ink = nullptr;
+    if (ink)
+        pattern.SetSizeUnfilled(W, H);
+    else
+        ResizePattern(pattern, W, H);
 
     // Styles beyond the six known ones ramp like left to right.
     const int style = gradual.Style() <= gsCenterToTB ? gradual.Style() : gsLeftToRight;
@@ -378,13 +383,17 @@ void TArtFontEx::MakeGradient()
     const Rgb24View rows = pattern.View24();
     ParallelRows(H, RowsWorthSharing(W), [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
+            const InkSpan span = ink ? RowInk(ink->ScanLine(r), W) : InkSpan{0, W - 1};
+            if (span.Empty())
+                continue;
             std::uint8_t* row = rows.Row(r);
             if (vertical) {
                 const std::uint8_t* px = &ramp[3 * std::size_t(r)];
-                for (int c = 0; c < W; ++c)
+                for (int c = span.First; c <= span.Last; ++c)
                     std::memcpy(row + 3 * c, px, 3);
             } else {
-                std::memcpy(row, ramp.data(), std::size_t(W) * 3);
+                std::memcpy(row + 3 * std::size_t(span.First), ramp.data() + 3 * std::size_t(span.First),
+                            std::size_t(span.Last - span.First + 1) * 3);
             }
         }
     });

@@ -39,8 +39,10 @@ public:
     // Pattern builders: fill the blend's pattern to the mask's size. Given
     // `ink` (a mask of the pattern's size), the noise is worked out only
     // where it holds coverage, the only pixels a blend shows; the draws of the
-    // rest are skipped over, so every drawn value is the same.
-    void MakeGradient();
+    // rest are skipped over, so every drawn value is the same. The gradient
+    // given `ink` is laid only over each row's span of it, and the rest of
+    // the pattern is left undefined (a new one is not even touched).
+    void MakeGradient(const TArtMask* ink = nullptr);
     void MakeNoise(const TArtMask* ink = nullptr);
     void MakeTexture();
     void AddNoise(std::uint8_t amount, const TArtMask* ink = nullptr);

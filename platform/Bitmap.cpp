@@ -60,6 +60,26 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
         FImage = FImage.convertToFormat(QtFormat());
 }
 
+void TBitmap::SetSizeUnfilled(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == FWidth && height == FHeight)
+        return;
+    // The old pixels go first: the two never take memory together.
+    FImage = QImage();
+    FWidth = FHeight = 0;
+    if (width > 0 && height > 0) {
+        QImage next(width, height, QtFormat());
+        if (next.isNull())
+            throw EPlatformError("Out of memory: cannot make a bitmap of " + std::to_string(width) + " x " +
+                                 std::to_string(height) + " pixels");
+        FImage = std::move(next);
+    }
+    FWidth = width;
+    FHeight = height;
+}
+
 void TBitmap::SetSize(int width, int height)
 {
     width = std::max(width, 0);

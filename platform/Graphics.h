@@ -105,6 +105,10 @@ public:
     void SetWidth(int width) { SetSize(width, FHeight); }
     void SetHeight(int height) { SetSize(FWidth, height); }
     void SetSize(int width, int height);
+    // A new size whose pixels are left undefined, neither filled nor kept:
+    // for a caller that writes every pixel it will read, so that the rest of
+    // a large bitmap is never touched.
+    void SetSizeUnfilled(int width, int height);
     TPixelFormat PixelFormat() const { return FFormat; }
     void SetPixelFormat(TPixelFormat format);
 

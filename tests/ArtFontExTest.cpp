@@ -178,6 +178,34 @@ TEST(ArtFontExGradient, PatternByStyle)
     }
 }
 
+// Laid over the ink only, the gradient holds the whole pattern's pixels
+// wherever the ink reaches along each row (from its first to its last
+// covered pixel), for either axis.
+TEST(ArtFontExGradient, OverTheInkMatchesTheWholePattern)
+{
+    for (const TGradualStyle style : {gsLeftToRight, gsTopToBottom, gsCenterToLR}) {
+        FxScene s(4, 4, clBlack);
+        FillMask(s.engine.Mask(), 9, 4, {{0, 0, 5, 0, 0, 0, 9, 0, 0}, {}, {7}, {0, 0, 0, 0, 0, 0, 0, 0, 3}});
+        TArtGradual& gradual = s.Effect().Gradual();
+        gradual.SetEnabled(true);
+        gradual.SetStyle(style);
+        gradual.SetStartColor(RGB(10, 200, 30));
+        gradual.SetEndColor(RGB(250, 0, 90));
+        s.engine.MakeGradient();
+        std::vector<std::vector<Bgr>> wholePixels(4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 9; ++x)
+                wholePixels[std::size_t(y)].push_back(PixelAt(s.Pattern(), x, y));
+        s.Pattern().SetSize(0, 0);
+        s.engine.MakeGradient(&s.engine.Mask());
+        const std::pair<int, int> spans[] = {{2, 6}, {1, 0}, {0, 0}, {8, 8}};
+        for (int y = 0; y < 4; ++y)
+            for (int x = spans[y].first; x <= spans[y].second; ++x)
+                EXPECT_EQ(PixelAt(s.Pattern(), x, y), wholePixels[std::size_t(y)][std::size_t(x)])
+                    << "style " << int(style) << " pixel " << x << "," << y;
+    }
+}
+
 // A one-pixel extent has one ramp entry: colour a of the style.
 TEST(ArtFontExGradient, OnePixelExtentIsColourA)
 {
