@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -20,50 +21,53 @@ constexpr std::uint8_t InsideThreshold = 128;
 template <class Offset>
 constexpr Offset NoOffset = std::numeric_limits<Offset>::min();
 
-// One row of the sweep down: `at` and `atCover` hold, per column, the last
-// inside pixel seen above (or on) row y and its coverage. Parameters rather
-// than locals, so that the compiler knows no two arrays overlap and runs
-// many columns at once.
-template <class Offset>
-ART_WIDE_LOOP void SweepDown(const std::uint8_t* __restrict row, int* __restrict at, std::uint8_t* __restrict atCover,
-               Offset* __restrict out, std::uint8_t* __restrict cover, int first, int end, int y, int reach)
+// One row of the sweep down: `since` and `sinceCover` hold, per column, how
+// many rows up (or on) row y the last inside pixel lies, counting no further
+// than the offset type's greatest value (farther than any reach), and its
+// coverage. Counters as narrow as the offsets let the loop run as many
+// columns at once. Parameters rather than locals, so that the compiler
+// knows no two arrays overlap.
+template <class Offset, class Counter = std::make_unsigned_t<Offset>>
+ART_WIDE_LOOP void SweepDown(const std::uint8_t* __restrict row, Counter* __restrict since,
+                             std::uint8_t* __restrict sinceCover, Offset* __restrict out,
+                             std::uint8_t* __restrict cover, int first, int end, int reach)
 {
+    constexpr Counter Far = std::numeric_limits<Offset>::max();
     for (int x = first; x < end; ++x) {
         const std::uint8_t value = row[x];
-        const int lastAt = at[x];
-        const std::uint8_t lastCover = atCover[x];
         const bool inside = value >= InsideThreshold;
-        const int nearestAt = inside ? y : lastAt;
-        const std::uint8_t nearestCover = inside ? value : lastCover;
-        at[x] = nearestAt;
-        atCover[x] = nearestCover;
-        const bool near = y - nearestAt <= reach;
-        out[x] = near ? static_cast<Offset>(nearestAt - y) : NoOffset<Offset>;
+        const Counter last = since[x];
+        const Counter rows = inside ? Counter(0) : Counter(last + (last < Far ? 1 : 0));
+        const std::uint8_t nearestCover = inside ? value : sinceCover[x];
+        since[x] = rows;
+        sinceCover[x] = nearestCover;
+        const bool near = rows <= reach;
+        out[x] = near ? static_cast<Offset>(-int(rows)) : NoOffset<Offset>;
         cover[x] = near ? nearestCover : 0;
     }
 }
 
 // One row of the sweep up, with the first inside pixel seen below (or on)
 // row y: it replaces the one above only when strictly nearer.
-template <class Offset>
-ART_WIDE_LOOP void SweepUp(const std::uint8_t* __restrict row, int* __restrict at, std::uint8_t* __restrict atCover,
-             Offset* __restrict out, std::uint8_t* __restrict cover, int first, int end, int y, int reach)
+template <class Offset, class Counter = std::make_unsigned_t<Offset>>
+ART_WIDE_LOOP void SweepUp(const std::uint8_t* __restrict row, Counter* __restrict since,
+                           std::uint8_t* __restrict sinceCover, Offset* __restrict out,
+                           std::uint8_t* __restrict cover, int first, int end, int reach)
 {
+    constexpr Counter Far = std::numeric_limits<Offset>::max();
     for (int x = first; x < end; ++x) {
         const std::uint8_t value = row[x];
-        const int lastAt = at[x];
-        const std::uint8_t lastCover = atCover[x];
-        const int above = out[x];
-        const std::uint8_t aboveCover = cover[x];
         const bool inside = value >= InsideThreshold;
-        const int nearestAt = inside ? y : lastAt;
-        const std::uint8_t nearestCover = inside ? value : lastCover;
-        at[x] = nearestAt;
-        atCover[x] = nearestCover;
-        const int below = nearestAt - y;
+        const Counter last = since[x];
+        const Counter rows = inside ? Counter(0) : Counter(last + (last < Far ? 1 : 0));
+        const std::uint8_t nearestCover = inside ? value : sinceCover[x];
+        since[x] = rows;
+        sinceCover[x] = nearestCover;
+        const int above = out[x];
+        const int below = rows;
         const bool wins = (below <= reach) & ((above == NoOffset<Offset>) | (below < -above));
         out[x] = static_cast<Offset>(wins ? below : above);
-        cover[x] = wins ? nearestCover : aboveCover;
+        cover[x] = wins ? nearestCover : cover[x];
     }
 }
 
@@ -75,21 +79,22 @@ ART_WIDE_LOOP void SweepUp(const std::uint8_t* __restrict row, int* __restrict a
 template <class Offset>
 void NearestInColumns(const MaskView& mask, int reach, Offset* offset, std::uint8_t* coverage)
 {
+    using Counter = std::make_unsigned_t<Offset>;
     const int W = mask.Width;
     const int H = mask.Height;
-    // Far enough that no row is within reach of it, near enough not to overflow.
-    constexpr int Never = INT32_MAX / 4;
-    std::vector<int> seenAt(std::size_t(W), -Never);
-    std::vector<std::uint8_t> seenCover(std::size_t(W), 0);
+    // Start as far as counting goes: no inside pixel in reach.
+    constexpr Counter Far = std::numeric_limits<Offset>::max();
+    std::vector<Counter> since(std::size_t(W), Far);
+    std::vector<std::uint8_t> sinceCover(std::size_t(W), 0);
     // Columns are independent: each thread sweeps a band of them.
     ParallelRows(W, RowsWorthSharing(H), [&](int first, int end) {
         for (int y = 0; y < H; ++y)
-            SweepDown(mask.Row(y), seenAt.data(), seenCover.data(), offset + std::size_t(y) * W,
-                      coverage + std::size_t(y) * W, first, end, y, reach);
-        std::fill(seenAt.begin() + first, seenAt.begin() + end, Never);
+            SweepDown(mask.Row(y), since.data(), sinceCover.data(), offset + std::size_t(y) * W,
+                      coverage + std::size_t(y) * W, first, end, reach);
+        std::fill(since.begin() + first, since.begin() + end, Far);
         for (int y = H - 1; y >= 0; --y)
-            SweepUp(mask.Row(y), seenAt.data(), seenCover.data(), offset + std::size_t(y) * W,
-                    coverage + std::size_t(y) * W, first, end, y, reach);
+            SweepUp(mask.Row(y), since.data(), sinceCover.data(), offset + std::size_t(y) * W,
+                    coverage + std::size_t(y) * W, first, end, reach);
     });
 }
 
