@@ -132,7 +132,7 @@ ART_WIDE_LOOP void SlideColumns(const std::uint32_t* __restrict row, const std::
 // Box sums down the columns, fed a row at a time: rows pushed as 0, 1, 2, ...
 // (rows before 0 count as 0) and row k - radius comes out once row k is in,
 // the sum of rows k - 2 radius .. k. Only the last 2 radius + 1 rows are
-// kept, so three of these in a chain stream the plane through the cache once
+// kept, so three of these in a chain stream the rows through the cache once
 // instead of three times. Every column is worked alike: the loop runs several
 // columns at once.
 class ColumnSum {
@@ -422,7 +422,7 @@ void GlowMaskInto(const MaskView& source, const MaskView& mask, int size, int st
                     at -= box.Radius();
                     if (!row)
                         break;
-                    // Each pass sees the plane's H rows only: below it, zeros.
+                    // Each pass sees the mask's H rows only: below it, zeros.
                     if (at >= H)
                         row = zeros.data();
                 }

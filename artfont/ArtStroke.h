@@ -15,7 +15,8 @@
 // Cost: a separable exact Euclidean distance transform with nearest-pixel
 // tracking (one pass down the columns, then the lower envelope of parabolas
 // along each row), so time is linear in the mask's pixels whatever the width.
-// Temporary memory: 3 bytes a pixel, for the call only unless kept (StrokeScratch).
+// Temporary memory: 2 bytes a pixel (3 for bands over 125 pixels wide), for
+// the call only unless kept (StrokeScratch).
 #pragma once
 
 #include "artfont/ArtScratch.h"
