@@ -21,63 +21,51 @@ constexpr std::uint8_t InsideThreshold = 128;
 template <class Offset>
 constexpr Offset NoOffset = std::numeric_limits<Offset>::min();
 
-// One row of the sweep down: `since` and `sinceCover` hold, per column, how
-// many rows up (or on) row y the last inside pixel lies, counting no further
-// than the offset type's greatest value (farther than any reach), and its
-// coverage. Counters as narrow as the offsets let the loop run as many
-// columns at once. Parameters rather than locals, so that the compiler
-// knows no two arrays overlap.
+// One row of the sweep down: `since` holds, per column, how many rows up
+// (or on) row y the last inside pixel lies, counting no further than the
+// offset type's greatest value (farther than any reach). Counters as narrow
+// as the offsets let the loop run as many columns at once. Parameters rather
+// than locals, so that the compiler knows no two arrays overlap.
 template <class Offset, class Counter = std::make_unsigned_t<Offset>>
-ART_WIDE_LOOP void SweepDown(const std::uint8_t* __restrict row, Counter* __restrict since,
-                             std::uint8_t* __restrict sinceCover, Offset* __restrict out,
-                             std::uint8_t* __restrict cover, int first, int end, int reach)
+ART_WIDE_LOOP void SweepDown(const std::uint8_t* __restrict row, Counter* __restrict since, Offset* __restrict out,
+                             int first, int end, int reach)
 {
     constexpr Counter Far = std::numeric_limits<Offset>::max();
     for (int x = first; x < end; ++x) {
-        const std::uint8_t value = row[x];
-        const bool inside = value >= InsideThreshold;
+        const bool inside = row[x] >= InsideThreshold;
         const Counter last = since[x];
         const Counter rows = inside ? Counter(0) : Counter(last + (last < Far ? 1 : 0));
-        const std::uint8_t nearestCover = inside ? value : sinceCover[x];
         since[x] = rows;
-        sinceCover[x] = nearestCover;
-        const bool near = rows <= reach;
-        out[x] = near ? static_cast<Offset>(-int(rows)) : NoOffset<Offset>;
-        cover[x] = near ? nearestCover : 0;
+        out[x] = rows <= reach ? static_cast<Offset>(-int(rows)) : NoOffset<Offset>;
     }
 }
 
 // One row of the sweep up, with the first inside pixel seen below (or on)
 // row y: it replaces the one above only when strictly nearer.
 template <class Offset, class Counter = std::make_unsigned_t<Offset>>
-ART_WIDE_LOOP void SweepUp(const std::uint8_t* __restrict row, Counter* __restrict since,
-                           std::uint8_t* __restrict sinceCover, Offset* __restrict out,
-                           std::uint8_t* __restrict cover, int first, int end, int reach)
+ART_WIDE_LOOP void SweepUp(const std::uint8_t* __restrict row, Counter* __restrict since, Offset* __restrict out,
+                           int first, int end, int reach)
 {
     constexpr Counter Far = std::numeric_limits<Offset>::max();
     for (int x = first; x < end; ++x) {
-        const std::uint8_t value = row[x];
-        const bool inside = value >= InsideThreshold;
+        const bool inside = row[x] >= InsideThreshold;
         const Counter last = since[x];
         const Counter rows = inside ? Counter(0) : Counter(last + (last < Far ? 1 : 0));
-        const std::uint8_t nearestCover = inside ? value : sinceCover[x];
         since[x] = rows;
-        sinceCover[x] = nearestCover;
         const int above = out[x];
         const int below = rows;
         const bool wins = (below <= reach) & ((above == NoOffset<Offset>) | (below < -above));
         out[x] = static_cast<Offset>(wins ? below : above);
-        cover[x] = wins ? nearestCover : cover[x];
     }
 }
 
 // For every pixel, the signed row offset of the nearest inside pixel in its
-// own column (ties: the upper one) and that pixel's coverage; NoOffset when
-// there is none within `reach` rows (such a pixel is farther than reach
-// anyway, and the rule gives it 0). Two sweeps a row at a time, so the image
-// is read in memory order.
+// own column (ties: the upper one); NoOffset when there is none within
+// `reach` rows (such a pixel is farther than reach anyway, and the rule
+// gives it 0). Two sweeps a row at a time, so the image is read in memory
+// order.
 template <class Offset>
-void NearestInColumns(const MaskView& mask, int reach, Offset* offset, std::uint8_t* coverage)
+void NearestInColumns(const MaskView& mask, int reach, Offset* offset)
 {
     using Counter = std::make_unsigned_t<Offset>;
     const int W = mask.Width;
@@ -85,17 +73,24 @@ void NearestInColumns(const MaskView& mask, int reach, Offset* offset, std::uint
     // Start as far as counting goes: no inside pixel in reach.
     constexpr Counter Far = std::numeric_limits<Offset>::max();
     std::vector<Counter> since(std::size_t(W), Far);
-    std::vector<std::uint8_t> sinceCover(std::size_t(W), 0);
     // Columns are independent: each thread sweeps a band of them.
     ParallelRows(W, RowsWorthSharing(H), [&](int first, int end) {
         for (int y = 0; y < H; ++y)
-            SweepDown(mask.Row(y), since.data(), sinceCover.data(), offset + std::size_t(y) * W,
-                      coverage + std::size_t(y) * W, first, end, reach);
+            SweepDown(mask.Row(y), since.data(), offset + std::size_t(y) * W, first, end, reach);
         std::fill(since.begin() + first, since.begin() + end, Far);
         for (int y = H - 1; y >= 0; --y)
-            SweepUp(mask.Row(y), since.data(), sinceCover.data(), offset + std::size_t(y) * W,
-                    coverage + std::size_t(y) * W, first, end, reach);
+            SweepUp(mask.Row(y), since.data(), offset + std::size_t(y) * W, first, end, reach);
     });
+}
+
+// Raises every inside pixel (offset 0) to 255, its own nearest inside pixel
+// being at distance 0: left to the end, so that until then an inside pixel
+// still holds the coverage its neighbours' edges are drawn from.
+template <class Offset>
+ART_WIDE_LOOP void FillInside(std::uint8_t* __restrict row, const Offset* __restrict dy, int n)
+{
+    for (int x = 0; x < n; ++x)
+        row[x] = dy[x] == 0 ? 255 : row[x];
 }
 
 // Lower envelope of the parabolas (x - v)^2 + f(v) over the columns v that
@@ -202,7 +197,8 @@ ART_WIDE_LOOP void FlagInside(const Offset* __restrict dy, std::uint8_t* __restr
 
 // Pixels settled without asking which inside pixel is nearest: already
 // full, or within width - 1 of an inside pixel straight beside (near) or
-// straight up or down (|dy| <= nearRows). They get the rule's 255. Returns
+// straight up or down (|dy| <= nearRows). They get the rule's 255, but for
+// the inside pixels themselves, which FillInside raises at the end. Returns
 // whether any pixel has an inside pixel in reach in its column.
 template <class Offset>
 ART_WIDE_LOOP bool SettleRow(std::uint8_t* __restrict out, std::uint8_t* __restrict settled,
@@ -214,7 +210,7 @@ ART_WIDE_LOOP bool SettleRow(std::uint8_t* __restrict out, std::uint8_t* __restr
         const bool inReach = d != NoOffset<Offset>;
         const bool done = (out[x] == 255) | (near[x] != 0) | (inReach & (d <= nearRows) & (d >= -nearRows));
         settled[x] = done;
-        out[x] = done ? 255 : out[x];
+        out[x] = done & (d != 0) ? 255 : out[x];
         any |= inReach;
     }
     return any != 0;
@@ -300,10 +296,12 @@ public:
         }
     }
 
+    // Row y of the mask, whose inside pixels still hold their coverage.
     template <class Offset>
-    void Stroke(std::uint8_t* out, const Offset* dy, const std::uint8_t* cover)
+    void Stroke(const MaskView& mask, int y, const Offset* dy)
     {
         const int W = FWidth;
+        std::uint8_t* out = mask.Row(y);
         std::int32_t* f = FSquared.data();
         // Inside pixels are those of offset 0: with byte offsets, runs of
         // zero bytes, found straight in the offsets.
@@ -351,7 +349,7 @@ public:
                 edges += reached == OnEdge ? 1 : 0;
             }
         });
-        StrokeEdge(out, f, cover, edge, edges);
+        StrokeEdge(mask, y, dy, f, edge, edges);
     }
 
 private:
@@ -387,8 +385,13 @@ private:
     }
 
     // The band's edge pixels, in increasing x: close ones share an envelope.
-    void StrokeEdge(std::uint8_t* out, const std::int32_t* f, const std::uint8_t* cover, const int* pending, int count)
+    template <class Offset>
+    void StrokeEdge(const MaskView& mask, int y, const Offset* dy, const std::int32_t* f, const int* pending,
+                    int count)
     {
+        std::uint8_t* out = mask.Row(y);
+        // The coverage of column v's nearest inside pixel, untouched so far.
+        const auto coverOf = [&](int v) { return mask.Row(y + dy[v])[v]; };
         ForClusters(pending, count, [&](int i, int j, int lo, int hi) {
             const bool anyKept = FEnvelope.Build(f + lo, hi - lo + 1);
             for (int k = i; k < j; ++k) {
@@ -405,7 +408,7 @@ private:
                     d2 = f[at];
                 }
                 if (d2 <= FFar)
-                    out[at] = d2 <= FNear ? 255 : std::max(out[at], StrokeCoverage(FStroke, cover[v], d2));
+                    out[at] = d2 <= FNear ? 255 : std::max(out[at], StrokeCoverage(FStroke, coverOf(v), d2));
             }
         });
     }
@@ -469,14 +472,18 @@ void StrokeMask(const MaskView& mask, int width, StrokeScratch* scratch)
     // Every entry is written by the sweeps: no need to clear them first.
     StrokeScratch own;
     StrokeScratch& space = scratch ? *scratch : own;
-    std::uint8_t* const coverage = space.Coverage.Reserve(pixels);
     const auto stroke = [&](auto* offset) {
-        NearestInColumns(mask, reach, offset, coverage);
-        // Rows are independent once the columns are done: each thread works its own.
+        NearestInColumns(mask, reach, offset);
+        // Rows are independent once the columns are done: each thread works
+        // its own, reading other rows' inside pixels only, which none changes.
         ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int firstRow, int endRow) {
             StrokeRows rows(W, width);
             for (int y = firstRow; y < endRow; ++y)
-                rows.Stroke(mask.Row(y), offset + std::size_t(y) * W, coverage + std::size_t(y) * W);
+                rows.Stroke(mask, y, offset + std::size_t(y) * W);
+        });
+        ParallelRows(H, RowsWorthSharing(W), [&](int firstRow, int endRow) {
+            for (int y = firstRow; y < endRow; ++y)
+                FillInside(mask.Row(y), offset + std::size_t(y) * W, W);
         });
     };
     // The usual widths need offsets of a byte (the scratch holds either kind).

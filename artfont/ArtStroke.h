@@ -15,7 +15,7 @@
 // Cost: a separable exact Euclidean distance transform with nearest-pixel
 // tracking (one pass down the columns, then the lower envelope of parabolas
 // along each row), so time is linear in the mask's pixels whatever the width.
-// Temporary memory: 2 bytes a pixel (3 for bands over 125 pixels wide), for
+// Temporary memory: 1 byte a pixel (2 for bands over 125 pixels wide), for
 // the call only unless kept (StrokeScratch).
 #pragma once
 
@@ -33,7 +33,6 @@ std::uint8_t StrokeCoverage(int width, std::uint8_t coverage, std::int64_t squar
 // The scratch space of StrokeMask, for a caller that keeps it between calls.
 struct StrokeScratch {
     TScratch<std::int16_t> Offsets;
-    TScratch<std::uint8_t> Coverage;
 };
 
 // Applies the rule above in place over the view's Width x Height pixels.
