@@ -279,7 +279,7 @@ public:
         , FSettled(std::size_t(rowWidth))
         , FPending(std::size_t(rowWidth))
         , FEdge(std::size_t(rowWidth))
-        , FReachOf(std::size_t(rowWidth))
+        , FFromLeft(std::size_t(rowWidth))
         , FFromRight(std::size_t(rowWidth))
         , FRadii(std::size_t(FReach) + 2)
     {
@@ -339,10 +339,10 @@ public:
         ForClusters(pending, count, [&](int i, int j, int lo, int hi) {
             // Squares and sizes only where the windows need them.
             SquareOffsets(dy + lo, f + lo, FOffsetSize.data() + lo, hi - lo + 1, std::int16_t(FReach + 1));
-            ClassifyWindow(FOffsetSize.data() + lo, hi - lo + 1, FReachOf.data(), FFromRight.data());
+            ClassifyWindow(FOffsetSize.data() + lo, hi - lo + 1, FFromLeft.data(), FFromRight.data());
             for (int k = i; k < j; ++k) {
                 const int at = pending[k];
-                const std::uint8_t reached = std::max(FReachOf[std::size_t(at - lo)], FFromRight[std::size_t(at - lo)]);
+                const std::uint8_t reached = std::max(FFromLeft[std::size_t(at - lo)], FFromRight[std::size_t(at - lo)]);
                 if (reached == Within)
                     out[at] = 255;
                 edge[edges] = at;
@@ -442,7 +442,7 @@ private:
     std::vector<std::uint8_t> FSettled;
     std::vector<int> FPending;
     std::vector<int> FEdge;
-    std::vector<std::uint8_t> FReachOf;
+    std::vector<std::uint8_t> FFromLeft; // each window pixel's class, from either side
     std::vector<std::uint8_t> FFromRight;
     // By rows to the nearest inside pixel in the column: how far along the
     // row it makes 255, and how far it reaches.
