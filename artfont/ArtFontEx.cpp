@@ -223,6 +223,8 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     if (shadow.Enabled()) {
         if (!FShadowMask)
             FShadowMask = std::make_unique<TArtMask>(this);
+        // Filtered before the text's blur, never with it: one spare serves both.
+        FShadowMask->ShareSpareWith(*FMask);
         FShadowMask->Assign(layers ? &layers->ShadowCaster(*FMask) : FMask.get());
         if (shadow.Blur() > 0)
             ApplyBlur(*FShadowMask, shadow.Blur());

@@ -68,6 +68,9 @@ public:
     // Takes other's size, its pixels left as they were (for a mask whose
     // every pixel is about to be written).
     void ShapeLike(const TArtMask& other);
+    // Filters this mask in the same spare buffer as `other`: for two masks
+    // never filtered at the same time, one buffer of scratch instead of two.
+    void ShareSpareWith(const TArtMask& other) { FSpare = other.FSpare; }
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
@@ -118,8 +121,9 @@ private:
 
     std::vector<std::uint8_t> FBits;
     // Scratch of the mask's size that the filters write into, kept between
-    // renders (no new pages to touch each time) and all zero between filters.
-    std::vector<std::uint8_t> FSpare;
+    // renders (no new pages to touch each time) and all zero between filters,
+    // so masks filtered one after the other may share it (ShareSpareWith).
+    std::shared_ptr<std::vector<std::uint8_t>> FSpare = std::make_shared<std::vector<std::uint8_t>>();
     std::int32_t FHeight = 0;
     std::int32_t FWidth = 0;
     std::int32_t FScanSize = 0;

@@ -34,7 +34,8 @@ void TArtMask::FilterIntoSpare(const std::vector<InkSpan>& ink, Filter&& filter)
 {
     // The spare is all zero between filters, so a filter writes only the
     // pixels that may be non-zero. Resizing keeps that: new bytes are zero.
-    FSpare.resize(FBits.size());
+    std::vector<std::uint8_t>& spareBuffer = *FSpare;
+    spareBuffer.resize(FBits.size());
     struct ClearIfUnfinished {
         std::vector<std::uint8_t>& spare;
         bool finished = false;
@@ -43,13 +44,13 @@ void TArtMask::FilterIntoSpare(const std::vector<InkSpan>& ink, Filter&& filter)
             if (!finished)
                 std::fill(spare.begin(), spare.end(), std::uint8_t(0));
         }
-    } guard{FSpare};
-    filter(static_cast<const std::uint8_t*>(FBits.data()), FSpare.data());
+    } guard{spareBuffer};
+    filter(static_cast<const std::uint8_t*>(FBits.data()), spareBuffer.data());
     guard.finished = true;
-    std::swap(FBits, FSpare);
+    std::swap(FBits, spareBuffer);
     // The unfiltered mask held ink only within `ink`: clearing that leaves
     // the spare all zero again.
-    std::uint8_t* spare = FSpare.data();
+    std::uint8_t* spare = spareBuffer.data();
     ParallelRows(FHeight, 4 * RowsWorthSharing(FWidth), [&](int begin, int end) {
         for (int r = begin; r < end; ++r)
             if (const InkSpan span = ink[std::size_t(r)]; !span.Empty())
