@@ -1,6 +1,7 @@
 #include "platform/Graphics.h"
 
 #include "platform/QtBridge.h"
+#include "platform/ToolkitThread.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -69,19 +70,21 @@ void TCanvas::TextOut(int x, int y, const TString& text)
     const QFontMetrics metrics(font);
     const QString qtext = ToQString(text);
 
-    QPainter p(FTarget);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.translate(x, y);
-    // Escapement is counter-clockwise on the screen; Qt turns clockwise.
-    if (log.Escapement != 0)
-        p.rotate(-log.Escapement / 10.0);
-    if (FBrush.Style == bsSolid) {
-        const QRect cell(0, 0, metrics.horizontalAdvance(qtext), metrics.ascent() + metrics.descent());
-        p.fillRect(cell, ToQColor(ColorToRGB(FBrush.Color)));
-    }
-    p.setFont(font);
-    p.setPen(ToQColor(ColorToRGB(FFont.Color())));
-    p.drawText(QPoint(0, metrics.ascent()), qtext);
+    RunOnToolkitThread([&] {
+        QPainter p(FTarget);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.translate(x, y);
+        // Escapement is counter-clockwise on the screen; Qt turns clockwise.
+        if (log.Escapement != 0)
+            p.rotate(-log.Escapement / 10.0);
+        if (FBrush.Style == bsSolid) {
+            const QRect cell(0, 0, metrics.horizontalAdvance(qtext), metrics.ascent() + metrics.descent());
+            p.fillRect(cell, ToQColor(ColorToRGB(FBrush.Color)));
+        }
+        p.setFont(font);
+        p.setPen(ToQColor(ColorToRGB(FFont.Color())));
+        p.drawText(QPoint(0, metrics.ascent()), qtext);
+    });
 }
 
 void BitBlt(TCanvas& dest, int destX, int destY, int width, int height, const TCanvas& source, int srcX, int srcY)
