@@ -1,10 +1,14 @@
 #include "platform/Random.h"
 
+#include "platform/WideLoops.h"
+
 namespace {
 constexpr std::uint32_t Multiplier = 134775813u;
-constexpr int Lanes = 8;
+// Four vectors of eight lanes: each lane's next seed waits on its last
+// multiply, so one vector alone would leave the multiplier idle.
+constexpr int Lanes = 32;
 
-// seed(k + 8) = Multiplier^8 * seed(k) + (Multiplier^7 + ... + 1), mod 2^32.
+// seed(k + Lanes) = Multiplier^Lanes * seed(k) + (Multiplier^(Lanes-1) + ... + 1), mod 2^32.
 constexpr std::uint32_t LaneMultiplier()
 {
     std::uint32_t m = 1;
@@ -55,15 +59,16 @@ void SkipDraws(std::uint64_t count) { random_detail::Seed = SeedAfter(random_det
 
 void NextSeeds(std::uint32_t* seeds, std::size_t count) { NextSeedsFrom(random_detail::Seed, seeds, count); }
 
-void NextSeedsFrom(std::uint32_t& from, std::uint32_t* seeds, std::size_t count)
+WIDE_LOOP void NextSeedsFrom(std::uint32_t& from, std::uint32_t* seeds, std::size_t count)
 {
     if (count == 0)
         return;
-    // The first eight seeds one after the other, then eight lanes each
-    // stepping eight draws at a time.
+    // The first Lanes seeds one after the other, then every lane stepping
+    // Lanes draws at a time.
     std::uint32_t lanes[Lanes];
     std::uint32_t seed = from;
-    for (int j = 0; j < Lanes; ++j) {
+    const std::size_t first = count < std::size_t(Lanes) ? count : std::size_t(Lanes);
+    for (std::size_t j = 0; j < first; ++j) {
         seed = seed * Multiplier + 1u;
         lanes[j] = seed;
     }

@@ -31,7 +31,7 @@ inline std::int32_t RandomFromSeed(std::int32_t range, std::uint32_t seed)
 // Advances the generator by `count` draws at once and writes the seed of
 // each, in order, so a caller makes exactly the draws that `count` calls of
 // Random would (RandomFromSeed with each draw's range), in a loop that the
-// compiler can run eight lanes wide.
+// compiler can run many lanes wide.
 void NextSeeds(std::uint32_t* seeds, std::size_t count);
 
 // Advances the generator by `count` draws without making them: the step

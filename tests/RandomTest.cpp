@@ -35,7 +35,7 @@ TEST(Random, RangeZeroYieldsZeroAndAdvances)
 
 TEST(Random, NextSeedsMakesTheSameDrawsAsSingleCalls)
 {
-    for (std::size_t count : {0u, 1u, 7u, 8u, 9u, 100u}) {
+    for (std::size_t count : {0u, 1u, 7u, 8u, 9u, 31u, 32u, 33u, 100u}) {
         SetRandSeed(12345);
         std::vector<std::int32_t> expected;
         for (std::size_t i = 0; i < count; ++i)
