@@ -1,6 +1,7 @@
 #include "artfont/ArtFontEx.h"
 
 #include "artfont/ArtInk.h"
+#include "artfont/ArtNoise.h"
 #include "artfont/ArtParallel.h"
 #include "artfont/ArtPlacement.h"
 #include "artfont/ArtScaledFilters.h"
@@ -465,17 +466,14 @@ void TArtFontEx::MakeNoise(const TArtMask* ink)
 void TArtFontEx::AddNoise(std::uint8_t amount, const TArtMask* ink)
 {
     TBitmap& pattern = FBlend->Pattern();
-    const int half = amount >> 1;
     const int W = std::max(pattern.Width(), 0);
     if (ink && (ink->Width() != W || ink->Height() != pattern.Height()))
         ink = nullptr;
     const Rgb24View rows = pattern.View24();
     DrawNoiseRows(ink, W, std::max(pattern.Height(), 0), [&](int r, InkSpan span, const std::uint32_t* seeds) {
         // One draw per byte in memory order: blue, green, red.
-        std::uint8_t* p = rows.Row(r) + 3 * std::size_t(span.First);
-        const std::size_t bytes = 3 * std::size_t(span.Last - span.First + 1);
-        for (std::size_t i = 0; i < bytes; ++i)
-            p[i] = ClampByte(p[i] + RandomFromSeed(amount, seeds[i]) - half);
+        AddNoiseBytes(rows.Row(r) + 3 * std::size_t(span.First), seeds,
+                      3 * std::size_t(span.Last - span.First + 1), amount);
     });
 }
 
