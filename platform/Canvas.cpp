@@ -1,5 +1,6 @@
 #include "platform/Graphics.h"
 
+#include "platform/GlyphClusters.h"
 #include "platform/QtBridge.h"
 #include "platform/ToolkitThread.h"
 
@@ -83,7 +84,8 @@ void TCanvas::TextOut(int x, int y, const TString& text)
         }
         p.setFont(font);
         p.setPen(ToQColor(ColorToRGB(FFont.Color())));
-        p.drawText(QPoint(0, metrics.ascent()), qtext);
+        if (!PaintGlyphClusters(p, qtext, QPointF(0, metrics.ascent())))
+            p.drawText(QPoint(0, metrics.ascent()), qtext);
     });
 }
 

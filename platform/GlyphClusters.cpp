@@ -1,0 +1,170 @@
+#include "platform/GlyphClusters.h"
+
+#include <QGlyphRun>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace {
+// The toolkit draws glyphs under 64 pixels from its cache, one by one; well
+// above that every glyph is filled as a path. Only those texts are cut.
+constexpr double SmallestClusteredPixelSize = 128;
+// The rasteriser takes coordinates up to this size without first clipping
+// the path (which would turn its curves into lines).
+constexpr double CoordinateLimit = 32767;
+// Anti-aliasing reaches one pixel beyond an outline's box; two keep the
+// clusters apart whatever the rounding.
+constexpr double EdgeMargin = 2;
+
+// Left-to-right text without controls: what a one-line layout and drawText
+// place alike.
+bool PlainLeftToRight(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return false;
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDF:
+        case QChar::DirPDI:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+class Clusters {
+public:
+    explicit Clusters(int count)
+        : FParent(static_cast<std::size_t>(count))
+    {
+        std::iota(FParent.begin(), FParent.end(), 0);
+    }
+    int Root(int i)
+    {
+        while (FParent[std::size_t(i)] != i)
+            i = FParent[std::size_t(i)] = FParent[std::size_t(FParent[std::size_t(i)])];
+        return i;
+    }
+    void Join(int a, int b)
+    {
+        a = Root(a);
+        b = Root(b);
+        // The lower glyph index stays the root, so clusters keep text order.
+        if (a != b)
+            FParent[std::size_t(std::max(a, b))] = std::min(a, b);
+    }
+
+private:
+    std::vector<int> FParent;
+};
+
+// Joins every two glyphs whose boxes meet: a sweep from left to right over
+// the boxes that are still open.
+void JoinTouching(const std::vector<QRectF>& boxes, Clusters& clusters)
+{
+    std::vector<int> order;
+    for (int i = 0; i < int(boxes.size()); ++i)
+        if (!boxes[std::size_t(i)].isNull())
+            order.push_back(i);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return boxes[std::size_t(a)].left() < boxes[std::size_t(b)].left(); });
+    std::vector<int> open;
+    for (const int i : order) {
+        const QRectF& box = boxes[std::size_t(i)];
+        std::erase_if(open, [&](int j) { return boxes[std::size_t(j)].right() < box.left(); });
+        for (const int j : open)
+            if (boxes[std::size_t(j)].intersects(box))
+                clusters.Join(i, j);
+        open.push_back(i);
+    }
+}
+} // namespace
+
+bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& baseline)
+{
+    const QFont font = painter.font();
+    if (font.underline() || font.strikeOut() || font.overline() || !PlainLeftToRight(text))
+        return false;
+    QTextLayout layout(text, font, painter.device());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return false;
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    if (runs.size() != 1)
+        return false;
+    const QRawFont raw = runs.front().rawFont();
+    if (raw.pixelSize() < SmallestClusteredPixelSize)
+        return false;
+    const QList<quint32> glyphs = runs.front().glyphIndexes();
+    const QList<QPointF> positions = runs.front().positions();
+    if (glyphs.size() != positions.size())
+        return false;
+
+    // The layout puts the baseline at the line's ascent.
+    const QPointF origin = baseline - QPointF(0, line.ascent());
+    const QTransform toDevice = painter.combinedTransform();
+    const int count = int(glyphs.size());
+    std::vector<QRectF> boxes(static_cast<std::size_t>(count));
+    QRectF all;
+    for (int i = 0; i < count; ++i) {
+        const QRectF outline = raw.pathForGlyph(glyphs[i]).controlPointRect();
+        if (outline.isEmpty())
+            continue; // a blank: nothing to fill
+        const QRectF box = toDevice.mapRect(outline.translated(positions[i] + origin))
+                               .adjusted(-EdgeMargin, -EdgeMargin, EdgeMargin, EdgeMargin);
+        boxes[std::size_t(i)] = box;
+        all |= box;
+    }
+    if (all.left() < -CoordinateLimit || all.top() < -CoordinateLimit || all.right() > CoordinateLimit ||
+        all.bottom() > CoordinateLimit)
+        return false;
+
+    Clusters clusters(count);
+    JoinTouching(boxes, clusters);
+    std::vector<std::vector<int>> members(static_cast<std::size_t>(count));
+    std::vector<QRectF> reach(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (boxes[std::size_t(i)].isNull())
+            continue;
+        const int root = clusters.Root(i);
+        members[std::size_t(root)].push_back(i);
+        reach[std::size_t(root)] |= boxes[std::size_t(i)];
+    }
+    const QRectF target(0, 0, painter.device()->width(), painter.device()->height());
+    for (int root = 0; root < count; ++root) {
+        const std::vector<int>& cluster = members[std::size_t(root)];
+        if (cluster.empty() || !reach[std::size_t(root)].intersects(target))
+            continue;
+        QList<quint32> clusterGlyphs;
+        QList<QPointF> clusterPositions;
+        for (const int i : cluster) {
+            clusterGlyphs.append(glyphs[i]);
+            clusterPositions.append(positions[i]);
+        }
+        QGlyphRun part;
+        part.setRawFont(raw);
+        part.setGlyphIndexes(clusterGlyphs);
+        part.setPositions(clusterPositions);
+        painter.drawGlyphRun(origin, part);
+    }
+    return true;
+}
