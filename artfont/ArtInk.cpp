@@ -4,12 +4,24 @@
 
 #include <cstring>
 
+namespace {
+bool Zero32(const std::uint8_t* bytes)
+{
+    std::uint64_t words[4];
+    std::memcpy(words, bytes, 32);
+    return (words[0] | words[1] | words[2] | words[3]) == 0;
+}
+} // namespace
+
 InkSpan RowInk(const std::uint8_t* row, int width)
 {
     if (!row || width <= 0)
         return InkSpan{};
-    // Eight bytes at a time through the empty stretches, which are most of a row.
+    // 32 bytes, then eight at a time through the empty stretches, which are
+    // most of a row (a turned line's rows above all).
     int first = 0;
+    while (first + 32 <= width && Zero32(row + first))
+        first += 32;
     while (first + 8 <= width) {
         std::uint64_t word;
         std::memcpy(&word, row + first, 8);
@@ -22,6 +34,8 @@ InkSpan RowInk(const std::uint8_t* row, int width)
     if (first == width)
         return InkSpan{};
     int last = width - 1;
+    while (last - 31 > first && Zero32(row + last - 31))
+        last -= 32;
     while (last - 7 > first) {
         std::uint64_t word;
         std::memcpy(&word, row + last - 7, 8);

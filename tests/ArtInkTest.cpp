@@ -4,7 +4,7 @@
 
 #include <vector>
 
-// The span of a row's non-zero bytes, across the eight-byte steps of the
+// The span of a row's non-zero bytes, across the 32- and eight-byte steps of the
 // scan: ink at either end, in the middle of a word, and rows of every length
 // around a word's size. Bytes beyond the width (guards) are never ink.
 TEST(ArtInk, RowInkFindsTheFirstAndLastNonZeroByte)
@@ -18,6 +18,9 @@ TEST(ArtInk, RowInkFindsTheFirstAndLastNonZeroByte)
         {0, {}, 0, -1},      {1, {}, 0, -1},      {1, {0}, 0, 0},        {7, {6}, 6, 6},
         {8, {0, 7}, 0, 7},   {9, {8}, 8, 8},      {16, {9, 10}, 9, 10},  {17, {3, 16}, 3, 16},
         {40, {}, 0, -1},     {40, {21}, 21, 21},  {41, {0, 40}, 0, 40}, {64, {8, 55}, 8, 55},
+        // Around the 32-byte steps
+        {96, {}, 0, -1},     {97, {96}, 96, 96},  {100, {33, 66}, 33, 66}, {70, {31, 32}, 31, 32},
+        {128, {0, 127}, 0, 127}, {200, {63}, 63, 63},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> row(std::size_t(c.width) + 16, 0);
