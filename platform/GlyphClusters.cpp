@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -21,6 +22,29 @@ constexpr double CoordinateLimit = 32767;
 // Anti-aliasing reaches one pixel beyond an outline's box; two keep the
 // clusters apart whatever the rounding.
 constexpr double EdgeMargin = 2;
+
+// Where the glyphs' boxes are compared. Under a turn (with or without a
+// uniform scale) the boxes are kept in the text's own frame, where a turned
+// line's glyphs stand apart as they do upright, and the margin shrinks by
+// the scale; under any other transform, in device pixels, where a box holds
+// every pixel its glyph reaches.
+struct BoxFrame {
+    bool TextFrame = false;
+    double Margin = EdgeMargin;
+};
+
+BoxFrame FrameFor(const QTransform& t)
+{
+    if (t.type() >= QTransform::TxProject)
+        return BoxFrame{};
+    const double scale = std::hypot(t.m11(), t.m12());
+    const double tolerance = 1e-9 * scale;
+    const bool turn = std::abs(t.m11() - t.m22()) <= tolerance && std::abs(t.m12() + t.m21()) <= tolerance;
+    const bool mirroredTurn = std::abs(t.m11() + t.m22()) <= tolerance && std::abs(t.m12() - t.m21()) <= tolerance;
+    if (scale <= 0 || !(turn || mirroredTurn))
+        return BoxFrame{};
+    return BoxFrame{true, EdgeMargin / scale};
+}
 
 // Left-to-right text without controls: what a one-line layout and drawText
 // place alike.
@@ -122,6 +146,7 @@ bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& b
     // The layout puts the baseline at the line's ascent.
     const QPointF origin = baseline - QPointF(0, line.ascent());
     const QTransform toDevice = painter.combinedTransform();
+    const BoxFrame frame = FrameFor(toDevice);
     const int count = int(glyphs.size());
     std::vector<QRectF> boxes(static_cast<std::size_t>(count));
     QRectF all;
@@ -129,13 +154,15 @@ bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& b
         const QRectF outline = raw.pathForGlyph(glyphs[i]).controlPointRect();
         if (outline.isEmpty())
             continue; // a blank: nothing to fill
-        const QRectF box = toDevice.mapRect(outline.translated(positions[i] + origin))
-                               .adjusted(-EdgeMargin, -EdgeMargin, EdgeMargin, EdgeMargin);
+        const QRectF placed = outline.translated(positions[i] + origin);
+        const QRectF box = (frame.TextFrame ? placed : toDevice.mapRect(placed))
+                               .adjusted(-frame.Margin, -frame.Margin, frame.Margin, frame.Margin);
         boxes[std::size_t(i)] = box;
         all |= box;
     }
-    if (all.left() < -CoordinateLimit || all.top() < -CoordinateLimit || all.right() > CoordinateLimit ||
-        all.bottom() > CoordinateLimit)
+    const QRectF reachOfAll = frame.TextFrame ? toDevice.mapRect(all) : all;
+    if (reachOfAll.left() < -CoordinateLimit || reachOfAll.top() < -CoordinateLimit ||
+        reachOfAll.right() > CoordinateLimit || reachOfAll.bottom() > CoordinateLimit)
         return false;
 
     Clusters clusters(count);
@@ -152,7 +179,10 @@ bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& b
     const QRectF target(0, 0, painter.device()->width(), painter.device()->height());
     for (int root = 0; root < count; ++root) {
         const std::vector<int>& cluster = members[std::size_t(root)];
-        if (cluster.empty() || !reach[std::size_t(root)].intersects(target))
+        if (cluster.empty())
+            continue;
+        const QRectF& box = reach[std::size_t(root)];
+        if (!(frame.TextFrame ? toDevice.mapRect(box) : box).intersects(target))
             continue;
         QList<quint32> clusterGlyphs;
         QList<QPointF> clusterPositions;

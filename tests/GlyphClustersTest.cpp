@@ -6,8 +6,10 @@
 #include "platform/GlyphClusters.h"
 
 #include <QFont>
+#include <QRawFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,35 @@ TEST(GlyphClusters, PaintsThePixelsOfDrawText)
                 EXPECT_GT(InkedBytes(expected, blank), 0u) << c.name << ": the case paints something";
             }
         }
+    }
+}
+
+// Letters a fraction of a pixel apart share their edge pixels: they must be
+// filled together, so the margin around each box is what keeps them so.
+TEST(GlyphClusters, LettersAFractionOfAPixelApartAreFilledTogether)
+{
+    QFont font = FontOf(Case{"", u"", "Liberation Sans", 200});
+    const QRawFont raw = QRawFont::fromFont(font);
+    const quint32 glyph = raw.glyphIndexesForString("I").value(0);
+    const double stem = raw.pathForGlyph(glyph).controlPointRect().width();
+    const double naturalGap = raw.advancesForGlyphIndexes({glyph}).value(0).x() - stem;
+    for (const double gap : {0.2, 0.5, 0.9, 1.4}) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, gap - naturalGap);
+        QImage expected(700, 260, QImage::Format_Grayscale8);
+        expected.fill(Qt::black);
+        QImage clustered = expected;
+        for (QImage* image : {&expected, &clustered}) {
+            QPainter p(image);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            p.translate(10.3, 5);
+            const QPointF baseline(0, QFontMetrics(font).ascent());
+            if (image == &clustered)
+                EXPECT_TRUE(PaintGlyphClusters(p, "IIIIII", baseline));
+            else
+                p.drawText(baseline.toPoint(), "IIIIII");
+        }
+        EXPECT_EQ(DifferingBytes(expected, clustered), 0u) << "gap " << gap;
     }
 }
 
