@@ -194,15 +194,17 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
     FLastRaster->Valid = true;
 }
 
-int RasterBandRows(TSize extent, int scale, std::int64_t wholeBytes)
+int RasterBandRows(TSize extent, int scale, std::int64_t wholeBytes, int threads)
 {
     const std::int64_t height = std::max(extent.cy, 1);
     const std::int64_t rowBytes = std::int64_t(RoundUpTo4(std::max(extent.cx, 1) * scale)) * scale;
     const std::int64_t rasterBytes = height * rowBytes;
-    if (rasterBytes <= wholeBytes)
+    const std::int64_t shared = rasterBytes >= SharedRasterBytes ? std::max(threads, 1) : 1;
+    if (rasterBytes <= wholeBytes && shared == 1)
         return int(height);
     const std::int64_t bandBytes = std::max<std::int64_t>(wholeBytes / 2, 1);
-    const std::int64_t bands = std::clamp<std::int64_t>((rasterBytes + bandBytes - 1) / bandBytes, 1, height);
+    const std::int64_t bySize = rasterBytes <= wholeBytes ? 1 : (rasterBytes + bandBytes - 1) / bandBytes;
+    const std::int64_t bands = std::clamp<std::int64_t>(std::max(bySize, shared), 1, height);
     return int((height + bands - 1) / bands);
 }
 
@@ -243,11 +245,10 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
     // into its mask rows as soon as it is made, so it never exists whole; the
     // bands are shared among the pool's threads. Every band paints the same
     // text on the same pixel grid, moved up by a whole number of raster
-    // rows, and so holds exactly the rows the whole raster would. Each band
-    // repaints the whole text, and a band costs nearly what the whole paint
-    // does (for a 200-point line, half the rows cost about as much as all of
-    // them), so a raster that is not large is painted whole, on one thread.
-    const int bandRows = RasterBandRows(TSize{width, height}, FScale, FWholeRasterBytes);
+    // rows, and so holds exactly the rows the whole raster would. A band
+    // fills only the glyphs that reach it, but costs a layout of the line
+    // besides, so one thread paints a raster that is not large whole.
+    const int bandRows = RasterBandRows(TSize{width, height}, FScale, FWholeRasterBytes, ParallelThreads());
     const int bands = width > 0 ? (height + bandRows - 1) / bandRows : 0;
     const int bandWidth = width * FScale;
     const int bandHeight = std::min(bandRows, height) * FScale;

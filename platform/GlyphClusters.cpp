@@ -8,6 +8,9 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <unordered_map>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -44,6 +47,55 @@ BoxFrame FrameFor(const QTransform& t)
     if (scale <= 0 || !(turn || mirroredTurn))
         return BoxFrame{};
     return BoxFrame{true, EdgeMargin / scale};
+}
+
+// The outline boxes of the glyphs of one font, kept between paintings: a
+// text painted band by band asks for the same glyphs once a band, and each
+// outline costs a glyph load. Shared by every painting thread.
+class OutlineBoxes {
+public:
+    // The box of each glyph's outline (empty for a blank), at the origin.
+    std::vector<QRectF> Of(const QRawFont& raw, const QString& fontKey, const QList<quint32>& glyphs)
+    {
+        std::vector<QRectF> boxes(static_cast<std::size_t>(glyphs.size()));
+        std::vector<qsizetype> missing;
+        {
+            const std::lock_guard lock(FLock);
+            const auto font = FBoxes.find(fontKey);
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                if (font != FBoxes.end())
+                    if (const auto box = font->second.find(glyphs[i]); box != font->second.end()) {
+                        boxes[std::size_t(i)] = box->second;
+                        continue;
+                    }
+                missing.push_back(i);
+            }
+        }
+        if (missing.empty())
+            return boxes;
+        for (const qsizetype i : missing)
+            boxes[std::size_t(i)] = raw.pathForGlyph(glyphs[i]).controlPointRect();
+        const std::lock_guard lock(FLock);
+        if (FBoxes.size() >= MaxFonts && !FBoxes.contains(fontKey))
+            FBoxes.clear();
+        auto& font = FBoxes[fontKey];
+        for (const qsizetype i : missing)
+            font.emplace(glyphs[i], boxes[std::size_t(i)]);
+        return boxes;
+    }
+
+private:
+    static constexpr std::size_t MaxFonts = 16;
+    std::mutex FLock;
+    std::map<QString, std::unordered_map<quint32, QRectF>> FBoxes;
+};
+
+// What makes a font's outlines: its attributes, its hinting and the
+// device's resolution.
+QString OutlineKey(const QFont& font, const QPaintDevice* device)
+{
+    return font.key() + QLatin1Char('/') + QString::number(int(font.hintingPreference())) + QLatin1Char('/') +
+           QString::number(device->logicalDpiX()) + QLatin1Char('x') + QString::number(device->logicalDpiY());
 }
 
 // Left-to-right text without controls: what a one-line layout and drawText
@@ -148,10 +200,12 @@ bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& b
     const QTransform toDevice = painter.combinedTransform();
     const BoxFrame frame = FrameFor(toDevice);
     const int count = int(glyphs.size());
+    static OutlineBoxes outlineBoxes;
+    const std::vector<QRectF> outlines = outlineBoxes.Of(raw, OutlineKey(font, painter.device()), glyphs);
     std::vector<QRectF> boxes(static_cast<std::size_t>(count));
     QRectF all;
     for (int i = 0; i < count; ++i) {
-        const QRectF outline = raw.pathForGlyph(glyphs[i]).controlPointRect();
+        const QRectF& outline = outlines[std::size_t(i)];
         if (outline.isEmpty())
             continue; // a blank: nothing to fill
         const QRectF placed = outline.translated(positions[i] + origin);

@@ -303,7 +303,7 @@ TEST(ArtMask, BandsMakeTheCoverageOfOneWholeRaster)
         // Bands of at most 8 KB of raster: a few raster rows each.
         constexpr std::int64_t wholeBytes = 16 << 10;
         mask.SetWholeRasterBytes(wholeBytes);
-        const int bandRows = RasterBandRows(size, 3, wholeBytes);
+        const int bandRows = RasterBandRows(size, 3, wholeBytes, 1);
         ASSERT_GE((size.cy + bandRows - 1) / bandRows, 3) << c.name << ": the case crosses band borders";
 
         // One raster of the whole text, downsampled.
@@ -338,5 +338,33 @@ TEST(ArtMask, BandsMakeTheCoverageOfOneWholeRaster)
             EXPECT_EQ(differing, 0) << c.name << ", threads " << threads << ": rows differing";
         }
         SetParallelThreads(0);
+    }
+}
+
+// How a raster is cut: whole while one thread paints a raster within the
+// budget; into bands within half the budget beyond it; and, from 1 MB of
+// raster, into at least a band for each thread, never more bands than rows.
+TEST(ArtMask, RasterBandsFollowTheBudgetAndTheThreads)
+{
+    constexpr std::int64_t budget = 16 << 20;
+    struct Case {
+        const char* name;
+        TSize extent;
+        int threads;
+        int bands;
+    };
+    const Case cases[] = {
+        {"small, one thread", {100, 40}, 1, 1},
+        {"small, many threads", {100, 40}, 8, 1},
+        {"1 MB, one thread", {1000, 120}, 1, 1},
+        {"1 MB, two threads", {1000, 120}, 2, 2},
+        {"1 MB, three threads", {1000, 120}, 3, 3},
+        {"over the budget, one thread", {3000, 800}, 1, 3},
+        {"over the budget, more threads than that", {3000, 800}, 15, 15},
+        {"more threads than rows", {20000, 6}, 64, 6},
+    };
+    for (const Case& c : cases) {
+        const int rows = RasterBandRows(c.extent, 3, budget, c.threads);
+        EXPECT_EQ((c.extent.cy + rows - 1) / rows, c.bands) << c.name;
     }
 }
