@@ -19,9 +19,12 @@ namespace {
 // The toolkit draws glyphs under 64 pixels from its cache, one by one; well
 // above that every glyph is filled as a path. Only those texts are cut.
 constexpr double SmallestClusteredPixelSize = 128;
-// The rasteriser takes coordinates up to this size without first clipping
-// the path (which would turn its curves into lines).
-constexpr double CoordinateLimit = 32767;
+// How far from the device a line may reach and still be cut: lines of the
+// longest text at the largest size, starting more than a million pixels off
+// the image, upright and turned, were checked to give drawText's pixels.
+// Beyond that the line is left to drawText, whose rasteriser may clip such a
+// path first.
+constexpr double CoordinateLimit = 1 << 20;
 // Anti-aliasing reaches one pixel beyond an outline's box; two keep the
 // clusters apart whatever the rounding.
 constexpr double EdgeMargin = 2;

@@ -6,6 +6,7 @@
 #include "platform/GlyphClusters.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRawFont>
 #include <QImage>
 #include <QPainter>
@@ -160,6 +161,39 @@ TEST(GlyphClusters, LettersAFractionOfAPixelApartAreFilledTogether)
     }
 }
 
+// The longest text at the 3x size of a 200-point font, its end on the image
+// and its start more than 600 000 pixels off it, upright and turned.
+TEST(GlyphClusters, ALineStartingFarOffTheImage)
+{
+    QFont font = FontOf(Case{"", u"", "Liberation Sans", 800});
+    QString text;
+    while (text.size() < 2040)
+        text += "Lettrivex ";
+    const double length = QFontMetricsF(font).horizontalAdvance(text);
+    for (const double angle : {0.0, -30.0}) {
+        const double turn = -angle * 3.14159265358979 / 180;
+        const QPointF start(900 - length * std::cos(turn), 300 + length * std::sin(turn));
+        QImage expected(1200, 1200, QImage::Format_Grayscale8);
+        expected.fill(Qt::black);
+        const QImage blank = expected;
+        QImage clustered = expected;
+        for (QImage* image : {&expected, &clustered}) {
+            QPainter p(image);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            p.translate(start);
+            p.rotate(angle);
+            const QPointF baseline(0, QFontMetrics(font).ascent());
+            if (image == &clustered)
+                EXPECT_TRUE(PaintGlyphClusters(p, text, baseline)) << angle;
+            else
+                p.drawText(baseline.toPoint(), text);
+        }
+        EXPECT_GT(InkedBytes(expected, blank), 0u) << "angle " << angle;
+        EXPECT_EQ(DifferingBytes(expected, clustered), 0u) << "angle " << angle;
+    }
+}
+
 TEST(GlyphClusters, LeavesToDrawTextWhatItDoesNotTake)
 {
     const auto takes = [](QFont font, const QString& text, QPoint at = {0, 0}) {
@@ -193,6 +227,6 @@ TEST(GlyphClusters, LeavesToDrawTextWhatItDoesNotTake)
     EXPECT_FALSE(takes(struck, "Lettrivex"));
     EXPECT_FALSE(takes(large, QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD"))); // right to left
     EXPECT_FALSE(takes(large, "tab\there"));
-    // Beyond the rasteriser's unclipped coordinates.
-    EXPECT_FALSE(takes(large, "Lettrivex", QPoint(-40000, 0)));
+    // Beyond the reach checked against drawText.
+    EXPECT_FALSE(takes(large, "Lettrivex", QPoint(-2000000, 0)));
 }
