@@ -153,7 +153,7 @@ constexpr std::int32_t RoundUpTo4(std::int32_t n) { return (n + 3) / 4 * 4; }
 // `wholeBytes`, else as many as keep a band within half of that; and a
 // raster of SharedRasterBytes or more is cut into at least one band for each
 // of `threads`, which paint them side by side.
-constexpr std::int64_t SharedRasterBytes = std::int64_t(1) << 20;
+constexpr std::int64_t SharedRasterBytes = std::int64_t(2) << 20;
 int RasterBandRows(TSize extent, int scale, std::int64_t wholeBytes, int threads);
 
 // Reduces rows 3r..3r+2 of a grey raster to one coverage row of `width` bytes:

@@ -342,7 +342,7 @@ TEST(ArtMask, BandsMakeTheCoverageOfOneWholeRaster)
 }
 
 // How a raster is cut: whole while one thread paints a raster within the
-// budget; into bands within half the budget beyond it; and, from 1 MB of
+// budget; into bands within half the budget beyond it; and, from 2 MB of
 // raster, into at least a band for each thread, never more bands than rows.
 TEST(ArtMask, RasterBandsFollowTheBudgetAndTheThreads)
 {
@@ -356,12 +356,13 @@ TEST(ArtMask, RasterBandsFollowTheBudgetAndTheThreads)
     const Case cases[] = {
         {"small, one thread", {100, 40}, 1, 1},
         {"small, many threads", {100, 40}, 8, 1},
-        {"1 MB, one thread", {1000, 120}, 1, 1},
-        {"1 MB, two threads", {1000, 120}, 2, 2},
-        {"1 MB, three threads", {1000, 120}, 3, 3},
+        {"just under 2 MB, two threads", {1000, 232}, 2, 1},
+        {"2 MB, one thread", {1000, 240}, 1, 1},
+        {"2 MB, two threads", {1000, 240}, 2, 2},
+        {"2 MB, three threads", {1000, 240}, 3, 3},
         {"over the budget, one thread", {3000, 800}, 1, 3},
         {"over the budget, more threads than that", {3000, 800}, 15, 15},
-        {"more threads than rows", {20000, 6}, 64, 6},
+        {"more threads than rows", {40000, 6}, 64, 6},
     };
     for (const Case& c : cases) {
         const int rows = RasterBandRows(c.extent, 3, budget, c.threads);
