@@ -286,12 +286,31 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
         for (int band = begin; band < end; ++band) {
             const int top = band * bandRows;
             const int rows = std::min(bandRows, height - top);
-            for (int r = 0; r < rows * FScale; ++r)
-                std::memset(pixels.Row(r), 0, std::size_t(bandWidth));
-            canvas.TextOut(x, y - top * FScale, text);
-            for (int r = 0; r < rows; ++r)
-                DownsampleRow(pixels.Row(3 * r), pixels.Row(3 * r + 1), pixels.Row(3 * r + 2), ScanLine(top + r),
-                              width);
+            // Only the mask pixels the text can reach are cleared on the
+            // raster and downsampled; the rest of the band is empty (a
+            // turned line reaches a stretch of each band's columns).
+            TRect reach{0, 0, 0, 0};
+            canvas.TextOut(x, y - top * FScale, text, [&](const TRect& touched) {
+                reach.Left = std::clamp(touched.Left / FScale, 0, width);
+                reach.Right = std::clamp((touched.Right + FScale - 1) / FScale, reach.Left, width);
+                reach.Top = std::clamp(touched.Top / FScale, 0, rows);
+                reach.Bottom = std::clamp((touched.Bottom + FScale - 1) / FScale, reach.Top, rows);
+                for (int r = reach.Top * FScale; r < reach.Bottom * FScale; ++r)
+                    std::memset(pixels.Row(r) + std::size_t(reach.Left) * FScale, 0,
+                                std::size_t(reach.Right - reach.Left) * FScale);
+            });
+            for (int r = 0; r < rows; ++r) {
+                std::uint8_t* out = ScanLine(top + r);
+                if (r < reach.Top || r >= reach.Bottom || reach.Left >= reach.Right) {
+                    std::memset(out, 0, std::size_t(width));
+                    continue;
+                }
+                std::memset(out, 0, std::size_t(reach.Left));
+                std::memset(out + reach.Right, 0, std::size_t(width - reach.Right));
+                const std::size_t from = std::size_t(reach.Left) * 3;
+                DownsampleRow(pixels.Row(3 * r) + from, pixels.Row(3 * r + 1) + from, pixels.Row(3 * r + 2) + from,
+                              out + reach.Left, reach.Right - reach.Left);
+            }
         }
     });
 }

@@ -62,7 +62,9 @@ TSize TCanvas::TextExtent(const TString& text) const
     return MeasureTextExtent(FFont.LogFont(), text);
 }
 
-void TCanvas::TextOut(int x, int y, const TString& text)
+void TCanvas::TextOut(int x, int y, const TString& text) { TextOut(x, y, text, {}); }
+
+void TCanvas::TextOut(int x, int y, const TString& text, const std::function<void(const TRect&)>& prepare)
 {
     if (!FTarget || FTarget->isNull() || text.empty())
         return;
@@ -70,6 +72,10 @@ void TCanvas::TextOut(int x, int y, const TString& text)
     const QFont font = QFontFromLogFont(log);
     const QFontMetrics metrics(font);
     const QString qtext = ToQString(text);
+    const auto prepareAll = [&] {
+        if (prepare)
+            prepare(Rect(0, 0, FTarget->width(), FTarget->height()));
+    };
 
     RunOnToolkitThread([&] {
         QPainter p(FTarget);
@@ -79,13 +85,21 @@ void TCanvas::TextOut(int x, int y, const TString& text)
         if (log.Escapement != 0)
             p.rotate(-log.Escapement / 10.0);
         if (FBrush.Style == bsSolid) {
+            prepareAll();
             const QRect cell(0, 0, metrics.horizontalAdvance(qtext), metrics.ascent() + metrics.descent());
             p.fillRect(cell, ToQColor(ColorToRGB(FBrush.Color)));
         }
         p.setFont(font);
         p.setPen(ToQColor(ColorToRGB(FFont.Color())));
-        if (!PaintGlyphClusters(p, qtext, QPointF(0, metrics.ascent())))
+        const auto prepareReach = [&](const QRect& reach) {
+            if (prepare && FBrush.Style != bsSolid)
+                prepare(Rect(reach.left(), reach.top(), reach.left() + reach.width(), reach.top() + reach.height()));
+        };
+        if (!PaintGlyphClusters(p, qtext, QPointF(0, metrics.ascent()), prepareReach)) {
+            if (FBrush.Style != bsSolid)
+                prepareAll();
             p.drawText(QPoint(0, metrics.ascent()), qtext);
+        }
     });
 }
 

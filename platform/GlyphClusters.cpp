@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -176,7 +177,8 @@ void JoinTouching(const std::vector<QRectF>& boxes, Clusters& clusters)
 }
 } // namespace
 
-bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& baseline)
+bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& baseline,
+                        const std::function<void(const QRect&)>& beforePainting)
 {
     const QFont font = painter.font();
     if (font.underline() || font.strikeOut() || font.overline() || !PlainLeftToRight(text))
@@ -234,13 +236,22 @@ bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& b
         reach[std::size_t(root)] |= boxes[std::size_t(i)];
     }
     const QRectF target(0, 0, painter.device()->width(), painter.device()->height());
+    std::vector<int> painted;
+    QRectF reachOfPainted;
     for (int root = 0; root < count; ++root) {
-        const std::vector<int>& cluster = members[std::size_t(root)];
-        if (cluster.empty())
+        if (members[std::size_t(root)].empty())
             continue;
         const QRectF& box = reach[std::size_t(root)];
-        if (!(frame.TextFrame ? toDevice.mapRect(box) : box).intersects(target))
-            continue;
+        const QRectF onDevice = frame.TextFrame ? toDevice.mapRect(box) : box;
+        if (onDevice.intersects(target)) {
+            painted.push_back(root);
+            reachOfPainted |= onDevice;
+        }
+    }
+    if (beforePainting)
+        beforePainting(reachOfPainted.toAlignedRect() & target.toAlignedRect());
+    for (const int root : painted) {
+        const std::vector<int>& cluster = members[std::size_t(root)];
         QList<quint32> clusterGlyphs;
         QList<QPointF> clusterPositions;
         for (const int i : cluster) {

@@ -19,12 +19,18 @@
 // and returns true; or paints nothing and returns false when the text is
 // not one it can paint so (glyphs the cache would draw, underline or
 // strike-out, more than one font, right-to-left text or controls, or
-// coordinates beyond what the rasteriser takes unclipped): the caller then
-// paints it with drawText.
+// coordinates beyond what was checked against drawText): the caller then
+// paints it with drawText. Before it paints, it hands `beforePainting` the
+// device pixels it may touch (empty when none): no pixel outside them
+// changes, so a caller may prepare just those.
 #pragma once
+
+#include <functional>
 
 class QPainter;
 class QPointF;
+class QRect;
 class QString;
 
-bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& baseline);
+bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& baseline,
+                        const std::function<void(const QRect&)>& beforePainting = {});

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -163,6 +164,10 @@ public:
     // Text with (x, y) the top-left of its cell; the font's escapement turns it
     // about that point. A solid brush fills the cell first.
     void TextOut(int x, int y, const TString& text);
+    // The same, first handing `prepare` the part of the surface the text can
+    // touch (the whole surface when that is not known): no pixel outside it
+    // changes, so a caller may clear just that part of a reused surface.
+    void TextOut(int x, int y, const TString& text, const std::function<void(const TRect&)>& prepare);
     TSize TextExtent(const TString& text) const;
     int TextWidth(const TString& text) const { return TextExtent(text).cx; }
     int TextHeight(const TString& text) const { return TextExtent(text).cy; }
