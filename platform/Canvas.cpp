@@ -72,9 +72,15 @@ void TCanvas::TextOut(int x, int y, const TString& text, const std::function<voi
     const QFont font = QFontFromLogFont(log);
     const QFontMetrics metrics(font);
     const QString qtext = ToQString(text);
+    // An opaque cell is painted whole; otherwise only what the glyphs reach.
+    const bool opaque = FBrush.Style == bsSolid;
     const auto prepareAll = [&] {
         if (prepare)
             prepare(Rect(0, 0, FTarget->width(), FTarget->height()));
+    };
+    const auto prepareReach = [&](const QRect& reach) {
+        if (prepare && !opaque)
+            prepare(ToTRect(reach));
     };
 
     RunOnToolkitThread([&] {
@@ -84,19 +90,15 @@ void TCanvas::TextOut(int x, int y, const TString& text, const std::function<voi
         // Escapement is counter-clockwise on the screen; Qt turns clockwise.
         if (log.Escapement != 0)
             p.rotate(-log.Escapement / 10.0);
-        if (FBrush.Style == bsSolid) {
+        if (opaque) {
             prepareAll();
             const QRect cell(0, 0, metrics.horizontalAdvance(qtext), metrics.ascent() + metrics.descent());
             p.fillRect(cell, ToQColor(ColorToRGB(FBrush.Color)));
         }
         p.setFont(font);
         p.setPen(ToQColor(ColorToRGB(FFont.Color())));
-        const auto prepareReach = [&](const QRect& reach) {
-            if (prepare && FBrush.Style != bsSolid)
-                prepare(Rect(reach.left(), reach.top(), reach.left() + reach.width(), reach.top() + reach.height()));
-        };
         if (!PaintGlyphClusters(p, qtext, QPointF(0, metrics.ascent()), prepareReach)) {
-            if (FBrush.Style != bsSolid)
+            if (!opaque)
                 prepareAll();
             p.drawText(QPoint(0, metrics.ascent()), qtext);
         }

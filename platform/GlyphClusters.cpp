@@ -8,12 +8,12 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <unordered_map>
-#include <cmath>
 #include <numeric>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -26,6 +26,10 @@ constexpr double SmallestClusteredPixelSize = 128;
 // Beyond that the line is left to drawText, whose rasteriser may clip such a
 // path first.
 constexpr double CoordinateLimit = 1 << 20;
+// The longest text the program takes is 2047 characters. A longer line is
+// left to drawText before it is laid out: the layout cuts such a line into
+// several runs, which drawText fills one after the other.
+constexpr qsizetype LongestClusteredText = 2047;
 // Anti-aliasing reaches one pixel beyond an outline's box; two keep the
 // clusters apart whatever the rounding.
 constexpr double EdgeMargin = 2;
@@ -181,7 +185,8 @@ bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& b
                         const std::function<void(const QRect&)>& beforePainting)
 {
     const QFont font = painter.font();
-    if (font.underline() || font.strikeOut() || font.overline() || !PlainLeftToRight(text))
+    if (text.size() > LongestClusteredText || font.underline() || font.strikeOut() || font.overline() ||
+        !PlainLeftToRight(text))
         return false;
     QTextLayout layout(text, font, painter.device());
     layout.beginLayout();

@@ -20,3 +20,4 @@ inline QColor ToQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), Get
 inline TColor FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 
 inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+inline TRect ToTRect(const QRect& r) { return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }

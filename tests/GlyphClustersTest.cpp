@@ -227,6 +227,7 @@ TEST(GlyphClusters, LeavesToDrawTextWhatItDoesNotTake)
     EXPECT_FALSE(takes(struck, "Lettrivex"));
     EXPECT_FALSE(takes(large, QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD"))); // right to left
     EXPECT_FALSE(takes(large, "tab\there"));
+    EXPECT_FALSE(takes(large, QString(2048, QLatin1Char('l')))); // longer than any text the program takes
     // Beyond the reach checked against drawText.
     EXPECT_FALSE(takes(large, "Lettrivex", QPoint(-2000000, 0)));
 }
