@@ -1,8 +1,9 @@
 // Time of one TextOut for named scenes, each onto a canvas exactly the size of
 // its drawing (text and shadow), as the label's off-screen buffer would be.
 //
-// Qt hands large path fills to worker threads of its own, which the CPU
-// column (this thread only) leaves out: process_cpu_ms counts every thread.
+// Text is painted on one of Qt's pool threads (see platform/ToolkitThread.h)
+// and the renderer shares rows among threads of its own, all of which the
+// CPU column (this thread only) leaves out: process_cpu_ms counts every thread.
 // For a one-core figure pin the process, e.g. taskset -c 1 lettrivex-bench.
 //
 // Memory: every scene reports the process's peak resident size (peak_rss_MB)
