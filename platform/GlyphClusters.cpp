@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -181,93 +182,130 @@ void JoinTouching(const std::vector<QRectF>& boxes, Clusters& clusters)
 }
 } // namespace
 
-bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& baseline,
-                        const std::function<void(const QRect&)>& beforePainting)
+namespace {
+// The line as drawText lays it out, when it is one the clusters can paint.
+struct LaidOutLine {
+    QRawFont Raw;
+    QList<quint32> Glyphs;
+    QList<QPointF> Positions;
+    QPointF Origin; // where the glyph positions are measured from
+};
+
+std::optional<LaidOutLine> LayOut(QPainter& painter, const QString& text, const QPointF& baseline)
 {
     const QFont font = painter.font();
     if (text.size() > LongestClusteredText || font.underline() || font.strikeOut() || font.overline() ||
         !PlainLeftToRight(text))
-        return false;
+        return std::nullopt;
     QTextLayout layout(text, font, painter.device());
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
     if (!line.isValid())
-        return false;
+        return std::nullopt;
     const QList<QGlyphRun> runs = line.glyphRuns();
-    if (runs.size() != 1)
-        return false;
-    const QRawFont raw = runs.front().rawFont();
-    if (raw.pixelSize() < SmallestClusteredPixelSize)
-        return false;
-    const QList<quint32> glyphs = runs.front().glyphIndexes();
-    const QList<QPointF> positions = runs.front().positions();
-    if (glyphs.size() != positions.size())
-        return false;
-
+    if (runs.size() != 1 || runs.front().rawFont().pixelSize() < SmallestClusteredPixelSize ||
+        runs.front().glyphIndexes().size() != runs.front().positions().size())
+        return std::nullopt;
     // The layout puts the baseline at the line's ascent.
-    const QPointF origin = baseline - QPointF(0, line.ascent());
-    const QTransform toDevice = painter.combinedTransform();
-    const BoxFrame frame = FrameFor(toDevice);
-    const int count = int(glyphs.size());
-    static OutlineBoxes outlineBoxes;
-    const std::vector<QRectF> outlines = outlineBoxes.Of(raw, OutlineKey(font, painter.device()), glyphs);
-    std::vector<QRectF> boxes(static_cast<std::size_t>(count));
-    QRectF all;
-    for (int i = 0; i < count; ++i) {
-        const QRectF& outline = outlines[std::size_t(i)];
-        if (outline.isEmpty())
-            continue; // a blank: nothing to fill
-        const QRectF placed = outline.translated(positions[i] + origin);
-        const QRectF box = (frame.TextFrame ? placed : toDevice.mapRect(placed))
-                               .adjusted(-frame.Margin, -frame.Margin, frame.Margin, frame.Margin);
-        boxes[std::size_t(i)] = box;
-        all |= box;
-    }
-    const QRectF reachOfAll = frame.TextFrame ? toDevice.mapRect(all) : all;
-    if (reachOfAll.left() < -CoordinateLimit || reachOfAll.top() < -CoordinateLimit ||
-        reachOfAll.right() > CoordinateLimit || reachOfAll.bottom() > CoordinateLimit)
-        return false;
+    return LaidOutLine{runs.front().rawFont(), runs.front().glyphIndexes(), runs.front().positions(),
+                       baseline - QPointF(0, line.ascent())};
+}
 
+// Each glyph's box in the frame, with its margin; null for a blank.
+std::vector<QRectF> GlyphBoxes(const LaidOutLine& line, const std::vector<QRectF>& outlines,
+                               const QTransform& toDevice, const BoxFrame& frame)
+{
+    std::vector<QRectF> boxes(outlines.size());
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        if (outlines[i].isEmpty())
+            continue; // nothing to fill
+        const QRectF placed = outlines[i].translated(line.Positions[qsizetype(i)] + line.Origin);
+        boxes[i] = (frame.TextFrame ? placed : toDevice.mapRect(placed))
+                       .adjusted(-frame.Margin, -frame.Margin, frame.Margin, frame.Margin);
+    }
+    return boxes;
+}
+
+struct Cluster {
+    std::vector<int> Glyphs; // in text order
+    QRectF OnDevice;         // every device pixel it can touch lies inside
+};
+
+// The clusters of touching glyphs, in the order of their first glyphs.
+std::vector<Cluster> Gather(const std::vector<QRectF>& boxes, const QTransform& toDevice, const BoxFrame& frame)
+{
+    const int count = int(boxes.size());
     Clusters clusters(count);
     JoinTouching(boxes, clusters);
-    std::vector<std::vector<int>> members(static_cast<std::size_t>(count));
-    std::vector<QRectF> reach(static_cast<std::size_t>(count));
+    std::vector<int> slot(boxes.size(), -1);
+    std::vector<QRectF> reach;
+    std::vector<Cluster> gathered;
     for (int i = 0; i < count; ++i) {
         if (boxes[std::size_t(i)].isNull())
             continue;
-        const int root = clusters.Root(i);
-        members[std::size_t(root)].push_back(i);
-        reach[std::size_t(root)] |= boxes[std::size_t(i)];
-    }
-    const QRectF target(0, 0, painter.device()->width(), painter.device()->height());
-    std::vector<int> painted;
-    QRectF reachOfPainted;
-    for (int root = 0; root < count; ++root) {
-        if (members[std::size_t(root)].empty())
-            continue;
-        const QRectF& box = reach[std::size_t(root)];
-        const QRectF onDevice = frame.TextFrame ? toDevice.mapRect(box) : box;
-        if (onDevice.intersects(target)) {
-            painted.push_back(root);
-            reachOfPainted |= onDevice;
+        int& at = slot[std::size_t(clusters.Root(i))];
+        if (at < 0) {
+            at = int(gathered.size());
+            gathered.emplace_back();
+            reach.emplace_back();
         }
+        gathered[std::size_t(at)].Glyphs.push_back(i);
+        reach[std::size_t(at)] |= boxes[std::size_t(i)];
     }
+    for (std::size_t k = 0; k < gathered.size(); ++k)
+        gathered[k].OnDevice = frame.TextFrame ? toDevice.mapRect(reach[k]) : reach[k];
+    return gathered;
+}
+
+bool WithinCheckedReach(const QRectF& r)
+{
+    return r.left() >= -CoordinateLimit && r.top() >= -CoordinateLimit && r.right() <= CoordinateLimit &&
+           r.bottom() <= CoordinateLimit;
+}
+} // namespace
+
+bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& baseline,
+                        const std::function<void(const QRect&)>& beforePainting)
+{
+    const std::optional<LaidOutLine> line = LayOut(painter, text, baseline);
+    if (!line)
+        return false;
+    static OutlineBoxes outlineBoxes;
+    const QTransform toDevice = painter.combinedTransform();
+    const BoxFrame frame = FrameFor(toDevice);
+    const std::vector<QRectF> boxes = GlyphBoxes(
+        *line, outlineBoxes.Of(line->Raw, OutlineKey(painter.font(), painter.device()), line->Glyphs), toDevice, frame);
+    const std::vector<Cluster> clusters = Gather(boxes, toDevice, frame);
+    QRectF all;
+    for (const Cluster& cluster : clusters)
+        all |= cluster.OnDevice;
+    if (!WithinCheckedReach(all))
+        return false;
+
+    // Clusters that miss the surface are not filled.
+    const QRectF target(0, 0, painter.device()->width(), painter.device()->height());
+    std::vector<const Cluster*> painted;
+    QRectF reach;
+    for (const Cluster& cluster : clusters)
+        if (cluster.OnDevice.intersects(target)) {
+            painted.push_back(&cluster);
+            reach |= cluster.OnDevice;
+        }
     if (beforePainting)
-        beforePainting(reachOfPainted.toAlignedRect() & target.toAlignedRect());
-    for (const int root : painted) {
-        const std::vector<int>& cluster = members[std::size_t(root)];
-        QList<quint32> clusterGlyphs;
-        QList<QPointF> clusterPositions;
-        for (const int i : cluster) {
-            clusterGlyphs.append(glyphs[i]);
-            clusterPositions.append(positions[i]);
+        beforePainting(reach.toAlignedRect() & target.toAlignedRect());
+    for (const Cluster* cluster : painted) {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        for (const int i : cluster->Glyphs) {
+            glyphs.append(line->Glyphs[i]);
+            positions.append(line->Positions[i]);
         }
         QGlyphRun part;
-        part.setRawFont(raw);
-        part.setGlyphIndexes(clusterGlyphs);
-        part.setPositions(clusterPositions);
-        painter.drawGlyphRun(origin, part);
+        part.setRawFont(line->Raw);
+        part.setGlyphIndexes(glyphs);
+        part.setPositions(positions);
+        painter.drawGlyphRun(line->Origin, part);
     }
     return true;
 }

@@ -5,6 +5,8 @@
 // drawText untouched.
 #include "platform/GlyphClusters.h"
 
+#include "platform/Font.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QRawFont>
@@ -25,7 +27,7 @@ struct Case {
     int pixels;
     bool bold = false;
     bool italic = false;
-    double spacing = 0;
+    int spacing = 0;
     double angle = 0; // degrees, as the painter turns
     // Where the text starts in the image; the image may cut it.
     QPoint at{10, 10};
@@ -50,18 +52,16 @@ const Case Cases[] = {
     {"off the image", u"Lettrivex", "Liberation Sans", 150, false, false, 0, 0, {-3000, 10}, {300, 200}},
 };
 
+// The font as the program makes it from its record.
 QFont FontOf(const Case& c)
 {
-    QFont font(c.family);
-    font.setPixelSize(c.pixels);
-    font.setBold(c.bold);
-    font.setItalic(c.italic);
-    font.setKerning(true);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
-    if (c.spacing != 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, c.spacing);
-    return font;
+    TLogFont log;
+    log.FaceName = QString::fromLatin1(c.family).toStdU16String();
+    log.Height = -c.pixels;
+    log.Weight = c.bold ? FW_BOLD : FW_NORMAL;
+    log.Italic = c.italic;
+    log.CharExtra = c.spacing;
+    return QFontFromLogFont(log);
 }
 
 QSize ImageFor(const Case& c, const QFont& font)
