@@ -190,7 +190,7 @@ void ForVisibleStretches(const THidingLayer* hiding, int canvasX, int canvasY, i
 } // namespace
 
 template <class BlendRows>
-void TArtBlend::Blend(int x, int y, TArtMask& mask, BlendRows&& blendRows)
+void TArtBlend::Blend(int x, int y, const TArtMask& mask, BlendRows&& blendRows)
 {
     const int width = mask.Width();
     const int height = mask.Height();
@@ -208,8 +208,9 @@ void TArtBlend::Blend(int x, int y, TArtMask& mask, BlendRows&& blendRows)
     else
         BitBlt(work, 0, 0, width, height, destination, x, y);
     // Pixels without coverage keep what the work holds: only each row's ink is blended.
-    for (int r = 0; r < height; ++r) {
-        const InkSpan ink = RowInk(mask.ScanLine(r), width);
+    const std::vector<InkSpan>& rowsInk = mask.Ink();
+    for (int r = 0; r < height && std::size_t(r) < rowsInk.size(); ++r) {
+        const InkSpan ink = rowsInk[std::size_t(r)];
         if (!ink.Empty())
             blendRows(FWork->ScanLine(r) + 3 * std::size_t(ink.First), mask.ScanLine(r) + ink.First, r, ink);
     }
@@ -221,7 +222,7 @@ void TArtBlend::Blend(int x, int y, TArtMask& mask, BlendRows&& blendRows)
 // on its rows (a copy back would clip the rest away). A solid brush first
 // fills that part, as it would the copy.
 template <class BlendRows>
-void TArtBlend::BlendInPlace(int x, int y, TArtMask& mask, TCanvas& destination, BlendRows&& blendRows)
+void TArtBlend::BlendInPlace(int x, int y, const TArtMask& mask, TCanvas& destination, BlendRows&& blendRows)
 {
     QImage& target = *destination.Target();
     const std::int64_t left = std::max<std::int64_t>(0, -std::int64_t(x));
@@ -236,9 +237,12 @@ void TArtBlend::BlendInPlace(int x, int y, TArtMask& mask, TCanvas& destination,
     // detached here, once, not by each thread asking for a row.
     std::uint8_t* const bits = target.bits();
     const std::size_t stride = std::size_t(target.bytesPerLine());
+    const std::vector<InkSpan>& rowsInk = mask.Ink();
+    if (rowsInk.size() < std::size_t(bottom))
+        return;
     ParallelRows(int(bottom - top), RowsWorthSharing(int(right - left)), [&](int first, int end) {
         for (int r = int(top) + first; r < int(top) + end; ++r) {
-            const InkSpan ink = RowInk(mask.ScanLine(r), mask.Width());
+            const InkSpan ink = rowsInk[std::size_t(r)];
             const InkSpan seen{int(std::max<std::int64_t>(ink.First, left)),
                                int(std::min<std::int64_t>(ink.Last, right - 1))};
             if (ink.Empty() || seen.Empty())
@@ -249,7 +253,8 @@ void TArtBlend::BlendInPlace(int x, int y, TArtMask& mask, TCanvas& destination,
     });
 }
 
-void TArtBlend::BlendColor(int x, int y, TColor color, std::uint8_t alpha, TArtMask& mask, const THidingLayer* hiding)
+void TArtBlend::BlendColor(int x, int y, TColor color, std::uint8_t alpha, const TArtMask& mask,
+                           const THidingLayer* hiding)
 {
     if (!FArtFont || !FArtFont->Canvas())
         return;
@@ -263,7 +268,7 @@ void TArtBlend::BlendColor(int x, int y, TColor color, std::uint8_t alpha, TArtM
     });
 }
 
-void TArtBlend::BlendPattern(int x, int y, std::uint8_t alpha, TArtMask& mask)
+void TArtBlend::BlendPattern(int x, int y, std::uint8_t alpha, const TArtMask& mask)
 {
     if (!FArtFont || !FArtFont->Canvas())
         return;

@@ -40,9 +40,9 @@ public:
 
     // With `hiding`, the pixels it will replace are skipped: the canvas ends
     // the same once that layer is drawn, with less work.
-    void BlendColor(int x, int y, TColor color, std::uint8_t alpha, TArtMask& mask,
+    void BlendColor(int x, int y, TColor color, std::uint8_t alpha, const TArtMask& mask,
                     const THidingLayer* hiding = nullptr);
-    void BlendPattern(int x, int y, std::uint8_t alpha, TArtMask& mask);
+    void BlendPattern(int x, int y, std::uint8_t alpha, const TArtMask& mask);
 
     TBitmap& Pattern() { return *FPattern; }
     TBitmap& Work() { return *FWork; }
@@ -51,9 +51,9 @@ public:
 private:
     // Prepares FWork from the destination, runs `blendRows`, copies FWork back.
     template <class BlendRows>
-    void Blend(int x, int y, TArtMask& mask, BlendRows&& blendRows);
+    void Blend(int x, int y, const TArtMask& mask, BlendRows&& blendRows);
     template <class BlendRows>
-    void BlendInPlace(int x, int y, TArtMask& mask, TCanvas& destination, BlendRows&& blendRows);
+    void BlendInPlace(int x, int y, const TArtMask& mask, TCanvas& destination, BlendRows&& blendRows);
 
     std::unique_ptr<TBitmap> FPattern;
     std::unique_ptr<TBitmap> FWork;

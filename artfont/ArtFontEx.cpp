@@ -339,6 +339,28 @@ void BuildGradientRamp(std::uint8_t* ramp, int length, TColor a, TColor b, bool 
 }
 
 namespace {
+// The pixels of each row a pattern builder works out: those of the ink's
+// row (the mask's kept ink, found before the rows are shared out), or all
+// of them without an ink mask.
+class InkRows {
+public:
+    InkRows(const TArtMask* ink, int height)
+        : FInk(ink)
+        , FRows(ink && ink->Ink().size() == std::size_t(std::max(height, 0)) ? &ink->Ink() : nullptr)
+    {
+    }
+    InkSpan Span(int r, int width) const
+    {
+        if (!FInk)
+            return InkSpan{0, width - 1};
+        return FRows ? (*FRows)[std::size_t(r)] : RowInk(FInk->ScanLine(r), width);
+    }
+
+private:
+    const TArtMask* FInk;
+    const std::vector<InkSpan>* FRows;
+};
+
 // A pattern of another size is dropped before the new one is made, so that
 // the two never take memory together (a new text's pattern is tens of
 // megabytes for a large turned text). Nothing of the old one is needed: the
@@ -384,9 +406,10 @@ void TArtFontEx::MakeGradient(const TArtMask* ink)
     if (W <= 0 || H <= 0)
         return;
     const Rgb24View rows = pattern.View24();
+    const InkRows inkRows(ink, H);
     ParallelRows(H, RowsWorthSharing(W), [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
-            const InkSpan span = ink ? RowInk(ink->ScanLine(r), W) : InkSpan{0, W - 1};
+            const InkSpan span = inkRows.Span(r, W);
             if (span.Empty())
                 continue;
             std::uint8_t* row = rows.Row(r);
@@ -402,13 +425,8 @@ void TArtFontEx::MakeGradient(const TArtMask* ink)
     });
 }
 
-namespace {
-// The pixels of row r to work out: those of the ink's row, or all of them.
-InkSpan NoiseSpan(const TArtMask* ink, int r, int width)
-{
-    return ink ? RowInk(ink->ScanLine(r), width) : InkSpan{0, width - 1};
-}
 
+namespace {
 // The draws of a noise over W x H pixels, three a pixel in row order: for
 // every row with ink, drawRow(r, span, seeds) gets the seeds of the span's
 // pixels. Row r's draws begin 3W r draws into the sequence, so rows go to
@@ -419,10 +437,11 @@ void DrawNoiseRows(const TArtMask* ink, int W, int H, DrawRow&& drawRow)
 {
     const std::uint32_t start = RandSeed();
     const std::uint64_t rowDraws = std::uint64_t(W) * 3;
+    const InkRows inkRows(ink, H);
     ParallelRows(W > 0 ? H : 0, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
         std::vector<std::uint32_t> seeds(rowDraws);
         for (int r = begin; r < end; ++r) {
-            const InkSpan span = NoiseSpan(ink, r, W);
+            const InkSpan span = inkRows.Span(r, W);
             if (span.Empty())
                 continue;
             std::uint32_t seed = SeedAfter(start, rowDraws * std::uint64_t(r) + 3 * std::uint64_t(span.First));

@@ -137,6 +137,8 @@ void TArtMask::Assign(const TPersistent* source)
         FScanSize = mask->FScanSize;
         FRowSize = mask->FRowSize;
         FBits = mask->FBits;
+        FInk = mask->FInk;
+        FInkKnown.store(mask->FInkKnown.load(std::memory_order_relaxed), std::memory_order_relaxed);
         return;
     }
     TPersistent::Assign(source);
@@ -179,6 +181,8 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
     TRasterKey key{text, canvas->Font().LogFont(), extent, origin};
     if (FLastRaster && FLastRaster->Valid && FLastRaster->Key == key) {
         FBits = FLastRaster->Bits;
+        FInk = FLastRaster->Ink;
+        FInkKnown.store(true, std::memory_order_relaxed);
         FWidth = extent.cx;
         FHeight = extent.cy;
         FScanSize = FLastRaster->ScanSize;
@@ -190,6 +194,7 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
         FLastRaster = std::make_unique<TLastRaster>();
     FLastRaster->Key = std::move(key);
     FLastRaster->Bits = FBits; // into the kept buffer: no new pages
+    FLastRaster->Ink = Ink();
     FLastRaster->ScanSize = FScanSize;
     FLastRaster->Valid = true;
 }
@@ -274,6 +279,9 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
     FHeight = extent.cy;
     FScanSize = RoundUpTo4(bandWidth);
     FRowSize = rowSize;
+    // Each band finds the ink of the rows it writes, within its reach.
+    InkChanged();
+    FInk.assign(std::size_t(height), InkSpan{});
 
     const TLogFont scaled = ScaledFont(font, FScale);
     ParallelRows(bands, 1, [&](int begin, int end) {
@@ -310,9 +318,13 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
                 const std::size_t from = std::size_t(reach.Left) * 3;
                 DownsampleRow(pixels.Row(3 * r) + from, pixels.Row(3 * r + 1) + from, pixels.Row(3 * r + 2) + from,
                               out + reach.Left, reach.Right - reach.Left);
+                const InkSpan ink = RowInk(out + reach.Left, reach.Right - reach.Left);
+                if (!ink.Empty())
+                    FInk[std::size_t(top + r)] = InkSpan{ink.First + reach.Left, ink.Last + reach.Left};
             }
         }
     });
+    FInkKnown.store(true, std::memory_order_relaxed);
 }
 
 void TArtMask::MeasureText(const TString& text, TSize& size, TPoint& shift) const
@@ -340,16 +352,32 @@ TSize TArtMask::TextExtent(const TString& text) const
     return size;
 }
 
-std::uint8_t* TArtMask::ScanLine(int row)
+std::uint8_t* TArtMask::RowPointer(int row) const
 {
     if (row < 0 || row > FHeight - 1 || FBits.empty())
         return nullptr;
-    return FBits.data() + std::size_t(FHeight - 1 - row) * std::size_t(FRowSize);
+    return const_cast<std::uint8_t*>(FBits.data()) + std::size_t(FHeight - 1 - row) * std::size_t(FRowSize);
 }
 
-const std::uint8_t* TArtMask::ScanLine(int row) const
+std::uint8_t* TArtMask::ScanLine(int row)
 {
-    return const_cast<TArtMask*>(this)->ScanLine(row);
+    InkChanged();
+    return RowPointer(row);
+}
+
+const std::uint8_t* TArtMask::ScanLine(int row) const { return RowPointer(row); }
+
+const std::vector<InkSpan>& TArtMask::Ink() const
+{
+    if (!FInkKnown.load(std::memory_order_relaxed)) {
+        // Read only: the view is writable in type alone.
+        const MaskView rows = FBits.empty() || FWidth <= 0 || FHeight <= 0
+                                  ? MaskView{nullptr, 0, 0, 0}
+                                  : MaskView{RowPointer(0), FWidth, FHeight, -std::ptrdiff_t(FRowSize)};
+        FInk = MaskInk(rows);
+        FInkKnown.store(true, std::memory_order_relaxed);
+    }
+    return FInk;
 }
 
 std::uint8_t* TArtMask::BufferLine(int row, std::uint8_t* buffer) const
@@ -364,6 +392,7 @@ const std::uint8_t* TArtMask::BufferLine(int row, const std::uint8_t* buffer) co
 
 MaskView TArtMask::View()
 {
+    InkChanged();
     if (FBits.empty() || FWidth <= 0 || FHeight <= 0)
         return MaskView{nullptr, 0, 0, 0};
     return MaskView{ScanLine(0), FWidth, FHeight, -std::ptrdiff_t(FRowSize)};

@@ -10,11 +10,13 @@
 // in which case the mask measures (0, 0) and rasterises nothing.
 #pragma once
 
+#include "artfont/ArtInk.h"
 #include "platform/Graphics.h"
 #include "platform/Persistent.h"
 #include "platform/Types.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,7 +44,8 @@ public:
     void MeasureText(const TString& text, TSize& size, TPoint& shift) const;
     TSize TextExtent(const TString& text) const;
 
-    // Row counted from the top, or null outside 0..Height-1.
+    // Row counted from the top, or null outside 0..Height-1. The writable
+    // accessors (ScanLine, View, Bits) drop the kept ink.
     std::uint8_t* ScanLine(int row);
     const std::uint8_t* ScanLine(int row) const;
     // The same row in another buffer of this mask's shape (no range check).
@@ -72,12 +75,22 @@ public:
     // never filtered at the same time, one buffer of scratch instead of two.
     void ShareSpareWith(const TArtMask& other) { FSpare = other.FSpare; }
 
+    // The ink of every row (ArtInk.h), found once for the mask as it stands
+    // and kept until it changes: the filters and blends that follow one
+    // another over an unchanged mask then scan it once. Not to be called
+    // from several threads at once.
+    const std::vector<InkSpan>& Ink() const;
+
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     int RowSize() const { return FRowSize; }
     int ScanSize() const { return FScanSize; }
     int Scale() const { return FScale; }
-    std::uint8_t* Bits() { return FBits.empty() ? nullptr : FBits.data(); }
+    std::uint8_t* Bits()
+    {
+        InkChanged();
+        return FBits.empty() ? nullptr : FBits.data();
+    }
     std::size_t BufferSize() const { return FBits.size(); }
     TArtFont* ArtFont() const { return FArtFont; }
     // A whole scratch raster made by AllocBitmap; rasterising no longer makes
@@ -109,6 +122,7 @@ private:
         bool Valid = false; // the buffer is kept for reuse even when not
         TRasterKey Key;
         std::vector<std::uint8_t> Bits;
+        std::vector<InkSpan> Ink;
         std::int32_t ScanSize = 0;
     };
     void Rasterise(const TString& text, const TLogFont& font, const TSize& extent, const TPoint& origin);
@@ -118,6 +132,9 @@ private:
     // the mask; `ink` holds the ink of every row of the unfiltered mask.
     template <class Filter>
     void FilterIntoSpare(const std::vector<InkSpan>& ink, Filter&& filter);
+    void InkChanged() { FInkKnown.store(false, std::memory_order_relaxed); }
+    // Row `row` of the buffer (counted from the top), without dropping the ink.
+    std::uint8_t* RowPointer(int row) const;
 
     std::vector<std::uint8_t> FBits;
     // Scratch of the mask's size that the filters write into, kept between
@@ -135,6 +152,10 @@ private:
     std::vector<std::unique_ptr<TBitmap>> FBands;
     std::int64_t FWholeRasterBytes = DefaultWholeRasterBytes;
     std::unique_ptr<TLastRaster> FLastRaster;
+    // Ink(): valid while FInkKnown. Writers from several threads may drop it
+    // at once, hence the atomic.
+    mutable std::vector<InkSpan> FInk;
+    mutable std::atomic<bool> FInkKnown{false};
 };
 
 // A text box measured in the scaled font, back in target pixels: each side

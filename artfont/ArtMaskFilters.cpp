@@ -48,6 +48,7 @@ void TArtMask::FilterIntoSpare(const std::vector<InkSpan>& ink, Filter&& filter)
     filter(static_cast<const std::uint8_t*>(FBits.data()), spareBuffer.data());
     guard.finished = true;
     std::swap(FBits, spareBuffer);
+    InkChanged();
     // The unfiltered mask held ink only within `ink`: clearing that leaves
     // the spare all zero again.
     std::uint8_t* spare = spareBuffer.data();
@@ -69,7 +70,7 @@ void TArtMask::OutlineWithStep(int step)
         return;
     const int W = FWidth;
     const int H = FHeight;
-    const std::vector<InkSpan> ink = MaskInk(View());
+    const std::vector<InkSpan> ink = Ink();
     FilterIntoSpare(ink, [&](const std::uint8_t* source, std::uint8_t* dest) {
         ParallelRows(H, RowsWorthSharing(W), [&](int begin, int end) {
             for (int r = begin; r < end; ++r) {
@@ -217,7 +218,7 @@ void TArtMask::BlurWithTaps(std::uint8_t strength, int taps)
     // Taps before and after the centre; an even box leans one pixel forward.
     const int before = (taps - 1) / 2;
     const int after = taps - 1 - before;
-    const std::vector<InkSpan> ink = MaskInk(View());
+    const std::vector<InkSpan> ink = Ink();
     std::vector<InkSpan> reach(ink.size());
     for (std::size_t r = 0; r < ink.size(); ++r)
         reach[r] = ink[r].Grown(std::max(before, after), FWidth);
@@ -240,7 +241,8 @@ void TArtMask::Spray(std::int32_t range)
 {
     if (FWidth <= 0 || FHeight <= 0 || FBits.empty())
         return;
-    SprayMask(View(), range);
+    std::vector<InkSpan> ink = Ink();
+    SprayMask(View(), range, std::move(ink));
 }
 
 void TArtMask::FlipHorz()

@@ -29,7 +29,7 @@ struct Spraying {
     std::vector<InkSpan> Ink;
     InkSpan AllInk;
 
-    Spraying(const MaskView& mask, std::int32_t range)
+    Spraying(const MaskView& mask, std::int32_t range, std::vector<InkSpan> ink)
         : Mask(mask)
         // Computed unsigned so that no value of range overflows.
         , DrawRange(static_cast<std::int32_t>(std::uint32_t(range) + 1u))
@@ -37,7 +37,7 @@ struct Spraying {
         // to a huge one: nothing is out of reach.
         , Reach(range < 0 ? std::int64_t(mask.Width) + mask.Height : std::int64_t(range))
         , WideReach(Reach > 64)
-        , Ink(MaskInk(mask))
+        , Ink(ink.size() == std::size_t(std::max(mask.Height, 0)) ? std::move(ink) : MaskInk(mask))
     {
         for (const InkSpan& span : Ink)
             AllInk = AllInk.Join(span);
@@ -208,11 +208,13 @@ void SprayShared(Spraying& spray)
 }
 } // namespace
 
-void SprayMask(const MaskView& mask, std::int32_t range)
+void SprayMask(const MaskView& mask, std::int32_t range) { SprayMask(mask, range, {}); }
+
+void SprayMask(const MaskView& mask, std::int32_t range, std::vector<InkSpan> ink)
 {
     if (mask.Width <= 0 || mask.Height <= 0 || !mask.Top)
         return;
-    Spraying spray(mask, range);
+    Spraying spray(mask, range, std::move(ink));
     // Steps are kept in 16 bits: a range beyond that sprays in order.
     const bool shared = ParallelThreads() > 1 && range >= 0 && range <= std::numeric_limits<std::int16_t>::max() &&
                         std::int64_t(mask.Width) * mask.Height >= SharedFromPixels;

@@ -13,11 +13,16 @@
 // and the generator's end are the same either way.
 #pragma once
 
+#include "artfont/ArtInk.h"
 #include "platform/Graphics.h"
 
 #include <cstdint>
+#include <vector>
 
 void SprayMask(const MaskView& mask, std::int32_t range);
+// The same with the mask's ink already known (MaskInk's; any other size is
+// worked out again).
+void SprayMask(const MaskView& mask, std::int32_t range, std::vector<InkSpan> ink);
 
 // For tests: how far the likely stretch reaches around the ink, in ranges
 // (2 unless set; 0 makes most rows draw for themselves). Negative: back to 2.

@@ -46,6 +46,7 @@ void TArtMask::AssignPadded(const TArtMask& source, int margin)
     FRowSize = RoundUpTo4(FWidth);
     FScanSize = source.FScanSize;
     // Every byte is written once: the margins cleared, the rest copied.
+    InkChanged();
     FBits.resize(std::size_t(FRowSize) * std::size_t(FHeight));
     const bool copies = sourceWidth > 0 && !source.FBits.empty();
     for (int r = 0; r < FHeight && !FBits.empty(); ++r) {
@@ -67,6 +68,7 @@ void TArtMask::ShapeLike(const TArtMask& other)
     FHeight = other.FHeight;
     FRowSize = other.FRowSize;
     FScanSize = other.FScanSize;
+    InkChanged();
     FBits.resize(other.FBits.size());
 }
 

@@ -369,3 +369,41 @@ TEST(ArtMask, RasterBandsFollowTheBudgetAndTheThreads)
         EXPECT_EQ((c.extent.cy + rows - 1) / rows, c.bands) << c.name;
     }
 }
+
+// The kept ink is that of the mask as it stands: rendered (new and kept
+// rasters), written through a row, copied, filtered, flipped; every step
+// against a fresh scan of the same pixels.
+TEST(ArtMask, KeptInkFollowsEveryChange)
+{
+    Engine e;
+    TArtMask& mask = e.font.Mask();
+    const auto fresh = [](const TArtMask& m) {
+        std::vector<InkSpan> spans(std::size_t(std::max(m.Height(), 0)));
+        for (int r = 0; r < m.Height(); ++r)
+            spans[std::size_t(r)] = RowInk(m.ScanLine(r), m.Width());
+        return spans;
+    };
+    const auto same = [](const std::vector<InkSpan>& a, const std::vector<InkSpan>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](InkSpan x, InkSpan y) { return x.First == y.First && x.Last == y.Last; });
+    };
+    const TArtMask& view = mask;
+    mask.RenderAt(u"Ink", TSize{90, 50}, TPoint{4, 2});
+    EXPECT_TRUE(same(view.Ink(), fresh(view))) << "rendered";
+    mask.ScanLine(45)[88] = 7;
+    EXPECT_TRUE(same(view.Ink(), fresh(view))) << "written through a row";
+    mask.RenderAt(u"Ink", TSize{90, 50}, TPoint{4, 2});
+    EXPECT_TRUE(same(view.Ink(), fresh(view))) << "the kept raster again";
+    EXPECT_EQ(view.ScanLine(45)[88], 0);
+    TArtMask copy(&e.font);
+    copy.Assign(&mask);
+    EXPECT_TRUE(same(static_cast<const TArtMask&>(copy).Ink(), fresh(copy))) << "copied";
+    mask.Blur(100);
+    EXPECT_TRUE(same(view.Ink(), fresh(view))) << "blurred";
+    mask.Outline();
+    EXPECT_TRUE(same(view.Ink(), fresh(view))) << "outlined";
+    mask.FlipHorz();
+    EXPECT_TRUE(same(view.Ink(), fresh(view))) << "flipped";
+    mask.Spray(3);
+    EXPECT_TRUE(same(view.Ink(), fresh(view))) << "sprayed";
+}
