@@ -98,8 +98,13 @@ private:
             return;
         Stop();
         FOwner.store(::getpid());
+        // A new worker waits for the next job: had it started from
+        // generation 0, it would take the last job, long done, for a new one
+        // and count itself out of the next one twice (which then ends early
+        // or never). Only the holder of FJobLock changes the generation.
+        const std::uint64_t current = FGeneration;
         for (int slot = 1; slot < threads; ++slot)
-            FWorkers.emplace_back([this, slot] { WorkerLoop(slot); });
+            FWorkers.emplace_back([this, slot, current] { WorkerLoop(slot, current); });
     }
 
     // Called with FJobLock held.
@@ -118,11 +123,10 @@ private:
         FStop = false;
     }
 
-    void WorkerLoop(int slot)
+    void WorkerLoop(int slot, std::uint64_t seen)
     {
         tSlot = slot;
         tInChunk = true;
-        std::uint64_t seen = 0;
         std::unique_lock lock(FLock);
         for (;;) {
             FWake.wait(lock, [&] { return FStop || FGeneration != seen; });

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,4 +78,22 @@ TEST(ArtParallel, NestedJobsRunInline)
     });
     EXPECT_FALSE(slotChanged);
     EXPECT_EQ(nestedRows, chunks * 100);
+}
+
+// Changing the number of threads starts new workers while earlier jobs are
+// long done: each job must still run every row once and return only when
+// all of them have run.
+TEST(ArtParallel, NewWorkersJoinOnlyTheNextJob)
+{
+    for (int round = 0; round < 300; ++round) {
+        const ThreadsScope threads(2 + round % 3);
+        std::atomic<int> rows{0};
+        ParallelRows(48, 1, [&](int begin, int end) {
+            for (int r = begin; r < end; ++r) {
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+                rows.fetch_add(1);
+            }
+        });
+        ASSERT_EQ(rows.load(), 48) << "round " << round;
+    }
 }
