@@ -370,11 +370,7 @@ const std::uint8_t* TArtMask::ScanLine(int row) const { return RowPointer(row); 
 const std::vector<InkSpan>& TArtMask::Ink() const
 {
     if (!FInkKnown.load(std::memory_order_relaxed)) {
-        // Read only: the view is writable in type alone.
-        const MaskView rows = FBits.empty() || FWidth <= 0 || FHeight <= 0
-                                  ? MaskView{nullptr, 0, 0, 0}
-                                  : MaskView{RowPointer(0), FWidth, FHeight, -std::ptrdiff_t(FRowSize)};
-        FInk = MaskInk(rows);
+        FInk = MaskInk(RowsView()); // read only
         FInkKnown.store(true, std::memory_order_relaxed);
     }
     return FInk;
@@ -393,7 +389,12 @@ const std::uint8_t* TArtMask::BufferLine(int row, const std::uint8_t* buffer) co
 MaskView TArtMask::View()
 {
     InkChanged();
+    return RowsView();
+}
+
+MaskView TArtMask::RowsView() const
+{
     if (FBits.empty() || FWidth <= 0 || FHeight <= 0)
         return MaskView{nullptr, 0, 0, 0};
-    return MaskView{ScanLine(0), FWidth, FHeight, -std::ptrdiff_t(FRowSize)};
+    return MaskView{RowPointer(0), FWidth, FHeight, -std::ptrdiff_t(FRowSize)};
 }

@@ -135,6 +135,9 @@ private:
     void InkChanged() { FInkKnown.store(false, std::memory_order_relaxed); }
     // Row `row` of the buffer (counted from the top), without dropping the ink.
     std::uint8_t* RowPointer(int row) const;
+    // The rows as View() gives them, without dropping the ink: writable in
+    // type alone, for reading.
+    MaskView RowsView() const;
 
     std::vector<std::uint8_t> FBits;
     // Scratch of the mask's size that the filters write into, kept between
