@@ -48,6 +48,14 @@ InkSpan RowInk(const std::uint8_t* row, int width)
     return InkSpan{first, last};
 }
 
+InkSpan RowInkWithin(const std::uint8_t* row, InkSpan bound)
+{
+    if (bound.Empty())
+        return bound;
+    const InkSpan found = RowInk(row + bound.First, bound.Last - bound.First + 1);
+    return found.Empty() ? found : InkSpan{found.First + bound.First, found.Last + bound.First};
+}
+
 std::vector<InkSpan> MaskInk(const MaskView& mask)
 {
     std::vector<InkSpan> spans(std::size_t(std::max(mask.Height, 0)));

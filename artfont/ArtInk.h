@@ -36,6 +36,9 @@ struct InkSpan {
 
 // The span of the non-zero bytes of row[0..width).
 InkSpan RowInk(const std::uint8_t* row, int width);
+// The same for a row known to be zero outside `bound` (a filter's output
+// row, say, which it wrote only there): only the bound is read.
+InkSpan RowInkWithin(const std::uint8_t* row, InkSpan bound);
 
 // The span of every row of the view, top row first.
 std::vector<InkSpan> MaskInk(const MaskView& mask);

@@ -45,10 +45,14 @@ void TArtMask::FilterIntoSpare(const std::vector<InkSpan>& ink, Filter&& filter)
                 std::fill(spare.begin(), spare.end(), std::uint8_t(0));
         }
     } guard{spareBuffer};
-    filter(static_cast<const std::uint8_t*>(FBits.data()), spareBuffer.data());
+    // The filter finds the ink of each row it writes, while the row is at
+    // hand, so the next filter or blend need not scan the mask for it.
+    std::vector<InkSpan> filteredInk(static_cast<std::size_t>(FHeight));
+    filter(static_cast<const std::uint8_t*>(FBits.data()), spareBuffer.data(), filteredInk);
     guard.finished = true;
     std::swap(FBits, spareBuffer);
-    InkChanged();
+    FInk = std::move(filteredInk);
+    FInkKnown.store(true, std::memory_order_relaxed);
     // The unfiltered mask held ink only within `ink`: clearing that leaves
     // the spare all zero again.
     std::uint8_t* spare = spareBuffer.data();
@@ -71,7 +75,7 @@ void TArtMask::OutlineWithStep(int step)
     const int W = FWidth;
     const int H = FHeight;
     const std::vector<InkSpan> ink = Ink();
-    FilterIntoSpare(ink, [&](const std::uint8_t* source, std::uint8_t* dest) {
+    FilterIntoSpare(ink, [&](const std::uint8_t* source, std::uint8_t* dest, std::vector<InkSpan>& filteredInk) {
         ParallelRows(H, RowsWorthSharing(W), [&](int begin, int end) {
             for (int r = begin; r < end; ++r) {
                 const InkSpan own = ink[std::size_t(r)];
@@ -79,6 +83,7 @@ void TArtMask::OutlineWithStep(int step)
                 const std::uint8_t* M = BufferLine(r, source);
                 if (!own.Empty())
                     std::memcpy(out + own.First, M + own.First, std::size_t(own.Last - own.First + 1));
+                filteredInk[std::size_t(r)] = own;
                 if (r < step || r > H - 1 - step)
                     continue;
                 const InkSpan near =
@@ -93,6 +98,7 @@ void TArtMask::OutlineWithStep(int step)
                                     std::abs(D[c - step] - U[c + step]) + std::abs(D[c + step] - U[c - step]);
                     out[c] = static_cast<std::uint8_t>(sum >> 2);
                 }
+                filteredInk[std::size_t(r)] = RowInkWithin(out, near); // near holds own
             }
         });
     });
@@ -110,7 +116,7 @@ namespace {
 // division by the area a multiplication, so the loops run many pixels at once.
 template <class BoxSum, int FixedTaps>
 void BlurRows(const TArtMask& mask, const std::uint8_t* source, std::uint8_t* dest, const std::vector<InkSpan>& reach,
-              int runTaps, std::uint8_t K, int begin, int end)
+              int runTaps, std::uint8_t K, int begin, int end, std::vector<InkSpan>& blurredInk)
 {
     const int W = mask.Width();
     const int H = mask.Height();
@@ -195,15 +201,16 @@ void BlurRows(const TArtMask& mask, const std::uint8_t* source, std::uint8_t* de
         if (K == 255) {
             for (int c = near.First; c <= near.Last; ++c)
                 out[c] = static_cast<std::uint8_t>((box[std::size_t(c)] + area / 2) / area);
-            continue;
+        } else {
+            for (int c = near.First; c <= near.Last; ++c) {
+                const int n = static_cast<int>((box[std::size_t(c)] + area / 2) / area); // no ties occur at 5 x 5
+                const int old = in[c];
+                // Arithmetic shift: rounds toward minus infinity, so the result
+                // stays between old and n. |n - old| * K < 2^16: no overflow.
+                out[c] = static_cast<std::uint8_t>(old + (((n - old) * int(K)) >> 8));
+            }
         }
-        for (int c = near.First; c <= near.Last; ++c) {
-            const int n = static_cast<int>((box[std::size_t(c)] + area / 2) / area); // no ties occur at 5 x 5
-            const int old = in[c];
-            // Arithmetic shift: rounds toward minus infinity, so the result
-            // stays between old and n. |n - old| * K < 2^16: no overflow.
-            out[c] = static_cast<std::uint8_t>(old + (((n - old) * int(K)) >> 8));
-        }
+        blurredInk[std::size_t(r)] = RowInkWithin(out, near);
     }
 }
 } // namespace
@@ -225,14 +232,14 @@ void TArtMask::BlurWithTaps(std::uint8_t strength, int taps)
     const std::uint8_t K = BlurFactor(strength);
     // Up to 64 x 64 taps the box sum fits 32 bits (255 x 4096).
     const bool narrow = taps <= 64;
-    FilterIntoSpare(ink, [&](const std::uint8_t* source, std::uint8_t* dest) {
+    FilterIntoSpare(ink, [&](const std::uint8_t* source, std::uint8_t* dest, std::vector<InkSpan>& blurredInk) {
         ParallelRows(FHeight, RowsWorthSharing(FWidth), [&](int begin, int end) {
             if (taps == 5)
-                BlurRows<std::uint32_t, 5>(*this, source, dest, reach, taps, K, begin, end);
+                BlurRows<std::uint32_t, 5>(*this, source, dest, reach, taps, K, begin, end, blurredInk);
             else if (narrow)
-                BlurRows<std::uint32_t, 0>(*this, source, dest, reach, taps, K, begin, end);
+                BlurRows<std::uint32_t, 0>(*this, source, dest, reach, taps, K, begin, end, blurredInk);
             else
-                BlurRows<std::uint64_t, 0>(*this, source, dest, reach, taps, K, begin, end);
+                BlurRows<std::uint64_t, 0>(*this, source, dest, reach, taps, K, begin, end, blurredInk);
         });
     });
 }
@@ -242,15 +249,23 @@ void TArtMask::Spray(std::int32_t range)
     if (FWidth <= 0 || FHeight <= 0 || FBits.empty())
         return;
     std::vector<InkSpan> ink = Ink();
-    SprayMask(View(), range, std::move(ink));
+    std::vector<InkSpan> sprayed = SprayMask(View(), range, std::move(ink));
+    FInk = std::move(sprayed);
+    FInkKnown.store(true, std::memory_order_relaxed);
 }
 
 void TArtMask::FlipHorz()
 {
     if (FWidth <= 1 || FHeight <= 0 || FBits.empty())
         return;
+    // The ink turns with the rows: kept if it was known.
+    const bool inkKnown = FInkKnown.load(std::memory_order_relaxed);
     for (int r = 0; r < FHeight; ++r)
-        std::reverse(ScanLine(r), ScanLine(r) + FWidth);
+        std::reverse(RowPointer(r), RowPointer(r) + FWidth);
+    for (InkSpan& span : FInk)
+        if (!span.Empty())
+            span = InkSpan{FWidth - 1 - span.Last, FWidth - 1 - span.First};
+    FInkKnown.store(inkKnown, std::memory_order_relaxed);
 }
 
 void TArtMask::FlipVert()
@@ -259,10 +274,12 @@ void TArtMask::FlipVert()
         return;
     std::vector<std::uint8_t> line(FRowSize);
     for (int i = 0; i < FHeight / 2; ++i) {
-        std::uint8_t* a = ScanLine(i);
-        std::uint8_t* b = ScanLine(FHeight - 1 - i);
+        std::uint8_t* a = RowPointer(i);
+        std::uint8_t* b = RowPointer(FHeight - 1 - i);
         std::memcpy(line.data(), a, FRowSize);
         std::memcpy(a, b, FRowSize);
         std::memcpy(b, line.data(), FRowSize);
     }
+    // The rows' ink, known or not, turns over with them.
+    std::reverse(FInk.begin(), FInk.end());
 }

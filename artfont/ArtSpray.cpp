@@ -80,8 +80,7 @@ struct Spraying {
             row[x] = Mask.Row(Clamp(std::int64_t(y) + down, 0, Mask.Height - 1))[Clamp(std::int64_t(x) + along, 0,
                                                                                      Mask.Width - 1)];
         }
-        const InkSpan now = RowInk(row + work.First, work.Last - work.First + 1);
-        Ink[std::size_t(y)] = now.Empty() ? now : InkSpan{now.First + work.First, now.Last + work.First};
+        Ink[std::size_t(y)] = RowInkWithin(row, work);
     }
 };
 
@@ -210,10 +209,10 @@ void SprayShared(Spraying& spray)
 
 void SprayMask(const MaskView& mask, std::int32_t range) { SprayMask(mask, range, {}); }
 
-void SprayMask(const MaskView& mask, std::int32_t range, std::vector<InkSpan> ink)
+std::vector<InkSpan> SprayMask(const MaskView& mask, std::int32_t range, std::vector<InkSpan> ink)
 {
     if (mask.Width <= 0 || mask.Height <= 0 || !mask.Top)
-        return;
+        return std::vector<InkSpan>(std::size_t(std::max(mask.Height, 0)));
     Spraying spray(mask, range, std::move(ink));
     // Steps are kept in 16 bits: a range beyond that sprays in order.
     const bool shared = ParallelThreads() > 1 && range >= 0 && range <= std::numeric_limits<std::int16_t>::max() &&
@@ -222,6 +221,7 @@ void SprayMask(const MaskView& mask, std::int32_t range, std::vector<InkSpan> in
         SprayShared(spray);
     else
         SprayInOrder(spray);
+    return std::move(spray.Ink);
 }
 
 void SetSprayGuessRanges(int ranges) { gGuessRanges.store(ranges < 0 ? 2 : ranges); }

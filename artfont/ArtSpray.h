@@ -21,8 +21,9 @@
 
 void SprayMask(const MaskView& mask, std::int32_t range);
 // The same with the mask's ink already known (MaskInk's; any other size is
-// worked out again).
-void SprayMask(const MaskView& mask, std::int32_t range, std::vector<InkSpan> ink);
+// worked out again). Returns the sprayed mask's ink, found row by row as the
+// rows are sprayed.
+std::vector<InkSpan> SprayMask(const MaskView& mask, std::int32_t range, std::vector<InkSpan> ink);
 
 // For tests: how far the likely stretch reaches around the ink, in ranges
 // (2 unless set; 0 makes most rows draw for themselves). Negative: back to 2.

@@ -406,4 +406,15 @@ TEST(ArtMask, KeptInkFollowsEveryChange)
     EXPECT_TRUE(same(view.Ink(), fresh(view))) << "flipped";
     mask.Spray(3);
     EXPECT_TRUE(same(view.Ink(), fresh(view))) << "sprayed";
+    mask.FlipVert();
+    EXPECT_TRUE(same(view.Ink(), fresh(view))) << "flipped over";
+    // The scaled filters and the blur's partial mix, each over the ink the
+    // one before it reported.
+    mask.OutlineWithStep(2);
+    EXPECT_TRUE(same(view.Ink(), fresh(view))) << "outlined two pixels across";
+    mask.BlurWithTaps(40, 8);
+    EXPECT_TRUE(same(view.Ink(), fresh(view))) << "blurred partly over 8 taps";
+    mask.ScanLine(3)[1] = 9;
+    mask.FlipHorz();
+    EXPECT_TRUE(same(view.Ink(), fresh(view))) << "written, then flipped";
 }
