@@ -70,17 +70,43 @@ struct Spraying {
     }
 
     // Takes each pixel of the work's stretch of row y from where its pick
-    // lands; steps(x) gives how far, along and down.
+    // lands, and of as much of the row after it as this row's own sprayed
+    // pixels reach: a pick may take a pixel sprayed just before it in the
+    // row, so ink can creep rightwards past the work, pick by pick. steps(x)
+    // gives how far a pixel's pick lands, along and down; the row's pixels
+    // are asked for in order. Returns the last pixel sprayed.
     template <class Steps>
-    void SprayRow(int y, InkSpan work, Steps&& steps)
+    int SprayRow(int y, InkSpan work, Steps&& steps)
     {
         std::uint8_t* row = Mask.Row(y);
-        for (int x = work.First; x <= work.Last; ++x) {
+        int lastInk = -1;
+        const auto sprayAt = [&](int x) {
             const auto [along, down] = steps(x);
             row[x] = Mask.Row(Clamp(std::int64_t(y) + down, 0, Mask.Height - 1))[Clamp(std::int64_t(x) + along, 0,
                                                                                      Mask.Width - 1)];
-        }
-        Ink[std::size_t(y)] = RowInkWithin(row, work);
+            if (row[x] != 0)
+                lastInk = x;
+        };
+        for (int x = work.First; x <= work.Last; ++x)
+            sprayAt(x);
+        // Past the work every other row is empty within reach, and a pick
+        // lands at most Reach - 1 pixels back along its own row.
+        int x = work.Last + 1;
+        for (; x < Mask.Width && lastInk >= 0 && x - lastInk < Reach; ++x)
+            sprayAt(x);
+        Ink[std::size_t(y)] = RowInkWithin(row, InkSpan{work.First, x - 1});
+        return x - 1;
+    }
+
+    // The pick of pixel x of row y, drawn from the generator's state at the
+    // start of the mask: for the few pixels beyond what was drawn ahead.
+    template <class Step>
+    void PickAt(std::uint32_t start, int y, int x, Step& along, Step& down) const
+    {
+        std::uint32_t seed = SeedAfter(start, (std::uint64_t(Mask.Width) * std::uint64_t(y) + std::uint64_t(x)) * 3);
+        std::uint32_t seeds[3];
+        NextSeedsFrom(seed, seeds, 3);
+        Pick(seeds, along, down);
     }
 };
 
@@ -97,12 +123,19 @@ void SprayInOrder(Spraying& spray)
         }
         SkipDraws(std::uint64_t(work.First) * 3);
         NextSeeds(seeds.data(), std::size_t(work.Last - work.First + 1) * 3);
-        spray.SprayRow(y, work, [&](int x) {
+        const int last = spray.SprayRow(y, work, [&](int x) {
             std::int64_t along = 0, down = 0;
-            spray.Pick(&seeds[3 * std::size_t(x - work.First)], along, down);
+            if (x > work.Last) {
+                // Past the work, in order: the generator stands at this pixel's draws.
+                std::uint32_t more[3];
+                NextSeeds(more, 3);
+                spray.Pick(more, along, down);
+            } else {
+                spray.Pick(&seeds[3 * std::size_t(x - work.First)], along, down);
+            }
             return std::pair{along, down};
         });
-        SkipDraws(std::uint64_t(W - 1 - work.Last) * 3);
+        SkipDraws(std::uint64_t(W - 1 - last) * 3);
     }
 }
 
@@ -178,8 +211,14 @@ void SprayShared(Spraying& spray)
             if (!span.Empty() && span.First <= work.First && work.Last <= span.Last) {
                 const PickBlock::Step* steps = block.Steps.data() + block.Starts[std::size_t(i)];
                 spray.SprayRow(y, work, [&](int x) {
-                    const PickBlock::Step step = steps[x - span.First];
-                    return std::pair{std::int64_t(step.Along), std::int64_t(step.Down)};
+                    std::int64_t along = 0, down = 0;
+                    if (x <= span.Last) {
+                        along = steps[x - span.First].Along;
+                        down = steps[x - span.First].Down;
+                    } else {
+                        spray.PickAt(start, y, x, along, down);
+                    }
+                    return std::pair{along, down};
                 });
                 continue;
             }
@@ -188,7 +227,10 @@ void SprayShared(Spraying& spray)
             NextSeedsFrom(seed, ownSeeds.data(), std::size_t(work.Last - work.First + 1) * 3);
             spray.SprayRow(y, work, [&](int x) {
                 std::int64_t along = 0, down = 0;
-                spray.Pick(&ownSeeds[3 * std::size_t(x - work.First)], along, down);
+                if (x <= work.Last)
+                    spray.Pick(&ownSeeds[3 * std::size_t(x - work.First)], along, down);
+                else
+                    spray.PickAt(start, y, x, along, down);
                 return std::pair{along, down};
             });
         }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -27,10 +28,11 @@ struct Sprayed {
     std::uint32_t seed;
 };
 
-Sprayed SprayWith(std::vector<std::uint8_t> pixels, int w, int h, int range, int threads, int guess)
+Sprayed SprayWith(std::vector<std::uint8_t> pixels, int w, int h, int range, int threads, int guess,
+                  std::uint32_t seed = 20261216)
 {
     const Settings settings(threads, guess);
-    SetRandSeed(20261216);
+    SetRandSeed(seed);
     SprayMask(MaskView{pixels.data(), w, h, w}, range);
     return Sprayed{pixels, RandSeed()};
 }
@@ -66,5 +68,46 @@ TEST(ArtSpray, PicksDrawnAheadChangeNoPixel)
                     EXPECT_EQ(shared.seed, inOrder.seed) << threads << " threads";
                 }
             }
+    }
+}
+
+// Spraying read plainly: every pixel, in row order, takes the pixel its three
+// draws pick, b = draw(range + 1), then b - draw(2 b) along and down, clamped
+// into the mask.
+std::vector<std::uint8_t> SprayedPlainly(std::vector<std::uint8_t> pixels, int w, int h, int range)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::int32_t b = Random(range + 1);
+            const std::int32_t along = b - Random(2 * b);
+            const std::int32_t down = b - Random(2 * b);
+            pixels[std::size_t(y) * w + x] =
+                pixels[std::size_t(std::clamp(y + down, 0, h - 1)) * w + std::clamp(x + along, 0, w - 1)];
+        }
+    return pixels;
+}
+
+// Only the pixels within reach of ink are worked out, yet a pick can take a
+// pixel sprayed just before it in its row, so ink creeps along a row pick by
+// pick, past the reach of the ink the row started with. That is rare: a long
+// straight edge of ink gives it a few thousand chances (a few rows in ten
+// thousand creep), in order and with the picks drawn ahead.
+TEST(ArtSpray, LeavingOutTheEmptyChangesNoPixel)
+{
+    const int w = 64, h = 20000;
+    std::vector<std::uint8_t> pixels(std::size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 32; ++x)
+            pixels[std::size_t(y) * w + x] = std::uint8_t(100 + y % 150);
+    for (const int range : {3, 4, 10}) {
+        const std::uint32_t seed = 20261216u + std::uint32_t(range);
+        SetRandSeed(seed);
+        const std::vector<std::uint8_t> plain = SprayedPlainly(pixels, w, h, range);
+        const std::uint32_t plainEnd = RandSeed();
+        for (const int threads : {1, 2}) {
+            const Sprayed sprayed = SprayWith(pixels, w, h, range, threads, 2, seed);
+            EXPECT_EQ(sprayed.pixels, plain) << "range " << range << ", " << threads << " threads";
+            EXPECT_EQ(sprayed.seed, plainEnd) << "range " << range << ", " << threads << " threads";
+        }
     }
 }
