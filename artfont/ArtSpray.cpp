@@ -27,7 +27,7 @@ struct Spraying {
     std::int64_t Reach;     // the farthest a pick lands
     bool WideReach;         // beyond a few rows of reach, all the ink bounds every neighbourhood
     std::vector<InkSpan> Ink;
-    InkSpan AllInk;
+    InkSpan AllInk; // the first ink's columns and those of every row sprayed since
 
     Spraying(const MaskView& mask, std::int32_t range, std::vector<InkSpan> ink)
         : Mask(mask)
@@ -95,6 +95,8 @@ struct Spraying {
         for (; x < Mask.Width && lastInk >= 0 && x - lastInk < Reach; ++x)
             sprayAt(x);
         Ink[std::size_t(y)] = RowInkWithin(row, InkSpan{work.First, x - 1});
+        // Ink sprayed beyond the first ink's columns is within reach of the rows below.
+        AllInk = AllInk.Join(Ink[std::size_t(y)]);
         return x - 1;
     }
 
@@ -162,9 +164,10 @@ void SprayShared(Spraying& spray)
     // The stretches are guessed from the ink before spraying, which the
     // spraying thread changes as it goes.
     const std::vector<InkSpan> before = spray.Ink;
+    const InkSpan allBefore = spray.AllInk;
     const auto likely = [&](int y) {
         if (spray.WideReach)
-            return spray.AllInk.Grown(spray.Reach, W);
+            return allBefore.Grown(spray.Reach, W);
         InkSpan near;
         const int top = int(std::max<std::int64_t>(y - guess * spray.Reach, 0));
         const int bottom = int(std::min<std::int64_t>(y + spray.Reach, H - 1));

@@ -87,27 +87,34 @@ std::vector<std::uint8_t> SprayedPlainly(std::vector<std::uint8_t> pixels, int w
     return pixels;
 }
 
-// Only the pixels within reach of ink are worked out, yet a pick can take a
-// pixel sprayed just before it in its row, so ink creeps along a row pick by
-// pick, past the reach of the ink the row started with. That is rare: a long
-// straight edge of ink gives it a few thousand chances (a few rows in ten
-// thousand creep), in order and with the picks drawn ahead.
+// Only the pixels within reach of ink are worked out, yet ink moves as it is
+// sprayed: a pick can take a pixel sprayed just before it in its row, so ink
+// creeps along a row pick by pick, and beyond a few rows of reach the rows
+// below must see how far the rows above spread. Both are rare per pixel: a
+// long straight edge of ink gives them thousands of chances. In order and
+// with the picks drawn ahead, every pixel must be that of spraying them all.
 TEST(ArtSpray, LeavingOutTheEmptyChangesNoPixel)
 {
-    const int w = 64, h = 20000;
-    std::vector<std::uint8_t> pixels(std::size_t(w) * h, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < 32; ++x)
-            pixels[std::size_t(y) * w + x] = std::uint8_t(100 + y % 150);
-    for (const int range : {3, 4, 10}) {
-        const std::uint32_t seed = 20261216u + std::uint32_t(range);
+    struct Edge {
+        int w, h;
+        int range;
+    };
+    const Edge edges[] = {{64, 20000, 3}, {64, 20000, 4}, {64, 20000, 10}, {300, 3000, 65}, {300, 3000, 100}};
+    for (const Edge& edge : edges) {
+        std::vector<std::uint8_t> pixels(std::size_t(edge.w) * edge.h, 0);
+        for (int y = 0; y < edge.h; ++y)
+            for (int x = 0; x < 32; ++x)
+                pixels[std::size_t(y) * edge.w + x] = std::uint8_t(100 + y % 150);
+        const std::uint32_t seed = 20261216u + std::uint32_t(edge.range);
         SetRandSeed(seed);
-        const std::vector<std::uint8_t> plain = SprayedPlainly(pixels, w, h, range);
+        const std::vector<std::uint8_t> plain = SprayedPlainly(pixels, edge.w, edge.h, edge.range);
         const std::uint32_t plainEnd = RandSeed();
         for (const int threads : {1, 2}) {
-            const Sprayed sprayed = SprayWith(pixels, w, h, range, threads, 2, seed);
-            EXPECT_EQ(sprayed.pixels, plain) << "range " << range << ", " << threads << " threads";
-            EXPECT_EQ(sprayed.seed, plainEnd) << "range " << range << ", " << threads << " threads";
+            SCOPED_TRACE(testing::Message() << edge.w << " x " << edge.h << ", range " << edge.range << ", "
+                                            << threads << " threads");
+            const Sprayed sprayed = SprayWith(pixels, edge.w, edge.h, edge.range, threads, 2, seed);
+            EXPECT_EQ(sprayed.pixels, plain);
+            EXPECT_EQ(sprayed.seed, plainEnd);
         }
     }
 }
