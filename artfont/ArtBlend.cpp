@@ -281,3 +281,18 @@ void TArtBlend::BlendPattern(int x, int y, std::uint8_t alpha, const TArtMask& m
                  scale);
     });
 }
+
+void TArtBlend::BlendPatternRows(int x, int y, std::uint8_t alpha, const TArtMask& mask,
+                                 const std::function<void(int r, InkSpan span, std::uint8_t* out)>& makeRow)
+{
+    if (!FArtFont || !FArtFont->Canvas())
+        return;
+    const unsigned scale = AlphaScale(alpha);
+    Blend(x, y, mask, [&](std::uint8_t* workRow, const std::uint8_t* coverage, int r, InkSpan ink) {
+        thread_local std::vector<std::uint8_t> pattern; // one row, kept for the next
+        const int count = ink.Last - ink.First + 1;
+        pattern.resize(std::size_t(count) * 3);
+        makeRow(r, ink, pattern.data());
+        BlendRow(workRow, coverage, pattern.data(), 3, count, scale);
+    });
+}

@@ -11,11 +11,13 @@
 //   infinity), so the result stays between d and s; w = 255 copies s.
 #pragma once
 
+#include "artfont/ArtInk.h"
 #include "platform/Graphics.h"
 #include "platform/Persistent.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TArtFont;
@@ -43,6 +45,12 @@ public:
     void BlendColor(int x, int y, TColor color, std::uint8_t alpha, const TArtMask& mask,
                     const THidingLayer* hiding = nullptr);
     void BlendPattern(int x, int y, std::uint8_t alpha, const TArtMask& mask);
+    // The same with a pattern made a row at a time as it is blended:
+    // makeRow(r, span, out) writes the pattern's pixels span.First ..
+    // span.Last of row r to out, three bytes each. Nothing the mask's size
+    // is kept.
+    void BlendPatternRows(int x, int y, std::uint8_t alpha, const TArtMask& mask,
+                          const std::function<void(int r, InkSpan span, std::uint8_t* out)>& makeRow);
 
     TBitmap& Pattern() { return *FPattern; }
     TBitmap& Work() { return *FWork; }

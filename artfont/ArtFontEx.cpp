@@ -1,5 +1,6 @@
 #include "artfont/ArtFontEx.h"
 
+#include "artfont/ArtFillRows.h"
 #include "artfont/ArtInk.h"
 #include "artfont/ArtNoise.h"
 #include "artfont/ArtParallel.h"
@@ -235,11 +236,15 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     // The text's fill is made before anything is drawn: drawn last at full
     // weight, the text hides what lies under its full pixels, and the
     // layers under it can leave those alone (the stroke hides more still).
-    const bool patterned = MakeTextPattern();
+    // A gradient or noise is made row by row as the text is blended; a
+    // texture is painted whole.
+    const std::optional<TFillRows> fillRows = TextFillRows();
+    const bool patterned = fillRows || MakeTextPattern();
     const bool textHides = AlphaScale(effect.Alpha()) == 256 &&
-                           (!patterned || (FBlend->Pattern().Width() == FMask->Width() &&
-                                           FBlend->Pattern().Height() == FMask->Height() &&
-                                           FBlend->Pattern().PixelFormat() == pf24bit));
+                           (!patterned || fillRows ||
+                            (FBlend->Pattern().Width() == FMask->Width() &&
+                             FBlend->Pattern().Height() == FMask->Height() &&
+                             FBlend->Pattern().PixelFormat() == pf24bit));
     const THidingLayer hidingText{FMask.get(), textAt.X, textAt.Y};
     const THidingLayer* textOver = textHides ? &hidingText : nullptr;
 
@@ -255,7 +260,10 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     if (layers)
         layers->Draw(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver);
 
-    if (patterned)
+    if (fillRows)
+        FBlend->BlendPatternRows(textAt.X, textAt.Y, effect.Alpha(), *FMask,
+                                 [&](int r, InkSpan span, std::uint8_t* out) { fillRows->MakeRow(r, span, out); });
+    else if (patterned)
         FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
     else
         FBlend->BlendColor(textAt.X, textAt.Y, FCanvas->Font().Color(), effect.Alpha(), *FMask);
@@ -296,6 +304,31 @@ bool TArtFontEx::MakeTextPattern()
     if (effect.Noise() > 0)
         AddNoise(effect.Noise(), FMask.get());
     return true;
+}
+
+std::optional<TFillRows> TArtFontEx::TextFillRows()
+{
+    const TArtEffect& effect = *FEffect;
+    const TArtTexture& texture = effect.Texture();
+    if (!FCanvas || (texture.Enabled() && !texture.Picture().Empty()))
+        return std::nullopt;
+    if (!effect.Gradual().Enabled() && effect.Noise() == 0)
+        return std::nullopt;
+    TFillRows fill;
+    fill.Width = std::max(FMask->Width(), 0);
+    const int H = std::max(FMask->Height(), 0);
+    if (effect.Gradual().Enabled())
+        fill.Ramp = GradientRamp(fill.Width, H, fill.Vertical);
+    fill.TextColor = ColorToRGB(FCanvas->Font().Color());
+    fill.Amount = effect.Noise();
+    if (fill.Amount > 0) {
+        // The noise's draws are taken now, where the whole pattern would take them.
+        fill.NoiseStart = RandSeed();
+        SetRandSeed(SeedAfter(fill.NoiseStart, std::uint64_t(fill.Width) * 3 * std::uint64_t(H)));
+    }
+    // The pattern a texture left would only hold memory.
+    FBlend->Pattern().SetSize(0, 0);
+    return fill;
 }
 
 void TArtFontEx::ApplyOutline()
@@ -373,6 +406,26 @@ void ResizePattern(TBitmap& pattern, int width, int height)
 }
 } // namespace
 
+std::vector<std::uint8_t> TArtFontEx::GradientRamp(int W, int H, bool& vertical) const
+{
+    const TArtGradual& gradual = FEffect->Gradual();
+    // Styles beyond the six known ones ramp like left to right.
+    const int style = gradual.Style() <= gsCenterToTB ? gradual.Style() : gsLeftToRight;
+    vertical = style == gsTopToBottom || style == gsBottomToTop || style == gsCenterToTB;
+    const bool mirrored = style == gsCenterToLR || style == gsCenterToTB;
+    const bool startFirst = style == gsLeftToRight || style == gsTopToBottom;
+    const TColor start = ColorToRGB(gradual.StartColor());
+    const TColor end = ColorToRGB(gradual.EndColor());
+    // The ramp runs over the whole text; this mask may be a window of it.
+    const MaskWindow window = CurrentWindow();
+    const int length = vertical ? H : W;
+    std::vector<std::uint8_t> ramp(std::size_t(length) * 3);
+    BuildGradientRampSlice(ramp.data(), vertical ? window.Full.cy : window.Full.cx,
+                           vertical ? window.Offset.Y : window.Offset.X, length, startFirst ? start : end,
+                           startFirst ? end : start, mirrored);
+    return ramp;
+}
+
 void TArtFontEx::MakeGradient(const TArtMask* ink)
 {
     const TArtGradual& gradual = FEffect->Gradual();
@@ -387,21 +440,8 @@ void TArtFontEx::MakeGradient(const TArtMask* ink)
         pattern.SetSizeUnfilled(W, H);
     else
         ResizePattern(pattern, W, H);
-
-    // Styles beyond the six known ones ramp like left to right.
-    const int style = gradual.Style() <= gsCenterToTB ? gradual.Style() : gsLeftToRight;
-    const bool vertical = style == gsTopToBottom || style == gsBottomToTop || style == gsCenterToTB;
-    const bool mirrored = style == gsCenterToLR || style == gsCenterToTB;
-    const bool startFirst = style == gsLeftToRight || style == gsTopToBottom;
-    const TColor start = ColorToRGB(gradual.StartColor());
-    const TColor end = ColorToRGB(gradual.EndColor());
-    // The ramp runs over the whole text; this mask may be a window of it.
-    const MaskWindow window = CurrentWindow();
-    const int length = vertical ? H : W;
-    std::vector<std::uint8_t> ramp(std::size_t(length) * 3);
-    BuildGradientRampSlice(ramp.data(), vertical ? window.Full.cy : window.Full.cx,
-                           vertical ? window.Offset.Y : window.Offset.X, length, startFirst ? start : end,
-                           startFirst ? end : start, mirrored);
+    bool vertical = false;
+    const std::vector<std::uint8_t> ramp = GradientRamp(W, H, vertical);
 
     if (W <= 0 || H <= 0)
         return;

@@ -10,12 +10,14 @@
 // draws come in a fixed order: the spray's, then the noise fill's.
 #pragma once
 
+#include "artfont/ArtFillRows.h"
 #include "artfont/ArtFontBase.h"
 #include "artfont/ArtParams.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TArtStrokeGlowLayers;
 
@@ -85,6 +87,13 @@ private:
     // Builds the pattern the text is filled with (texture, gradient or
     // noise, with the noise over the first two); false for a plain colour.
     bool MakeTextPattern();
+    // The same fill made row by row as the text is blended (ArtFillRows.h),
+    // for a gradient or noise; none for a texture or a plain colour. Takes
+    // the noise's draws as MakeTextPattern would.
+    std::optional<TFillRows> TextFillRows();
+    // The gradient's ramp over a W x H mask, one entry a column, or a row
+    // when `vertical`.
+    std::vector<std::uint8_t> GradientRamp(int W, int H, bool& vertical) const;
     std::int64_t FWholeRasterBudget = DefaultWholeRasterBudget;
     // The shadow's copy of the mask, kept so that its buffers are reused.
     std::unique_ptr<TArtMask> FShadowMask;

@@ -363,16 +363,19 @@ TEST(ArtFontExNoise, SprayDrawsBeforeTheNoiseFill)
     EXPECT_EQ(RandSeed(), SeedAfter(seed, 6 * pixels));
 
     // The noise is worked out where the text has coverage (the only pixels
-    // the blend shows): the first such pixel in reading order.
+    // the blend shows): the first well covered pixel in reading order shows
+    // its draws on the black canvas, weighted by its coverage.
     TArtMask& mask = s.engine.Mask();
     int x = 0, y = 0;
-    while (y < mask.Height() && mask.ScanLine(y)[x] == 0)
+    while (y < mask.Height() && mask.ScanLine(y)[x] < 200)
         if (++x == mask.Width())
             x = 0, ++y;
     ASSERT_LT(y, mask.Height());
+    const int coverage = mask.ScanLine(y)[x];
     SetRandSeed(SeedAfter(seed, 3 * pixels + 3 * (std::uint64_t(y) * mask.Width() + x)));
+    const auto shown = [&](int offset) { return std::uint8_t(((128 + offset) * coverage) >> 8); };
     const int red = Random(255) - 127, green = Random(255) - 127, blue = Random(255) - 127;
-    EXPECT_EQ(PixelAt(s.Pattern(), x, y), (Bgr{128 + blue, 128 + green, 128 + red}));
+    EXPECT_EQ(PixelAt(s.surface, x, y), (Bgr{shown(blue), shown(green), shown(red)}));
 }
 
 // --- Fill choice ---------------------------------------------------------------
