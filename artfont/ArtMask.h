@@ -102,9 +102,11 @@ public:
     void FreeBitmap();
 
     // A text raster of at most this many bytes is painted whole; a larger
-    // one in bands of at most half as many. For tests, to make small texts
-    // cross band borders.
-    static constexpr std::int64_t DefaultWholeRasterBytes = std::int64_t(16) << 20;
+    // one in bands of at most half as many. Bands of 4 MB cost a large text
+    // no time against bands twice that size (each band paints only the
+    // letters that reach it) and keep 3 to 12 MB less. Settable for tests,
+    // to make small texts cross band borders.
+    static constexpr std::int64_t DefaultWholeRasterBytes = std::int64_t(8) << 20;
     void SetWholeRasterBytes(std::int64_t bytes) { FWholeRasterBytes = std::max<std::int64_t>(bytes, 1); }
 
 private:
