@@ -180,23 +180,63 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
     // any more: a failed rasterisation leaves the last mask as it was.
     TRasterKey key{text, canvas->Font().LogFont(), extent, origin};
     if (FLastRaster && FLastRaster->Valid && FLastRaster->Key == key) {
-        FBits = FLastRaster->Bits;
-        FInk = FLastRaster->Ink;
-        FInkKnown.store(true, std::memory_order_relaxed);
-        FWidth = extent.cx;
-        FHeight = extent.cy;
-        FScanSize = FLastRaster->ScanSize;
-        FRowSize = RoundUpTo4(FWidth);
+        RestoreRaster(extent);
         return;
     }
     Rasterise(text, key.Font, extent, origin);
+    KeepRaster(std::move(key));
+}
+
+void TArtMask::KeepRaster(TRasterKey key)
+{
     if (!FLastRaster)
         FLastRaster = std::make_unique<TLastRaster>();
-    FLastRaster->Key = std::move(key);
-    FLastRaster->Bits = FBits; // into the kept buffer: no new pages
-    FLastRaster->Ink = Ink();
-    FLastRaster->ScanSize = FScanSize;
-    FLastRaster->Valid = true;
+    TLastRaster& kept = *FLastRaster;
+    kept.Key = std::move(key);
+    kept.Ink = Ink();
+    std::size_t bytes = 0;
+    for (const InkSpan& span : kept.Ink)
+        bytes += span.Empty() ? 0 : std::size_t(span.Last - span.First + 1);
+    kept.InkBytes.resize(bytes); // into the kept buffer: no new pages
+    std::uint8_t* at = kept.InkBytes.data();
+    for (int r = 0; r < FHeight; ++r)
+        if (const InkSpan span = kept.Ink[std::size_t(r)]; !span.Empty()) {
+            const std::size_t count = std::size_t(span.Last - span.First + 1);
+            std::memcpy(at, RowPointer(r) + span.First, count);
+            at += count;
+        }
+    kept.ScanSize = FScanSize;
+    kept.BufferSize = FBits.size();
+    kept.Valid = true;
+}
+
+void TArtMask::RestoreRaster(const TSize& extent)
+{
+    const TLastRaster& kept = *FLastRaster;
+    // Cleared where the mask may hold ink (a mask of the same shape whose
+    // ink is known), else whole.
+    const bool sameShape = FBits.size() == kept.BufferSize && FHeight == extent.cy && FWidth == extent.cx &&
+                           FInkKnown.load(std::memory_order_relaxed) && FInk.size() == std::size_t(FHeight);
+    if (sameShape) {
+        for (int r = 0; r < FHeight; ++r)
+            if (const InkSpan span = FInk[std::size_t(r)]; !span.Empty())
+                std::memset(RowPointer(r) + span.First, 0, std::size_t(span.Last - span.First + 1));
+    } else {
+        FBits.assign(kept.BufferSize, 0);
+    }
+    FWidth = extent.cx;
+    FHeight = extent.cy;
+    FScanSize = kept.ScanSize;
+    FRowSize = RoundUpTo4(FWidth);
+    const std::uint8_t* at = kept.InkBytes.data();
+    for (int r = 0; r < FHeight; ++r)
+        if (const InkSpan span = kept.Ink[std::size_t(r)]; !span.Empty()) {
+            const std::size_t count = std::size_t(span.Last - span.First + 1);
+            std::memcpy(RowPointer(r) + span.First, at, count);
+            at += count;
+        }
+    FInk = kept.Ink;
+    FInkKnown.store(true, std::memory_order_relaxed);
 }
 
 int RasterBandRows(TSize extent, int scale, std::int64_t wholeBytes, int threads)

@@ -120,13 +120,18 @@ private:
         TPoint Origin;
         friend bool operator==(const TRasterKey&, const TRasterKey&) = default;
     };
+    // Only the ink of each row is kept, one row after the other: a turned
+    // text's mask is mostly empty.
     struct TLastRaster {
-        bool Valid = false; // the buffer is kept for reuse even when not
+        bool Valid = false; // the buffers are kept for reuse even when not
         TRasterKey Key;
-        std::vector<std::uint8_t> Bits;
+        std::vector<std::uint8_t> InkBytes;
         std::vector<InkSpan> Ink;
         std::int32_t ScanSize = 0;
+        std::size_t BufferSize = 0;
     };
+    void KeepRaster(TRasterKey key);
+    void RestoreRaster(const TSize& extent);
     void Rasterise(const TString& text, const TLogFont& font, const TSize& extent, const TPoint& origin);
     // The band raster of a pool thread, at least width x height.
     TBitmap& BandRaster(int slot, int width, int height);

@@ -417,4 +417,21 @@ TEST(ArtMask, KeptInkFollowsEveryChange)
     mask.ScanLine(3)[1] = 9;
     mask.FlipHorz();
     EXPECT_TRUE(same(view.Ink(), fresh(view))) << "written, then flipped";
+    // The kept raster comes back whole over whatever the filters left, where
+    // the ink is known and where it is not.
+    const auto rows = [](const TArtMask& m) {
+        std::vector<std::uint8_t> bytes;
+        for (int r = 0; r < m.Height(); ++r)
+            bytes.insert(bytes.end(), m.ScanLine(r), m.ScanLine(r) + m.Width());
+        return bytes;
+    };
+    const std::vector<std::uint8_t> rendered = rows(copy);
+    mask.RenderAt(u"Ink", TSize{90, 50}, TPoint{4, 2});
+    EXPECT_EQ(rows(view), rendered) << "back over an unknown ink";
+    mask.Blur(100);
+    mask.Spray(6);
+    view.Ink();
+    mask.RenderAt(u"Ink", TSize{90, 50}, TPoint{4, 2});
+    EXPECT_EQ(rows(view), rendered) << "back over a known ink";
+    EXPECT_TRUE(same(view.Ink(), fresh(view))) << "back";
 }
