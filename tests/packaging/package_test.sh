@@ -4,13 +4,16 @@
 #   package_test.sh contents|depends|programs|lintian FOLDER VERSION
 #
 # contents  every file the package must hold, and nothing outside /usr/bin
-#           and /usr/share (no libraries, headers or test programs)
+#           and /usr/share but the render service's own module (no
+#           libraries, headers or test programs)
 # depends   Depends names Qt, PNG, JPEG, GIF and the palette library
 # programs  the programs taken out of the package run: --version and a render
 # lintian   lintian finds no error or warning (skipped when it is missing)
 set -uo pipefail
 check=$1 folder=$2 version=$3
 arch=$(dpkg --print-architecture)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+module=usr/lib/$multiarch/lettrivex/lettrivex-render-http.so
 deb="$folder/lettrivex_${version}_${arch}.deb"
 [[ -f $deb ]] || { echo "No package $deb" >&2; exit 1; }
 failed=0
@@ -30,13 +33,14 @@ contents)
     usr/share/bash-completion/completions/lettrivex-render
     usr/share/doc/lettrivex/copyright
     usr/share/doc/lettrivex/changelog.gz
+    "$module"
   )
   listing=$(dpkg-deb -c "$deb") || { echo "dpkg-deb cannot list $deb" >&2; exit 1; }
   files=$(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' <<<"$listing")
   for path in "${expected[@]}"; do
     grep -qx "$path" <<<"$files" || fail "missing: /$path"
   done
-  stray=$(grep -vE '^usr/(bin|share)/' <<<"$files")
+  stray=$(grep -vE '^usr/(bin|share)/' <<<"$files" | grep -vxF "$module")
   [[ -z $stray ]] || fail "files outside /usr/bin and /usr/share: $stray"
   for program in lettrivex lettrivex-render; do
     grep -qE "^-rwxr-xr-x root/root .* \./usr/bin/$program$" <<<"$listing" ||
@@ -68,7 +72,11 @@ programs)
     [[ $header == 89504e470d0a1a0a0000000d49484452000000f000000050 ]] ||
       fail "the packaged lettrivex-render wrote no 240 x 80 PNG (header $header)"
   fi
-  ((failed == 0)) && echo "the packaged programs answer --version $version and render a 240 x 80 PNG"
+  # The service's module is found where the package put it: the service
+  # itself answers (here, refusing an option it does not know).
+  out=$("$root/usr/bin/lettrivex-render" --serve --no-such-option 2>&1)
+  [[ $out == *"unknown option --no-such-option"* ]] || fail "the packaged render service did not start: $out"
+  ((failed == 0)) && echo "the packaged programs answer --version $version, render a 240 x 80 PNG and start the service"
   ;;
 lintian)
   if ! command -v lintian >/dev/null; then
