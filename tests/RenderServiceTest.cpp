@@ -234,15 +234,17 @@ TEST_F(RenderServiceTest, WithoutAPictureFolderNoPictureIsRead)
 
 TEST_F(RenderServiceTest, ARenderPastTheTimeLimitIsCutOffAndTheWorkerReplaced)
 {
-    TServiceProcess service({"--workers", "2", "--render-timeout", "0.5"});
+    TServiceProcess service({"--workers", "2", "--render-timeout", "0.5", "--max-megapixels", "80"});
     ASSERT_GT(service.Port(), 0);
-    // A long, turned text full of ink at 200 pt with every costly effect: well
-    // over the limit, however the engine skips empty space.
+    // A long, turned text full of ink at 200 pt with every costly effect, the
+    // widest spray above all (a pixel at a time, in order), on a large image:
+    // nearly 2 s on one core, well over the limit however the engine skips
+    // empty space.
     const std::string slow = "[text]\nText=" + std::string(60, 'W') +
-                             "\n[font]\nSize=200\n[effect]\nBlur=60\nNoise=50\nSpray=10\nAngle=30\n"
+                             "\n[font]\nSize=200\n[effect]\nBlur=60\nNoise=50\nSpray=255\nAngle=30\n"
                              "[shadow]\nShadow=1\nShadowBlur=100\n";
     std::optional<httplib::Result> late;
-    std::thread slowClient([&] { late.emplace(service.Post("?size=16000x2500", slow)); });
+    std::thread slowClient([&] { late.emplace(service.Post("?size=16000x5000", slow)); });
     // Meanwhile the other worker serves as usual.
     const auto beside = service.Post("?size=60x20");
     slowClient.join();
