@@ -79,21 +79,28 @@ struct Spraying {
     int SprayRow(int y, InkSpan work, Steps&& steps)
     {
         std::uint8_t* row = Mask.Row(y);
-        int lastInk = -1;
         const auto sprayAt = [&](int x) {
             const auto [along, down] = steps(x);
             row[x] = Mask.Row(Clamp(std::int64_t(y) + down, 0, Mask.Height - 1))[Clamp(std::int64_t(x) + along, 0,
                                                                                      Mask.Width - 1)];
-            if (row[x] != 0)
-                lastInk = x;
         };
         for (int x = work.First; x <= work.Last; ++x)
             sprayAt(x);
         // Past the work every other row is empty within reach, and a pick
-        // lands at most Reach - 1 pixels back along its own row.
+        // lands at most Reach - 1 pixels back along its own row: the row
+        // goes on while it has ink that near.
+        int lastInk = -1;
+        for (std::int64_t x = work.Last; x >= work.First && work.Last - x < Reach - 1; --x)
+            if (row[x] != 0) {
+                lastInk = int(x);
+                break;
+            }
         int x = work.Last + 1;
-        for (; x < Mask.Width && lastInk >= 0 && x - lastInk < Reach; ++x)
+        for (; x < Mask.Width && lastInk >= 0 && x - lastInk < Reach; ++x) {
             sprayAt(x);
+            if (row[x] != 0)
+                lastInk = x;
+        }
         Ink[std::size_t(y)] = RowInkWithin(row, InkSpan{work.First, x - 1});
         // Ink sprayed beyond the first ink's columns is within reach of the rows below.
         AllInk = AllInk.Join(Ink[std::size_t(y)]);
