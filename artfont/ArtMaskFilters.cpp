@@ -7,16 +7,70 @@
 #include "artfont/ArtInk.h"
 #include "artfont/ArtParallel.h"
 #include "artfont/ArtSpray.h"
+#include "artfont/ArtWideLoops.h"
 
 #include "platform/Random.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
 int Clamp(std::int64_t v, int lo, int hi) { return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi)); }
+
+// The pixel loops of outline and the 1x blur, each over one row's columns
+// first..last, in functions of their own so that they run as wide as the
+// machine allows (ArtWideLoops.h).
+
+// The four differences across `step` pixels of rows U, M, D, averaged.
+ART_WIDE_LOOP void OutlineRow(const std::uint8_t* __restrict up, const std::uint8_t* __restrict middle,
+                              const std::uint8_t* __restrict down, std::uint8_t* __restrict out, int first, int last,
+                              int step)
+{
+    for (int c = first; c <= last; ++c) {
+        const int sum = std::abs(down[c] - up[c]) + std::abs(middle[c + step] - middle[c - step]) +
+                        std::abs(down[c - step] - up[c + step]) + std::abs(down[c + step] - up[c - step]);
+        out[c] = static_cast<std::uint8_t>(sum >> 2);
+    }
+}
+
+// Five taps of a row added up, every tap inside the row.
+ART_WIDE_LOOP void FiveTapSums(const std::uint8_t* __restrict row, std::uint32_t* __restrict sums, int first, int last)
+{
+    for (int c = first; c <= last; ++c)
+        sums[c] = std::uint32_t(row[c - 2]) + row[c - 1] + row[c] + row[c + 1] + row[c + 2];
+}
+
+ART_WIDE_LOOP void AddSums(std::uint32_t* __restrict box, const std::uint32_t* __restrict sums, int first, int last)
+{
+    for (int c = first; c <= last; ++c)
+        box[c] += sums[c];
+}
+
+ART_WIDE_LOOP void DropSums(std::uint32_t* __restrict box, const std::uint32_t* __restrict sums, int first, int last)
+{
+    for (int c = first; c <= last; ++c)
+        box[c] -= sums[c];
+}
+
+// 5 x 5 box sums to pixels, rounded, mixed with the unblurred pixels by K
+// (255: the box alone).
+ART_WIDE_LOOP void MixFiveByFive(const std::uint32_t* __restrict box, const std::uint8_t* __restrict in,
+                                 std::uint8_t* __restrict out, int first, int last, int K)
+{
+    if (K == 255) {
+        for (int c = first; c <= last; ++c)
+            out[c] = static_cast<std::uint8_t>((box[c] + 12) / 25);
+        return;
+    }
+    for (int c = first; c <= last; ++c) {
+        const int n = static_cast<int>((box[c] + 12) / 25);
+        const int old = in[c];
+        out[c] = static_cast<std::uint8_t>(old + (((n - old) * K) >> 8));
+    }
+}
 } // namespace
 
 std::uint8_t BlurFactor(std::uint8_t strength)
@@ -92,12 +146,7 @@ void TArtMask::OutlineWithStep(int step)
                     continue;
                 const std::uint8_t* U = BufferLine(r - step, source);
                 const std::uint8_t* D = BufferLine(r + step, source);
-                const int last = std::min(near.Last, W - 1 - step);
-                for (int c = std::max(near.First, step); c <= last; ++c) {
-                    const int sum = std::abs(D[c] - U[c]) + std::abs(M[c + step] - M[c - step]) +
-                                    std::abs(D[c - step] - U[c + step]) + std::abs(D[c + step] - U[c - step]);
-                    out[c] = static_cast<std::uint8_t>(sum >> 2);
-                }
+                OutlineRow(U, M, D, out, std::max(near.First, step), std::min(near.Last, W - 1 - step), step);
                 filteredInk[std::size_t(r)] = RowInkWithin(out, near); // near holds own
             }
         });
@@ -147,12 +196,7 @@ void BlurRows(const TArtMask& mask, const std::uint8_t* source, std::uint8_t* de
             // Columns whose taps all lie inside the row, then the edges.
             const int first = std::max(span.First, before);
             const int last = std::min(span.Last, W - 1 - after);
-            for (int c = first; c <= last; ++c) {
-                std::uint32_t s = 0;
-                for (int k = -before; k <= after; ++k)
-                    s += row[c + k];
-                sums[c] = s;
-            }
+            FiveTapSums(row, sums, first, last);
             for (int c = span.First; c <= span.Last && c < first; ++c)
                 sums[c] = clamped(c);
             for (int c = std::max(last + 1, span.First); c <= span.Last; ++c)
@@ -172,14 +216,22 @@ void BlurRows(const TArtMask& mask, const std::uint8_t* source, std::uint8_t* de
     const auto addRow = [&](int q) {
         const InkSpan span = spanOf(q);
         const std::uint32_t* sums = sumsOf(q);
-        for (int c = span.First; c <= span.Last; ++c)
-            box[std::size_t(c)] += sums[c];
+        if constexpr (std::is_same_v<BoxSum, std::uint32_t>) {
+            AddSums(box.data(), sums, span.First, span.Last);
+        } else {
+            for (int c = span.First; c <= span.Last; ++c)
+                box[std::size_t(c)] += sums[c];
+        }
     };
     const auto dropRow = [&](int q) {
         const InkSpan span = spanOf(q);
         const std::uint32_t* sums = sumsOf(q);
-        for (int c = span.First; c <= span.Last; ++c)
-            box[std::size_t(c)] -= sums[c];
+        if constexpr (std::is_same_v<BoxSum, std::uint32_t>) {
+            DropSums(box.data(), sums, span.First, span.Last);
+        } else {
+            for (int c = span.First; c <= span.Last; ++c)
+                box[std::size_t(c)] -= sums[c];
+        }
     };
     for (int q = begin - before; q <= begin + after; ++q) {
         makeSums(q);
@@ -198,7 +250,9 @@ void BlurRows(const TArtMask& mask, const std::uint8_t* source, std::uint8_t* de
             near = near.Join(spanOf(q));
         const std::uint8_t* in = mask.BufferLine(r, source);
         std::uint8_t* out = mask.BufferLine(r, dest);
-        if (K == 255) {
+        if constexpr (FixedTaps == 5) {
+            MixFiveByFive(box.data(), in, out, near.First, near.Last, K);
+        } else if (K == 255) {
             for (int c = near.First; c <= near.Last; ++c)
                 out[c] = static_cast<std::uint8_t>((box[std::size_t(c)] + area / 2) / area);
         } else {
