@@ -2,6 +2,7 @@
 
 #include "artfont/ArtFontBase.h"
 #include "artfont/ArtParallel.h"
+#include "artfont/ArtWideLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,28 +93,42 @@ bool Empty24(const std::uint8_t* top, const std::uint8_t* middle, const std::uin
         any |= word;
     return any == 0;
 }
+
+// The weighted 3 x 3 blocks of `count` pixels, in a loop of its own that runs
+// as wide as the machine allows (ArtWideLoops.h).
+ART_WIDE_LOOP void DownsampleStretch(const std::uint8_t* __restrict top, const std::uint8_t* __restrict middle,
+                                     const std::uint8_t* __restrict bottom, std::uint8_t* __restrict out, int count)
+{
+    for (int c = 0; c < count; ++c) {
+        const std::uint8_t* t = top + 3 * c;
+        const std::uint8_t* m = middle + 3 * c;
+        const std::uint8_t* b = bottom + 3 * c;
+        const unsigned sum = unsigned(t[0]) + t[1] + (t[2] >> 1) + m[0] + m[1] + m[2] + (b[0] >> 1) + b[1] + b[2];
+        out[c] = static_cast<std::uint8_t>(sum >> 3);
+    }
+}
 } // namespace
 
 void DownsampleRow(const std::uint8_t* top, const std::uint8_t* middle, const std::uint8_t* bottom,
                    std::uint8_t* out, int width)
 {
+    const auto empty = [&](int c) { return c + 8 <= width && Empty24(top + 3 * c, middle + 3 * c, bottom + 3 * c); };
     int c = 0;
     while (c < width) {
         // Most of a raster is empty, a turned line's above all: blocks of 8
-        // pixels with nothing in them are written as zeros at once.
-        if (c + 8 <= width && Empty24(top + 3 * c, middle + 3 * c, bottom + 3 * c)) {
+        // pixels with nothing in them are written as zeros at once, and the
+        // blocks between them worked out together.
+        if (empty(c)) {
             std::memset(out + c, 0, 8);
             c += 8;
             continue;
         }
-        const int end = std::min(c + 8, width);
-        for (; c < end; ++c) {
-            const std::uint8_t* t = top + 3 * c;
-            const std::uint8_t* m = middle + 3 * c;
-            const std::uint8_t* b = bottom + 3 * c;
-            const unsigned sum = unsigned(t[0]) + t[1] + (t[2] >> 1) + m[0] + m[1] + m[2] + (b[0] >> 1) + b[1] + b[2];
-            out[c] = static_cast<std::uint8_t>(sum >> 3);
-        }
+        int end = c + 8;
+        while (end < width && !empty(end))
+            end += 8;
+        end = std::min(end, width);
+        DownsampleStretch(top + 3 * c, middle + 3 * c, bottom + 3 * c, out + c, end - c);
+        c = end;
     }
 }
 
