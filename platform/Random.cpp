@@ -44,14 +44,40 @@ constexpr JumpTable MakeJumpTable()
     return table;
 }
 constexpr JumpTable Jumps = MakeJumpTable();
+
+// The step applied v * 16^k times, for every digit v of every place k of a
+// count below 2^32: a jump is then eight multiply-adds without a branch.
+// The step runs through all 2^32 seeds before it repeats (its increment is
+// odd and its multiplier one more than a multiple of four), so 2^32 steps
+// leave a seed where it was and a count counts modulo 2^32.
+struct DigitTable {
+    Jump Digit[8][16];
+};
+constexpr DigitTable MakeDigitTable()
+{
+    DigitTable table{};
+    for (int k = 0; k < 8; ++k) {
+        Jump sum{1u, 0u}; // no step
+        for (int v = 0; v < 16; ++v) {
+            table.Digit[k][v] = sum;
+            const Jump& place = Jumps.Power[4 * k];
+            sum = Jump{place.Mul * sum.Mul, place.Mul * sum.Add + place.Add};
+        }
+    }
+    return table;
+}
+constexpr DigitTable Digits = MakeDigitTable();
+static_assert(Multiplier % 4u == 1u, "the step must run through every seed");
 } // namespace
 
 std::uint32_t SeedAfter(std::uint32_t seed, std::uint64_t count)
 {
-    // Powers of one step commute, so the order of the bits does not matter.
-    for (int k = 0; count != 0; ++k, count >>= 1)
-        if (count & 1u)
-            seed = Jumps.Power[k].Mul * seed + Jumps.Power[k].Add;
+    // Powers of one step commute, so the order of the digits does not matter.
+    const auto steps = static_cast<std::uint32_t>(count);
+    for (int k = 0; k < 8; ++k) {
+        const Jump& jump = Digits.Digit[k][(steps >> (4 * k)) & 15u];
+        seed = jump.Mul * seed + jump.Add;
+    }
     return seed;
 }
 

@@ -69,6 +69,15 @@ TEST(Random, SkipDrawsLeavesTheSeedOfThatManySteps)
         SkipDraws((std::uint64_t(1) << 32) + count);
         EXPECT_EQ(RandSeed(), after) << "2^32 + " << count;
     }
+    // Every seed comes round again after 2^32 steps, and not before: jumps
+    // that make up 2^32 between them, through every digit, come back.
+    for (std::uint64_t count : {0xF7654321ull, 0x89ABCDEFull, 0x10000ull}) {
+        SetRandSeed(987654321u);
+        SkipDraws(count);
+        EXPECT_NE(RandSeed(), 987654321u) << count;
+        SkipDraws((std::uint64_t(1) << 32) - count);
+        EXPECT_EQ(RandSeed(), 987654321u) << count;
+    }
 }
 
 // A stretch of the sequence drawn on a seed of one's own: the draws of the
