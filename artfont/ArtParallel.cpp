@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -66,17 +67,21 @@ public:
             FChunk = chunk;
             FNext.store(0);
             FError = nullptr;
-            FActive = int(FWorkers.size());
+            FActive.store(int(FWorkers.size()));
             ++FGeneration;
+            FPublished.store(FGeneration);
         }
         FWake.notify_all();
         tInChunk = true;
         RunChunks();
         tInChunk = false;
         std::exception_ptr error;
+        // The workers usually finish within moments of the caller: watching
+        // for that a little before sleeping spares a wake-up.
+        SpinBriefly([this] { return FActive.load() == 0; });
         {
             std::unique_lock lock(FLock);
-            FDone.wait(lock, [this] { return FActive == 0; });
+            FDone.wait(lock, [this] { return FActive.load() == 0; });
             FWork = nullptr;
             error = FError;
         }
@@ -136,8 +141,30 @@ private:
             lock.unlock();
             RunChunks();
             lock.lock();
-            if (--FActive == 0)
+            if (FActive.fetch_sub(1) == 1)
                 FDone.notify_one();
+            // A render runs many short jobs one after the other: the next
+            // one is often handed out while a worker would be falling
+            // asleep, and waking it costs more than the job's rows.
+            lock.unlock();
+            SpinBriefly([&] { return FPublished.load() != seen; });
+            lock.lock();
+        }
+    }
+
+    // Waits up to about 50 microseconds for `ready`, without sleeping.
+    template <class Ready>
+    static void SpinBriefly(Ready&& ready)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        for (int i = 0;; ++i) {
+            if (ready())
+                return;
+            if ((i & 63) == 63 && std::chrono::steady_clock::now() > until)
+                return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
         }
     }
 
@@ -171,7 +198,9 @@ private:
     int FCount = 0;
     int FChunk = 1;
     std::atomic<int> FNext{0};
-    int FActive = 0;
+    std::atomic<int> FActive{0};
+    // FGeneration, readable without the lock (for spinning).
+    std::atomic<std::uint64_t> FPublished{0};
     std::exception_ptr FError;
 };
 } // namespace
