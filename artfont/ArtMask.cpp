@@ -147,11 +147,29 @@ void TArtMask::Assign(const TPersistent* source)
     if (const auto* mask = dynamic_cast<const TArtMask*>(source)) {
         if (mask == this)
             return;
+        // Between masks of one shape whose ink is known (the shadow's copy of
+        // the text, render after render) only the ink is cleared and copied:
+        // a turned text's mask is mostly empty.
+        const bool inkOnly = mask->FInkKnown.load(std::memory_order_relaxed) &&
+                             FInkKnown.load(std::memory_order_relaxed) && FWidth == mask->FWidth &&
+                             FHeight == mask->FHeight && FRowSize == mask->FRowSize &&
+                             FBits.size() == mask->FBits.size() && FInk.size() == std::size_t(FHeight) &&
+                             mask->FInk.size() == std::size_t(FHeight);
+        if (inkOnly) {
+            for (int r = 0; r < FHeight; ++r) {
+                if (const InkSpan span = FInk[std::size_t(r)]; !span.Empty())
+                    std::memset(RowPointer(r) + span.First, 0, std::size_t(span.Last - span.First + 1));
+                if (const InkSpan span = mask->FInk[std::size_t(r)]; !span.Empty())
+                    std::memcpy(RowPointer(r) + span.First, mask->RowPointer(r) + span.First,
+                                std::size_t(span.Last - span.First + 1));
+            }
+        } else {
+            FBits = mask->FBits;
+        }
         FWidth = mask->FWidth;
         FHeight = mask->FHeight;
         FScanSize = mask->FScanSize;
         FRowSize = mask->FRowSize;
-        FBits = mask->FBits;
         FInk = mask->FInk;
         FInkKnown.store(mask->FInkKnown.load(std::memory_order_relaxed), std::memory_order_relaxed);
         return;

@@ -434,4 +434,13 @@ TEST(ArtMask, KeptInkFollowsEveryChange)
     mask.RenderAt(u"Ink", TSize{90, 50}, TPoint{4, 2});
     EXPECT_EQ(rows(view), rendered) << "back over a known ink";
     EXPECT_TRUE(same(view.Ink(), fresh(view))) << "back";
+    // A copy of the same shape takes only the other's ink, clearing its own
+    // wider ink first.
+    mask.Blur(100);
+    view.Ink();
+    copy.Assign(&mask);
+    mask.RenderAt(u"Ink", TSize{90, 50}, TPoint{4, 2});
+    copy.Assign(&mask);
+    EXPECT_EQ(rows(copy), rendered) << "copied over a wider copy";
+    EXPECT_TRUE(same(static_cast<const TArtMask&>(copy).Ink(), fresh(copy))) << "copied over a wider copy";
 }
