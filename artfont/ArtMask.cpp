@@ -272,17 +272,15 @@ void TArtMask::RestoreRaster(const TSize& extent)
     FInkKnown.store(true, std::memory_order_relaxed);
 }
 
-int RasterBandRows(TSize extent, int scale, std::int64_t wholeBytes, int threads)
+int RasterBandRows(TSize extent, int scale, std::int64_t wholeBytes)
 {
     const std::int64_t height = std::max(extent.cy, 1);
     const std::int64_t rowBytes = std::int64_t(RoundUpTo4(std::max(extent.cx, 1) * scale)) * scale;
     const std::int64_t rasterBytes = height * rowBytes;
-    const std::int64_t shared = rasterBytes >= SharedRasterBytes ? std::max(threads, 1) : 1;
-    if (rasterBytes <= wholeBytes && shared == 1)
+    if (rasterBytes <= wholeBytes)
         return int(height);
     const std::int64_t bandBytes = std::max<std::int64_t>(wholeBytes / 2, 1);
-    const std::int64_t bySize = rasterBytes <= wholeBytes ? 1 : (rasterBytes + bandBytes - 1) / bandBytes;
-    const std::int64_t bands = std::clamp<std::int64_t>(std::max(bySize, shared), 1, height);
+    const std::int64_t bands = std::clamp<std::int64_t>((rasterBytes + bandBytes - 1) / bandBytes, 1, height);
     return int((height + bands - 1) / bands);
 }
 
@@ -326,7 +324,7 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
     // rows, and so holds exactly the rows the whole raster would. A band
     // fills only the glyphs that reach it, but costs a layout of the line
     // besides, so one thread paints a raster that is not large whole.
-    const int bandRows = RasterBandRows(TSize{width, height}, FScale, FWholeRasterBytes, ParallelThreads());
+    const int bandRows = RasterBandRows(TSize{width, height}, FScale, FWholeRasterBytes);
     const int bands = width > 0 ? (height + bandRows - 1) / bandRows : 0;
     const int bandWidth = width * FScale;
     const int bandHeight = std::min(bandRows, height) * FScale;

@@ -181,11 +181,12 @@ constexpr std::int32_t RoundUpTo4(std::int32_t n) { return (n + 3) / 4 * 4; }
 
 // Mask rows in one band of the raster of a mask of `extent` pixels drawn
 // `scale` times larger: all of them while the raster takes at most
-// `wholeBytes`, else as many as keep a band within half of that; and a
-// raster of SharedRasterBytes or more is cut into at least one band for each
-// of `threads`, which paint them side by side.
-constexpr std::int64_t SharedRasterBytes = std::int64_t(2) << 20;
-int RasterBandRows(TSize extent, int scale, std::int64_t wholeBytes, int threads);
+// `wholeBytes`, else as many as keep a band within half of that. The cut
+// never depends on the number of threads (they share the bands there are):
+// the toolkit's rasteriser gives a few edge pixels of a large glyph a step
+// more or less coverage depending on where the raster it paints begins, so
+// only the same bands give the same pixels.
+int RasterBandRows(TSize extent, int scale, std::int64_t wholeBytes);
 
 // Reduces rows 3r..3r+2 of a grey raster to one coverage row of `width` bytes:
 // weights 1 1 1/2 / 1 1 1 / 1/2 1 1, halves by a shift, the sum shifted right by 3.

@@ -303,7 +303,7 @@ TEST(ArtMask, BandsMakeTheCoverageOfOneWholeRaster)
         // Bands of at most 8 KB of raster: a few raster rows each.
         constexpr std::int64_t wholeBytes = 16 << 10;
         mask.SetWholeRasterBytes(wholeBytes);
-        const int bandRows = RasterBandRows(size, 3, wholeBytes, 1);
+        const int bandRows = RasterBandRows(size, 3, wholeBytes);
         ASSERT_GE((size.cy + bandRows - 1) / bandRows, 3) << c.name << ": the case crosses band borders";
 
         // One raster of the whole text, downsampled.
@@ -341,33 +341,62 @@ TEST(ArtMask, BandsMakeTheCoverageOfOneWholeRaster)
     }
 }
 
-// How a raster is cut: whole while one thread paints a raster within the
-// budget; into bands within half the budget beyond it; and, from 2 MB of
-// raster, into at least a band for each thread, never more bands than rows.
-TEST(ArtMask, RasterBandsFollowTheBudgetAndTheThreads)
+// How a raster is cut: whole within the budget, beyond it into bands within
+// half of it, never more bands than rows.
+TEST(ArtMask, RasterBandsFollowTheBudget)
 {
     constexpr std::int64_t budget = 16 << 20;
     struct Case {
         const char* name;
         TSize extent;
-        int threads;
         int bands;
     };
     const Case cases[] = {
-        {"small, one thread", {100, 40}, 1, 1},
-        {"small, many threads", {100, 40}, 8, 1},
-        {"just under 2 MB, two threads", {1000, 232}, 2, 1},
-        {"2 MB, one thread", {1000, 240}, 1, 1},
-        {"2 MB, two threads", {1000, 240}, 2, 2},
-        {"2 MB, three threads", {1000, 240}, 3, 3},
-        {"over the budget, one thread", {3000, 800}, 1, 3},
-        {"over the budget, more threads than that", {3000, 800}, 15, 15},
-        {"more threads than rows", {40000, 6}, 64, 6},
+        {"small", {100, 40}, 1},
+        {"just within the budget", {1000, 1860}, 1},
+        {"over the budget", {3000, 800}, 3},
+        {"never more bands than rows", {4000000, 6}, 6},
     };
     for (const Case& c : cases) {
-        const int rows = RasterBandRows(c.extent, 3, budget, c.threads);
+        const int rows = RasterBandRows(c.extent, 3, budget);
         EXPECT_EQ((c.extent.cy + rows - 1) / rows, c.bands) << c.name;
     }
+}
+
+// A large text's mask is the same at every thread count: the threads share
+// the bands the raster's size makes. (A cut that followed the threads gave
+// a few edge pixels of 200 pt letters a step more or less coverage.)
+TEST(ArtMask, LargeTextIsTheSameAtEveryThreadCount)
+{
+    const TString text = u"LETTRIVEX Lettrivex LETTRIVEX!";
+    Engine e;
+    e.surface.Canvas().Font().SetHeight(-267);
+    TArtMask& mask = e.font.Mask();
+    const auto rows = [&] {
+        std::vector<std::uint8_t> bytes;
+        for (int r = 0; r < mask.Height(); ++r)
+            bytes.insert(bytes.end(), mask.ScanLine(r), mask.ScanLine(r) + mask.Width());
+        return bytes;
+    };
+    std::vector<std::uint8_t> oneThread;
+    for (const int threads : {1, 2, 3, 5, 7, 11, 15, 16}) {
+        SetParallelThreads(threads);
+        mask.Render(u"-"); // so that the text is rasterised anew, not reused
+        mask.Render(text);
+        if (threads == 1)
+            oneThread = rows();
+        else
+            EXPECT_EQ(rows(), oneThread) << threads << " threads";
+    }
+    // Nor does it depend on what was painted before, on band rasters grown
+    // for a larger text.
+    SetParallelThreads(1);
+    e.surface.Canvas().Font().SetHeight(-400);
+    mask.Render(text + text);
+    e.surface.Canvas().Font().SetHeight(-267);
+    mask.Render(text);
+    EXPECT_EQ(rows(), oneThread) << "after a larger text";
+    SetParallelThreads(0);
 }
 
 // The kept ink is that of the mask as it stands: rendered (new and kept
@@ -444,3 +473,4 @@ TEST(ArtMask, KeptInkFollowsEveryChange)
     EXPECT_EQ(rows(copy), rendered) << "copied over a wider copy";
     EXPECT_TRUE(same(static_cast<const TArtMask&>(copy).Ink(), fresh(copy))) << "copied over a wider copy";
 }
+
