@@ -102,11 +102,11 @@ public:
     void FreeBitmap();
 
     // A text raster of at most this many bytes is painted whole; a larger
-    // one in bands of at most half as many. Bands of 4 MB cost a large text
-    // no time against bands twice that size (each band paints only the
-    // letters that reach it) and keep 3 to 12 MB less. Settable for tests,
-    // to make small texts cross band borders.
-    static constexpr std::int64_t DefaultWholeRasterBytes = std::int64_t(8) << 20;
+    // one in bands of at most half as many. Bands change a few edge pixels
+    // of large glyphs against a whole raster (RasterBandRows), so only a
+    // raster too large to hold is cut. Settable for tests, to make small
+    // texts cross band borders.
+    static constexpr std::int64_t DefaultWholeRasterBytes = std::int64_t(16) << 20;
     void SetWholeRasterBytes(std::int64_t bytes) { FWholeRasterBytes = std::max<std::int64_t>(bytes, 1); }
 
 private:
@@ -185,7 +185,8 @@ constexpr std::int32_t RoundUpTo4(std::int32_t n) { return (n + 3) / 4 * 4; }
 // never depends on the number of threads (they share the bands there are):
 // the toolkit's rasteriser gives a few edge pixels of a large glyph a step
 // more or less coverage depending on where the raster it paints begins, so
-// only the same bands give the same pixels.
+// only the same bands give the same pixels, and no bands give those of a
+// whole raster.
 int RasterBandRows(TSize extent, int scale, std::int64_t wholeBytes);
 
 // Reduces rows 3r..3r+2 of a grey raster to one coverage row of `width` bytes:
