@@ -156,13 +156,11 @@ void TArtMask::Assign(const TPersistent* source)
                              FBits.size() == mask->FBits.size() && FInk.size() == std::size_t(FHeight) &&
                              mask->FInk.size() == std::size_t(FHeight);
         if (inkOnly) {
-            for (int r = 0; r < FHeight; ++r) {
-                if (const InkSpan span = FInk[std::size_t(r)]; !span.Empty())
-                    std::memset(RowPointer(r) + span.First, 0, std::size_t(span.Last - span.First + 1));
+            ClearKnownInk();
+            for (int r = 0; r < FHeight; ++r)
                 if (const InkSpan span = mask->FInk[std::size_t(r)]; !span.Empty())
                     std::memcpy(RowPointer(r) + span.First, mask->RowPointer(r) + span.First,
                                 std::size_t(span.Last - span.First + 1));
-            }
         } else {
             FBits = mask->FBits;
         }
@@ -220,6 +218,13 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
     KeepRaster(std::move(key));
 }
 
+void TArtMask::ClearKnownInk()
+{
+    for (int r = 0; r < FHeight; ++r)
+        if (const InkSpan span = FInk[std::size_t(r)]; !span.Empty())
+            std::memset(RowPointer(r) + span.First, 0, std::size_t(span.Last - span.First + 1));
+}
+
 void TArtMask::KeepRaster(TRasterKey key)
 {
     if (!FLastRaster)
@@ -251,9 +256,7 @@ void TArtMask::RestoreRaster(const TSize& extent)
     const bool sameShape = FBits.size() == kept.BufferSize && FHeight == extent.cy && FWidth == extent.cx &&
                            FInkKnown.load(std::memory_order_relaxed) && FInk.size() == std::size_t(FHeight);
     if (sameShape) {
-        for (int r = 0; r < FHeight; ++r)
-            if (const InkSpan span = FInk[std::size_t(r)]; !span.Empty())
-                std::memset(RowPointer(r) + span.First, 0, std::size_t(span.Last - span.First + 1));
+        ClearKnownInk();
     } else {
         FBits.assign(kept.BufferSize, 0);
     }

@@ -131,6 +131,9 @@ private:
         std::size_t BufferSize = 0;
     };
     void KeepRaster(TRasterKey key);
+    // Zeroes the pixels within the kept ink, which must be known and of
+    // this mask's height: what is left is all zero.
+    void ClearKnownInk();
     void RestoreRaster(const TSize& extent);
     void Rasterise(const TString& text, const TLogFont& font, const TSize& extent, const TPoint& origin);
     // The band raster of a pool thread, at least width x height.
