@@ -11,7 +11,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-image-formats-plugins libgl-dev
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev
-  libcpp-httplib-dev
+  libmicrohttpd-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   # URW Bookman: a family without a regular weight, for the font dialog's tests

@@ -1,19 +1,17 @@
-// The HTTP side of the render service, on cpp-httplib.
+// The render service's routes, on the HTTP server of HttpServer.h.
 #include "tools/RenderService.h"
 
 #include "app/Styles.h"
+#include "tools/EntityTag.h"
+#include "tools/HttpServer.h"
+#include "tools/ListenSocket.h"
 #include "tools/PictureFolder.h"
 #include "tools/RenderOptions.h"
 #include "tools/ServiceOptions.h"
 #include "tools/ServiceRequest.h"
 #include "tools/WorkerPool.h"
 
-#include <httplib.h>
-
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -21,7 +19,6 @@
 #include <cstdio>
 #include <memory>
 #include <pthread.h>
-#include <thread>
 
 namespace {
 
@@ -31,72 +28,54 @@ void PrintLine(std::FILE* stream, const QString& message)
     std::fflush(stream);
 }
 
-void AnswerError(httplib::Response& response, int status, const QString& message)
-{
-    response.status = status;
-    const QJsonObject error{{QStringLiteral("error"), message.simplified()}};
-    response.set_content(QJsonDocument(error).toJson(QJsonDocument::Compact).toStdString() + "\n",
-                         "application/json");
-}
-
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
 // The parameters of the address only: a body sent as a form is a project
 // text like any other, never more parameters.
-std::vector<std::pair<QString, QString>> QueryOf(const httplib::Request& request)
+std::vector<std::pair<QString, QString>> QueryOf(const QByteArray& sent)
 {
-    const QString target = FromUtf8(request.target);
-    const qsizetype mark = target.indexOf(u'?');
-    std::vector<std::pair<QString, QString>> query;
-    if (mark < 0)
-        return query;
-    QString text = target.mid(mark + 1);
+    QString text = QString::fromUtf8(sent);
     text.replace(u'+', QStringLiteral("%20")); // a form's space
+    std::vector<std::pair<QString, QString>> query;
     for (const auto& [name, value] : QUrlQuery(text).queryItems(QUrl::FullyDecoded))
         query.emplace_back(name, value);
     return query;
 }
 
-// The bytes decide the tag: equal images, equal tags, whatever produced them.
-std::string EntityTag(const QByteArray& image)
-{
-    return '"' + QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex().left(32).toStdString() + '"';
-}
-
-void ServeRender(TWorkerPool& pool, const TServiceLimits& limits, const TPictureFolder& pictures,
-                 const httplib::Request& request, httplib::Response& response)
+THttpAnswer ServeRender(TWorkerPool& pool, const TServiceLimits& limits, const TPictureFolder& pictures,
+                        const THttpRequest& request)
 {
     TServiceJob job;
     try {
-        job = BuildServiceJob(QueryOf(request), QByteArray::fromStdString(request.body), limits, pictures);
+        job = BuildServiceJob(QueryOf(request.Query), request.Body, limits, pictures);
     } catch (const TServiceRefusal& refusal) {
-        AnswerError(response, refusal.Status, refusal.Message);
-        return;
+        return ErrorAnswer(refusal.Status, refusal.Message);
     }
-    const TWorkerReply reply = pool.Render(job.Request);
-    if (reply.Status != 200) {
-        AnswerError(response, reply.Status, QString::fromUtf8(reply.Body));
-        return;
-    }
-    const std::string tag = EntityTag(reply.Body);
-    response.set_header("ETag", tag);
-    if (request.get_header_value("If-None-Match") == tag) {
-        response.status = 304;
-        return;
-    }
-    response.set_content(reply.Body.toStdString(), job.ContentType);
+    TWorkerReply reply = pool.Render(job.Request);
+    if (reply.Status != 200)
+        return ErrorAnswer(reply.Status, QString::fromUtf8(reply.Body));
+    const QByteArray tag = EntityTagOf(reply.Body);
+    if (NoneMatchNames(request.HeaderValues("If-None-Match"), tag))
+        return {304, {}, {}, {{"ETag", tag}}};
+    return {200, job.ContentType, std::move(reply.Body), {{"ETag", tag}}};
 }
 
-QString LibraryRefusal(int status)
+THttpAnswer Route(TWorkerPool& pool, const TServiceLimits& limits, const TPictureFolder& pictures,
+                  const THttpRequest& request)
 {
-    switch (status) {
-    case 404: return QStringLiteral("no such path: use POST /render, GET /healthz or GET /styles");
-    case 405: return QStringLiteral("method not allowed: use POST /render or GET /healthz");
-    case 413: return QStringLiteral("the request is over the service's size limit");
-    case 414: return QStringLiteral("the address is too long: send the project in the body");
-    case 400: return QStringLiteral("the request cannot be read: send HTTP/1.1 with a Content-Length (0 for no project)");
-    default: return QStringLiteral("the request cannot be used (HTTP %1)").arg(status);
+    const bool reading = request.Method == "GET" || request.Method == "HEAD";
+    if (request.Path == "/render") {
+        if (request.Method != "POST")
+            return ErrorAnswer(405, QStringLiteral("method not allowed: use POST /render"));
+        return ServeRender(pool, limits, pictures, request);
     }
+    if (request.Path == "/healthz" || request.Path == "/styles") {
+        if (!reading)
+            return ErrorAnswer(405, QStringLiteral("method not allowed: use GET %1").arg(QString::fromUtf8(request.Path)));
+        if (request.Path == "/healthz")
+            return {200, "text/plain", "ok\n", {}};
+        // The names the style parameter takes, one a line (built-in, then the service user's own).
+        return {200, "text/plain; charset=utf-8", (StyleNames().join(u'\n') + u'\n').toUtf8(), {}};
+    }
+    return ErrorAnswer(404, QStringLiteral("no such path: use POST /render, GET /healthz or GET /styles"));
 }
 
 // SIGTERM and SIGINT are taken by one thread, which stops the server.
@@ -151,52 +130,33 @@ int RunRenderService(const QStringList& arguments)
         return 1;
     }
 
-    httplib::Server server;
-    // A thread for every request that may be rendering or waiting, and a few
-    // more so that health checks and refusals are answered meanwhile.
-    const size_t threads = size_t(options.Workers) + size_t(options.Limits.QueueLength) + 4;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server.set_payload_max_length(size_t(options.Limits.MaxBodyBytes));
-    server.set_read_timeout(10, 0);
-    server.set_write_timeout(10, 0);
+    TListenSocket listening;
+    try {
+        listening = ListenOn(options.Address, options.Port);
+    } catch (const std::exception& error) {
+        PrintLine(stderr, QString::fromUtf8(error.what()));
+        return 1;
+    }
     const TServiceLimits limits = options.Limits;
     const TPictureFolder pictures(options.PictureFolder);
-    server.Post("/render", [&](const httplib::Request& request, httplib::Response& response) {
-        ServeRender(*pool, limits, pictures, request, response);
-    });
-    server.Get("/healthz", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("ok\n", "text/plain");
-    });
-    // The names the style parameter takes, one a line (built-in, then the service user's own).
-    server.Get("/styles", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content((StyleNames().join(u'\n') + u'\n').toStdString(), "text/plain; charset=utf-8");
-    });
-    // Refusals made by the library itself (413 for a long body, 404, ...) get
-    // the same JSON line as ours.
-    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.body.empty())
-            AnswerError(response, response.status, LibraryRefusal(response.status));
-    });
-
-    const std::string host = options.Address.toStdString();
-    const int port = options.Port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, options.Port) ? options.Port : -1);
-    if (port < 0) {
-        PrintLine(stderr, QStringLiteral("cannot listen on %1:%2").arg(options.Address).arg(options.Port));
+    std::unique_ptr<THttpServer> server;
+    try {
+        server = std::make_unique<THttpServer>(listening, limits, [&](const THttpRequest& request) {
+            return Route(*pool, limits, pictures, request);
+        });
+    } catch (const std::exception& error) {
+        PrintLine(stderr, QString::fromUtf8(error.what()));
         return 1;
     }
     PrintLine(stdout, QStringLiteral("serving on http://%1:%2 with %3 workers")
                           .arg(options.Address.contains(u':') ? u'[' + options.Address + u']' : options.Address)
-                          .arg(port)
+                          .arg(listening.Port)
                           .arg(options.Workers));
 
-    std::thread stopper([&server, stopSignals] {
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-        server.stop();
-    });
-    const bool served = server.listen_after_bind();
-    if (!served) // stopped by something other than a signal: wake the stopper
-        pthread_kill(stopper.native_handle(), SIGTERM);
-    stopper.join();
-    return served ? 0 : 1;
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    // The requests under way may still be waiting for a worker and rendering.
+    server->Stop(std::chrono::milliseconds(limits.RenderTimeoutMs) * 2 +
+                 std::chrono::milliseconds(limits.RequestTimeoutMs));
+    return 0;
 }

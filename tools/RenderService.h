@@ -7,8 +7,10 @@
 //   GET /healthz   "ok" once every worker can render.
 //
 // Errors answer one line of JSON, {"error": "..."}: 400 for a request it
-// cannot use, 413 over a limit, 503 when busy or past the time limit, 500
-// when a worker failed. The service keeps serving after every one of them.
+// cannot use, 413 over a limit, 431 for a head too large, 503 when busy or
+// past the time limit, 500 when a worker failed. The service keeps serving
+// after every one of them. What one client may hold of the service is
+// limited too (HttpServer.h).
 // SIGTERM and SIGINT stop it after the requests under way.
 #pragma once
 

@@ -39,6 +39,16 @@ void ParseListenAddress(const QString& text, TServiceOptions& options)
     options.Port = static_cast<int>(ParseWhole(QStringLiteral("--serve"), match.captured(2), 0, 65535));
 }
 
+// Seconds from 0.001 to 3600, in milliseconds.
+int ParseSeconds(const QString& option, const QString& value)
+{
+    bool ok = false;
+    const double seconds = value.toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > 3600)
+        throw TUsageError(Utf8(option) + " must be seconds from 0.001 to 3600");
+    return std::max(1, static_cast<int>(seconds * 1000));
+}
+
 } // namespace
 
 bool AsksForService(const QStringList& arguments)
@@ -64,7 +74,14 @@ QString ServiceUsage()
         "  --max-side PIXELS      largest width or height of an image (default 16384)\n"
         "  --max-megapixels N     largest image area in millions of pixels (default 40)\n"
         "  --render-timeout SECS  longest one render may take, then 503 (default 10)\n"
-        "  --queue N              requests that may wait for a worker, then 503 (default 32)\n");
+        "  --queue N              requests that may wait for a worker, then 503 (default 32)\n"
+        "  --request-timeout SECS longest a client may take to send one request, head and body,\n"
+        "                         or stay silent, then its connection is closed (default 10)\n"
+        "  --max-connections N    connections open at once; more are closed at once (default 512)\n"
+        "  --max-connections-per-address N\n"
+        "                         connections open at once from one client address (default 32)\n"
+        "  --max-unsent BYTES     image bytes held for answers not yet sent to slow clients; past\n"
+        "                         it a render answers 503 (default 268435456)\n");
 }
 
 TServiceOptions ParseServiceArguments(const QStringList& arguments)
@@ -98,14 +115,18 @@ TServiceOptions ParseServiceArguments(const QStringList& arguments)
             options.Limits.MaxSide = static_cast<int>(ParseWhole(option, value(), 1, kMaxRenderSide));
         else if (option == QLatin1String("--max-megapixels"))
             options.Limits.MaxPixels = ParseWhole(option, value(), 1, 268) * 1'000'000;
-        else if (option == QLatin1String("--render-timeout")) {
-            bool ok = false;
-            const double seconds = value().toDouble(&ok);
-            if (!ok || !(seconds > 0) || seconds > 3600)
-                throw TUsageError("--render-timeout must be seconds from 0.001 to 3600");
-            options.Limits.RenderTimeoutMs = std::max(1, static_cast<int>(seconds * 1000));
-        } else if (option == QLatin1String("--queue"))
+        else if (option == QLatin1String("--render-timeout"))
+            options.Limits.RenderTimeoutMs = ParseSeconds(option, value());
+        else if (option == QLatin1String("--queue"))
             options.Limits.QueueLength = static_cast<int>(ParseWhole(option, value(), 0, 4096));
+        else if (option == QLatin1String("--request-timeout"))
+            options.Limits.RequestTimeoutMs = ParseSeconds(option, value());
+        else if (option == QLatin1String("--max-connections"))
+            options.Limits.MaxConnections = static_cast<int>(ParseWhole(option, value(), 1, 65536));
+        else if (option == QLatin1String("--max-connections-per-address"))
+            options.Limits.MaxConnectionsPerAddress = static_cast<int>(ParseWhole(option, value(), 1, 65536));
+        else if (option == QLatin1String("--max-unsent"))
+            options.Limits.MaxUnsentBytes = ParseWhole(option, value(), 0, qint64(1) << 40);
         else
             throw TUsageError("unknown option " + Utf8(option) + " with --serve (see --help)");
     }

@@ -13,6 +13,11 @@ struct TServiceLimits {
     qint64 MaxPixels = 40'000'000;         // --max-megapixels 40
     int RenderTimeoutMs = 10'000;          // --render-timeout 10 (seconds)
     int QueueLength = 32;                  // --queue: requests waiting for a worker
+    // What one client may hold of the HTTP side:
+    int RequestTimeoutMs = 10'000;         // --request-timeout 10 (seconds): to send a request's head and body
+    int MaxConnections = 512;              // --max-connections: open at once, from every client
+    int MaxConnectionsPerAddress = 32;     // --max-connections-per-address: from one client address
+    qint64 MaxUnsentBytes = 256 << 20;     // --max-unsent: answers rendered but not yet sent
 };
 
 struct TServiceOptions {
