@@ -133,8 +133,7 @@ TEST(ServiceHttp, HeadsOverTheLimitAreRefusedWith431)
 
 TEST(ServiceHttp, SlowClientsNeitherStopHealthChecksNorOtherClientsAndAreCutAtTheirDeadline)
 {
-    TRunningService service({"--workers", "1", "--queue", "2", "--request-timeout", "3",
-                             "--max-connections-per-address", "8"});
+    TRunningService service({"--workers", "1", "--queue", "2", "--request-timeout", "3"});
     ASSERT_GT(service.Port(), 0);
 
     // 300 connections from 50 addresses, each sending a header line twice a
@@ -170,19 +169,36 @@ TEST(ServiceHttp, SlowClientsNeitherStopHealthChecksNorOtherClientsAndAreCutAtTh
     EXPECT_EQ(render->Status, 200);
     EXPECT_EQ(ImageSize(*render), QSize(60, 20));
 
-    // One address holds at most 8 connections: the ones past them are closed
-    // unanswered, the others answered as usual.
-    std::vector<std::unique_ptr<TRawConnection>> crowd;
-    int answered = 0;
-    for (int i = 0; i < 12; ++i) {
-        crowd.push_back(std::make_unique<TRawConnection>(service.Port(), "127.0.0.99"));
-        if (crowd.back()->Send(kHealthCheck) && crowd.back()->ReadAnswer(10000))
-            ++answered;
-    }
-    EXPECT_EQ(answered, 8);
-
     trickle.join();
     EXPECT_TRUE(allClosed) << "slow connections still open after a minute";
+}
+
+TEST(ServiceHttp, ConnectionsPastTheLimitsAreClosedUnanswered)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        bool oneAddress; // else one address for each connection
+        int answered;    // of 12 connections kept open
+    };
+    const Case cases[] = {
+        {"from one address", {"--max-connections-per-address", "8"}, true, 8},
+        {"in all", {"--max-connections", "5"}, false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRunningService service(QStringList{"--workers", "1"} + c.arguments);
+        ASSERT_GT(service.Port(), 0);
+        std::vector<std::unique_ptr<TRawConnection>> open;
+        int answered = 0;
+        for (int i = 0; i < 12; ++i) {
+            const QByteArray from = "127.0.1." + QByteArray::number(c.oneAddress ? 1 : 1 + i);
+            open.push_back(std::make_unique<TRawConnection>(service.Port(), from.constData()));
+            if (open.back()->Send(kHealthCheck) && open.back()->ReadAnswer(10000))
+                ++answered;
+        }
+        EXPECT_EQ(answered, c.answered);
+    }
 }
 
 TEST(ServiceHttp, AnswersNotYetSentAreHeldToTheirBudget)
