@@ -264,6 +264,8 @@ bool THttpServer::Receive(TConnection& connection, MHD_Connection* http, const c
         answer = FHandler(request);
     } catch (const std::exception& error) {
         answer = ErrorAnswer(500, QString::fromUtf8(error.what()));
+    } catch (...) { // nothing may reach the library's C code
+        answer = ErrorAnswer(500, QStringLiteral("the request failed inside the service"));
     }
     return Answer(http, std::move(answer), true);
 }
