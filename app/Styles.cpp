@@ -39,6 +39,17 @@ const TString kBackgroundSection = u"background";
 // Longer names make unwieldy file names and gallery captions.
 constexpr int kMaxStyleNameLength = 60;
 
+// Characters that would make a name show other than it reads, in the
+// gallery or a terminal: C0 and C1 controls and DEL, line and paragraph
+// separators, and the controls that embed, override or isolate a run of
+// text direction.
+bool IsControlInName(QChar c)
+{
+    const char16_t u = c.unicode();
+    return c.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029 || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+}
+
 [[noreturn]] void StyleError(const QString& message)
 {
     throw EPlatformError(message.toStdString());
@@ -227,9 +238,13 @@ QString StyleNameProblem(const QString& name, const QString& except)
         return QStringLiteral("A style's name cannot start or end with a blank.");
     if (name.size() > kMaxStyleNameLength)
         return QStringLiteral("A style's name has at most %1 characters.").arg(kMaxStyleNameLength);
-    if (name.startsWith(u'.') || name.contains(u'/') || name.contains(u'\\') ||
-        std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
-        return QStringLiteral("A style's name cannot start with \".\" or hold \"/\", \"\\\" or control characters.");
+    if (name.startsWith(u'.') || name.contains(u'/') || name.contains(u'\\'))
+        return QStringLiteral("A style's name cannot start with \".\" or hold \"/\" or \"\\\".");
+    const auto control = std::find_if(name.begin(), name.end(), IsControlInName);
+    if (control != name.end())
+        return QStringLiteral("A style's name cannot hold control characters such as line breaks or text direction "
+                              "controls (it holds U+%1).")
+            .arg(QString::number(control->unicode(), 16).toUpper().rightJustified(4, u'0'));
     const std::optional<TStyle> existing = FindStyle(name);
     if (existing && existing->Name.compare(except, Qt::CaseInsensitive) != 0)
         return existing->BuiltIn ? QStringLiteral("\"%1\" is the name of a built-in style.").arg(existing->Name)

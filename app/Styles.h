@@ -51,8 +51,9 @@ TProjectLoad ApplyStyle(TMainForm& form, const TStyle& style);
 std::optional<TImageSettings> StyleImageSettings(const TStyle& style, int maxScale);
 
 // Why `name` cannot name a new user style (empty when it can): empty, too
-// long, a character a file name cannot hold, or the name of a style already
-// there. `except` is the style being renamed, which may keep its own name in
+// long, a character a file name cannot hold, a control character (C0, C1,
+// DEL, line and paragraph separators, text direction controls), or the name
+// of a style already there. `except` is the style being renamed, which may keep its own name in
 // another case.
 QString StyleNameProblem(const QString& name, const QString& except = QString());
 

@@ -235,12 +235,24 @@ TEST_F(StylesTest, NamesThatCannotBeUsedAreRefusedWithAReason)
         {"a/b", "cannot start"},
         {".hidden", "cannot start"},
         {"0123456789012345678901234567890123456789012345678901234567890", "at most"},
+        {"tab\there", "U+0009"},
+        {"bell\x07", "U+0007"},
+        {"del\x7f", "U+007F"},
+        {"next\u0085line", "U+0085"},
+        {"line\u2028break", "U+2028"},
+        {"para\u2029graph", "U+2029"},
+        {"gpj.\u202Eevil", "U+202E"},
+        {"embedded\u202A", "U+202A"},
+        {"isolate\u2066d\u2069", "U+2066"},
+        {"pop\u2069", "U+2069"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_THAT(StyleNameProblem(QString::fromUtf8(c.name)).toStdString(), HasSubstr(c.reason));
         EXPECT_THROW(SaveUserStyle(form, QString::fromUtf8(c.name)), EPlatformError);
     }
+    // Joiners belong to the words of some scripts and stay allowed.
+    EXPECT_EQ(StyleNameProblem(QString::fromUtf8("Mehr\u200Cdad \u0915\u094D\u200D\u0937")), QString());
     // A style may keep its own name in another case when renamed.
     EXPECT_EQ(StyleNameProblem(QStringLiteral("TAKEN"), QStringLiteral("Taken")), QString());
     // Built-in styles stay as they are.
