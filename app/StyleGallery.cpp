@@ -1,5 +1,6 @@
 #include "app/StyleGallery.h"
 
+#include "app/FormDialogs.h"
 #include "app/MainForms.h"
 #include "app/StyleThumbnails.h"
 
@@ -91,6 +92,11 @@ TStyleGallery::~TStyleGallery() = default;
 
 void TStyleGallery::Refresh()
 {
+    const QString folderProblem = UserStylesFolderProblem();
+    if (!folderProblem.isEmpty() && !FFolderProblemShown) {
+        FFolderProblemShown = true; // once: the gallery lists the built-in styles meanwhile
+        FForm.Dialogs().ShowError(QStringLiteral("Your own styles are not used: %1.").arg(folderProblem));
+    }
     FStyles = AllStyles();
     FText = FForm.TextEdit->text();
     StyleList->clear();

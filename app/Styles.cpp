@@ -11,6 +11,7 @@
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
 #include "app/ProjectFile.h"
+#include "app/UserFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
@@ -84,6 +85,20 @@ QString StyleWhat(const TStyle& style)
     return QStringLiteral("style \"%1\" (%2)").arg(style.Name, style.File);
 }
 
+// A built-in style from the resources; a user's from its private folder,
+// never through a link.
+QByteArray StyleText(const TStyle& style)
+{
+    if (style.BuiltIn)
+        return ReadWhole(style.File, StyleWhat(style));
+    return ReadPrivateFile(style.File, qint64(TIniFile::MaxFileSize), StyleWhat(style)).value_or(QByteArray());
+}
+
+QString UserPicturesFolder()
+{
+    return QDir(UserStylesFolder()).filePath(kPicturesFolder);
+}
+
 // A style copied to a real file that the project reader can open, with its
 // relative picture paths made absolute beside the style's own file.
 class TStyleCopy {
@@ -95,7 +110,7 @@ public:
                            .arg(StyleWhat(style), FFolder.errorString()));
         FPath = FFolder.filePath(QStringLiteral("style.art"));
         QFile copy(FPath);
-        if (!copy.open(QIODevice::WriteOnly) || copy.write(ReadWhole(style.File, StyleWhat(style))) < 0)
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(StyleText(style)) < 0)
             StyleError(QStringLiteral("Cannot apply %1: %2").arg(StyleWhat(style), copy.errorString()));
         copy.close();
         FIni = std::make_unique<TIniFile>(FromQString(FPath));
@@ -136,7 +151,9 @@ QString CopyPicture(const QString& source, const QString& picturesFolder)
     const QString suffix = QFileInfo(source).suffix().toLower();
     const QString target =
         QDir(picturesFolder).filePath(suffix.isEmpty() ? hash : hash + QLatin1Char('.') + suffix);
-    if (!QFileInfo::exists(target))
+    // A copy already there has this content; anything else under its name
+    // (a link, a FIFO) is refused by the save.
+    if (!QFileInfo::exists(target) || !PlainFileProblem(target).isEmpty())
         SaveFileAtomically(target, content);
     return target;
 }
@@ -161,6 +178,8 @@ QSet<QString> PicturesUsedByUserStyles()
 {
     QSet<QString> used;
     for (const TStyle& style : StylesIn(UserStylesFolder(), false)) {
+        if (!PlainFileProblem(style.File).isEmpty())
+            continue; // not a style: read nothing through it
         const TIniFile ini(FromQString(style.File));
         used.insert(QFileInfo(ToQString(ini.ReadString(kTextureSection, u"Image", u""))).fileName());
         used.insert(QFileInfo(ToQString(ini.ReadString(kBackgroundSection, u"Picture", u""))).fileName());
@@ -182,6 +201,8 @@ TStyle RequireUserStyle(const TStyle& style)
 std::vector<TStyle> AllStyles()
 {
     std::vector<TStyle> styles = StylesIn(kBuiltInFolder, true);
+    if (!UserStylesFolderProblem().isEmpty())
+        return styles;
     const std::vector<TStyle> user = StylesIn(UserStylesFolder(), false);
     styles.insert(styles.end(), user.begin(), user.end());
     return styles;
@@ -206,6 +227,12 @@ std::optional<TStyle> FindStyle(const QString& name)
 QString UserStylesFolder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("styles"));
+}
+
+QString UserStylesFolderProblem()
+{
+    const QString problem = PrivateFolderProblem(UserStylesFolder());
+    return problem.isEmpty() ? PrivateFolderProblem(UserPicturesFolder()) : problem;
 }
 
 TProjectLoad ApplyStyle(TMainForm& form, const TStyle& style)
@@ -258,8 +285,13 @@ TStyle SaveUserStyle(TMainForm& form, const QString& name)
     if (!problem.isEmpty())
         StyleError(QStringLiteral("Cannot save the style: %1").arg(problem));
     const QDir folder(UserStylesFolder());
-    if (!folder.mkpath(kPicturesFolder))
-        StyleError(QStringLiteral("Cannot save the style: cannot create the folder %1").arg(folder.path()));
+    for (const QString& made : {folder.path(), UserPicturesFolder()}) {
+        const QString folderProblem = MakePrivateFolder(made);
+        if (!folderProblem.isEmpty())
+            StyleError(QStringLiteral("Cannot save the style: %1").arg(folderProblem));
+    }
+    // Neither the style nor a picture is written through a link put there.
+    const TRefuseLinkTargets noLinks;
 
     // The window writes its design as a project; the style keeps all of it
     // but the text, with its pictures copied beside it.
@@ -270,7 +302,7 @@ TStyle SaveUserStyle(TMainForm& form, const QString& name)
     form.SaveProject(projectPath);
     {
         TIniFile project(FromQString(projectPath));
-        const QString pictures = folder.filePath(kPicturesFolder);
+        const QString pictures = UserPicturesFolder();
         for (const auto& [section, key] : {std::pair{kTextureSection, TString(u"Image")},
                                            std::pair{kBackgroundSection, TString(u"Picture")}}) {
             const QString path = ToQString(project.ReadString(section, key, u""));
@@ -305,7 +337,7 @@ void DeleteUserStyle(const TStyle& style)
         StyleError(QStringLiteral("Cannot delete the style \"%1\" (%2): %3").arg(style.Name, style.File, file.errorString()));
     // Copies that no remaining style uses go with it.
     const QSet<QString> used = PicturesUsedByUserStyles();
-    const QDir pictures(QDir(UserStylesFolder()).filePath(kPicturesFolder));
+    const QDir pictures(UserPicturesFolder());
     for (const QString& picture : pictures.entryList(QDir::Files))
         if (!used.contains(picture))
             QFile::remove(pictures.filePath(picture));

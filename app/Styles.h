@@ -6,7 +6,10 @@
 // pictures in ":/styles/pictures", drawn by tools/StylePictures.cpp). The
 // user's own live in QStandardPaths::AppDataLocation/styles as NAME.art; the
 // pictures a saved style uses are copied into its "pictures" folder there,
-// so the style keeps working when the original picture moves or goes.
+// so the style keeps working when the original picture moves or goes. Both
+// folders are private (UserFiles.h): made 0700, and not used while another
+// user owns them or may write in them; no style or picture is written, and
+// no style read, through a link.
 // A built-in style's pictures are read from the resources where they are
 // (":/styles/pictures/NAME.png", which a design saved afterwards names):
 // applying one writes nothing, so styles work without a writable data folder.
@@ -40,6 +43,10 @@ std::optional<TStyle> FindStyle(const QString& name);
 
 // Where the user's styles are kept (created when a style is saved).
 QString UserStylesFolder();
+// Why the user's styles are not used (empty when they are): their folder or
+// its pictures folder is not private (PrivateFolderProblem in UserFiles.h).
+// Meanwhile only the built-in styles are listed and saving a style fails.
+QString UserStylesFolderProblem();
 
 // The one entry point that applies a style to the window: every setting the
 // style holds, the window's text kept, the image size kept unless the style

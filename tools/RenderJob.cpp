@@ -155,9 +155,12 @@ std::optional<TStyle> RequestedStyle(const TRenderOptions& options)
     if (options.Style.isEmpty())
         return std::nullopt;
     std::optional<TStyle> style = FindStyle(options.Style);
-    if (!style)
+    if (!style) {
+        const QString folderProblem = UserStylesFolderProblem();
         throw TUsageError("--style: there is no style named \"" + Utf8(options.Style) +
-                          "\"; the styles are: " + Utf8(StyleNames().join(QStringLiteral(", "))));
+                          "\"; the styles are: " + Utf8(StyleNames().join(QStringLiteral(", "))) +
+                          (folderProblem.isEmpty() ? "" : "; your own styles are not used: " + Utf8(folderProblem)));
+    }
     return style;
 }
 

@@ -102,6 +102,8 @@ int main(int argc, char** argv)
         return kSuccess;
     }
     if (options.ListStyles) {
+        if (const QString problem = UserStylesFolderProblem(); !problem.isEmpty())
+            PrintError(QStringLiteral("your own styles are not used: %1").arg(problem));
         for (const QString& name : StyleNames())
             std::printf("%s\n", name.toLocal8Bit().constData());
         return kSuccess;
