@@ -60,6 +60,30 @@ TEST_F(RenderStylesCliTest, ListsBuiltInThenUserStyles)
     EXPECT_EQ(ReadProjectFile(Path("out.art")).size, 70);
 }
 
+// A styles folder others may write in is not used, and the program says so
+// where it would have used it.
+TEST_F(RenderStylesCliTest, AStylesFolderOthersMayWriteInIsNotUsedAndSaysSo)
+{
+    const QString folder = FDir.filePath(QStringLiteral("data/Lettrivex/styles"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile own(folder + QStringLiteral("/zz mine.art"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("[font]\nSize=70\n");
+    own.close();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+
+    const std::string says = "your own styles are not used: other users may write in the folder " + folder.toStdString();
+    const RunResult list = Run({QStringLiteral("--list-styles")});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_THAT(list.out.toStdString(), ::testing::Not(HasSubstr("zz mine")));
+    EXPECT_THAT(list.err.toStdString(), HasSubstr(says));
+
+    const RunResult render = Run({Path("mine.png"), QStringLiteral("--style"), QStringLiteral("zz mine")});
+    EXPECT_EQ(render.exitCode, 2);
+    EXPECT_THAT(render.err.toStdString(), HasSubstr(says));
+    EXPECT_FALSE(QFile::exists(Path("mine.png")));
+}
+
 TEST_F(RenderStylesCliTest, StyleAppliesOverTheProjectAndKeepsItsText)
 {
     QFile project(Path("p.art"));

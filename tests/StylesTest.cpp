@@ -7,15 +7,19 @@
 #include "app/MainFormStyles.h"
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
+#include "app/StyleGallery.h"
 #include "app/StyleThumbnails.h"
 #include "app/Styles.h"
 #include "artfont/ArtLabel.h"
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
 #include "platform/QtBridge.h"
+#include "support/FakeFormDialogs.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestFiles.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -26,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using ::testing::HasSubstr;
 
@@ -61,6 +67,9 @@ protected:
         else
             qputenv("XDG_DATA_HOME", FOldData);
     }
+
+    // Points the data folder somewhere else for the rest of the test.
+    void UseDataFolder(const QString& path) { qputenv("XDG_DATA_HOME", QFile::encodeName(path)); }
 
     std::optional<TStyle> UserStyle(const QString& name)
     {
@@ -317,4 +326,119 @@ TEST_F(StylesTest, ApplyingInTheWindowIsOneUndoStep)
     EXPECT_EQ(form.SizeSpinEdit->Value(), 33);
     EXPECT_FALSE(form.ShadowCheckBox->isChecked());
     EXPECT_EQ(form.TextEdit->text(), QStringLiteral("Undo me"));
+}
+
+// The user's styles folder is private, as the recovery folder is: while
+// others may write in it or its pictures folder, or it is another user's,
+// only the built-in styles are listed (the gallery says why, once) and no
+// style is saved there; a folder made anew is the owner's alone.
+TEST_F(StylesTest, AStylesFolderOthersMayWriteInIsNotUsed)
+{
+    struct Case {
+        const char* name;
+        const char* folder; // under the styles folder
+        mode_t mode;
+        uid_t owner; // 0: the test's own
+        const char* says;
+    };
+    const Case cases[] = {
+        {"writable by all", ".", 0777, 0, "other users may write in the folder"},
+        {"writable by its group", ".", 0770, 0, "other users may write in the folder"},
+        {"another user's", ".", 0755, 4242, "belongs to another user"},
+        {"its pictures writable by all", "pictures", 0777, 0, "other users may write in the folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir data;
+        UseDataFolder(data.path());
+        const QString styles = UserStylesFolder();
+        const QString folder = QDir::cleanPath(QDir(styles).filePath(QString::fromLatin1(c.folder)));
+        ASSERT_TRUE(QDir().mkpath(QDir(styles).filePath("pictures")));
+        WriteFile(QDir(styles).filePath("mine.art"), "[font]\nSize=70\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.mode), 0);
+        if (c.owner != 0 && ::chown(QFile::encodeName(folder).constData(), c.owner, c.owner) != 0) {
+            std::fprintf(stderr, "note: no case of another user's folder, chown is not permitted here\n");
+            continue;
+        }
+        const QStringList before = Entries(styles);
+
+        EXPECT_FALSE(FindStyle(QStringLiteral("mine")));
+        const QString problem = UserStylesFolderProblem();
+        EXPECT_TRUE(problem.contains(QString::fromLatin1(c.says)) && problem.contains(folder)) << problem.toStdString();
+        TMainForm form;
+        FakeFormDialogs* dialogs = InstallDialogs<FakeFormDialogs>(form);
+        try {
+            SaveUserStyle(form, QStringLiteral("New"));
+            ADD_FAILURE() << "the style was saved";
+        } catch (const EPlatformError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.says));
+        }
+        EXPECT_EQ(Entries(styles), before);
+
+        TStyleGallery gallery(form, [](const TStyle&) {});
+        gallery.Refresh();
+        ASSERT_EQ(dialogs->errors.size(), 1);
+        EXPECT_EQ(dialogs->errors[0].toStdString(), QStringLiteral("Your own styles are not used: %1.").arg(problem).toStdString());
+    }
+
+    QTemporaryDir data;
+    UseDataFolder(data.path());
+    TMainForm form;
+    SaveUserStyle(form, QStringLiteral("Mine"));
+    for (const QString& folder : {UserStylesFolder(), QDir(UserStylesFolder()).filePath("pictures")}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << folder.toStdString();
+    }
+}
+
+// Links left in the styles folder (from a time when others could write in
+// it) are never written through and no style is read through one.
+TEST_F(StylesTest, NoLinkInTheStylesFolderIsFollowed)
+{
+    QTemporaryDir own;
+    const QString elsewhere = own.filePath(QStringLiteral("elsewhere.art"));
+    WriteFile(elsewhere, "[font]\nSize=70\n");
+    const QDir styles(UserStylesFolder());
+    ASSERT_TRUE(QDir().mkpath(styles.filePath("pictures")));
+
+    // Where the copy of wood's texture would go, a dangling link.
+    const QString wood = QStringLiteral(":/styles/pictures/wood.png");
+    const QString copyName =
+        QString::fromLatin1(QCryptographicHash::hash(ReadAll(wood), QCryptographicHash::Sha256).toHex().left(16)) +
+        QStringLiteral(".png");
+    ASSERT_TRUE(QFile::link(own.filePath("picture.png"), styles.filePath("pictures/" + copyName)));
+    // Under a new style's name, another.
+    ASSERT_TRUE(QFile::link(own.filePath("style.art"), styles.filePath("Dangling.art")));
+    // And a style that is a link to one elsewhere.
+    ASSERT_TRUE(QFile::link(elsewhere, styles.filePath("Linked.art")));
+
+    TMainForm woodForm;
+    ASSERT_TRUE(ApplyStyle(woodForm, *FindStyle(QStringLiteral("wood"))).Complete());
+    TMainForm plainForm;
+    const struct {
+        const char* name;
+        TMainForm* form;
+    } saves[] = {{"Wood copy", &woodForm}, {"Dangling", &plainForm}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        try {
+            SaveUserStyle(*save.form, QString::fromLatin1(save.name));
+            ADD_FAILURE() << "the style was saved";
+        } catch (const EPlatformError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("it is a symbolic link"));
+        }
+    }
+    EXPECT_EQ(Entries(own.path()), QStringList{QStringLiteral("elsewhere.art")});
+
+    const std::optional<TStyle> linked = UserStyle(QStringLiteral("Linked"));
+    ASSERT_TRUE(linked);
+    try {
+        ApplyStyle(plainForm, *linked);
+        ADD_FAILURE() << "the style was read through its link";
+    } catch (const EPlatformError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("it is a symbolic link"));
+    }
+    EXPECT_EQ(plainForm.SizeSpinEdit->Value(), 33);
+    EXPECT_EQ(ReadAll(elsewhere), "[font]\nSize=70\n");
 }
