@@ -57,8 +57,11 @@ void SetUserFilesRoot(const QString& root)
 QString PrivateFolderProblem(const QString& folder)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
-        return errno == ENOENT ? QString() : QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {}; // not there: nothing in it to trust or distrust
+        return QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    }
     if (!S_ISDIR(info.st_mode))
         return QStringLiteral("%1 is not a folder").arg(folder);
     if (info.st_uid != ::geteuid())
