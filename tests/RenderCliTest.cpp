@@ -209,6 +209,14 @@ TEST(SafeFileNameText, StaysOneVisibleNameInItsFolder)
         {".hidden", "_hidden"},
         {"../../etc/passwd", "___.._etc_passwd"},
         {"tab\there\x01", "tab_here_"},
+        // Characters that show nothing yet turn or join what follows: a
+        // right-to-left override makes "invoice\u202Egnp.exe" read as
+        // "invoiceexe.png"; line and paragraph separators break a listing.
+        {QString::fromUtf8("invoice\u202Egnp.exe"), "invoice_gnp.exe"},
+        {QString::fromUtf8("a\u202Ab\u202Bc\u202Cd\u202De\u2066f\u2067g\u2068h\u2069"), "a_b_c_d_e_f_g_h_"},
+        {QString::fromUtf8("one\u2028two\u2029"), "one_two_"},
+        {QString::fromUtf8("zero\u200Bwidth\u200D\u200E\u200F\uFEFF\u2060\u2064"), "zero_width______"},
+        {QString::fromUtf8("\xC2\x85next\xC2\x9F"), "_next_"}, // C1 controls
         {"", "_"},
         {"{n} and {text}", "{n} and {text}"},
         {QString::fromUtf8("日本語 ü"), QString::fromUtf8("日本語 ü")},
