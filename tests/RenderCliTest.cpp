@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 
@@ -380,6 +381,61 @@ TEST_F(RenderCliTest, EveryFailureIsOneLineNamingTheFileAndWritesNothing)
     }
     for (const char* fifo : {"fifo.art", "fifo.png"})
         EXPECT_EQ(QFileInfo(Path(fifo)).isFile(), false) << fifo << " was replaced by a file";
+}
+
+TEST_F(RenderCliTest, NoOutputReplacesAFileTheRunReads)
+{
+    // A project whose texture and background lie beside it, a batch file
+    // that could be an image, and a folder link that leads back here.
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    for (const char* picture : {"logo.png", "back-2.png", "given.png"})
+        ASSERT_TRUE(red.save(Path(picture)));
+    WriteFile(Path("p.art"), "[text]\nText=Hi\n[texture]\nTexture=1\nImage=logo.png\n"
+                             "[background]\nPicture=back-2.png\n");
+    WriteFile(Path("lines.txt"), "other\nlogo\n");
+    WriteFile(Path("twice.txt"), "back\nback\n");
+    WriteFile(Path("list.gif"), "list\n");
+    ASSERT_TRUE(QFile::link(".", Path("here")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
+    const QStringList before = Entries(folder.path());
+    std::map<QString, QByteArray> contents;
+    for (const QString& name : before)
+        contents[name] = ReadAll(Path(name));
+
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a batch line named after the texture", {"p.art", "{text}.png", "--batch", "lines.txt", "--size", "40x20"},
+         "logo.png would replace the run's texture picture"},
+        {"through a folder link", {"p.art", "here/{text}.png", "--batch", "lines.txt", "--size", "40x20"},
+         "here/logo.png would replace the run's texture picture"},
+        {"a second line numbered onto the background", {"p.art", "{text}.png", "--batch", "twice.txt"},
+         "back-2.png would replace the run's background picture"},
+        {"the batch file itself", {"{text}.gif", "--batch", "list.gif"}, "list.gif would replace the run's batch file"},
+        {"one image over the texture", {"p.art", "./sub/../logo.png"}, "logo.png would replace the run's texture"},
+        {"one image over --background", {"given.png", "--background", "here/given.png"},
+         "given.png would replace the run's background picture here/given.png"},
+        {"the project over the texture", {"p.art", "--write-project", "logo.png"}, "logo.png would replace"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run = RunWithoutDisplay(c.arguments, folder.path());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_THAT(run.err.toStdString(), HasSubstr(c.says));
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_EQ(Entries(folder.path()), before) << "nothing written, not even the first line's image";
+        for (const auto& [name, content] : contents)
+            EXPECT_EQ(ReadAll(Path(name)), content) << name.toStdString();
+    }
+
+    // Saving over its own project is how an older project is upgraded.
+    const RunResult upgrade = RunWithoutDisplay({"p.art", "--write-project", "here/p.art"}, folder.path());
+    EXPECT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
+    EXPECT_THAT(ReadAll(Path("p.art")).toStdString(), HasSubstr("[effect]"));
 }
 
 namespace {
