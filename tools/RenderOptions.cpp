@@ -90,8 +90,9 @@ QString RenderUsage()
         "stops the batch; the images written before it stay.\n"
         "\n"
         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a command line\n"
-        "it does not understand (or a text longer than the text box holds, or an --auto-size image\n"
-        "over 16384 pixels a side). Errors go to standard error as one line naming the file and the\n"
+        "it does not understand (or a text longer than the text box holds, an --auto-size image\n"
+        "over 16384 pixels a side, or an output that would replace a file the run reads: its\n"
+        "project, batch file, texture or background picture). Errors go to standard error as one line naming the file and the\n"
         "reason; a failed or interrupted image never leaves a partial file. Projects and batch files\n"
         "must be regular files; a batch file holds at most 64 MiB. Only a regular file that you may\n"
         "write is replaced.\n");
