@@ -8,6 +8,7 @@
 #include "app/ImageExport.h"
 #include "app/ImageFormats.h"
 #include "app/MainForms.h"
+#include "app/ProjectFile.h"
 #include "artfont/ArtLabel.h"
 #include "platform/AtomicFile.h"
 #include "platform/Random.h"
@@ -191,6 +192,32 @@ TEST_F(RenderCliTest, WriteProjectSavesTheResultingSettings)
     EXPECT_EQ(form->TextEdit->text(), "Newer");
     EXPECT_TRUE(form->ShadowCheckBox->isChecked());
     EXPECT_EQ(form->OffsetXSpinEdit->Value(), -5);
+}
+
+TEST_F(RenderCliTest, ProjectTextOverTheTextBoxsLimitIsRefusedNeverCut)
+{
+    const QByteArray longest(MaxTextLength, 'a');
+    WriteFile(Path("longest.art"), "[text]\nText=" + longest + "\n");
+    WriteFile(Path("long.art"), "[text]\nText=" + longest + "b\n");
+    const QStringList before = Entries(folder.path());
+    for (const QStringList& arguments : {QStringList{"long.art", "long.png"},
+                                         QStringList{"long.art", "--write-project", "saved.art"},
+                                         QStringList{"long.art", "--write-project", "long.art"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const RunResult run = RunWithoutDisplay(arguments, folder.path());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_THAT(run.err.toStdString(), HasSubstr("long.art is 32768 characters long; a text has at most 32767"));
+        EXPECT_EQ(Entries(folder.path()), before);
+        EXPECT_EQ(ReadAll(Path("long.art")), "[text]\nText=" + longest + "b\n");
+    }
+
+    // A text at the limit is kept whole; --text replaces a longer one.
+    RunResult run = RunWithoutDisplay({"longest.art", "--write-project", "saved.art"}, folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(ReadProjectFile(Path("saved.art")).text, QString::fromLatin1(longest));
+    run = RunWithoutDisplay({"long.art", "--text", "Short", "--write-project", "saved.art"}, folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(ReadProjectFile(Path("saved.art")).text, "Short");
 }
 
 TEST(SafeFileNameText, StaysOneVisibleNameInItsFolder)

@@ -81,6 +81,17 @@ void RequireTextFits(const QString& text, const TMainForm& form)
                           std::to_string(limit));
 }
 
+// The project reader keeps no more of a text than the text box holds, so a
+// longer project text would be drawn and saved cut, without a word.
+void RequireProjectTextFits(const QString& project)
+{
+    const qsizetype length = TIniFile(FromQString(project)).ValueLength(u"text", u"Text");
+    if (length > MaxTextLength)
+        throw TUsageError("the text of project " + Utf8(project) + " is " + std::to_string(length) +
+                          " characters long; a text has at most " + std::to_string(MaxTextLength) +
+                          " (shorten it, or give --text)");
+}
+
 void RequireBatchLinesFit(const std::vector<TBatchLine>& lines, const QString& batchFile, const TMainForm& form)
 {
     const int limit = form.TextEdit->maxLength();
@@ -250,8 +261,11 @@ void RunRenderJob(const TRenderOptions& options, std::unique_ptr<TMainForm>& win
         names.emplace(options.Output);
         lines = ReadBatchFile(options.BatchFile);
     }
-    if (!options.Project.isEmpty())
+    if (!options.Project.isEmpty()) {
         RequireReadableFile(options.Project, "project");
+        if (!options.Text && options.BatchFile.isEmpty()) // else its text is not used
+            RequireProjectTextFits(options.Project);
+    }
     if (!options.Background.isEmpty())
         RequireReadableFile(options.Background, "background picture");
     const std::optional<TStyle> style = RequestedStyle(options);
