@@ -151,6 +151,36 @@ TEST_F(RenderImageCliTest, BackgroundPictureInEachModeAsTheWindowPlacesIt)
     }
 }
 
+TEST_F(RenderImageCliTest, WriteProjectKeepsRelativePicturePathsRelative)
+{
+    // A project that names its pictures beside itself, rendered from another folder.
+    ASSERT_TRUE(QDir(folder.path()).mkpath("designs/pictures"));
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 200, 30));
+    ASSERT_TRUE(picture.save(Path("designs/pictures/back.png")));
+    picture.fill(qRgb(200, 20, 90));
+    ASSERT_TRUE(picture.save(Path("designs/logo.png")));
+    const QByteArray project = "[text]\nText=Relative\n[texture]\nTexture=1\nImage=logo.png\nStyle=1\n"
+                               "[background]\nPicture=pictures/back.png\nMode=0\n";
+    WriteFile(Path("designs/p.art"), project);
+    const RunResult original = RunRender({Path("designs/p.art"), Path("original.png"), "--size", "120x50"});
+    ASSERT_EQ(original.exitCode, 0) << original.err.toStdString();
+
+    for (const char* target : {"designs/copy.art", "designs/p.art"}) { // beside it, and over itself
+        SCOPED_TRACE(target);
+        WriteFile(Path("designs/p.art"), project);
+        const RunResult run = RunRender({Path("designs/p.art"), "--write-project", Path(target)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const std::string saved = ReadAll(Path(target)).toStdString();
+        EXPECT_THAT(saved, HasSubstr("\nImage=logo.png\n"));
+        EXPECT_THAT(saved, HasSubstr("\nPicture=pictures/back.png\n"));
+        // And it still finds both pictures.
+        const RunResult again = RunRender({Path(target), Path("again.png"), "--size", "120x50"});
+        ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+        EXPECT_TRUE(ReadAll(Path("again.png")) == ReadAll(Path("original.png"))) << "files differ";
+    }
+}
+
 TEST_F(RenderImageCliTest, RefusedRequestsExitTwoAndWriteNothing)
 {
     struct Case {

@@ -206,6 +206,30 @@ void AddPicturesShown(TRunInputs& inputs, TMainForm& form, const QString& projec
     inputs.Add(form.ImagePart().ProjectSections().BackgroundPicture, "background picture");
 }
 
+// --write-project: saved as the Save button saves it, except for one name.
+// The window's load names a background picture by the path it found it at,
+// so a project that named it relative to itself would be saved naming it
+// absolutely; it keeps its own relative name, as it keeps its texture's.
+void WriteProject(TMainForm& form, const TRenderOptions& options)
+{
+    QString ownName; // read before the save, which may replace the project itself
+    if (!options.Project.isEmpty()) {
+        const QString stored =
+            ReadImageSections(TIniFile(FromQString(options.Project)), kRenderScaleMax).BackgroundPicture;
+        const QString shown = form.ImagePart().ProjectSections().BackgroundPicture;
+        // Neither a style nor --background replaced it.
+        if (!stored.isEmpty() && QFileInfo(stored).isRelative() && shown != stored &&
+            shown == ProjectPicturePath(options.Project, stored))
+            ownName = stored;
+    }
+    form.SaveProject(options.WriteProject);
+    if (ownName.isEmpty())
+        return;
+    TIniFile saved(FromQString(options.WriteProject));
+    saved.WriteString(u"background", u"Picture", FromQString(ownName));
+    saved.UpdateFile();
+}
+
 } // namespace
 
 std::vector<TBatchLine> ReadBatchFile(const QString& fileName)
@@ -373,5 +397,5 @@ void RunRenderJob(const TRenderOptions& options, std::unique_ptr<TMainForm>& win
         }
     }
     if (!options.WriteProject.isEmpty())
-        form.SaveProject(options.WriteProject);
+        WriteProject(form, options);
 }
