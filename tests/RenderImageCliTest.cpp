@@ -92,6 +92,27 @@ TEST_F(RenderImageCliTest, ProjectsImageSettingsHoldWithoutASizeOption)
     EXPECT_TRUE(ReadAll(Path("render.png")) == ReadAll(fromWindow)) << "files differ";
 }
 
+TEST_F(RenderImageCliTest, ProjectsMarginOutOfRangeIsBroughtIntoRange)
+{
+    // A hand-edited project: its margin renders as the nearest one --margin accepts.
+    struct Case {
+        const char* stored;
+        const char* renderedAs;
+    };
+    const Case cases[] = {{"5000", "1000"}, {"-40", "0"}, {"1001", "1000"}, {"7", "7"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteFile(Path("margin.art"), QByteArray("[text]\nText=Edge\n[image]\nSizeMode=1\nMargin=") + c.stored + "\n");
+        const RunResult stored = RunRender({Path("margin.art"), Path("stored.bmp")});
+        ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+        const RunResult named =
+            RunRender({Path("named.bmp"), "--text", "Edge", "--fit", "--margin", QString::fromLatin1(c.renderedAs)});
+        ASSERT_EQ(named.exitCode, 0) << named.err.toStdString();
+        EXPECT_EQ(QImage(Path("stored.bmp")).size(), QImage(Path("named.bmp")).size());
+        EXPECT_TRUE(ReadAll(Path("stored.bmp")) == ReadAll(Path("named.bmp"))) << "files differ";
+    }
+}
+
 TEST_F(RenderImageCliTest, FitMarginAndScaleFromTheCommandLine)
 {
     auto form = ShownWindow();
