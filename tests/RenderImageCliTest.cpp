@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using ::testing::HasSubstr;
 
@@ -131,6 +132,56 @@ TEST_F(RenderImageCliTest, FitMarginAndScaleFromTheCommandLine)
     const RunResult sized = RunRender({Path("sized.png"), "--size", "200x50", "--scale", "2"});
     ASSERT_EQ(sized.exitCode, 0) << sized.err.toStdString();
     EXPECT_EQ(QImage(Path("sized.png")).size(), QSize(400, 100));
+}
+
+namespace {
+// Where each run of columns holding ink (dark text on the light start-up
+// background) begins.
+std::vector<int> InkRunStarts(const QImage& image)
+{
+    std::vector<int> starts;
+    bool inInk = false;
+    for (int x = 0; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < image.height() && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (ink && !inInk)
+            starts.push_back(x);
+        inInk = ink;
+    }
+    return starts;
+}
+} // namespace
+
+TEST_F(RenderImageCliTest, LetterSpacingGrowsWithTheScale)
+{
+    // At scale k every character is followed by Round(spacing x k) pixels:
+    // four letters widen the fitted image by four of them, and move the last
+    // letter's ink by the three before it.
+    struct Case {
+        int scale, spacing;
+    };
+    for (const Case c : {Case{1, 7}, Case{2, 7}, Case{2, 1}, Case{3, 5}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", spacing " << c.spacing);
+        const auto render = [&](int spacing) {
+            const QString file = Path(QStringLiteral("spaced%1.png").arg(spacing));
+            const RunResult run = RunRender({file, "--text", "IIII", "--fit", "--margin", "0", "--scale",
+                                             QString::number(c.scale), "--letter-spacing", QString::number(spacing)});
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            return QImage(file);
+        };
+        const QImage plain = render(0);
+        const QImage spaced = render(c.spacing);
+        const int each = c.spacing * c.scale;
+        EXPECT_EQ(spaced.width() - plain.width(), 4 * each);
+        EXPECT_EQ(spaced.height(), plain.height());
+        const std::vector<int> plainInk = InkRunStarts(plain);
+        const std::vector<int> spacedInk = InkRunStarts(spaced);
+        ASSERT_EQ(plainInk.size(), 4u);
+        ASSERT_EQ(spacedInk.size(), 4u);
+        EXPECT_EQ(spacedInk.front(), plainInk.front());
+        EXPECT_EQ(spacedInk.back() - plainInk.back(), 3 * each);
+    }
 }
 
 TEST_F(RenderImageCliTest, BackgroundPictureInEachModeAsTheWindowPlacesIt)
