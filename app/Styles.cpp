@@ -31,7 +31,6 @@ namespace {
 const QString kBuiltInFolder = QStringLiteral(":/styles");
 const QString kStyleSuffix = QStringLiteral(".art");
 const QString kPicturesFolder = QStringLiteral("pictures");
-const QString kBuiltInPicturesFolder = QStringLiteral("built-in pictures");
 const TString kTextSection = u"text";
 const TString kImageSection = u"image";
 const TString kTextureSection = u"texture";
@@ -39,6 +38,17 @@ const TString kBackgroundSection = u"background";
 
 // Longer names make unwieldy file names and gallery captions.
 constexpr int kMaxStyleNameLength = 60;
+
+// Characters that would make a name show other than it reads, in the
+// gallery or a terminal: C0 and C1 controls and DEL, line and paragraph
+// separators, and the controls that embed, override or isolate a run of
+// text direction.
+bool IsControlInName(QChar c)
+{
+    const char16_t u = c.unicode();
+    return c.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029 || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+}
 
 [[noreturn]] void StyleError(const QString& message)
 {
@@ -74,22 +84,6 @@ QString StyleWhat(const TStyle& style)
     return QStringLiteral("style \"%1\" (%2)").arg(style.Name, style.File);
 }
 
-// Pictures are read from real files only, and a design saved after a style
-// names its pictures: a built-in style's pictures are copied out of the
-// resources, once, into the data folder, where saved projects find them.
-QString BuiltInPictureFile(const QString& resource)
-{
-    const QDir folder(QDir(UserStylesFolder()).filePath(kBuiltInPicturesFolder));
-    const QString target = folder.filePath(QFileInfo(resource).fileName());
-    const QByteArray content = ReadWhole(resource, QStringLiteral("picture ") + resource);
-    if (QFileInfo(target).size() == content.size() && ReadWhole(target, target) == content)
-        return target;
-    if (!folder.mkpath(QStringLiteral(".")))
-        StyleError(QStringLiteral("Cannot create the folder %1 for the styles' pictures").arg(folder.path()));
-    SaveFileAtomically(target, content);
-    return target;
-}
-
 // A style copied to a real file that the project reader can open, with its
 // relative picture paths made absolute beside the style's own file.
 class TStyleCopy {
@@ -117,9 +111,8 @@ private:
     void AbsolutePicture(const TString& section, const TString& key)
     {
         const QString path = ToQString(FIni->ReadString(section, key, u""));
-        if (path.startsWith(u':'))
-            FIni->WriteString(section, key, FromQString(BuiltInPictureFile(path)));
-        else if (!path.isEmpty() && !QFileInfo(path).isAbsolute())
+        // A built-in style's pictures (":/...") are read from the resources as they are.
+        if (!path.isEmpty() && !QFileInfo(path).isAbsolute())
             FIni->WriteString(section, key, FromQString(QFileInfo(FStyle.File).dir().filePath(path)));
     }
 
@@ -131,11 +124,12 @@ private:
 
 // Pictures a user style uses are copied under a name made from their content,
 // so styles that use the same picture share one copy and a rename touches
-// none of them.
+// none of them. A built-in style's picture (a resource) is copied like any
+// other: a user's style holds copies of every picture it uses.
 QString CopyPicture(const QString& source, const QString& picturesFolder)
 {
-    if (source.isEmpty() || source.startsWith(u':') || !QFileInfo(source).isFile())
-        return source; // a resource, or nothing to copy: the path stays as it is
+    if (source.isEmpty() || !QFileInfo(source).isFile())
+        return source; // nothing to copy: the path stays as it is
     const QByteArray content = ReadWhole(source, QStringLiteral("picture ") + source);
     const QString hash =
         QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().left(16));
@@ -244,9 +238,13 @@ QString StyleNameProblem(const QString& name, const QString& except)
         return QStringLiteral("A style's name cannot start or end with a blank.");
     if (name.size() > kMaxStyleNameLength)
         return QStringLiteral("A style's name has at most %1 characters.").arg(kMaxStyleNameLength);
-    if (name.startsWith(u'.') || name.contains(u'/') || name.contains(u'\\') ||
-        std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
-        return QStringLiteral("A style's name cannot start with \".\" or hold \"/\", \"\\\" or control characters.");
+    if (name.startsWith(u'.') || name.contains(u'/') || name.contains(u'\\'))
+        return QStringLiteral("A style's name cannot start with \".\" or hold \"/\" or \"\\\".");
+    const auto control = std::find_if(name.begin(), name.end(), IsControlInName);
+    if (control != name.end())
+        return QStringLiteral("A style's name cannot hold control characters such as line breaks or text direction "
+                              "controls (it holds U+%1).")
+            .arg(QString::number(control->unicode(), 16).toUpper().rightJustified(4, u'0'));
     const std::optional<TStyle> existing = FindStyle(name);
     if (existing && existing->Name.compare(except, Qt::CaseInsensitive) != 0)
         return existing->BuiltIn ? QStringLiteral("\"%1\" is the name of a built-in style.").arg(existing->Name)

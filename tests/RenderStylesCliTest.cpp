@@ -1,6 +1,7 @@
 // lettrivex-render and styles: --list-styles, --style with and without a
 // project (the project's text or --text stays), a user's style found in the
-// data folder, and an unknown name refused with status 2 and the list.
+// data folder, styles with pictures without a writable data folder, and an
+// unknown name refused with status 2 and the list.
 #include "app/ProjectFile.h"
 #include "support/RenderProcess.h"
 
@@ -107,6 +108,24 @@ TEST_F(RenderStylesCliTest, StyleAppliesOverTheProjectAndKeepsItsText)
     EXPECT_EQ(written.text, QStringLiteral("Stars"));
     EXPECT_TRUE(written.italic);
     EXPECT_NE(QImage(Path("a.png")), QImage(Path("b.png")));
+}
+
+// As a service account or a container runs it: no data folder can be made,
+// and the styles with pictures render all the same.
+TEST_F(RenderStylesCliTest, StylesWithPicturesNeedNoWritableDataFolder)
+{
+    QFile notAFolder(Path("not a folder"));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), Path("not a folder/data"));
+    for (const char* style : {"wood", "chalk", "glass"}) {
+        SCOPED_TRACE(style);
+        const QString image = Path(style) + QStringLiteral(".png");
+        const RunResult run = RunRender({image, QStringLiteral("--style"), QString::fromLatin1(style)}, environment);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_FALSE(QImage(image).isNull());
+    }
 }
 
 TEST_F(RenderStylesCliTest, UnknownStyleIsAUsageErrorListingTheNames)

@@ -9,9 +9,11 @@
 #include "app/MainForms.h"
 #include "app/StyleThumbnails.h"
 #include "app/Styles.h"
+#include "artfont/ArtLabel.h"
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
 #include "platform/QtBridge.h"
+#include "support/TestFiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -38,8 +40,7 @@ std::vector<TStyle> BuiltIn()
     return styles;
 }
 
-// Each test has a data folder of its own: the user's styles and the copies
-// of the built-in pictures go there.
+// Each test has a data folder of its own, where the user's styles go.
 class StylesTest : public ::testing::Test {
 protected:
     // A data folder per test process, since the cases run in parallel: Qt's
@@ -108,6 +109,52 @@ TEST_F(StylesTest, EveryBuiltInStyleLoadsDrawsAndDiffersFromTheOthers)
     for (std::size_t i = 0; i < images.size(); ++i)
         for (std::size_t j = i + 1; j < images.size(); ++j)
             EXPECT_NE(images[i], images[j]) << styles[i].Name.toStdString() << " looks like " << styles[j].Name.toStdString();
+}
+
+// Built-in styles read their pictures from the program's resources: applying
+// them writes nothing, so they work where the data folder cannot be written
+// (a service's account, a container), and what is saved after one still has
+// its pictures: a project names them, a user's style holds copies.
+TEST_F(StylesTest, BuiltInPicturesComeFromTheProgramAndNothingIsWritten)
+{
+    const QString notAFolder = FData.filePath(QStringLiteral("not a folder"));
+    WriteFile(notAFolder, "a file where the data folder's parent should be");
+    const QString wood = QStringLiteral(":/styles/pictures/wood.png");
+    const QString chalkboard = QStringLiteral(":/styles/pictures/chalkboard.png");
+    QTemporaryDir projects;
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "writable data folder" : "no data folder can be made");
+        if (!writable)
+            qputenv("XDG_DATA_HOME", QFile::encodeName(notAFolder + QStringLiteral("/data")));
+        TMainForm form;
+        for (const TStyle& style : BuiltIn()) {
+            SCOPED_TRACE(style.Name.toStdString());
+            EXPECT_TRUE(ApplyStyle(form, style).Complete());
+        }
+        EXPECT_EQ(Entries(FData.path()).join(u'|').toStdString(), "not a folder");
+
+        ASSERT_TRUE(ApplyStyle(form, *FindStyle(QStringLiteral("chalk"))).Complete());
+        EXPECT_EQ(form.ImagePart().ProjectSections().BackgroundPicture.toStdString(), chalkboard.toStdString());
+        ASSERT_TRUE(ApplyStyle(form, *FindStyle(QStringLiteral("wood"))).Complete());
+        EXPECT_EQ(form.Image->Hint().toStdString(), wood.toStdString());
+        const int textureWidth = form.ArtLabel()->Effect().FontEffect().Texture().Picture().Width();
+        EXPECT_GT(textureWidth, 0);
+
+        const QString project = projects.filePath(writable ? "writable.art" : "not-writable.art");
+        form.SaveProject(project);
+        TMainForm reopened;
+        ASSERT_TRUE(reopened.LoadProject(project).Complete());
+        EXPECT_EQ(reopened.Image->Hint().toStdString(), wood.toStdString());
+        EXPECT_EQ(reopened.ArtLabel()->Effect().FontEffect().Texture().Picture().Width(), textureWidth);
+    }
+
+    qputenv("XDG_DATA_HOME", QFile::encodeName(FData.path()));
+    TMainForm form;
+    ASSERT_TRUE(ApplyStyle(form, *FindStyle(QStringLiteral("wood"))).Complete());
+    const TStyle mine = SaveUserStyle(form, QStringLiteral("My wood"));
+    const QString copy = ToQString(TIniFile(FromQString(mine.File)).ReadString(u"texture", u"Image", u""));
+    EXPECT_TRUE(copy.startsWith(QDir(UserStylesFolder()).filePath(QStringLiteral("pictures/")))) << copy.toStdString();
+    EXPECT_EQ(ReadAll(copy), ReadAll(wood));
 }
 
 TEST_F(StylesTest, ApplyingKeepsTheTextAndImageSizeAndSetsTheRest)
@@ -188,12 +235,24 @@ TEST_F(StylesTest, NamesThatCannotBeUsedAreRefusedWithAReason)
         {"a/b", "cannot start"},
         {".hidden", "cannot start"},
         {"0123456789012345678901234567890123456789012345678901234567890", "at most"},
+        {"tab\there", "U+0009"},
+        {"bell\x07", "U+0007"},
+        {"del\x7f", "U+007F"},
+        {"next\u0085line", "U+0085"},
+        {"line\u2028break", "U+2028"},
+        {"para\u2029graph", "U+2029"},
+        {"gpj.\u202Eevil", "U+202E"},
+        {"embedded\u202A", "U+202A"},
+        {"isolate\u2066d\u2069", "U+2066"},
+        {"pop\u2069", "U+2069"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_THAT(StyleNameProblem(QString::fromUtf8(c.name)).toStdString(), HasSubstr(c.reason));
         EXPECT_THROW(SaveUserStyle(form, QString::fromUtf8(c.name)), EPlatformError);
     }
+    // Joiners belong to the words of some scripts and stay allowed.
+    EXPECT_EQ(StyleNameProblem(QString::fromUtf8("Mehr\u200Cdad \u0915\u094D\u200D\u0937")), QString());
     // A style may keep its own name in another case when renamed.
     EXPECT_EQ(StyleNameProblem(QStringLiteral("TAKEN"), QStringLiteral("Taken")), QString());
     // Built-in styles stay as they are.
