@@ -344,7 +344,8 @@ void RunRenderJob(const TRenderOptions& options, std::unique_ptr<TMainForm>& win
     if (format && !names)
         inputs.RequireNotReplacedBy(options.Output);
     // Saving over its own project is how an older project is upgraded.
-    if (!options.WriteProject.isEmpty() && ResolvedFilePath(options.WriteProject) != ResolvedFilePath(options.Project))
+    if (!options.WriteProject.isEmpty() &&
+        (options.Project.isEmpty() || ResolvedFilePath(options.WriteProject) != ResolvedFilePath(options.Project)))
         inputs.RequireNotReplacedBy(options.WriteProject);
 
     if (format) {
