@@ -84,6 +84,30 @@ TEST_F(RenderStylesCliTest, AStylesFolderOthersMayWriteInIsNotUsedAndSaysSo)
     EXPECT_FALSE(QFile::exists(Path("mine.png")));
 }
 
+TEST_F(RenderStylesCliTest, NamesWithHiddenCharactersAreListedEscaped)
+{
+    // Style files put in the folder by hand: a right-to-left override that
+    // would show "zz-evil\u202Egnp" as "zz-evilpng", a line break that would
+    // make one name two lines, a zero-width space, a tag character.
+    const QString folder = FDir.filePath(QStringLiteral("data/Lettrivex/styles"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString names[] = {QString::fromUtf8("zz-evil\u202Egnp"), QStringLiteral("zz-two\nlines"),
+                             QString::fromUtf8("zz-zero\u200Bwidth"), QString::fromUtf8("zz-tag\U000E0041")};
+    for (const QString& name : names) {
+        QFile style(folder + u'/' + name + QStringLiteral(".art"));
+        ASSERT_TRUE(style.open(QIODevice::WriteOnly)) << name.toStdString();
+        style.write("[font]\nSize=50\n");
+    }
+
+    const RunResult run = Run({QStringLiteral("--list-styles")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList listed = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    for (const char* shown : {"zz-evil\\u202Egnp", "zz-two\\u000Alines", "zz-zero\\u200Bwidth", "zz-tag\\U000E0041"})
+        EXPECT_TRUE(listed.contains(QString::fromLatin1(shown))) << shown << " in\n" << run.out.toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("lines"))) << "a name split over two lines";
+    EXPECT_FALSE(run.out.contains("\xE2\x80\xAE")) << "the override itself was printed";
+}
+
 TEST_F(RenderStylesCliTest, StyleAppliesOverTheProjectAndKeepsItsText)
 {
     QFile project(Path("p.art"));
