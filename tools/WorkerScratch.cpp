@@ -18,17 +18,25 @@ namespace {
 
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+// A listing of the open folder from its start (a duplicate descriptor
+// shares the folder's reading position), or null.
+DIR* ListingOf(int folder)
+{
+    const int listingFd = ::dup(folder);
+    DIR* listing = listingFd < 0 ? nullptr : ::fdopendir(listingFd);
+    if (!listing && listingFd >= 0)
+        ::close(listingFd);
+    if (listing)
+        ::rewinddir(listing);
+    return listing;
+}
+
 // Removes everything inside the open folder; a link is removed, never followed.
 void RemoveContents(int folder)
 {
-    const int listingFd = ::dup(folder);
-    if (listingFd < 0)
+    DIR* listing = ListingOf(folder);
+    if (!listing)
         return;
-    DIR* listing = ::fdopendir(listingFd);
-    if (!listing) {
-        ::close(listingFd);
-        return;
-    }
     while (const dirent* entry = ::readdir(listing)) {
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
@@ -47,13 +55,9 @@ void RemoveContents(int folder)
 
 bool IsEmptyFolder(int folder)
 {
-    const int listingFd = ::dup(folder);
-    DIR* listing = listingFd < 0 ? nullptr : ::fdopendir(listingFd);
-    if (!listing) {
-        if (listingFd >= 0)
-            ::close(listingFd);
+    DIR* listing = ListingOf(folder);
+    if (!listing)
         return false;
-    }
     bool empty = true;
     while (const dirent* entry = ::readdir(listing))
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
@@ -82,11 +86,8 @@ int RemoveLeftoverScratch(const QString& parent)
     const int parentFd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0)
         return 0;
-    const int listingFd = ::dup(parentFd);
-    DIR* listing = listingFd < 0 ? nullptr : ::fdopendir(listingFd);
+    DIR* listing = ListingOf(parentFd);
     if (!listing) {
-        if (listingFd >= 0)
-            ::close(listingFd);
         ::close(parentFd);
         return 0;
     }
