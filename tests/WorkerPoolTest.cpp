@@ -3,6 +3,7 @@
 // killed and are started again; a worker holds no descriptor of the service's
 // and no file of a client's once it has ended; errors name pictures as the
 // client does.
+#include "support/ProcessState.h"
 #include "support/TestFiles.h"
 #include "tools/WorkerPool.h"
 #include "tools/WorkerScratch.h"
@@ -75,20 +76,6 @@ bool Eventually(const std::function<bool()>& condition)
     return true;
 }
 
-// The process has ended, all its threads with it (so its descriptors are
-// closed): it is gone, or a zombie on its own that its parent has not reaped.
-bool HasEnded(pid_t pid)
-{
-    const int fd = ::open(QByteArray("/proc/" + QByteArray::number(pid) + "/status").constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    char text[4096];
-    const ssize_t length = ::read(fd, text, sizeof text);
-    ::close(fd);
-    const QByteArray status(text, length < 0 ? 0 : length);
-    return status.contains("\nState:\tZ") && status.contains("\nThreads:\t1\n");
-}
-
 // The pipes and sockets a process holds on descriptors 3 and up.
 std::set<QString> PipesAndSockets(pid_t pid)
 {
@@ -121,7 +108,7 @@ protected:
 
 TEST_F(WorkerPoolTest, EveryAnswerGoesToItsOwnRequestWhileWorkersAreCutOffAndKilled)
 {
-    TWorkerPool pool(Settings(3, 300), Scratch());
+    TWorkerPool pool(Settings(3, 200), Scratch());
     // Each client asks for an image of its own size, so an answer meant for
     // another shows; its own image is rendered once before the trouble starts.
     constexpr int kClients = 4;
@@ -177,7 +164,7 @@ TEST_F(WorkerPoolTest, EveryAnswerGoesToItsOwnRequestWhileWorkersAreCutOffAndKil
             const std::vector<pid_t> pids = pool.WorkerPids();
             if (!pids.empty() && ::kill(pids[pick() % pids.size()], SIGKILL) == 0)
                 ++killed;
-            std::this_thread::sleep_for(25ms);
+            std::this_thread::sleep_for(100ms); // the slow render often reaches its time limit
         }
     });
     for (std::thread& thread : threads)

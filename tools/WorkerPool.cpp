@@ -2,6 +2,7 @@
 #include "tools/WorkerPool.h"
 
 #include <algorithm>
+#include <csignal>
 #include <stdexcept>
 
 namespace {
@@ -21,6 +22,8 @@ TWorkerReply Failure(int status, const char* message)
 TWorkerPool::TWorkerPool(TWorkerPoolSettings settings, const QString& scratchParent)
     : FSettings(std::move(settings)), FScratch(scratchParent)
 {
+    // A worker may die at any moment; writing to it then must fail, not end the service.
+    std::signal(SIGPIPE, SIG_IGN);
     bool started = false;
     try {
         for (int i = 0; i < std::max(1, FSettings.Workers); ++i)
