@@ -131,7 +131,10 @@ TServiceScratch::TServiceScratch(const QString& parent)
     FLock = ::open(path.constData(), kOpenFolder);
     // Waits while another service starting at the same moment looks whether
     // this (still empty) folder is a leftover.
-    if (FLock < 0 || ::flock(FLock, LOCK_EX) != 0) {
+    int locked = -1;
+    while (FLock >= 0 && (locked = ::flock(FLock, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
         const std::runtime_error error = failure("lock");
         if (FLock >= 0)
             ::close(FLock);
