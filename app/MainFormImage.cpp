@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace {
 TSpinEdit* MakeValueBox(QWidget* parent, int min, int max, int maxLength, int value)
@@ -103,6 +104,15 @@ void TMainFormImage::BuildControls()
     BackgroundRemoveButton->setEnabled(false);
     CopyButton = new QPushButton(QStringLiteral("Copy"), group);
     CopyButton->setToolTip(QStringLiteral("Copies the image to the clipboard (Ctrl+C)"));
+    const std::pair<QWidget*, const char*> names[] = {
+        {SizeModeComboBox, "SizeModeComboBox"}, {WidthSpinEdit, "WidthSpinEdit"},
+        {HeightSpinEdit, "HeightSpinEdit"},     {MarginSpinEdit, "MarginSpinEdit"},
+        {ScaleComboBox, "ScaleComboBox"},       {BackgroundButton, "BackgroundButton"},
+        {BackgroundModeComboBox, "BackgroundModeComboBox"}, {BackgroundRemoveButton, "BackgroundRemoveButton"},
+        {CopyButton, "CopyButton"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QString::fromLatin1(name));
 
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addWidget(MakeLabel(group, "Size:", SizeModeComboBox));
