@@ -33,10 +33,27 @@ void TMainFormStyles::ApplyStyle(const TStyle& style)
     }
 }
 
+bool TMainFormStyles::SaveAsStyle()
+{
+    const std::optional<QString> name = FForm.Dialogs().AskStyleName();
+    if (!name)
+        return false;
+    try {
+        SaveUserStyle(FForm, name->trimmed());
+    } catch (const std::exception& error) {
+        FForm.Dialogs().ShowError(QString::fromUtf8(error.what()));
+        return false;
+    }
+    if (FGallery)
+        FGallery->Refresh();
+    return true;
+}
+
 void TMainFormStyles::ShowGallery()
 {
     if (!FGallery)
-        FGallery = new TStyleGallery(FForm, [this](const TStyle& style) { ApplyStyle(style); });
+        FGallery = new TStyleGallery(
+            FForm, [this](const TStyle& style) { ApplyStyle(style); }, [this] { SaveAsStyle(); });
     else
         FGallery->Refresh();
     FGallery->show();

@@ -39,8 +39,9 @@ QIcon ThumbnailIcon(const QImage& thumbnail)
 }
 } // namespace
 
-TStyleGallery::TStyleGallery(TMainForm& form, std::function<void(const TStyle&)> apply)
-    : QDialog(&form), FForm(form), FApply(std::move(apply))
+TStyleGallery::TStyleGallery(TMainForm& form, std::function<void(const TStyle&)> apply,
+                             std::function<void()> saveStyle)
+    : QDialog(&form), FForm(form), FApply(std::move(apply)), FSaveStyle(std::move(saveStyle))
 {
     setObjectName(QStringLiteral("StyleGallery"));
     setWindowTitle(QStringLiteral("Styles"));
@@ -80,7 +81,7 @@ TStyleGallery::TStyleGallery(TMainForm& form, std::function<void(const TStyle&)>
     connect(FTimer, &QTimer::timeout, this, &TStyleGallery::DrawNextThumbnail);
     connect(StyleList, &QListWidget::itemClicked, this, &TStyleGallery::StyleClicked);
     connect(StyleList, &QListWidget::itemSelectionChanged, this, &TStyleGallery::SelectionChanged);
-    connect(SaveStyleButton, &QPushButton::clicked, this, &TStyleGallery::SaveStyleClick);
+    connect(SaveStyleButton, &QPushButton::clicked, this, [this] { FSaveStyle(); });
     connect(RenameButton, &QPushButton::clicked, this, &TStyleGallery::RenameClick);
     connect(DeleteButton, &QPushButton::clicked, this, &TStyleGallery::DeleteClick);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -157,22 +158,6 @@ void TStyleGallery::StyleClicked(QListWidgetItem* item)
     const int row = StyleList->row(item);
     if (row >= 0 && row < int(FStyles.size()))
         FApply(FStyles[row]);
-}
-
-void TStyleGallery::SaveStyleClick()
-{
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Save as style"),
-                                               QStringLiteral("Name of the new style:"), QLineEdit::Normal,
-                                               QString(), &ok);
-    if (!ok)
-        return;
-    try {
-        SaveUserStyle(FForm, name.trimmed());
-        Refresh();
-    } catch (const std::exception& error) {
-        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(error.what()));
-    }
 }
 
 void TStyleGallery::RenameClick()
