@@ -6,6 +6,7 @@
 
 #include "app/Controls.h"
 #include "app/ListRowDelegate.h"
+#include "app/TextLines.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -137,6 +138,8 @@ void TMainForm::ConfigureControls()
     }
 
     TextEdit->setMaxLength(MaxTextLength);
+    // One line, whatever is pasted or set (TextLines.h).
+    TextEdit->setValidator(new TOneLineValidator(TextEdit));
     TextureComboBox->setCurrentIndex(0); // "Normal"
     GradualComboBox->setCurrentIndex(0); // "Left to Right"
     TextureComboBox->setItemDelegate(new TListRowDelegate(16, TextureComboBox));

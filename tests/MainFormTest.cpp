@@ -5,6 +5,8 @@
 #include "app/Controls.h"
 #include "app/MainFormGuards.h"
 #include "app/MainForms.h"
+#include "app/ProjectFile.h"
+#include "app/TextLines.h"
 #include "artfont/ArtLabel.h"
 #include "artfont/ArtStrokeGlowParams.h"
 #include "support/FontFixture.h"
@@ -12,6 +14,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -28,6 +32,9 @@
 #include <deque>
 #include <functional>
 #include <stdexcept>
+
+// Readable QStrings in failure messages.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 class FakeDialogs : public IFormDialogs {
@@ -405,6 +412,58 @@ TEST_F(MainFormTest, TypingInTheTextBoxRebuildsOnEveryKeystroke)
     form->TextEdit->selectAll();
     QTest::keyClick(form->TextEdit, Qt::Key_Delete);
     EXPECT_EQ(Label().Caption(), u"");
+}
+
+TEST_F(MainFormTest, ALineBreakInTheTextIsOneSpaceInTheBoxThePreviewAndTheProject)
+{
+    ShowAndPaint();
+    const struct {
+        const char* name;
+        QString text;
+        QString line;
+    } cases[] = {
+        {"LF", "Summer\nFair", "Summer Fair"},
+        {"CR", "Summer\rFair", "Summer Fair"},
+        {"CR LF", "Summer\r\nFair", "Summer Fair"},
+        {"LF CR", "Summer\n\rFair", "Summer  Fair"},
+        {"two lines apart", "Summer\n\nFair", "Summer  Fair"},
+        {"line separator", QString::fromUtf16(u"Summer\u2028Fair"), "Summer Fair"},
+        {"paragraph separator", QString::fromUtf16(u"Summer\u2029Fair"), "Summer Fair"},
+        {"next line", QString::fromUtf16(u"Summer\u0085Fair"), "Summer Fair"},
+        {"vertical tab and form feed", "Summer\x0b\x0c" "Fair", "Summer  Fair"},
+        {"at both ends", "\r\nSummer Fair\n", " Summer Fair "},
+        {"no break", "Summer\tFair", "Summer\tFair"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextOnOneLine(c.text), c.line);
+
+        // Pasted: the box holds what it shows, and the preview draws it.
+        form->TextEdit->clear();
+        form->TextEdit->setFocus();
+        QGuiApplication::clipboard()->setText(c.text);
+        QTest::keyClick(form->TextEdit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(form->TextEdit->text(), c.line);
+        EXPECT_EQ(form->TextEdit->cursorPosition(), c.line.size());
+        EXPECT_EQ(Label().Caption(), c.line.toStdU16String());
+
+        // Set by the program, as a project load and lettrivex-render do.
+        form->TextEdit->setText(c.text);
+        EXPECT_EQ(Label().Caption(), c.line.toStdU16String());
+        const QString saved = folder.filePath("saved.art");
+        form->SaveProject(saved);
+        EXPECT_EQ(ReadProjectFile(saved).text, c.line);
+    }
+
+    // A project file holds a lone CR inside its one-line value as it is.
+    const QString project = folder.filePath("cr.art");
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[text]\nText=Summer\rFair\n");
+    file.close();
+    form->LoadProject(project);
+    EXPECT_EQ(form->TextEdit->text(), "Summer Fair");
+    EXPECT_EQ(Label().Caption(), u"Summer Fair");
 }
 
 TEST_F(MainFormTest, ValueBoxWithoutANumberTransfersItsMinimum)
