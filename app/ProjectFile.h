@@ -24,6 +24,7 @@
 #pragma once
 
 #include "app/MainForms.h"
+#include "platform/Persistent.h"
 #include "platform/Types.h"
 
 #include <QString>
@@ -111,10 +112,19 @@ void WriteProjectSettings(TIniFile& ini, const TProjectSettings& settings);
 // Reads every key; a missing or unreadable one keeps its initial value.
 TProjectSettings ReadProjectSettings(const TIniFile& ini);
 
+// Raised by ReadProjectFile for a project whose text is longer than the text
+// box holds (MaxTextLength): such a project is refused whole, never loaded
+// with its text cut.
+class EProjectTextTooLong : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};
+
 // Reads the project file `fileName`. An empty file, or no file of that name,
 // gives every default. Raises EPlatformError naming the file when it cannot
 // be read, or when it holds text but none of the project's sections ("it is
-// not a Lettrivex project").
+// not a Lettrivex project"), and EProjectTextTooLong, naming the limit, for a
+// text the text box cannot hold whole.
 TProjectSettings ReadProjectFile(const QString& fileName);
 
 // The file a project's Image path names: an absolute path as it is; a

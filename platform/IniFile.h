@@ -76,6 +76,10 @@ public:
 
     bool SectionExists(const TString& section) const;
     bool ValueExists(const TString& section, const TString& key) const;
+    // The length in UTF-16 code units of the string stored under the key,
+    // before ReadString cuts it to MaxStringLength; 0 for a missing key. A
+    // caller that must not cut silently compares it with that limit.
+    qsizetype StoredLength(const TString& section, const TString& key) const;
 
     // Saves all sections and keys to the file; the previous file stays intact
     // if that fails.

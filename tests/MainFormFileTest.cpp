@@ -418,6 +418,44 @@ TEST(MainFormFileTest, TheContextMenuListsEveryActionWithItsKeys)
     styles->Gallery()->close();
 }
 
+TEST(MainFormFileTest, AProjectWhoseTextTheBoxCannotHoldIsRefusedAndTheDesignStays)
+{
+    QTemporaryDir folder;
+    const auto projectWithText = [&folder](const QString& name, qsizetype length) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[text]\nText=" + QByteArray(length, 'x') + "\n[font]\nSize=40\n");
+        return path;
+    };
+    const QString longest = projectWithText("longest.art", MaxTextLength);
+    const QString tooLong = projectWithText("too-long.art", MaxTextLength + 1);
+
+    Window w;
+    w.Change("Work in progress");
+    w.dialogs->unsaved.push_back(Answer::Discard);
+    EXPECT_FALSE(w.form->OpenProjectFile(tooLong));
+    ASSERT_EQ(w.dialogs->errors.size(), 1);
+    EXPECT_EQ(w.dialogs->errors[0], "Cannot read project " + tooLong + ": its text is 32768 characters long; a text "
+                                                                        "has at most 32767");
+    EXPECT_EQ(w.form->TextEdit->text(), "Work in progress");
+    EXPECT_EQ(w.form->SizeSpinEdit->Value(), 33);
+    EXPECT_EQ(w.form->windowTitle(), "Untitled[*]");
+
+    // The Load button says the same.
+    w.dialogs->unsaved.push_back(Answer::Discard);
+    w.dialogs->projectsToOpen.push_back(tooLong);
+    w.form->LoadButton->click();
+    EXPECT_EQ(w.dialogs->errors.size(), 2);
+    EXPECT_EQ(w.form->TextEdit->text(), "Work in progress");
+
+    // The longest text the box holds loads whole.
+    w.dialogs->unsaved.push_back(Answer::Discard);
+    EXPECT_TRUE(w.form->OpenProjectFile(longest));
+    EXPECT_EQ(w.form->TextEdit->text(), QString(MaxTextLength, u'x'));
+    EXPECT_EQ(w.form->SizeSpinEdit->Value(), 40);
+}
+
 namespace {
 // Drops one file at a point of the window, as a file manager does.
 void DropFile(TMainForm& form, const QString& fileName, QWidget* over)
