@@ -200,6 +200,47 @@ TEST(MainFormFileTest, NothingIsAskedWithoutUnsavedChanges)
     EXPECT_TRUE(w.dialogs->questions.isEmpty());
 }
 
+TEST(MainFormFileTest, AChangeMadeJustBeforeClosingCounts)
+{
+    // Each change is followed at once by the close, before the event loop has
+    // run any timer or deferred update.
+    const struct {
+        const char* name;
+        std::function<void(TMainForm&, FakeFormDialogs&)> change;
+    } changes[] = {
+        {"a letter typed in the text box",
+         [](TMainForm& form, FakeFormDialogs&) {
+             form.TextEdit->setFocus();
+             QTest::keyClick(form.TextEdit, Qt::Key_A);
+         }},
+        {"a value box stepped",
+         [](TMainForm& form, FakeFormDialogs&) {
+             form.BlurSpinEdit->setFocus();
+             QTest::keyClick(form.BlurSpinEdit, Qt::Key_Up);
+         }},
+        {"a colour chosen from the keyboard",
+         [](TMainForm& form, FakeFormDialogs& dialogs) {
+             dialogs.colors.push_back(0x123456);
+             form.TextColorShape->setFocus();
+             QTest::keyClick(form.TextColorShape, Qt::Key_Space);
+         }},
+        {"the image's size mode", [](TMainForm& form, FakeFormDialogs&) {
+             form.ImagePart().SizeModeComboBox->setCurrentIndex(1);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        ASSERT_FALSE(w.form->isWindowModified());
+        c.change(*w.form, *w.dialogs);
+        w.dialogs->unsaved.push_back(Answer::Cancel);
+        EXPECT_FALSE(w.form->close());
+        EXPECT_EQ(w.dialogs->questions, QStringList({"Save changes to Untitled?"}));
+        EXPECT_TRUE(w.form->isVisible());
+        EXPECT_TRUE(w.form->isWindowModified());
+    }
+}
+
 TEST(MainFormFileTest, SavingWhenAskedButCancellingTheSaveDialogGoesNowhere)
 {
     Window w;
