@@ -10,6 +10,7 @@
 #include "app/DesignHistory.h"
 #include "app/MainFormImage.h"
 #include "app/MainFormStyles.h"
+#include "app/ProjectFile.h"
 #include "app/RecentProjects.h"
 #include "app/UserFiles.h"
 #include "app/WindowKeys.h"
@@ -165,6 +166,7 @@ bool TMainForm::OpenProjectFile(const QString& fileName)
         return false;
     TProjectLoad load;
     try {
+        RequireWholeText(fileName); // never opened with its text cut
         load = LoadProject(fileName);
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));
@@ -214,24 +216,44 @@ void TMainForm::RestoreWindowGeometry()
 
 void TMainForm::OfferRecovery()
 {
+    const QString folderProblem = TCrashRecovery::FolderProblem();
+    if (!folderProblem.isEmpty()) {
+        FDialogs->ShowError(QStringLiteral("Crash recovery is off: %1.").arg(folderProblem));
+        return;
+    }
     const QStringList leftBehind = TCrashRecovery::LeftBehind();
     if (leftBehind.isEmpty())
         return;
     // The newest; any older ones are offered at the next start.
-    const QString file = leftBehind.constFirst();
+    const TLeftBehindSession session = TCrashRecovery::Inspect(leftBehind.constFirst());
+    const QString& file = session.File;
+    // Told once: the design is set aside, so the next start does not offer it again.
+    const auto reportDamage = [this, &file](const QString& damage) {
+        const QString keptAs = TCrashRecovery::SetAside(file);
+        FDialogs->ShowError(QStringLiteral("Lettrivex did not end cleanly, but the design it was working on cannot "
+                                           "be restored. %1")
+                                .arg(damage) +
+                            (keptAs.isEmpty() ? QString() : QStringLiteral("\nThe file is kept as %1.").arg(keptAs)));
+    };
+    if (!session.Damage.isEmpty()) {
+        reportDamage(session.Damage);
+        return;
+    }
     const QString when = QLocale().toString(QFileInfo(file).lastModified(), QLocale::ShortFormat);
-    const QString question = QStringLiteral("Lettrivex did not end cleanly. Restore the design it was working on "
-                                            "(%1, last written %2)?")
-                                 .arg(DisplayName(TCrashRecovery::ProjectOf(file)), when);
+    QString question = QStringLiteral("Lettrivex did not end cleanly. Restore the design it was working on "
+                                      "(%1, last written %2)?")
+                           .arg(DisplayName(session.Project), when);
+    if (!session.ProjectDamage.isEmpty())
+        question += QStringLiteral("\nThe name of its project is lost: %1").arg(session.ProjectDamage);
     if (FDialogs->AskRestore(question)) {
         try {
             ReportLoadProblem(LoadProject(file));
         } catch (const std::exception& error) {
-            FDialogs->ShowError(QString::fromUtf8(error.what()));
-            return; // the files stay for another try
+            reportDamage(QString::fromUtf8(error.what()));
+            return;
         }
         FHistory->Record(QStringLiteral("Restore Design"));
-        FCurrentFile = TCrashRecovery::ProjectOf(file);
+        FCurrentFile = session.Project;
         ShowCurrentFile();
         FRecovery->WriteNow(); // this session holds the design from now on
     }

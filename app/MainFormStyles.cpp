@@ -44,16 +44,15 @@ bool TMainFormStyles::SaveAsStyle()
         FForm.Dialogs().ShowError(QString::fromUtf8(error.what()));
         return false;
     }
-    if (FGallery)
-        FGallery->Refresh();
+    for (TStyleGallery* gallery : FForm.findChildren<TStyleGallery*>())
+        gallery->Refresh();
     return true;
 }
 
 void TMainFormStyles::ShowGallery()
 {
     if (!FGallery)
-        FGallery = new TStyleGallery(
-            FForm, [this](const TStyle& style) { ApplyStyle(style); }, [this] { SaveAsStyle(); });
+        FGallery = new TStyleGallery(FForm, [this](const TStyle& style) { ApplyStyle(style); });
     else
         FGallery->Refresh();
     FGallery->show();

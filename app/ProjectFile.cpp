@@ -150,14 +150,16 @@ TProjectSettings ReadProjectFile(const QString& fileName)
     const TIniFile ini(FromQString(fileName));
     if (!ini.Blank() && !HoldsAProjectSection(ini))
         throw EPlatformError("Cannot read project " + fileName.toStdString() + ": it is not a Lettrivex project");
-    // The reader would cut a longer text to what the box holds; a design whose
-    // text changed without a word is worse than one not loaded.
-    const qsizetype textLength = ini.StoredLength(Text, u"Text");
-    if (textLength > MaxTextLength)
-        throw EProjectTextTooLong("Cannot read project " + fileName.toStdString() + ": its text is " +
-                                  std::to_string(textLength) + " characters long; a text has at most " +
-                                  std::to_string(MaxTextLength));
     return ReadProjectSettings(ini);
+}
+
+void RequireWholeText(const QString& fileName)
+{
+    const qsizetype length = TIniFile(FromQString(fileName)).ValueLength(Text, u"Text");
+    if (length > MaxTextLength)
+        throw EPlatformError("Cannot read project " + fileName.toStdString() + ": its text is " +
+                             std::to_string(length) + " characters long; a text has at most " +
+                             std::to_string(MaxTextLength));
 }
 
 QString ProjectPicturePath(const QString& projectFile, const QString& image)

@@ -1,5 +1,7 @@
 #include "app/StyleGallery.h"
 
+#include "app/FormDialogs.h"
+#include "app/MainFormStyles.h"
 #include "app/MainForms.h"
 #include "app/StyleThumbnails.h"
 
@@ -39,9 +41,8 @@ QIcon ThumbnailIcon(const QImage& thumbnail)
 }
 } // namespace
 
-TStyleGallery::TStyleGallery(TMainForm& form, std::function<void(const TStyle&)> apply,
-                             std::function<void()> saveStyle)
-    : QDialog(&form), FForm(form), FApply(std::move(apply)), FSaveStyle(std::move(saveStyle))
+TStyleGallery::TStyleGallery(TMainForm& form, std::function<void(const TStyle&)> apply)
+    : QDialog(&form), FForm(form), FApply(std::move(apply))
 {
     setObjectName(QStringLiteral("StyleGallery"));
     setWindowTitle(QStringLiteral("Styles"));
@@ -81,7 +82,7 @@ TStyleGallery::TStyleGallery(TMainForm& form, std::function<void(const TStyle&)>
     connect(FTimer, &QTimer::timeout, this, &TStyleGallery::DrawNextThumbnail);
     connect(StyleList, &QListWidget::itemClicked, this, &TStyleGallery::StyleClicked);
     connect(StyleList, &QListWidget::itemSelectionChanged, this, &TStyleGallery::SelectionChanged);
-    connect(SaveStyleButton, &QPushButton::clicked, this, [this] { FSaveStyle(); });
+    connect(SaveStyleButton, &QPushButton::clicked, this, &TStyleGallery::SaveStyleClick);
     connect(RenameButton, &QPushButton::clicked, this, &TStyleGallery::RenameClick);
     connect(DeleteButton, &QPushButton::clicked, this, &TStyleGallery::DeleteClick);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -92,6 +93,11 @@ TStyleGallery::~TStyleGallery() = default;
 
 void TStyleGallery::Refresh()
 {
+    const QString folderProblem = UserStylesFolderProblem();
+    if (!folderProblem.isEmpty() && !FFolderProblemShown) {
+        FFolderProblemShown = true; // once: the gallery lists the built-in styles meanwhile
+        FForm.Dialogs().ShowError(QStringLiteral("Your own styles are not used: %1.").arg(folderProblem));
+    }
     FStyles = AllStyles();
     FText = FForm.TextEdit->text();
     StyleList->clear();
@@ -158,6 +164,14 @@ void TStyleGallery::StyleClicked(QListWidgetItem* item)
     const int row = StyleList->row(item);
     if (row >= 0 && row < int(FStyles.size()))
         FApply(FStyles[row]);
+}
+
+void TStyleGallery::SaveStyleClick()
+{
+    // The window's own "Save as style ...", which also lists the styles here
+    // again once one is saved.
+    if (auto* styles = FForm.findChild<TMainFormStyles*>())
+        styles->SaveAsStyle();
 }
 
 void TStyleGallery::RenameClick()

@@ -28,9 +28,8 @@ class TStyleThumbnailer;
 class TStyleGallery : public QDialog {
     Q_OBJECT
 public:
-    // `apply` is called with the style a person clicks, `saveStyle` by the
-    // "Save as style ..." button (which lists the styles again once saved).
-    TStyleGallery(TMainForm& form, std::function<void(const TStyle&)> apply, std::function<void()> saveStyle);
+    // `apply` is called with the style a person clicks.
+    TStyleGallery(TMainForm& form, std::function<void(const TStyle&)> apply);
     ~TStyleGallery() override;
 
     // Lists the styles again and redraws every thumbnail with the window's
@@ -52,13 +51,13 @@ private:
     void DrawNextThumbnail();
     void StyleClicked(QListWidgetItem* item);
     void SelectionChanged();
+    void SaveStyleClick();
     void RenameClick();
     void DeleteClick();
     const TStyle* SelectedStyle() const;
 
     TMainForm& FForm;
     std::function<void(const TStyle&)> FApply;
-    std::function<void()> FSaveStyle;
     std::vector<TStyle> FStyles; // in the list's order
     std::unique_ptr<TStyleThumbnailer> FThumbnailer;
     QTimer* FTimer = nullptr;
@@ -66,4 +65,5 @@ private:
     QString FText;
     QElapsedTimer FFillClock;
     qint64 FFillMilliseconds = -1;
+    bool FFolderProblemShown = false;
 };

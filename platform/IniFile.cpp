@@ -407,16 +407,16 @@ const QString* TIniFile::FindValue(const TString& section, const TString& key) c
     return found == s->entryIndex.constEnd() ? nullptr : &s->entries[*found].value;
 }
 
-qsizetype TIniFile::StoredLength(const TString& section, const TString& key) const
-{
-    const QString* value = FindValue(section, key);
-    return value ? value->size() : 0;
-}
-
 TString TIniFile::ReadString(const TString& section, const TString& key, const TString& def) const
 {
     const QString* value = FindValue(section, key);
     return value ? FromQString(Truncated(*value)) : def;
+}
+
+qsizetype TIniFile::ValueLength(const TString& section, const TString& key) const
+{
+    const QString* value = FindValue(section, key);
+    return value ? value->size() : 0;
 }
 
 int TIniFile::ReadInteger(const TString& section, const TString& key, int def) const

@@ -66,6 +66,9 @@ public:
     TString ReadString(const TString& section, const TString& key, const TString& def) const;
     int ReadInteger(const TString& section, const TString& key, int def) const;
     bool ReadBool(const TString& section, const TString& key, bool def) const;
+    // The value's length as the file holds it, before ReadString's cut (0 when
+    // there is none), so a caller can refuse a value that would come back cut.
+    qsizetype ValueLength(const TString& section, const TString& key) const;
 
     void WriteString(const TString& section, const TString& key, const TString& value);
     void WriteInteger(const TString& section, const TString& key, int value);
@@ -76,10 +79,6 @@ public:
 
     bool SectionExists(const TString& section) const;
     bool ValueExists(const TString& section, const TString& key) const;
-    // The length in UTF-16 code units of the string stored under the key,
-    // before ReadString cuts it to MaxStringLength; 0 for a missing key. A
-    // caller that must not cut silently compares it with that limit.
-    qsizetype StoredLength(const TString& section, const TString& key) const;
 
     // Saves all sections and keys to the file; the previous file stays intact
     // if that fails.

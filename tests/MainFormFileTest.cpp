@@ -1,8 +1,10 @@
 // The current file in the main window: the title and its modified mark,
 // Ctrl+S and Ctrl+Shift+S, and the "Save changes to <name>?" question before
 // each way of closing or loading, with each answer; projects opened from the
-// command line and by dropping, pictures dropped as the texture, and the
-// recent projects.
+// command line and by dropping, pictures dropped as the texture, the recent
+// projects, and crash recovery: its files, its private folder, and what a
+// start does with files left behind that cannot be read; every key of the
+// window wherever the focus is, and its context menu.
 #include "app/AboutBox.h"
 #include "app/Controls.h"
 #include "app/CrashRecovery.h"
@@ -16,8 +18,10 @@
 #include "app/Styles.h"
 #include "app/UserFiles.h"
 #include "artfont/ArtLabel.h"
+#include "platform/IniFile.h"
 #include "support/FakeFormDialogs.h"
 #include "support/MainWindowFixture.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +39,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +47,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -456,6 +463,11 @@ TEST(MainFormFileTest, TheContextMenuListsEveryActionWithItsKeys)
     EXPECT_EQ(styles->Gallery()->StyleList->count(), listed + 1); // the open gallery lists it
     trigger("SaveStyleAction"); // cancelled: nothing more
     EXPECT_EQ(AllStyles().size(), all.size());
+    // The gallery's own button does the same.
+    w.dialogs->styleNames.push_back("Mine too");
+    styles->Gallery()->SaveStyleButton->click();
+    EXPECT_EQ(AllStyles().size(), all.size() + 1);
+    EXPECT_EQ(styles->Gallery()->StyleList->count(), listed + 2);
     styles->Gallery()->close();
 }
 
@@ -667,6 +679,208 @@ TEST(MainFormFileTest, RecoveryFileFollowsUnsavedChangesGoesOnACleanEndAndIsOffe
         EXPECT_EQ(w.form->History().Stack().undoText(), "Restore Design");
         EXPECT_TRUE(TCrashRecovery::LeftBehind().isEmpty());
         EXPECT_TRUE(ReadText(w.form->Recovery().FileName()).contains("Text=Before the crash"));
+    }
+}
+
+namespace {
+QByteArray Encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(Encoded(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode;
+}
+
+// Ends a test that would otherwise wait forever (a FIFO opened for reading
+// waits for a writer): the alarm's default action stops the process.
+struct HangGuard {
+    explicit HangGuard(unsigned seconds) { ::alarm(seconds); }
+    ~HangGuard() { ::alarm(0); }
+};
+} // namespace
+
+TEST(MainFormFileTest, ARecoveryFolderOthersMayWriteInIsNotUsedAndANewOneIsPrivate)
+{
+    struct Case {
+        const char* name;
+        mode_t mode;
+        uid_t owner; // 0: the test's own
+        const char* says;
+    };
+    const Case cases[] = {
+        {"writable by all", 0777, 0, "other users may write in the folder"},
+        {"writable by its group", 0770, 0, "other users may write in the folder"},
+        {"sticky and writable by all, as /tmp is", 01777, 0, "other users may write in the folder"},
+        {"another user's", 0700, 4242, "belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OwnUserFiles userFiles;
+        const QString folder = userFiles.Path("recovery");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chmod(Encoded(folder).constData(), c.mode), 0);
+        if (c.owner != 0 && ::chown(Encoded(folder).constData(), c.owner, c.owner) != 0) {
+            std::fprintf(stderr, "note: no case of another user's folder, chown is not permitted here\n");
+            continue;
+        }
+        WriteFile(folder + "/session-1-0.art", "[text]\nText=Planted\n");
+        const QStringList before = Entries(folder);
+
+        Window w;
+        w.form->OfferRecovery();
+        EXPECT_TRUE(w.dialogs->questions.isEmpty());
+        ASSERT_EQ(w.dialogs->errors.size(), 1);
+        EXPECT_TRUE(w.dialogs->errors[0].startsWith("Crash recovery is off: ")) << w.dialogs->errors[0].toStdString();
+        EXPECT_TRUE(w.dialogs->errors[0].contains(c.says));
+        EXPECT_TRUE(w.dialogs->errors[0].contains(folder));
+        EXPECT_EQ(w.form->TextEdit->text(), "Lettrivex");
+        EXPECT_TRUE(TCrashRecovery::LeftBehind().isEmpty());
+
+        w.Change("Typed");
+        w.form->Recovery().WriteNow();
+        EXPECT_EQ(Entries(folder), before);
+    }
+
+    // A folder that is not there yet is made for the owner alone.
+    const OwnUserFiles userFiles;
+    Window w;
+    w.Change("Typed");
+    w.form->Recovery().WriteNow();
+    EXPECT_TRUE(ReadText(w.form->Recovery().FileName()).contains("Text=Typed"));
+    EXPECT_EQ(ModeOf(userFiles.Path("recovery")) & 07777, 0700u);
+}
+
+// Links left in the folder (from a time when others could write in it) are
+// never written through: the person's own files stay as they are.
+TEST(MainFormFileTest, NoLinkInTheRecoveryFolderIsWrittenThrough)
+{
+    struct Case {
+        const char* name;
+        const char* suffix; // of the session's file the link stands in for
+        bool dangling;
+    };
+    const Case cases[] = {
+        {"the design", ".art", false},
+        {"the design, dangling", ".art", true},
+        {"the note", ".path", false},
+        {"the note, dangling", ".path", true},
+        {"the lock", ".lock", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OwnUserFiles userFiles;
+        QTemporaryDir own;
+        const QString victim = own.filePath(c.dangling ? "made-by-no-one.txt" : "own.txt");
+        if (!c.dangling)
+            WriteFile(victim, "the person's own");
+        ASSERT_TRUE(QDir().mkdir(userFiles.Path("recovery")));
+
+        Window w;
+        w.Change("Typed");
+        const QString planted = w.form->Recovery().FileName().chopped(4) + c.suffix;
+        ASSERT_TRUE(QFile::link(victim, planted));
+        w.form->Recovery().WriteNow();
+
+        if (c.dangling)
+            EXPECT_FALSE(QFileInfo::exists(victim));
+        else
+            EXPECT_EQ(ReadText(victim), "the person's own");
+        EXPECT_EQ(Entries(own.path()), c.dangling ? QStringList() : QStringList{"own.txt"});
+        EXPECT_TRUE(QFileInfo(planted).isSymLink());
+    }
+}
+
+// What a start finds under a left-behind session's names may be anything: it
+// is read without hanging or following a link, restored where the design is
+// whole, and told once (then set aside) where it is not.
+TEST(MainFormFileTest, ALeftBehindSessionThatCannotBeReadIsToldOnceAndNeverHangsTheStart)
+{
+    const HangGuard guard(120);
+    enum class Plant { Fifo, LinkToZero, LinkToProject, TooLarge, NotAProject };
+    struct Case {
+        const char* name;
+        const char* suffix; // of the session's file planted
+        Plant plant;
+        bool offered;     // the restore question is asked
+        bool restored;    // the design comes back
+        bool keptAside;   // the design is kept under another name
+        const char* says; // in the question or the error
+    };
+    const Case cases[] = {
+        {"note is a FIFO", ".path", Plant::Fifo, true, true, false, "not a regular file"},
+        {"note links to /dev/zero", ".path", Plant::LinkToZero, true, true, false, "symbolic link"},
+        {"note is too large", ".path", Plant::TooLarge, true, true, false, "larger than"},
+        {"lock is a FIFO", ".lock", Plant::Fifo, true, true, false, ""},
+        {"design is a FIFO", ".art", Plant::Fifo, false, false, false, "not a regular file"},
+        {"design links to /dev/zero", ".art", Plant::LinkToZero, false, false, false, "symbolic link"},
+        {"design links to a project", ".art", Plant::LinkToProject, false, false, false, "symbolic link"},
+        {"design is too large", ".art", Plant::TooLarge, false, false, true, "larger than"},
+        {"design is not a project", ".art", Plant::NotAProject, true, false, true, "not a Lettrivex project"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OwnUserFiles userFiles;
+        QTemporaryDir elsewhere;
+        const QString project = elsewhere.filePath("elsewhere.art");
+        WriteFile(project, "[text]\nText=Somewhere else\n");
+        const QString folder = userFiles.Path("recovery");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString stem = folder + "/session-1-0";
+        WriteFile(stem + ".art", "[text]\nText=Before the crash\n[font]\nSize=40\n");
+        WriteFile(stem + ".path", Encoded(elsewhere.filePath("p.art")));
+
+        const QString planted = stem + c.suffix;
+        QFile::remove(planted);
+        switch (c.plant) {
+        case Plant::Fifo:
+            ASSERT_EQ(::mkfifo(Encoded(planted).constData(), 0600), 0);
+            break;
+        case Plant::LinkToZero:
+            ASSERT_TRUE(QFile::link("/dev/zero", planted));
+            break;
+        case Plant::LinkToProject:
+            ASSERT_TRUE(QFile::link(project, planted));
+            break;
+        case Plant::TooLarge: {
+            QFile file(planted);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.resize(qint64(TIniFile::MaxFileSize) + 1));
+            break;
+        }
+        case Plant::NotAProject:
+            WriteFile(planted, "not a design\n");
+            break;
+        }
+
+        {
+            Window w;
+            w.dialogs->restore.push_back(true);
+            w.form->OfferRecovery();
+            ASSERT_EQ(w.dialogs->questions.size(), c.offered ? 1 : 0);
+            ASSERT_EQ(w.dialogs->errors.size(), c.restored ? 0 : 1);
+            const QString told = c.restored ? w.dialogs->questions[0] : w.dialogs->errors[0];
+            EXPECT_TRUE(told.contains(c.says)) << told.toStdString();
+            EXPECT_EQ(told.contains("The file is kept as"), c.keptAside) << told.toStdString();
+            EXPECT_EQ(w.form->TextEdit->text(), c.restored ? "Before the crash" : "Lettrivex");
+            if (c.restored && QByteArray(c.suffix) == ".path") {
+                EXPECT_EQ(w.form->windowTitle(), "Untitled[*]");
+            }
+        }
+        // Told once: the next start finds nothing to offer.
+        EXPECT_TRUE(TCrashRecovery::LeftBehind().isEmpty());
+        {
+            Window w;
+            w.form->OfferRecovery();
+            EXPECT_TRUE(w.dialogs->questions.isEmpty());
+            EXPECT_TRUE(w.dialogs->errors.isEmpty());
+        }
+        const QStringList kept = QDir(folder).entryList({"damaged-*-session-1-0.art"}, QDir::Files);
+        EXPECT_EQ(kept.size(), c.keptAside ? 1 : 0);
+        EXPECT_EQ(ReadText(project), "[text]\nText=Somewhere else\n");
     }
 }
 
