@@ -3,12 +3,19 @@
 // each way of closing or loading, with each answer; projects opened from the
 // command line and by dropping, pictures dropped as the texture, the recent
 // projects, and crash recovery: its files, its private folder, and what a
-// start does with files left behind that cannot be read.
+// start does with files left behind that cannot be read; every key of the
+// window wherever the focus is, and its context menu.
+#include "app/AboutBox.h"
+#include "app/Controls.h"
 #include "app/CrashRecovery.h"
 #include "app/DesignHistory.h"
+#include "app/MainFormImage.h"
+#include "app/MainFormStyles.h"
 #include "app/MainForms.h"
 #include "app/RecentProjects.h"
 #include "app/Startup.h"
+#include "app/StyleGallery.h"
+#include "app/Styles.h"
 #include "app/UserFiles.h"
 #include "artfont/ArtLabel.h"
 #include "platform/IniFile.h"
@@ -17,13 +24,22 @@
 #include "support/TestFiles.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,6 +207,47 @@ TEST(MainFormFileTest, NothingIsAskedWithoutUnsavedChanges)
     EXPECT_TRUE(w.dialogs->questions.isEmpty());
 }
 
+TEST(MainFormFileTest, AChangeMadeJustBeforeClosingCounts)
+{
+    // Each change is followed at once by the close, before the event loop has
+    // run any timer or deferred update.
+    const struct {
+        const char* name;
+        std::function<void(TMainForm&, FakeFormDialogs&)> change;
+    } changes[] = {
+        {"a letter typed in the text box",
+         [](TMainForm& form, FakeFormDialogs&) {
+             form.TextEdit->setFocus();
+             QTest::keyClick(form.TextEdit, Qt::Key_A);
+         }},
+        {"a value box stepped",
+         [](TMainForm& form, FakeFormDialogs&) {
+             form.BlurSpinEdit->setFocus();
+             QTest::keyClick(form.BlurSpinEdit, Qt::Key_Up);
+         }},
+        {"a colour chosen from the keyboard",
+         [](TMainForm& form, FakeFormDialogs& dialogs) {
+             dialogs.colors.push_back(0x123456);
+             form.TextColorShape->setFocus();
+             QTest::keyClick(form.TextColorShape, Qt::Key_Space);
+         }},
+        {"the image's size mode", [](TMainForm& form, FakeFormDialogs&) {
+             form.ImagePart().SizeModeComboBox->setCurrentIndex(1);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        ASSERT_FALSE(w.form->isWindowModified());
+        c.change(*w.form, *w.dialogs);
+        w.dialogs->unsaved.push_back(Answer::Cancel);
+        EXPECT_FALSE(w.form->close());
+        EXPECT_EQ(w.dialogs->questions, QStringList({"Save changes to Untitled?"}));
+        EXPECT_TRUE(w.form->isVisible());
+        EXPECT_TRUE(w.form->isWindowModified());
+    }
+}
+
 TEST(MainFormFileTest, SavingWhenAskedButCancellingTheSaveDialogGoesNowhere)
 {
     Window w;
@@ -226,6 +283,230 @@ TEST(MainFormFileTest, AProjectOpensFromTheCommandLine)
     ASSERT_EQ(w.dialogs->errors.size(), 1);
     EXPECT_EQ(w.dialogs->errors[0], "Cannot read project " + folder.filePath("gone.art") + ": no such file");
     EXPECT_EQ(w.form->windowTitle(), "some.art[*]");
+}
+
+namespace {
+// A text box that claims every key with a modifier for itself, as Qt's own
+// text box does on Linux desktops with Ctrl+E (end of line) and Ctrl+Z.
+class GreedyTextBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride
+            && static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+};
+} // namespace
+
+TEST(MainFormFileTest, EveryKeyOfTheWindowWorksWhicheverControlHasTheFocus)
+{
+    Window w;
+    InstallAboutBox(*w.form);
+    TMainForm& form = *w.form;
+    auto* greedy = new GreedyTextBox(form.TextGroupBox);
+    greedy->setObjectName("GreedyTextBox");
+    form.TextGroupBox->layout()->addWidget(greedy);
+    w.Settle();
+    const auto action = [&form](const char* name) {
+        QAction* found = form.findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    };
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* action; // null: Escape, which runs the Load button
+    };
+    // In this order the undo keys always have a step to take, the work stays
+    // unsaved (every "Save changes?" is cancelled, every file dialog too), so
+    // the window stays open, and F1's box, over the window, comes last.
+    const Key keys[] = {
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, "UndoAction"},
+        {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "RedoAction"},
+        {"Ctrl+Z again", Qt::Key_Z, Qt::ControlModifier, "UndoAction"},
+        {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, "RedoAction"},
+        {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, "OpenAction"},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, nullptr},
+        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, "SaveAction"},
+        {"Ctrl+Shift+S", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, "SaveAsAction"},
+        {"Ctrl+E", Qt::Key_E, Qt::ControlModifier, "ExportAction"},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, "CopyAction"},
+        {"Ctrl+Q", Qt::Key_Q, Qt::ControlModifier, "QuitAction"},
+        {"F1", Qt::Key_F1, Qt::NoModifier, "AboutAction"},
+    };
+    QWidget* const focuses[] = {form.TextEdit,       form.SizeSpinEdit, form.FontCombox,
+                                form.BoldCheckBox,   form.TextColorShape, form.CloseButton,
+                                form.ImagePart().SizeModeComboBox, greedy};
+    int angle = 0;
+    for (QWidget* focus : focuses) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        form.AngleSpinEdit->SetValue(++angle); // a step for the undo keys
+        w.Settle();
+        for (const Key& key : keys) {
+            SCOPED_TRACE(key.name);
+            focus->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), focus);
+            QSignalSpy ran = key.action ? QSignalSpy(action(key.action), &QAction::triggered)
+                                        : QSignalSpy(form.LoadButton, &QPushButton::clicked);
+            QTest::keyClick(focus, key.key, key.modifiers);
+            w.Settle();
+            EXPECT_EQ(ran.count(), 1);
+            EXPECT_TRUE(form.isVisible());
+        }
+        EXPECT_EQ(form.AngleSpinEdit->Value(), angle); // undone and redone
+        EXPECT_EQ(w.dialogs->questions.size(), 3); // Ctrl+O, Escape and Ctrl+Q asked about the unsaved work
+        w.dialogs->questions.clear();
+        auto* about = form.findChild<QMessageBox*>(QStringLiteral("AboutBox"));
+        ASSERT_NE(about, nullptr);
+        about->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    EXPECT_EQ(w.dialogs->saveProjectCalls, 2 * int(std::size(focuses)));
+    EXPECT_EQ(w.dialogs->suggestedNames.size(), qsizetype(std::size(focuses)));
+}
+
+namespace {
+// Settings, recovery files and styles in a folder of the test's own while it lives.
+class OwnUserFiles {
+public:
+    OwnUserFiles() { SetUserFilesRoot(folder.path()); }
+    ~OwnUserFiles() { SetUserFilesRoot(QString()); }
+    QString Path(const QString& name) const { return folder.filePath(name); }
+
+private:
+    QTemporaryDir folder;
+};
+
+// The user's styles in a folder of the test's own while it lives: Qt's test
+// mode would give every run the same one.
+class OwnDataFolder {
+public:
+    OwnDataFolder()
+        : FOldData(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(FData.path()));
+        QStandardPaths::setTestModeEnabled(false);
+    }
+    ~OwnDataFolder()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        if (FOldData.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", FOldData);
+    }
+
+private:
+    QTemporaryDir FData;
+    QByteArray FOldData;
+};
+} // namespace
+
+TEST(MainFormFileTest, TheContextMenuListsEveryActionWithItsKeys)
+{
+    const OwnUserFiles userFiles;
+    const OwnDataFolder dataFolder;
+    Window w;
+    InstallAboutBox(*w.form);
+    TMainForm& form = *w.form;
+    EXPECT_EQ(form.contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList entries;
+    for (const QAction* entry : form.actions()) {
+        if (entry->isSeparator())
+            entries << "-";
+        else
+            entries << (entry->text() + " " + QKeySequence::listToString(entry->shortcuts())).trimmed();
+    }
+    // The undo keys are the desktop's own, with Ctrl+Shift+Z and Ctrl+Y for Redo.
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_TRUE(entries[0].startsWith("Undo Ctrl+Z"));
+    EXPECT_TRUE(entries[1].startsWith("Redo ") && entries[1].contains("Ctrl+Shift+Z") && entries[1].contains("Ctrl+Y"));
+    entries.remove(0, 2);
+    EXPECT_EQ(entries, QStringList({"-", "Load ... Ctrl+O", "Recent Projects",
+                                    "Save Ctrl+S", "Save As ... Ctrl+Shift+S", "Save as Image ... Ctrl+E",
+                                    "Copy Ctrl+C", "-", "Styles ...", "Save as style ...", "-", "Close Ctrl+Q",
+                                    "-", "About Lettrivex F1"}));
+
+    // The entries the menu once lacked do what their buttons do.
+    const auto trigger = [&form](const char* name) {
+        QAction* entry = form.findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(entry, nullptr) << name;
+        entry->trigger();
+        Window::Settle();
+    };
+    QGuiApplication::clipboard()->clear();
+    trigger("CopyAction");
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), form.ImagePart().CurrentImage().size());
+
+    auto* styles = form.findChild<TMainFormStyles*>();
+    ASSERT_NE(styles, nullptr);
+    trigger("StylesAction");
+    ASSERT_NE(styles->Gallery(), nullptr);
+    EXPECT_TRUE(styles->Gallery()->isVisible());
+    const int listed = styles->Gallery()->StyleList->count();
+
+    w.dialogs->styleNames.push_back("  Mine  ");
+    trigger("SaveStyleAction");
+    EXPECT_TRUE(w.dialogs->errors.isEmpty()) << w.dialogs->errors.join("; ").toStdString();
+    const std::vector<TStyle> all = AllStyles();
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const TStyle& style) { return style.Name == "Mine"; }));
+    EXPECT_EQ(styles->Gallery()->StyleList->count(), listed + 1); // the open gallery lists it
+    trigger("SaveStyleAction"); // cancelled: nothing more
+    EXPECT_EQ(AllStyles().size(), all.size());
+    // The gallery's own button does the same.
+    w.dialogs->styleNames.push_back("Mine too");
+    styles->Gallery()->SaveStyleButton->click();
+    EXPECT_EQ(AllStyles().size(), all.size() + 1);
+    EXPECT_EQ(styles->Gallery()->StyleList->count(), listed + 2);
+    styles->Gallery()->close();
+}
+
+TEST(MainFormFileTest, AProjectWhoseTextTheBoxCannotHoldIsRefusedAndTheDesignStays)
+{
+    QTemporaryDir folder;
+    const auto projectWithText = [&folder](const QString& name, qsizetype length) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[text]\nText=" + QByteArray(length, 'x') + "\n[font]\nSize=40\n");
+        return path;
+    };
+    const QString longest = projectWithText("longest.art", MaxTextLength);
+    const QString tooLong = projectWithText("too-long.art", MaxTextLength + 1);
+
+    Window w;
+    w.Change("Work in progress");
+    w.dialogs->unsaved.push_back(Answer::Discard);
+    EXPECT_FALSE(w.form->OpenProjectFile(tooLong));
+    ASSERT_EQ(w.dialogs->errors.size(), 1);
+    EXPECT_EQ(w.dialogs->errors[0], "Cannot read project " + tooLong + ": its text is 32768 characters long; a text "
+                                                                        "has at most 32767");
+    EXPECT_EQ(w.form->TextEdit->text(), "Work in progress");
+    EXPECT_EQ(w.form->SizeSpinEdit->Value(), 33);
+    EXPECT_EQ(w.form->windowTitle(), "Untitled[*]");
+
+    // The Load button says the same.
+    w.dialogs->unsaved.push_back(Answer::Discard);
+    w.dialogs->projectsToOpen.push_back(tooLong);
+    w.form->LoadButton->click();
+    EXPECT_EQ(w.dialogs->errors.size(), 2);
+    EXPECT_EQ(w.form->TextEdit->text(), "Work in progress");
+
+    // The longest text the box holds loads whole.
+    w.dialogs->unsaved.push_back(Answer::Discard);
+    EXPECT_TRUE(w.form->OpenProjectFile(longest));
+    EXPECT_EQ(w.form->TextEdit->text(), QString(MaxTextLength, u'x'));
+    EXPECT_EQ(w.form->SizeSpinEdit->Value(), 40);
 }
 
 namespace {
@@ -285,17 +566,6 @@ TEST(MainFormFileTest, DroppedProjectsLoadAndDroppedPicturesBecomeTheTexture)
 }
 
 namespace {
-// Settings and recovery files in a folder of the test's own while it lives.
-class OwnUserFiles {
-public:
-    OwnUserFiles() { SetUserFilesRoot(folder.path()); }
-    ~OwnUserFiles() { SetUserFilesRoot(QString()); }
-    QString Path(const QString& name) const { return folder.filePath(name); }
-
-private:
-    QTemporaryDir folder;
-};
-
 QStringList RecentNames()
 {
     QStringList names;
