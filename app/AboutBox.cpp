@@ -3,14 +3,21 @@
 #include "app/MainForms.h"
 #include "app/Version.h"
 
+#include <QAction>
 #include <QMessageBox>
-#include <QShortcut>
 
 void InstallAboutBox(QWidget& window)
 {
-    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), &window);
-    shortcut->setObjectName(QStringLiteral("AboutShortcut"));
-    QObject::connect(shortcut, &QShortcut::activated, &window, [&window] { OpenAboutBox(window); });
+    // An action of the window, so that its context menu lists it with its key.
+    auto* separator = new QAction(&window);
+    separator->setSeparator(true);
+    window.addAction(separator);
+    auto* about = new QAction(QStringLiteral("About %1").arg(QString::fromLatin1(LettrivexTitle)), &window);
+    about->setObjectName(QStringLiteral("AboutAction"));
+    about->setShortcut(QKeySequence(Qt::Key_F1));
+    about->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(about, &QAction::triggered, &window, [&window] { OpenAboutBox(window); });
+    window.addAction(about);
 }
 
 QMessageBox* OpenAboutBox(QWidget& window)

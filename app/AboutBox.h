@@ -5,7 +5,8 @@
 class QMessageBox;
 class QWidget;
 
-// Gives window the F1 shortcut that opens the About box.
+// Gives window the action, on F1 and last in its context menu, that opens
+// the About box.
 void InstallAboutBox(QWidget& window);
 
 // Opens the About box over window without waiting for it to close (window

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -175,6 +176,32 @@ QSize TSpinEdit::minimumSizeHint() const
     return sizeHint();
 }
 
+// --- Keyboard focus of the swatch and the picture box --------------------------
+
+namespace {
+// Space or Enter, as a person presses it to use the focused control; a key
+// held down does not repeat the click.
+bool IsActivationKey(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    return modifiers == Qt::NoModifier && !event->isAutoRepeat()
+        && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
+}
+
+// A dotted ring just inside the control's edge, black over white so that it
+// shows on any colour the swatch or the picture has.
+void DrawFocusFrame(QPainter& painter, const QRect& bounds)
+{
+    const QRect ring = bounds.adjusted(2, 2, -3, -3);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(ring);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawRect(ring);
+}
+} // namespace
+
 // --- TShape ------------------------------------------------------------------
 
 TShape::TShape(QWidget* parent)
@@ -182,6 +209,7 @@ TShape::TShape(QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TShape::SetBrushColor(TColor color)
@@ -204,11 +232,22 @@ void TShape::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(ToQColor(ColorToRGB(FBrushColor)));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (hasFocus())
+        DrawFocusFrame(painter, rect());
 }
 
 void TShape::mousePressEvent(QMouseEvent* event)
 {
     emit MouseDown(this, event->button(), event->position().toPoint());
+}
+
+void TShape::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsActivationKey(event)) {
+        QWidget::keyPressEvent(event); // Escape and the rest go on to the window
+        return;
+    }
+    emit MouseDown(this, Qt::LeftButton, rect().center());
 }
 
 // --- TPanel ------------------------------------------------------------------
@@ -239,6 +278,7 @@ TImage::TImage(QWidget* parent)
     : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     FPicture.OnChange.Code = [this](TObject*) { update(); };
 }
 
@@ -261,10 +301,11 @@ void TImage::UpdateToolTip()
 
 void TImage::paintEvent(QPaintEvent*)
 {
-    if (FPicture.Empty())
-        return;
     QPainter painter(this);
-    FPicture.Graphic()->DrawInto(painter, rect());
+    if (!FPicture.Empty())
+        FPicture.Graphic()->DrawInto(painter, rect());
+    if (hasFocus())
+        DrawFocusFrame(painter, rect());
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)
@@ -278,6 +319,15 @@ void TImage::mouseReleaseEvent(QMouseEvent* event)
     FPressed = false;
     if (click)
         emit Clicked();
+}
+
+void TImage::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsActivationKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    emit Clicked();
 }
 
 // --- TClickLabel -------------------------------------------------------------

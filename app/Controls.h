@@ -11,6 +11,10 @@
 // - TShape, the colour swatch: a 20 x 20 (at 120 pixels per inch) rectangle
 //   in a TColor, with an integer Tag where the window parks a colour.
 // - TPanel and TImage, the clickable frame and the stretched picture box.
+//
+// The swatch and the picture box take the keyboard focus (Tab reaches them),
+// show a focus frame while they have it, and treat Space or Enter as a left
+// click, so that every colour and the texture can be chosen without a mouse.
 // - TClickLabel, a label that reports clicks (the web address).
 // - TFontFamilyDelegate, which draws each font family in its own face.
 //
@@ -101,11 +105,13 @@ public:
 
 signals:
     // Qt delivers no mouse events to a disabled widget, so neither is this.
+    // Space or Enter on the focused swatch reports a left button at its centre.
     void MouseDown(TShape* sender, Qt::MouseButton button, QPoint position);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TColor FBrushColor = clWhite;
@@ -144,12 +150,14 @@ public:
     void SetHint(const QString& hint);
 
 signals:
+    // A left click, or Space or Enter while it has the focus.
     void Clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void UpdateToolTip();

@@ -3,6 +3,9 @@
 #include "app/DesignHistory.h"
 #include "app/MainForms.h"
 #include "app/UserFiles.h"
+#include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
+#include "platform/Persistent.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,7 +14,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -34,6 +36,21 @@ QString NewSessionFile()
     static int windows = 0;
     return QDir(RecoveryFolder())
         .filePath(QStringLiteral("session-%1-%2.art").arg(QCoreApplication::applicationPid()).arg(windows++));
+}
+
+// Whether a session still running holds the lock. A lock that is a link or
+// not a regular file is no running session's, and QLockFile, which reads the
+// lock it finds, is kept away from it.
+bool HeldByARunningSession(const QString& recoveryFile)
+{
+    if (!PlainFileProblem(LockOf(recoveryFile)).isEmpty())
+        return false;
+    QLockFile lock(LockOf(recoveryFile));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+        return true;
+    lock.unlock();
+    return false;
 }
 } // namespace
 
@@ -68,16 +85,22 @@ void TCrashRecovery::WriteNow()
     }
     try {
         if (!FLock) {
-            QDir().mkpath(RecoveryFolder());
+            const QString folderProblem = MakePrivateFolder(RecoveryFolder());
+            if (!folderProblem.isEmpty())
+                throw std::runtime_error(folderProblem.toStdString());
+            const QString lockProblem = PlainFileProblem(LockOf(FFileName));
+            if (!lockProblem.isEmpty())
+                throw std::runtime_error("its lock file " + LockOf(FFileName).toStdString() + " is there and " +
+                                         lockProblem.toStdString());
             FLock = std::make_unique<QLockFile>(LockOf(FFileName));
             FLock->setStaleLockTime(0); // stale only when its process is gone
             if (!FLock->tryLock(0))
                 throw std::runtime_error("its lock is held by another process");
         }
+        // A link in the folder is replaced by the file, never written through.
+        const TRefuseLinkTargets noLinks;
         FForm.SaveProject(FFileName);
-        QFile note(NoteOf(FFileName));
-        if (note.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            note.write(FForm.CurrentFile().toUtf8());
+        SaveFileAtomically(NoteOf(FFileName), FForm.CurrentFile().toUtf8());
     } catch (const std::exception& error) {
         if (!FWriteFailed)
             std::fprintf(stderr, "Lettrivex: cannot write the recovery file %s: %s\n", qPrintable(FFileName),
@@ -97,27 +120,43 @@ void TCrashRecovery::Discard()
     FLock.reset(); // unlocking removes the lock file
 }
 
+QString TCrashRecovery::FolderProblem()
+{
+    return PrivateFolderProblem(RecoveryFolder());
+}
+
 QStringList TCrashRecovery::LeftBehind()
 {
-    QDir folder(RecoveryFolder());
-    QFileInfoList found =
-        folder.entryInfoList({QStringLiteral("session-*.art")}, QDir::Files, QDir::Time); // newest first
+    if (!FolderProblem().isEmpty())
+        return {};
+    // Every kind of file, so that a link or a FIFO under a session's name is
+    // found, and set aside, too.
+    const QFileInfoList found = QDir(RecoveryFolder())
+                                    .entryInfoList({QStringLiteral("session-*.art")}, QDir::Files | QDir::System,
+                                                   QDir::Time); // newest first
     QStringList files;
-    for (const QFileInfo& file : found) {
-        QLockFile lock(LockOf(file.absoluteFilePath()));
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(0))
-            continue; // a session that is still running
-        lock.unlock();
-        files << file.absoluteFilePath();
-    }
+    for (const QFileInfo& file : found)
+        if (!HeldByARunningSession(file.absoluteFilePath()))
+            files << file.absoluteFilePath();
     return files;
 }
 
-QString TCrashRecovery::ProjectOf(const QString& recoveryFile)
+TLeftBehindSession TCrashRecovery::Inspect(const QString& recoveryFile)
 {
-    QFile note(NoteOf(recoveryFile));
-    return note.open(QIODevice::ReadOnly) ? QString::fromUtf8(note.readAll()) : QString();
+    TLeftBehindSession session;
+    session.File = recoveryFile;
+    try {
+        if (!ReadPrivateFile(recoveryFile, qint64(TIniFile::MaxFileSize)))
+            session.Damage = QStringLiteral("Cannot read %1: it is gone").arg(recoveryFile);
+    } catch (const std::exception& error) {
+        session.Damage = QString::fromUtf8(error.what());
+    }
+    try {
+        session.Project = QString::fromUtf8(ReadPrivateFile(NoteOf(recoveryFile), MaxNoteBytes).value_or(QByteArray()));
+    } catch (const std::exception& error) {
+        session.ProjectDamage = QString::fromUtf8(error.what());
+    }
+    return session;
 }
 
 void TCrashRecovery::Forget(const QString& recoveryFile)
@@ -125,4 +164,20 @@ void TCrashRecovery::Forget(const QString& recoveryFile)
     QFile::remove(recoveryFile);
     QFile::remove(NoteOf(recoveryFile));
     QFile::remove(LockOf(recoveryFile));
+}
+
+QString TCrashRecovery::SetAside(const QString& recoveryFile)
+{
+    QString keptAs;
+    const QFileInfo file(recoveryFile);
+    if (PlainFileProblem(recoveryFile).isEmpty() && file.exists()) {
+        // A name the next start does not look for ("session-*.art").
+        keptAs = file.dir().filePath(QStringLiteral("damaged-%1-%2")
+                                         .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")),
+                                              file.fileName()));
+        if (!QFile::rename(recoveryFile, keptAs))
+            keptAs.clear();
+    }
+    Forget(recoveryFile); // what was not kept: the design, if it could not be, and the others
+    return keptAs;
 }

@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -204,4 +206,17 @@ bool TQtFormDialogs::AskRestore(const QString& question)
     box.setDefaultButton(restore);
     box.exec();
     return box.clickedButton() == restore;
+}
+
+std::optional<QString> TQtFormDialogs::AskStyleName()
+{
+    // Over the window that asks: the style gallery or the main window.
+    QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : FParent;
+    bool ok = false;
+    const QString name = QInputDialog::getText(over, QStringLiteral("Save as style"),
+                                               QStringLiteral("Name of the new style:"), QLineEdit::Normal,
+                                               QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return name;
 }

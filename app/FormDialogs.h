@@ -1,5 +1,6 @@
 // The dialogs of the main window (font, colour, open picture, open project,
-// save project, save picture, error message, yes-or-no question) behind one small interface, so
+// save project, save picture, error message, yes-or-no question, a style's
+// name) behind one small interface, so
 // that the window never runs a modal loop of its own and tests can answer in
 // its place. TQtFormDialogs is the real thing; each of its dialogs is created
 // on first use, keeps its object name (FontDialog, ColorDialog, ...) and
@@ -69,6 +70,9 @@ public:
         (void)question;
         return false;
     }
+    // Asks the name of a new style ("Save as style ..."); dialogs that cannot
+    // ask cancel.
+    virtual std::optional<QString> AskStyleName() { return std::nullopt; }
 };
 
 // The open-picture filter: one entry for every format Qt's image readers can
@@ -91,6 +95,7 @@ public:
     bool AskYesNo(const QString& question) override;
     UnsavedAnswer AskSaveChanges(const QString& question) override;
     bool AskRestore(const QString& question) override;
+    std::optional<QString> AskStyleName() override;
 
 private:
     QFileDialog* FileDialog(QPointer<QFileDialog>& dialog, const char* name);

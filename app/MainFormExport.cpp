@@ -1,17 +1,44 @@
 // The export button: the preview saved as a PNG, JPEG, GIF or BMP image, or as
-// a PNG with a true alpha channel.
+// a PNG with a true alpha channel. With Transparent ticked, JPEG and BMP,
+// which cannot be transparent, are saved only after the person says yes.
 #include "app/MainForms.h"
 
 #include "app/ImageExport.h"
 #include "app/ImageFormats.h"
 #include "app/MainFormImage.h"
 #include "artfont/ArtLabel.h"
+#include "platform/QtBridge.h"
 
 #include <QFileInfo>
 
 #include <exception>
 
 namespace {
+// The name of a format that cannot keep what Transparent makes transparent;
+// null for one that keeps it (a colour key or an alpha channel).
+const char* FormatWithoutTransparency(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Jpeg: return "JPEG";
+    case ExportFormat::Bmp: return "BMP";
+    default: return nullptr;
+    }
+}
+
+// With Transparent ticked, a format without transparency would give the
+// panel's grey instead of a see-through background: the export goes ahead
+// only once the person has been told and says yes.
+bool MayLoseTransparency(IFormDialogs& dialogs, bool transparent, ExportFormat format)
+{
+    const char* name = FormatWithoutTransparency(format);
+    if (!transparent || !name)
+        return true;
+    const QString grey = ToQColor(ColorToRGB(clBtnFace)).name();
+    return dialogs.AskYesNo(QStringLiteral("%1 has no transparency: the background is saved in the preview's grey "
+                                           "(%2), not transparent. Save anyway? (PNG and GIF keep it transparent.)")
+                                .arg(QString::fromLatin1(name), grey));
+}
+
 // Whether the export may write fileName: an existing file (or a link of that
 // name) is replaced only when the person says yes.
 bool MayWrite(IFormDialogs& dialogs, const QString& fileName)
@@ -34,6 +61,8 @@ void TMainForm::SaveasButtonClick()
         const int filterIndex = FilterIndexForName(target->name, target->filterIndex);
         const QString fileName = CorrectExportFileName(target->name, filterIndex);
         FSavePictureName = fileName;
+        if (!MayLoseTransparency(*FDialogs, TransparentCheckBox->isChecked(), ExportFormatAt(filterIndex)))
+            return;
         if (!MayWrite(*FDialogs, fileName))
             return;
         ExportImage(fileName, filterIndex);

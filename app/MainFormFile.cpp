@@ -1,14 +1,19 @@
 // The current project file and its state: the title ("name[*]", "Untitled"
-// before the first save), Ctrl+O/Ctrl+S/Ctrl+Shift+S/Ctrl+E/Ctrl+Q, the
-// "Save changes to <name>?" question before unsaved work would be set aside,
-// the recent projects, the window's place between runs, and the window's
-// context menu, which lists every one of these actions.
+// before the first save), Ctrl+O/Ctrl+S/Ctrl+Shift+S/Ctrl+E/Ctrl+C/Ctrl+Q,
+// the "Save changes to <name>?" question before unsaved work would be set
+// aside, the recent projects, the window's place between runs, and the
+// window's context menu, which lists every action of the window with its keys.
+// Every key works whichever control has the focus (WindowKeys.h).
 #include "app/MainForms.h"
 
 #include "app/CrashRecovery.h"
 #include "app/DesignHistory.h"
+#include "app/MainFormImage.h"
+#include "app/MainFormStyles.h"
+#include "app/ProjectFile.h"
 #include "app/RecentProjects.h"
 #include "app/UserFiles.h"
+#include "app/WindowKeys.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -62,16 +67,22 @@ void TMainForm::SetUpFileActions()
         QKeySequence keys;
         std::function<void()> run;
     };
+    auto* styles = findChild<TMainFormStyles*>();
     const FileAction fileActions[] = {
         {"OpenAction", "Load ...", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { LoadButton->click(); }},
         {"SaveAction", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveCurrentProject(); }},
         {"SaveAsAction", "Save As ...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveProjectAs(); }},
         {"ExportAction", "Save as Image ...", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { SaveasButtonClick(); }},
+        // A box with selected text keeps Ctrl+C for its text (WindowKeys.h).
+        {"CopyAction", "Copy", QKeySequence(QKeySequence::Copy), [this] { FImage->CopyImage(); }},
+        {"StylesAction", "Styles ...", QKeySequence(), [styles] { styles->ShowGallery(); }},
+        {"SaveStyleAction", "Save as style ...", QKeySequence(), [styles] { styles->SaveAsStyle(); }},
         {"QuitAction", "Close", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); }},
     };
     addAction(Separator(this));
     for (const FileAction& entry : fileActions) {
-        if (entry.keys == QKeySequence(Qt::CTRL | Qt::Key_Q))
+        const QByteArray name(entry.name);
+        if (name == "StylesAction" || name == "QuitAction")
             addAction(Separator(this));
         auto* action = new QAction(QString::fromLatin1(entry.text), this);
         action->setObjectName(QString::fromLatin1(entry.name));
@@ -79,9 +90,10 @@ void TMainForm::SetUpFileActions()
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, entry.run);
         addAction(action);
-        if (entry.keys == QKeySequence(Qt::CTRL | Qt::Key_O))
+        if (name == "OpenAction")
             addAction(RecentProjectsMenu(this)->menuAction());
     }
+    TWindowKeys::Install(*this);
     // Every action, with its keys, on a right click anywhere in the window
     // that no control uses for itself.
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -154,6 +166,7 @@ bool TMainForm::OpenProjectFile(const QString& fileName)
         return false;
     TProjectLoad load;
     try {
+        RequireWholeText(fileName); // never opened with its text cut
         load = LoadProject(fileName);
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));
@@ -203,24 +216,44 @@ void TMainForm::RestoreWindowGeometry()
 
 void TMainForm::OfferRecovery()
 {
+    const QString folderProblem = TCrashRecovery::FolderProblem();
+    if (!folderProblem.isEmpty()) {
+        FDialogs->ShowError(QStringLiteral("Crash recovery is off: %1.").arg(folderProblem));
+        return;
+    }
     const QStringList leftBehind = TCrashRecovery::LeftBehind();
     if (leftBehind.isEmpty())
         return;
     // The newest; any older ones are offered at the next start.
-    const QString file = leftBehind.constFirst();
+    const TLeftBehindSession session = TCrashRecovery::Inspect(leftBehind.constFirst());
+    const QString& file = session.File;
+    // Told once: the design is set aside, so the next start does not offer it again.
+    const auto reportDamage = [this, &file](const QString& damage) {
+        const QString keptAs = TCrashRecovery::SetAside(file);
+        FDialogs->ShowError(QStringLiteral("Lettrivex did not end cleanly, but the design it was working on cannot "
+                                           "be restored. %1")
+                                .arg(damage) +
+                            (keptAs.isEmpty() ? QString() : QStringLiteral("\nThe file is kept as %1.").arg(keptAs)));
+    };
+    if (!session.Damage.isEmpty()) {
+        reportDamage(session.Damage);
+        return;
+    }
     const QString when = QLocale().toString(QFileInfo(file).lastModified(), QLocale::ShortFormat);
-    const QString question = QStringLiteral("Lettrivex did not end cleanly. Restore the design it was working on "
-                                            "(%1, last written %2)?")
-                                 .arg(DisplayName(TCrashRecovery::ProjectOf(file)), when);
+    QString question = QStringLiteral("Lettrivex did not end cleanly. Restore the design it was working on "
+                                      "(%1, last written %2)?")
+                           .arg(DisplayName(session.Project), when);
+    if (!session.ProjectDamage.isEmpty())
+        question += QStringLiteral("\nThe name of its project is lost: %1").arg(session.ProjectDamage);
     if (FDialogs->AskRestore(question)) {
         try {
             ReportLoadProblem(LoadProject(file));
         } catch (const std::exception& error) {
-            FDialogs->ShowError(QString::fromUtf8(error.what()));
-            return; // the files stay for another try
+            reportDamage(QString::fromUtf8(error.what()));
+            return;
         }
         FHistory->Record(QStringLiteral("Restore Design"));
-        FCurrentFile = TCrashRecovery::ProjectOf(file);
+        FCurrentFile = session.Project;
         ShowCurrentFile();
         FRecovery->WriteNow(); // this session holds the design from now on
     }

@@ -17,13 +17,9 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -31,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace {
 TSpinEdit* MakeValueBox(QWidget* parent, int min, int max, int maxLength, int value)
@@ -103,6 +100,15 @@ void TMainFormImage::BuildControls()
     BackgroundRemoveButton->setEnabled(false);
     CopyButton = new QPushButton(QStringLiteral("Copy"), group);
     CopyButton->setToolTip(QStringLiteral("Copies the image to the clipboard (Ctrl+C)"));
+    const std::pair<QWidget*, const char*> names[] = {
+        {SizeModeComboBox, "SizeModeComboBox"}, {WidthSpinEdit, "WidthSpinEdit"},
+        {HeightSpinEdit, "HeightSpinEdit"},     {MarginSpinEdit, "MarginSpinEdit"},
+        {ScaleComboBox, "ScaleComboBox"},       {BackgroundButton, "BackgroundButton"},
+        {BackgroundModeComboBox, "BackgroundModeComboBox"}, {BackgroundRemoveButton, "BackgroundRemoveButton"},
+        {CopyButton, "CopyButton"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QString::fromLatin1(name));
 
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addWidget(MakeLabel(group, "Size:", SizeModeComboBox));
@@ -150,14 +156,6 @@ void TMainFormImage::ConnectControls()
     connect(BackgroundModeComboBox, &QComboBox::activated, this, &TMainFormImage::BackgroundModeChange);
     connect(BackgroundRemoveButton, &QPushButton::clicked, this, &TMainFormImage::RemoveBackgroundPicture);
     connect(CopyButton, &QPushButton::clicked, this, &TMainFormImage::CopyImage);
-    // Ctrl+C copies the image, except where a box has text selected: that
-    // box copies its text, as every text box does.
-    auto* copy = new QShortcut(QKeySequence::Copy, &FForm);
-    connect(copy, &QShortcut::activated, this, &TMainFormImage::CopyImage);
-    for (QLineEdit* box : FForm.findChildren<QLineEdit*>())
-        box->installEventFilter(this);
-    for (QAbstractSpinBox* box : FForm.findChildren<QAbstractSpinBox*>())
-        box->installEventFilter(this);
     connect(Preview, &TImagePreview::DragRequested, this, &TMainFormImage::StartDrag);
 }
 
@@ -392,18 +390,6 @@ QString TMainFormImage::ApplyProjectSections(const TImageProjectSections& sectio
 
 bool TMainFormImage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-        // A box claims Ctrl+C before any shortcut; leave it only the copies it can make.
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        const QLineEdit* text = qobject_cast<const QLineEdit*>(watched);
-        if (!text && widget)
-            text = widget->findChild<QLineEdit*>();
-        if (text && !text->hasSelectedText()) {
-            event->ignore();
-            return true;
-        }
-    }
     if (watched == &FLabel && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         DesignChanged();
     return QObject::eventFilter(watched, event);

@@ -1,15 +1,21 @@
 // The main window's arrangement: value ranges, the sizes the layout keeps at
-// 120 pixels per inch (scaled to the screen), the places of the three group
-// switches on their groups' top edges, and the first size and position.
+// 120 pixels per inch (scaled to the screen), the places of the group
+// switches on their groups' top edges, the Tab order, and the first size and
+// position.
 #include "app/MainForms.h"
 
 #include "app/Controls.h"
 #include "app/ListRowDelegate.h"
+#include "app/TextLines.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 struct ValueBoxSetting {
@@ -54,6 +60,59 @@ int FrameTop(const QGroupBox* box)
         option.subControls |= QStyle::SC_GroupBoxLabel;
     return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box).top();
 }
+
+// The switch that lies on a group's top edge; null for a group without one.
+QCheckBox* SwitchOf(const TMainForm& form, const QGroupBox* group)
+{
+    for (const GroupSwitchPlace& place : GroupSwitchPlaces)
+        if (form.*place.Group == group)
+            return form.*place.Switch;
+    return nullptr;
+}
+
+void CollectTabStops(const TMainForm& form, const QLayout& layout, QList<QWidget*>& stops);
+
+void CollectTabStops(const TMainForm& form, QWidget& widget, QList<QWidget*>& stops)
+{
+    if (const auto* group = qobject_cast<const QGroupBox*>(&widget))
+        if (QCheckBox* groupSwitch = SwitchOf(form, group))
+            stops << groupSwitch; // it is in no layout: it lies across the group's top edge
+    if (widget.focusPolicy() & Qt::TabFocus)
+        stops << &widget;
+    else if (const QLayout* inner = widget.layout())
+        CollectTabStops(form, *inner, stops);
+}
+
+// The controls a layout holds, as a person reads them: a row left to right,
+// a column top to bottom, a grid row by row.
+void CollectTabStops(const TMainForm& form, const QLayout& layout, QList<QWidget*>& stops)
+{
+    struct Cell {
+        int row;
+        int column;
+        QLayoutItem* item;
+    };
+    std::vector<Cell> cells;
+    const auto* grid = qobject_cast<const QGridLayout*>(&layout);
+    for (int i = 0; i < layout.count(); ++i) {
+        int row = 0;
+        int column = 0;
+        int rowSpan = 1;
+        int columnSpan = 1;
+        if (grid)
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        cells.push_back({row, column, layout.itemAt(i)});
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    for (const Cell& cell : cells) {
+        if (const QLayout* inner = cell.item->layout())
+            CollectTabStops(form, *inner, stops);
+        else if (QWidget* widget = cell.item->widget())
+            CollectTabStops(form, *widget, stops);
+    }
+}
 } // namespace
 
 void TMainForm::ConfigureControls()
@@ -79,6 +138,8 @@ void TMainForm::ConfigureControls()
     }
 
     TextEdit->setMaxLength(MaxTextLength);
+    // One line, whatever is pasted or set (TextLines.h).
+    TextEdit->setValidator(new TOneLineValidator(TextEdit));
     TextureComboBox->setCurrentIndex(0); // "Normal"
     GradualComboBox->setCurrentIndex(0); // "Left to Right"
     TextureComboBox->setItemDelegate(new TListRowDelegate(16, TextureComboBox));
@@ -164,6 +225,17 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
             || watched == StrokeGroupBox || watched == GlowGroupBox))
         PlaceGroupSwitches();
     return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::OrderTabStops()
+{
+    // Taken from the layout once every part of the window is built, so that
+    // Tab goes top to bottom and left to right, each group whole before the
+    // next, whichever part of the window made a control.
+    QList<QWidget*> stops;
+    CollectTabStops(*this, *layout(), stops);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        setTabOrder(stops[i - 1], stops[i]);
 }
 
 void TMainForm::SizeAndCentreWindow()

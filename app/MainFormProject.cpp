@@ -133,6 +133,7 @@ void TMainForm::LoadButtonClick()
     if (!fileName)
         return;
     try {
+        RequireWholeText(*fileName); // never opened with its text cut
         const TProjectLoad load = LoadProject(*fileName);
         ProjectLoaded(*fileName);
         ReportLoadProblem(load);

@@ -68,6 +68,7 @@ void TMainForm::BuildStrokeGlowControls()
     StrokeGroupBox = NewSwitchedGroup(QStringLiteral("StrokeGroupBox"), row, rowLayout, StrokeCheckBox, tr("Stroke"));
     auto* strokeGrid = new QGridLayout(StrokeGroupBox);
     StrokeColorShape = new TShape(StrokeGroupBox);
+    StrokeColorShape->setObjectName(QStringLiteral("StrokeColorShape"));
     StrokeWidthSpinEdit =
         NewValueBox(StrokeGroupBox, StrokeWidthMin, StrokeWidthMax, 2, QStringLiteral("StrokeWidthSpinEdit"));
     strokeGrid->addWidget(NewLabel(tr("Stroke Color:"), StrokeGroupBox), 0, 0);
@@ -78,6 +79,7 @@ void TMainForm::BuildStrokeGlowControls()
     GlowGroupBox = NewSwitchedGroup(QStringLiteral("GlowGroupBox"), row, rowLayout, GlowCheckBox, tr("Glow"));
     auto* glowGrid = new QGridLayout(GlowGroupBox);
     GlowColorShape = new TShape(GlowGroupBox);
+    GlowColorShape->setObjectName(QStringLiteral("GlowColorShape"));
     GlowSizeSpinEdit = NewValueBox(GlowGroupBox, GlowSizeMin, GlowSizeMax, 2, QStringLiteral("GlowSizeSpinEdit"));
     GlowStrengthSpinEdit =
         NewValueBox(GlowGroupBox, GlowStrengthMin, GlowStrengthMax, 3, QStringLiteral("GlowStrengthSpinEdit"));
@@ -90,16 +92,6 @@ void TMainForm::BuildStrokeGlowControls()
     rowLayout->addStretch(1);
 
     FormLayout->insertWidget(FormLayout->indexOf(ColorGroupBox) + 1, row);
-
-    // Tab order: Spacing after Angle; the two groups after the Shadow group.
-    setTabOrder(AngleSpinEdit, SpacingSpinEdit);
-    setTabOrder(SpacingSpinEdit, BlurSpinEdit);
-    setTabOrder(ShadowCheckBox, StrokeCheckBox);
-    setTabOrder(StrokeCheckBox, StrokeWidthSpinEdit);
-    setTabOrder(StrokeWidthSpinEdit, GlowCheckBox);
-    setTabOrder(GlowCheckBox, GlowSizeSpinEdit);
-    setTabOrder(GlowSizeSpinEdit, GlowStrengthSpinEdit);
-    setTabOrder(GlowStrengthSpinEdit, LoadButton);
 
     for (TSpinEdit* box : {SpacingSpinEdit, StrokeWidthSpinEdit, GlowSizeSpinEdit, GlowStrengthSpinEdit})
         connect(box, &TSpinEdit::Change, this, &TMainForm::TextEditChange);

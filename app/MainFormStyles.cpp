@@ -33,6 +33,22 @@ void TMainFormStyles::ApplyStyle(const TStyle& style)
     }
 }
 
+bool TMainFormStyles::SaveAsStyle()
+{
+    const std::optional<QString> name = FForm.Dialogs().AskStyleName();
+    if (!name)
+        return false;
+    try {
+        SaveUserStyle(FForm, name->trimmed());
+    } catch (const std::exception& error) {
+        FForm.Dialogs().ShowError(QString::fromUtf8(error.what()));
+        return false;
+    }
+    for (TStyleGallery* gallery : FForm.findChildren<TStyleGallery*>())
+        gallery->Refresh();
+    return true;
+}
+
 void TMainFormStyles::ShowGallery()
 {
     if (!FGallery)

@@ -25,6 +25,9 @@ public:
 
     // Opens the gallery (or brings it to the front).
     void ShowGallery();
+    // Asks for a name and keeps the current design, without its text, as a
+    // style of the user's; a failure is shown. True when it was saved.
+    bool SaveAsStyle();
     TStyleGallery* Gallery() const;
 
     QPushButton* StylesButton = nullptr;

@@ -29,6 +29,7 @@ TMainForm::TMainForm(QWidget* parent)
     SizeAndCentreWindow();
     SetUpUndo();
     SetUpFileActions();
+    OrderTabStops();
 }
 
 TMainForm::~TMainForm()

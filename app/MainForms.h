@@ -125,6 +125,8 @@ private:
     void ConfigureControls();
     void ArrangeLayout();
     void PlaceGroupSwitches();
+    // Tab follows the layout: top to bottom, left to right.
+    void OrderTabStops();
     void SizeAndCentreWindow();
     void ConnectEvents();
 

@@ -153,6 +153,15 @@ TProjectSettings ReadProjectFile(const QString& fileName)
     return ReadProjectSettings(ini);
 }
 
+void RequireWholeText(const QString& fileName)
+{
+    const qsizetype length = TIniFile(FromQString(fileName)).ValueLength(Text, u"Text");
+    if (length > MaxTextLength)
+        throw EPlatformError("Cannot read project " + fileName.toStdString() + ": its text is " +
+                             std::to_string(length) + " characters long; a text has at most " +
+                             std::to_string(MaxTextLength));
+}
+
 QString ProjectPicturePath(const QString& projectFile, const QString& image)
 {
     if (image.isEmpty() || QFileInfo(image).isAbsolute())

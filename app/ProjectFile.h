@@ -114,8 +114,15 @@ TProjectSettings ReadProjectSettings(const TIniFile& ini);
 // Reads the project file `fileName`. An empty file, or no file of that name,
 // gives every default. Raises EPlatformError naming the file when it cannot
 // be read, or when it holds text but none of the project's sections ("it is
-// not a Lettrivex project").
+// not a Lettrivex project"). A text longer than MaxTextLength comes back cut
+// to that length (see RequireWholeText).
 TProjectSettings ReadProjectFile(const QString& fileName);
+
+// Raises EPlatformError naming the file and the limit when the project's text
+// is longer than the text box holds (MaxTextLength), which ReadProjectFile
+// would cut: the window refuses such a project rather than open it cut. (The
+// command line makes its own check: there --text may take the text's place.)
+void RequireWholeText(const QString& fileName);
 
 // The file a project's Image path names: an absolute path as it is; a
 // relative one beside the project file when there is such a file, else in

@@ -61,7 +61,7 @@ QString MissingDisplayReason()
         return {};
     return QStringLiteral(
         "Lettrivex needs a graphical display, but neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
-        "Start it from a desktop session, or without a screen run: xvfb-run -a scripts/run.sh\n"
+        "Start it from a desktop session, or without a screen run: xvfb-run -a lettrivex\n"
         "(lettrivex-render makes images without any display.)");
 }
 

@@ -1,5 +1,7 @@
 #include "app/StyleGallery.h"
 
+#include "app/FormDialogs.h"
+#include "app/MainFormStyles.h"
 #include "app/MainForms.h"
 #include "app/StyleThumbnails.h"
 
@@ -91,6 +93,11 @@ TStyleGallery::~TStyleGallery() = default;
 
 void TStyleGallery::Refresh()
 {
+    const QString folderProblem = UserStylesFolderProblem();
+    if (!folderProblem.isEmpty() && !FFolderProblemShown) {
+        FFolderProblemShown = true; // once: the gallery lists the built-in styles meanwhile
+        FForm.Dialogs().ShowError(QStringLiteral("Your own styles are not used: %1.").arg(folderProblem));
+    }
     FStyles = AllStyles();
     FText = FForm.TextEdit->text();
     StyleList->clear();
@@ -161,18 +168,10 @@ void TStyleGallery::StyleClicked(QListWidgetItem* item)
 
 void TStyleGallery::SaveStyleClick()
 {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Save as style"),
-                                               QStringLiteral("Name of the new style:"), QLineEdit::Normal,
-                                               QString(), &ok);
-    if (!ok)
-        return;
-    try {
-        SaveUserStyle(FForm, name.trimmed());
-        Refresh();
-    } catch (const std::exception& error) {
-        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(error.what()));
-    }
+    // The window's own "Save as style ...", which also lists the styles here
+    // again once one is saved.
+    if (auto* styles = FForm.findChild<TMainFormStyles*>())
+        styles->SaveAsStyle();
 }
 
 void TStyleGallery::RenameClick()

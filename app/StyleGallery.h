@@ -65,4 +65,5 @@ private:
     QString FText;
     QElapsedTimer FFillClock;
     qint64 FFillMilliseconds = -1;
+    bool FFolderProblemShown = false;
 };

@@ -11,6 +11,7 @@
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
 #include "app/ProjectFile.h"
+#include "app/UserFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
@@ -31,7 +32,6 @@ namespace {
 const QString kBuiltInFolder = QStringLiteral(":/styles");
 const QString kStyleSuffix = QStringLiteral(".art");
 const QString kPicturesFolder = QStringLiteral("pictures");
-const QString kBuiltInPicturesFolder = QStringLiteral("built-in pictures");
 const TString kTextSection = u"text";
 const TString kImageSection = u"image";
 const TString kTextureSection = u"texture";
@@ -39,6 +39,17 @@ const TString kBackgroundSection = u"background";
 
 // Longer names make unwieldy file names and gallery captions.
 constexpr int kMaxStyleNameLength = 60;
+
+// Characters that would make a name show other than it reads, in the
+// gallery or a terminal: C0 and C1 controls and DEL, line and paragraph
+// separators, and the controls that embed, override or isolate a run of
+// text direction.
+bool IsControlInName(QChar c)
+{
+    const char16_t u = c.unicode();
+    return c.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029 || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+}
 
 [[noreturn]] void StyleError(const QString& message)
 {
@@ -74,20 +85,18 @@ QString StyleWhat(const TStyle& style)
     return QStringLiteral("style \"%1\" (%2)").arg(style.Name, style.File);
 }
 
-// Pictures are read from real files only, and a design saved after a style
-// names its pictures: a built-in style's pictures are copied out of the
-// resources, once, into the data folder, where saved projects find them.
-QString BuiltInPictureFile(const QString& resource)
+// A built-in style from the resources; a user's from its private folder,
+// never through a link.
+QByteArray StyleText(const TStyle& style)
 {
-    const QDir folder(QDir(UserStylesFolder()).filePath(kBuiltInPicturesFolder));
-    const QString target = folder.filePath(QFileInfo(resource).fileName());
-    const QByteArray content = ReadWhole(resource, QStringLiteral("picture ") + resource);
-    if (QFileInfo(target).size() == content.size() && ReadWhole(target, target) == content)
-        return target;
-    if (!folder.mkpath(QStringLiteral(".")))
-        StyleError(QStringLiteral("Cannot create the folder %1 for the styles' pictures").arg(folder.path()));
-    SaveFileAtomically(target, content);
-    return target;
+    if (style.BuiltIn)
+        return ReadWhole(style.File, StyleWhat(style));
+    return ReadPrivateFile(style.File, qint64(TIniFile::MaxFileSize), StyleWhat(style)).value_or(QByteArray());
+}
+
+QString UserPicturesFolder()
+{
+    return QDir(UserStylesFolder()).filePath(kPicturesFolder);
 }
 
 // A style copied to a real file that the project reader can open, with its
@@ -101,7 +110,7 @@ public:
                            .arg(StyleWhat(style), FFolder.errorString()));
         FPath = FFolder.filePath(QStringLiteral("style.art"));
         QFile copy(FPath);
-        if (!copy.open(QIODevice::WriteOnly) || copy.write(ReadWhole(style.File, StyleWhat(style))) < 0)
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(StyleText(style)) < 0)
             StyleError(QStringLiteral("Cannot apply %1: %2").arg(StyleWhat(style), copy.errorString()));
         copy.close();
         FIni = std::make_unique<TIniFile>(FromQString(FPath));
@@ -117,9 +126,8 @@ private:
     void AbsolutePicture(const TString& section, const TString& key)
     {
         const QString path = ToQString(FIni->ReadString(section, key, u""));
-        if (path.startsWith(u':'))
-            FIni->WriteString(section, key, FromQString(BuiltInPictureFile(path)));
-        else if (!path.isEmpty() && !QFileInfo(path).isAbsolute())
+        // A built-in style's pictures (":/...") are read from the resources as they are.
+        if (!path.isEmpty() && !QFileInfo(path).isAbsolute())
             FIni->WriteString(section, key, FromQString(QFileInfo(FStyle.File).dir().filePath(path)));
     }
 
@@ -131,18 +139,21 @@ private:
 
 // Pictures a user style uses are copied under a name made from their content,
 // so styles that use the same picture share one copy and a rename touches
-// none of them.
+// none of them. A built-in style's picture (a resource) is copied like any
+// other: a user's style holds copies of every picture it uses.
 QString CopyPicture(const QString& source, const QString& picturesFolder)
 {
-    if (source.isEmpty() || source.startsWith(u':') || !QFileInfo(source).isFile())
-        return source; // a resource, or nothing to copy: the path stays as it is
+    if (source.isEmpty() || !QFileInfo(source).isFile())
+        return source; // nothing to copy: the path stays as it is
     const QByteArray content = ReadWhole(source, QStringLiteral("picture ") + source);
     const QString hash =
         QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().left(16));
     const QString suffix = QFileInfo(source).suffix().toLower();
     const QString target =
         QDir(picturesFolder).filePath(suffix.isEmpty() ? hash : hash + QLatin1Char('.') + suffix);
-    if (!QFileInfo::exists(target))
+    // A copy already there has this content; anything else under its name
+    // (a link, a FIFO) is refused by the save.
+    if (!QFileInfo::exists(target) || !PlainFileProblem(target).isEmpty())
         SaveFileAtomically(target, content);
     return target;
 }
@@ -167,6 +178,8 @@ QSet<QString> PicturesUsedByUserStyles()
 {
     QSet<QString> used;
     for (const TStyle& style : StylesIn(UserStylesFolder(), false)) {
+        if (!PlainFileProblem(style.File).isEmpty())
+            continue; // not a style: read nothing through it
         const TIniFile ini(FromQString(style.File));
         used.insert(QFileInfo(ToQString(ini.ReadString(kTextureSection, u"Image", u""))).fileName());
         used.insert(QFileInfo(ToQString(ini.ReadString(kBackgroundSection, u"Picture", u""))).fileName());
@@ -188,6 +201,8 @@ TStyle RequireUserStyle(const TStyle& style)
 std::vector<TStyle> AllStyles()
 {
     std::vector<TStyle> styles = StylesIn(kBuiltInFolder, true);
+    if (!UserStylesFolderProblem().isEmpty())
+        return styles;
     const std::vector<TStyle> user = StylesIn(UserStylesFolder(), false);
     styles.insert(styles.end(), user.begin(), user.end());
     return styles;
@@ -212,6 +227,12 @@ std::optional<TStyle> FindStyle(const QString& name)
 QString UserStylesFolder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("styles"));
+}
+
+QString UserStylesFolderProblem()
+{
+    const QString problem = PrivateFolderProblem(UserStylesFolder());
+    return problem.isEmpty() ? PrivateFolderProblem(UserPicturesFolder()) : problem;
 }
 
 TProjectLoad ApplyStyle(TMainForm& form, const TStyle& style)
@@ -244,9 +265,13 @@ QString StyleNameProblem(const QString& name, const QString& except)
         return QStringLiteral("A style's name cannot start or end with a blank.");
     if (name.size() > kMaxStyleNameLength)
         return QStringLiteral("A style's name has at most %1 characters.").arg(kMaxStyleNameLength);
-    if (name.startsWith(u'.') || name.contains(u'/') || name.contains(u'\\') ||
-        std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
-        return QStringLiteral("A style's name cannot start with \".\" or hold \"/\", \"\\\" or control characters.");
+    if (name.startsWith(u'.') || name.contains(u'/') || name.contains(u'\\'))
+        return QStringLiteral("A style's name cannot start with \".\" or hold \"/\" or \"\\\".");
+    const auto control = std::find_if(name.begin(), name.end(), IsControlInName);
+    if (control != name.end())
+        return QStringLiteral("A style's name cannot hold control characters such as line breaks or text direction "
+                              "controls (it holds U+%1).")
+            .arg(QString::number(control->unicode(), 16).toUpper().rightJustified(4, u'0'));
     const std::optional<TStyle> existing = FindStyle(name);
     if (existing && existing->Name.compare(except, Qt::CaseInsensitive) != 0)
         return existing->BuiltIn ? QStringLiteral("\"%1\" is the name of a built-in style.").arg(existing->Name)
@@ -260,8 +285,13 @@ TStyle SaveUserStyle(TMainForm& form, const QString& name)
     if (!problem.isEmpty())
         StyleError(QStringLiteral("Cannot save the style: %1").arg(problem));
     const QDir folder(UserStylesFolder());
-    if (!folder.mkpath(kPicturesFolder))
-        StyleError(QStringLiteral("Cannot save the style: cannot create the folder %1").arg(folder.path()));
+    for (const QString& made : {folder.path(), UserPicturesFolder()}) {
+        const QString folderProblem = MakePrivateFolder(made);
+        if (!folderProblem.isEmpty())
+            StyleError(QStringLiteral("Cannot save the style: %1").arg(folderProblem));
+    }
+    // Neither the style nor a picture is written through a link put there.
+    const TRefuseLinkTargets noLinks;
 
     // The window writes its design as a project; the style keeps all of it
     // but the text, with its pictures copied beside it.
@@ -272,7 +302,7 @@ TStyle SaveUserStyle(TMainForm& form, const QString& name)
     form.SaveProject(projectPath);
     {
         TIniFile project(FromQString(projectPath));
-        const QString pictures = folder.filePath(kPicturesFolder);
+        const QString pictures = UserPicturesFolder();
         for (const auto& [section, key] : {std::pair{kTextureSection, TString(u"Image")},
                                            std::pair{kBackgroundSection, TString(u"Picture")}}) {
             const QString path = ToQString(project.ReadString(section, key, u""));
@@ -307,7 +337,7 @@ void DeleteUserStyle(const TStyle& style)
         StyleError(QStringLiteral("Cannot delete the style \"%1\" (%2): %3").arg(style.Name, style.File, file.errorString()));
     // Copies that no remaining style uses go with it.
     const QSet<QString> used = PicturesUsedByUserStyles();
-    const QDir pictures(QDir(UserStylesFolder()).filePath(kPicturesFolder));
+    const QDir pictures(UserPicturesFolder());
     for (const QString& picture : pictures.entryList(QDir::Files))
         if (!used.contains(picture))
             QFile::remove(pictures.filePath(picture));

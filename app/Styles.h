@@ -6,10 +6,13 @@
 // pictures in ":/styles/pictures", drawn by tools/StylePictures.cpp). The
 // user's own live in QStandardPaths::AppDataLocation/styles as NAME.art; the
 // pictures a saved style uses are copied into its "pictures" folder there,
-// so the style keeps working when the original picture moves or goes.
-// Pictures are read from files, so a built-in style's pictures are copied
-// out of the resources into "built-in pictures" there when first applied;
-// a design saved afterwards names those copies.
+// so the style keeps working when the original picture moves or goes. Both
+// folders are private (UserFiles.h): made 0700, and not used while another
+// user owns them or may write in them; no style or picture is written, and
+// no style read, through a link.
+// A built-in style's pictures are read from the resources where they are
+// (":/styles/pictures/NAME.png", which a design saved afterwards names):
+// applying one writes nothing, so styles work without a writable data folder.
 //
 // A style's name is its file's name without ".art"; names are compared
 // without regard to case, and a user's style cannot take a built-in name.
@@ -40,6 +43,10 @@ std::optional<TStyle> FindStyle(const QString& name);
 
 // Where the user's styles are kept (created when a style is saved).
 QString UserStylesFolder();
+// Why the user's styles are not used (empty when they are): their folder or
+// its pictures folder is not private (PrivateFolderProblem in UserFiles.h).
+// Meanwhile only the built-in styles are listed and saving a style fails.
+QString UserStylesFolderProblem();
 
 // The one entry point that applies a style to the window: every setting the
 // style holds, the window's text kept, the image size kept unless the style
@@ -51,8 +58,9 @@ TProjectLoad ApplyStyle(TMainForm& form, const TStyle& style);
 std::optional<TImageSettings> StyleImageSettings(const TStyle& style, int maxScale);
 
 // Why `name` cannot name a new user style (empty when it can): empty, too
-// long, a character a file name cannot hold, or the name of a style already
-// there. `except` is the style being renamed, which may keep its own name in
+// long, a character a file name cannot hold, a control character (C0, C1,
+// DEL, line and paragraph separators, text direction controls), or the name
+// of a style already there. `except` is the style being renamed, which may keep its own name in
 // another case.
 QString StyleNameProblem(const QString& name, const QString& except = QString());
 

@@ -34,6 +34,7 @@ int EffectiveWriteAccess(const char* encodedPath)
 }
 
 TWriteAccessCheck g_writeAccessCheck = &EffectiveWriteAccess;
+TFileSync g_syncFile = &::fsync;
 
 std::string DescribeError(int errorCode)
 {
@@ -308,7 +309,9 @@ void TAtomicFile::Commit()
     std::fclose(m_stream);
     m_stream = nullptr;
 
-    if (::fsync(m_sink->fd) != 0)
+    // The content must be on the disk before the name points at it: a crash
+    // after the rename would otherwise leave a target with missing blocks.
+    if (g_syncFile(m_sink->fd) != 0)
         Fail(errno);
     if (m_sink->unnamed)
         LinkUnnamedTemporary(m_sink->folder, m_sink->targetName);
@@ -438,6 +441,11 @@ void SetAtomicWriteFailureAfter(std::optional<std::size_t> byteCount)
 void SetAtomicWriteAccessCheck(TWriteAccessCheck check)
 {
     g_writeAccessCheck = check ? check : &EffectiveWriteAccess;
+}
+
+void SetAtomicFileSync(TFileSync sync)
+{
+    g_syncFile = sync ? sync : &::fsync;
 }
 
 void SetAtomicUnnamedTemporariesAllowed(bool allowed)

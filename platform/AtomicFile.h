@@ -117,6 +117,11 @@ void SetAtomicWriteFailureAfter(std::optional<std::size_t> byteCount);
 using TWriteAccessCheck = int (*)(const char* encodedPath);
 void SetAtomicWriteAccessCheck(TWriteAccessCheck check);
 
+// The sync of the new file's content before it is renamed over the target:
+// returns 0, or -1 with errno set. nullptr restores fsync.
+using TFileSync = int (*)(int fd);
+void SetAtomicFileSync(TFileSync sync);
+
 // false makes every save use a named temporary file, as on a file system
 // without O_TMPFILE.
 void SetAtomicUnnamedTemporariesAllowed(bool allowed);

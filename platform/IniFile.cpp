@@ -413,6 +413,12 @@ TString TIniFile::ReadString(const TString& section, const TString& key, const T
     return value ? FromQString(Truncated(*value)) : def;
 }
 
+qsizetype TIniFile::ValueLength(const TString& section, const TString& key) const
+{
+    const QString* value = FindValue(section, key);
+    return value ? value->size() : 0;
+}
+
 int TIniFile::ReadInteger(const TString& section, const TString& key, int def) const
 {
     const QString* value = FindValue(section, key);

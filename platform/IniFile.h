@@ -66,6 +66,9 @@ public:
     TString ReadString(const TString& section, const TString& key, const TString& def) const;
     int ReadInteger(const TString& section, const TString& key, int def) const;
     bool ReadBool(const TString& section, const TString& key, bool def) const;
+    // The value's length as the file holds it, before ReadString's cut (0 when
+    // there is none), so a caller can refuse a value that would come back cut.
+    qsizetype ValueLength(const TString& section, const TString& key) const;
 
     void WriteString(const TString& section, const TString& key, const TString& value);
     void WriteInteger(const TString& section, const TString& key, int value);

@@ -32,6 +32,15 @@ void OpenPictureFile(const QString& path, QFile& file)
     if (!info.isFile())
         PictureError(path, QStringLiteral("it is not a regular file"));
 
+    // The program's own pictures (":/...", those of the built-in styles) are
+    // read from its resources: nothing needs to be written out first.
+    if (path.startsWith(QLatin1String(":/"))) {
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly))
+            PictureError(path, file.errorString());
+        return;
+    }
+
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         PictureError(path, QString::fromLocal8Bit(std::strerror(errno)));

@@ -3,8 +3,8 @@
 # user may not write: a read-only project (--write-project) and a read-only
 # image stay as they were, with "Permission denied" and exit status 1, while a
 # writable one beside them is replaced. The tests run as root, who may write
-# anything, so this runs outside ctest: as root, it drops to the user "nobody"
-# with setpriv.
+# anything, so this, run as root, drops to the user "nobody" with setpriv; the
+# UnprivilegedSave test runs it so.
 #
 # Usage: scripts/check-unprivileged-save.sh [path/to/lettrivex-render]
 set -euo pipefail
@@ -16,6 +16,9 @@ RENDER="$(realpath "${1:-${LETTRIVEX_BUILD_DIR:-build}/tools/lettrivex-render}")
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 chmod 0755 "$WORK"
+# nobody runs a copy: the checkout may lie in a folder only root may enter (/root).
+install -D -m 0755 "$RENDER" "$WORK/bin/lettrivex-render"
+RENDER="$WORK/bin/lettrivex-render"
 mkdir "$WORK/shared" && chmod 0777 "$WORK/shared" # the folder allows renaming over anything
 cd "$WORK/shared"
 printf 'old project\n' > read-only.art

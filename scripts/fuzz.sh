@@ -89,18 +89,30 @@ replay_inputs() {
 # Inputs named TARGET_* must pass. Inputs named known_TARGET_* reproduce a
 # fault still open in the program; they are reported, and fail the replay
 # only once they pass (so that they are renamed into regression inputs).
+# Ends with "fuzz replay: N passed, N failed", counting kept inputs.
 replay() {
   build
   sanitizer_environment
-  local target failed=0
+  local target failed=0 passed_inputs=0 failed_inputs=0 open_faults=0
   for target in "${TARGETS[@]}"; do
-    local inputs=("$REGRESSIONS/${target}_"*)
+    local inputs=("$REGRESSIONS/${target}_"*) log="$BUILD_DIR/replay-$target.log"
     if [[ -e "${inputs[0]}" ]]; then
       echo "Replaying ${#inputs[@]} kept input(s) through fuzz_$target"
-      if ! replay_inputs "$target" "$BUILD_DIR/replay-$target.log" "${inputs[@]}"; then
+      if replay_inputs "$target" "$log" "${inputs[@]}"; then
+        passed_inputs=$((passed_inputs + ${#inputs[@]}))
+      else
         failed=1
-        echo "fuzz_$target failed on a kept input; see $BUILD_DIR/replay-$target.log" >&2
-        grep -E 'Running:|ERROR|SUMMARY|property does not hold' "$BUILD_DIR/replay-$target.log" | tail -5 >&2
+        # libFuzzer stops at the first input that fails: the inputs it finished
+        # passed; that one, and those after it that did not run, count as failed.
+        # A fault found as the process ends (a leak), after every input ran,
+        # counts as one failed.
+        local executed
+        executed=$(grep -c '^Executed ' "$log" || true)
+        ((executed < ${#inputs[@]})) || executed=$((${#inputs[@]} - 1))
+        passed_inputs=$((passed_inputs + executed))
+        failed_inputs=$((failed_inputs + ${#inputs[@]} - executed))
+        echo "fuzz_$target failed on a kept input; see $log" >&2
+        grep -E 'Running:|ERROR|SUMMARY|property does not hold' "$log" | tail -5 >&2
       fi
     fi
     local known
@@ -108,14 +120,17 @@ replay() {
       [[ -e "$known" ]] || continue
       if replay_inputs "$target" "$BUILD_DIR/replay-$(basename "$known").log" "$known"; then
         failed=1
+        failed_inputs=$((failed_inputs + 1))
         echo "$(basename "$known") no longer fails: rename it to ${target}_... so it guards the mend" >&2
       else
+        open_faults=$((open_faults + 1))
         echo "Known fault still open: $(basename "$known")"
         grep -E 'runtime error|ERROR: AddressSanitizer|property does not hold' \
           "$BUILD_DIR/replay-$(basename "$known").log" | head -1 | sed 's/^/  /'
       fi
     done
   done
+  echo "fuzz replay: $passed_inputs passed, $failed_inputs failed$( ((open_faults == 0)) || echo ", $open_faults known fault(s) still open")"
   return "$failed"
 }
 

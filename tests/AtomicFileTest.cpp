@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -114,6 +115,22 @@ TEST(AtomicFile, ReplacingKeepsPermissionsAndSymbolicLinks)
     EXPECT_EQ(EntriesWithSpecialFiles(dir.path()), (QStringList{"link.art", "target.art"}));
 }
 
+namespace {
+
+// A disk that cannot sync the new file's content, while one scope lives.
+int SyncFailsWithIoError(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+struct SyncFails {
+    SyncFails() { SetAtomicFileSync(&SyncFailsWithIoError); }
+    ~SyncFails() { SetAtomicFileSync(nullptr); }
+};
+
+} // namespace
+
 TEST(AtomicFile, FailedSaveLeavesThePreviousFileIntact)
 {
     const QByteArray previous("previous content\n\0with a NUL", 28);
@@ -123,33 +140,44 @@ TEST(AtomicFile, FailedSaveLeavesThePreviousFileIntact)
         const char* name;
         QString relativePath;          // inside the temporary folder
         std::optional<std::size_t> failAfter;
+        bool syncFails;
         QString reason;                // %1 is the temporary folder
     };
     const Case cases[] = {
-        {"missing folder", "missing/target.art", std::nullopt, "the folder %1/missing does not exist"},
-        {"folder that is a file", "target.art/inner.art", std::nullopt, "%1/target.art is not a folder"},
-        {"target is a folder", "folder", std::nullopt, "Is a directory"},
-        {"disk full at once", "target.art", 0, "No space left on device"},
-        {"disk full part-way", "target.art", 10, "No space left on device"},
-        {"disk full after a buffer", "target.art", 70000, "No space left on device"},
+        {"missing folder", "missing/target.art", std::nullopt, false, "the folder %1/missing does not exist"},
+        {"folder that is a file", "target.art/inner.art", std::nullopt, false, "%1/target.art is not a folder"},
+        {"target is a folder", "folder", std::nullopt, false, "Is a directory"},
+        {"disk full at once", "target.art", 0, false, "No space left on device"},
+        {"disk full part-way", "target.art", 10, false, "No space left on device"},
+        {"disk full after a buffer", "target.art", 70000, false, "No space left on device"},
+        {"content cannot be synced", "target.art", std::nullopt, true, "Input/output error"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        WriteAll(dir.filePath("target.art"), previous);
-        ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
-        const QStringList before = EntriesWithSpecialFiles(dir.path());
-        const QString path = dir.filePath(c.relativePath);
+    for (const bool unnamed : {true, false}) {
+        std::optional<NamedTemporariesOnly> named;
+        if (!unnamed)
+            named.emplace();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (unnamed ? ", unnamed temporary" : ", named temporary"));
+            QTemporaryDir dir;
+            WriteAll(dir.filePath("target.art"), previous);
+            ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+            const QStringList before = EntriesWithSpecialFiles(dir.path());
+            const QString path = dir.filePath(c.relativePath);
 
-        const FullDiskAfter seam(c.failAfter);
-        try {
-            SaveFileAtomically(path, replacement);
-            ADD_FAILURE() << "the save did not fail";
-        } catch (const EPlatformError& e) {
-            EXPECT_EQ(e.what(), "Unable to write to " + path.toStdString() + ": " + QString(c.reason).replace("%1", dir.path()).toStdString());
+            const FullDiskAfter seam(c.failAfter);
+            std::optional<SyncFails> syncFails;
+            if (c.syncFails)
+                syncFails.emplace();
+            try {
+                SaveFileAtomically(path, replacement);
+                ADD_FAILURE() << "the save did not fail";
+            } catch (const EPlatformError& e) {
+                EXPECT_EQ(e.what(), "Unable to write to " + path.toStdString() + ": " +
+                                        QString(c.reason).replace("%1", dir.path()).toStdString());
+            }
+            EXPECT_EQ(ReadExisting(dir.filePath("target.art")), previous);
+            EXPECT_EQ(EntriesWithSpecialFiles(dir.path()), before);
         }
-        EXPECT_EQ(ReadExisting(dir.filePath("target.art")), previous);
-        EXPECT_EQ(EntriesWithSpecialFiles(dir.path()), before);
     }
 }
 

@@ -289,6 +289,81 @@ TEST(ShapeTest, ReportsMouseDownWithButtonAndPositionOnlyWhileEnabled)
     EXPECT_EQ(downs.count(), 1);
 }
 
+TEST(KeyboardControlsTest, SwatchAndPictureBoxTakeTheFocusShowItAndClickWithSpaceOrEnter)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* shape = new TShape(&window);
+    shape->SetBrushColor(0x00FF00);
+    auto* image = new TImage(&window);
+    image->setFixedSize(60, 40);
+    auto* other = new QLineEdit(&window);
+    for (QWidget* child : std::initializer_list<QWidget*>{shape, image, other})
+        layout->addWidget(child);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QSignalSpy shapeDowns(shape, &TShape::MouseDown);
+    QSignalSpy imageClicks(image, &TImage::Clicked);
+    struct Control {
+        const char* name;
+        QWidget* widget;
+        std::function<int()> clicks;
+    };
+    const Control controls[] = {
+        {"swatch", shape,
+         [&] {
+             for (const QList<QVariant>& down : shapeDowns)
+                 EXPECT_EQ(down[1].value<Qt::MouseButton>(), Qt::LeftButton);
+             return int(shapeDowns.count());
+         }},
+        {"picture box", image, [&] { return int(imageClicks.count()); }},
+    };
+    struct Press {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        bool clicks;
+    };
+    const Press presses[] = {
+        {"Space", Qt::Key_Space, Qt::NoModifier, false, true},
+        {"Return", Qt::Key_Return, Qt::NoModifier, false, true},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, false, true},
+        {"Space held down", Qt::Key_Space, Qt::NoModifier, true, false},
+        {"Ctrl+Space", Qt::Key_Space, Qt::ControlModifier, false, false},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, false, false},
+        {"a letter", Qt::Key_A, Qt::NoModifier, false, false},
+    };
+    for (const Control& control : controls) {
+        SCOPED_TRACE(control.name);
+        EXPECT_EQ(control.widget->focusPolicy(), Qt::StrongFocus);
+        other->setFocus();
+        const QImage unfocused = control.widget->grab().toImage();
+        control.widget->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control.widget->hasFocus());
+        EXPECT_NE(control.widget->grab().toImage(), unfocused); // the focus frame shows
+
+        int expected = control.clicks();
+        for (const Press& press : presses) {
+            SCOPED_TRACE(press.name);
+            QKeyEvent event(QEvent::KeyPress, press.key, press.modifiers, QString(), press.autoRepeat);
+            QCoreApplication::sendEvent(control.widget, &event);
+            expected += press.clicks;
+            EXPECT_EQ(control.clicks(), expected);
+            // A key the control does not use goes on to the window.
+            EXPECT_EQ(event.isAccepted(), press.clicks);
+        }
+    }
+    // Unfocused, the swatch is its colour inside the black frame, as it always was.
+    other->setFocus();
+    const QImage plain = shape->grab().toImage();
+    for (int y = 1; y < plain.height() - 1; ++y)
+        for (int x = 1; x < plain.width() - 1; ++x)
+            ASSERT_EQ(plain.pixelColor(x, y), QColor(0, 255, 0)) << x << "," << y;
+}
+
 TEST(ImageTest, HintShowsOnlyWhileHintDisplayIsOn)
 {
     TImage image;

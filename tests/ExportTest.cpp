@@ -10,6 +10,7 @@
 #include "app/MainForms.h"
 #include "artfont/ArtLabel.h"
 #include "platform/AtomicFile.h"
+#include "platform/QtBridge.h"
 #include "platform/Random.h"
 #include "support/FakeFormDialogs.h"
 #include "support/FullDiskAfter.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -179,6 +181,43 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyWhenThePersonSaysYes)
     ExportThroughButton(banner, 1);
     EXPECT_EQ(dialogs->questions.size(), 2);
     EXPECT_EQ(QImageReader(banner).format(), QByteArray("png"));
+    EXPECT_TRUE(dialogs->errors.isEmpty());
+}
+
+TEST_F(ExportTest, AFormatWithoutTransparencyIsSavedWithTransparentTickedOnlyAfterAYes)
+{
+    const QString grey = ToQColor(ColorToRGB(clBtnFace)).name();
+    const struct {
+        const char* name;
+        bool transparent;
+        const char* asked; // the format named in the question; null: nothing asked
+        std::optional<bool> answer;
+        bool written;
+    } cases[] = {
+        {"a.jpg", true, "JPEG", true, true},
+        {"b.jpg", true, "JPEG", false, false},
+        {"c.bmp", true, "BMP", true, true},
+        {"d.bmp", true, "BMP", false, false},
+        {"e.jpg", false, nullptr, std::nullopt, true},
+        {"f.png", true, nullptr, std::nullopt, true},
+        {"g.gif", true, nullptr, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->TransparentCheckBox->setChecked(c.transparent);
+        dialogs->questions.clear();
+        if (c.answer)
+            dialogs->yesNo.push_back(*c.answer);
+        ExportThroughButton(folder.filePath(c.name), 1);
+        if (c.asked)
+            EXPECT_EQ(dialogs->questions,
+                      QStringList({QString::fromLatin1(c.asked) + " has no transparency: the background is saved in "
+                                   "the preview's grey (" + grey + "), not transparent. Save anyway? (PNG and GIF keep "
+                                   "it transparent.)"}));
+        else
+            EXPECT_TRUE(dialogs->questions.isEmpty());
+        EXPECT_EQ(QFile::exists(folder.filePath(c.name)), c.written);
+    }
     EXPECT_TRUE(dialogs->errors.isEmpty());
 }
 

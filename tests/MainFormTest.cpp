@@ -5,6 +5,8 @@
 #include "app/Controls.h"
 #include "app/MainFormGuards.h"
 #include "app/MainForms.h"
+#include "app/ProjectFile.h"
+#include "app/TextLines.h"
 #include "artfont/ArtLabel.h"
 #include "artfont/ArtStrokeGlowParams.h"
 #include "support/FontFixture.h"
@@ -12,8 +14,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QDesktopServices>
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <QIcon>
 #include <QImage>
 #include <QSignalSpy>
@@ -23,9 +28,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <stdexcept>
+
+// Readable QStrings in failure messages.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 class FakeDialogs : public IFormDialogs {
@@ -236,17 +245,129 @@ TEST_F(MainFormTest, ComponentsCarryTheirNamesAndTheSwitchesLieOverTheirGroups)
     EXPECT_EQ(Label().geometry(), QRect(1, 1, form->MainPanel->width() - 2, form->MainPanel->height() - 2));
 }
 
-TEST_F(MainFormTest, TabOrderFollowsTheLayout)
+namespace {
+// A control, or a part of the window that holds several (a group box with
+// the switch across its top edge, a row, a column, a grid), where it lies.
+struct PageBlock {
+    QRect rect;
+    QWidget* control = nullptr;   // a control, or
+    std::vector<PageBlock> parts; // the parts it holds
+};
+
+bool IsTabStop(const QWidget* widget)
 {
-    const QStringList expected = {
-        "TextEdit", "FontCombox", "FontButton", "BoldCheckBox", "ItalicCheckBox", "StrikeOutCheckBox",
-        "UnderlineCheckBox", "VertMirrorCheckBox", "HorzMirrorCheckBox", "OutlineCheckBox", "SizeSpinEdit",
-        "AngleSpinEdit", "BlurSpinEdit", "NoiseSpinEdit", "AlphaSpinEdit", "SpraySpinEdit", "TextureCheckBox",
-        "TextureComboBox", "TransparentCheckBox", "GradualComboBox", "GradualCheckBox", "ShadowBlurSpinEdit",
-        "ShadowAlphaSpinEdit", "OffsetXSpinEdit", "OffsetYSpinEdit", "ShadowCheckBox", "LoadButton", "SaveButton",
-        "SaveasButton", "CloseButton",
-    };
-    EXPECT_EQ(TabOrderOf(*form, expected), expected);
+    // A value box's text field passes its focus on to the box.
+    return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
+PageBlock BlockOf(QWidget& widget, const QWidget& window);
+
+PageBlock BlockOf(const QLayout& layout, const QWidget& window)
+{
+    PageBlock block;
+    for (int i = 0; i < layout.count(); ++i) {
+        QLayoutItem* item = layout.itemAt(i);
+        PageBlock part = item->layout()   ? BlockOf(*item->layout(), window)
+                         : item->widget() ? BlockOf(*item->widget(), window)
+                                          : PageBlock{};
+        if (part.rect.isValid()) {
+            block.rect |= part.rect;
+            block.parts.push_back(std::move(part));
+        }
+    }
+    return block;
+}
+
+PageBlock BlockOf(QWidget& widget, const QWidget& window)
+{
+    if (!widget.isVisibleTo(&window))
+        return {};
+    if (IsTabStop(&widget))
+        return {QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size()), &widget, {}};
+    PageBlock block = widget.layout() ? BlockOf(*widget.layout(), window) : PageBlock{};
+    if (qobject_cast<QGroupBox*>(&widget)) {
+        // A check box lying across the group's top edge switches the group.
+        const QRect edge = widget.geometry();
+        for (QCheckBox* sibling : widget.parentWidget()->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) {
+            const QRect place = sibling->geometry();
+            if (place.top() < edge.top() && place.bottom() > edge.top() && place.left() > edge.left()
+                && place.left() < edge.right()) {
+                PageBlock groupSwitch = BlockOf(*sibling, window);
+                block.rect |= groupSwitch.rect;
+                block.parts.push_back(std::move(groupSwitch));
+            }
+        }
+    }
+    return block;
+}
+
+// The controls of a block sorted by where they are, row by row: parts that
+// overlap the first one of a row vertically share its row, and a row goes
+// left to right; a part that holds several is read whole, where it stands.
+void Read(PageBlock block, QList<QWidget*>& order)
+{
+    if (block.control) {
+        order << block.control;
+        return;
+    }
+    std::vector<PageBlock>& parts = block.parts;
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const PageBlock& a, const PageBlock& b) { return a.rect.top() < b.rect.top(); });
+    for (auto row = parts.begin(); row != parts.end();) {
+        const int rowBottom = row->rect.bottom();
+        const auto end = std::find_if(row, parts.end(), [&](const PageBlock& p) { return p.rect.top() > rowBottom; });
+        std::stable_sort(row, end,
+                         [](const PageBlock& a, const PageBlock& b) { return a.rect.left() < b.rect.left(); });
+        for (auto part = row; part != end; ++part)
+            Read(std::move(*part), order);
+        row = end;
+    }
+}
+
+std::string Names(const QList<QWidget*>& widgets)
+{
+    QStringList names;
+    for (const QWidget* widget : widgets)
+        names << widget->objectName();
+    return names.join(u' ').toStdString();
+}
+} // namespace
+
+TEST_F(MainFormTest, TabWalksEveryControlTopToBottomAndLeftToRight)
+{
+    ShowAndPaint();
+    QList<QWidget*> reading;
+    Read(BlockOf(*form, *form), reading);
+    for (QWidget* control : {static_cast<QWidget*>(form->TextColorShape), static_cast<QWidget*>(form->Image),
+                             static_cast<QWidget*>(form->StrokeColorShape), static_cast<QWidget*>(form->CloseButton)})
+        EXPECT_TRUE(reading.contains(control)) << control->objectName().toStdString();
+
+    // The whole chain, disabled controls included.
+    QList<QWidget*> chain;
+    QWidget* widget = form->TextEdit;
+    do {
+        if (IsTabStop(widget) && widget->isVisibleTo(form.get()))
+            chain << widget;
+        widget = widget->nextInFocusChain();
+    } while (widget != form->TextEdit);
+    EXPECT_EQ(Names(chain), Names(reading));
+
+    // Tab itself, as a person starts: it passes over what is switched off.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->TextEdit->setFocus();
+    QList<QWidget*> walked{form->TextEdit};
+    for (int step = 0; step < 200; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == form->TextEdit)
+            break;
+        walked << QApplication::focusWidget();
+    }
+    QList<QWidget*> enabled;
+    for (QWidget* control : reading)
+        if (control->isEnabled())
+            enabled << control;
+    EXPECT_EQ(Names(walked), Names(enabled));
 }
 
 TEST_F(MainFormTest, EachUserChangeRebuildsTheLabelExactlyOnce)
@@ -291,6 +412,58 @@ TEST_F(MainFormTest, TypingInTheTextBoxRebuildsOnEveryKeystroke)
     form->TextEdit->selectAll();
     QTest::keyClick(form->TextEdit, Qt::Key_Delete);
     EXPECT_EQ(Label().Caption(), u"");
+}
+
+TEST_F(MainFormTest, ALineBreakInTheTextIsOneSpaceInTheBoxThePreviewAndTheProject)
+{
+    ShowAndPaint();
+    const struct {
+        const char* name;
+        QString text;
+        QString line;
+    } cases[] = {
+        {"LF", "Summer\nFair", "Summer Fair"},
+        {"CR", "Summer\rFair", "Summer Fair"},
+        {"CR LF", "Summer\r\nFair", "Summer Fair"},
+        {"LF CR", "Summer\n\rFair", "Summer  Fair"},
+        {"two lines apart", "Summer\n\nFair", "Summer  Fair"},
+        {"line separator", QString::fromUtf16(u"Summer\u2028Fair"), "Summer Fair"},
+        {"paragraph separator", QString::fromUtf16(u"Summer\u2029Fair"), "Summer Fair"},
+        {"next line", QString::fromUtf16(u"Summer\u0085Fair"), "Summer Fair"},
+        {"vertical tab and form feed", "Summer\x0b\x0c" "Fair", "Summer  Fair"},
+        {"at both ends", "\r\nSummer Fair\n", " Summer Fair "},
+        {"no break", "Summer\tFair", "Summer\tFair"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextOnOneLine(c.text), c.line);
+
+        // Pasted: the box holds what it shows, and the preview draws it.
+        form->TextEdit->clear();
+        form->TextEdit->setFocus();
+        QGuiApplication::clipboard()->setText(c.text);
+        QTest::keyClick(form->TextEdit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(form->TextEdit->text(), c.line);
+        EXPECT_EQ(form->TextEdit->cursorPosition(), c.line.size());
+        EXPECT_EQ(Label().Caption(), c.line.toStdU16String());
+
+        // Set by the program, as a project load and lettrivex-render do.
+        form->TextEdit->setText(c.text);
+        EXPECT_EQ(Label().Caption(), c.line.toStdU16String());
+        const QString saved = folder.filePath("saved.art");
+        form->SaveProject(saved);
+        EXPECT_EQ(ReadProjectFile(saved).text, c.line);
+    }
+
+    // A project file holds a lone CR inside its one-line value as it is.
+    const QString project = folder.filePath("cr.art");
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[text]\nText=Summer\rFair\n");
+    file.close();
+    form->LoadProject(project);
+    EXPECT_EQ(form->TextEdit->text(), "Summer Fair");
+    EXPECT_EQ(Label().Caption(), u"Summer Fair");
 }
 
 TEST_F(MainFormTest, ValueBoxWithoutANumberTransfersItsMinimum)

@@ -8,6 +8,7 @@
 #include "app/ImageExport.h"
 #include "app/ImageFormats.h"
 #include "app/MainForms.h"
+#include "app/ProjectFile.h"
 #include "artfont/ArtLabel.h"
 #include "platform/AtomicFile.h"
 #include "platform/Random.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 
@@ -192,6 +194,32 @@ TEST_F(RenderCliTest, WriteProjectSavesTheResultingSettings)
     EXPECT_EQ(form->OffsetXSpinEdit->Value(), -5);
 }
 
+TEST_F(RenderCliTest, ProjectTextOverTheTextBoxsLimitIsRefusedNeverCut)
+{
+    const QByteArray longest(MaxTextLength, 'a');
+    WriteFile(Path("longest.art"), "[text]\nText=" + longest + "\n");
+    WriteFile(Path("long.art"), "[text]\nText=" + longest + "b\n");
+    const QStringList before = Entries(folder.path());
+    for (const QStringList& arguments : {QStringList{"long.art", "long.png"},
+                                         QStringList{"long.art", "--write-project", "saved.art"},
+                                         QStringList{"long.art", "--write-project", "long.art"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const RunResult run = RunWithoutDisplay(arguments, folder.path());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_THAT(run.err.toStdString(), HasSubstr("long.art is 32768 characters long; a text has at most 32767"));
+        EXPECT_EQ(Entries(folder.path()), before);
+        EXPECT_EQ(ReadAll(Path("long.art")), "[text]\nText=" + longest + "b\n");
+    }
+
+    // A text at the limit is kept whole; --text replaces a longer one.
+    RunResult run = RunWithoutDisplay({"longest.art", "--write-project", "saved.art"}, folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(ReadProjectFile(Path("saved.art")).text, QString::fromLatin1(longest));
+    run = RunWithoutDisplay({"long.art", "--text", "Short", "--write-project", "saved.art"}, folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(ReadProjectFile(Path("saved.art")).text, "Short");
+}
+
 TEST(SafeFileNameText, StaysOneVisibleNameInItsFolder)
 {
     const QString longLatin(300, u'x');
@@ -209,6 +237,14 @@ TEST(SafeFileNameText, StaysOneVisibleNameInItsFolder)
         {".hidden", "_hidden"},
         {"../../etc/passwd", "___.._etc_passwd"},
         {"tab\there\x01", "tab_here_"},
+        // Characters that show nothing yet turn or join what follows: a
+        // right-to-left override makes "invoice\u202Egnp.exe" read as
+        // "invoiceexe.png"; line and paragraph separators break a listing.
+        {QString::fromUtf8("invoice\u202Egnp.exe"), "invoice_gnp.exe"},
+        {QString::fromUtf8("a\u202Ab\u202Bc\u202Cd\u202De\u2066f\u2067g\u2068h\u2069"), "a_b_c_d_e_f_g_h_"},
+        {QString::fromUtf8("one\u2028two\u2029"), "one_two_"},
+        {QString::fromUtf8("zero\u200Bwidth\u200D\u200E\u200F\uFEFF\u2060\u2064"), "zero_width______"},
+        {QString::fromUtf8("\xC2\x85next\xC2\x9F"), "_next_"}, // C1 controls
         {"", "_"},
         {"{n} and {text}", "{n} and {text}"},
         {QString::fromUtf8("日本語 ü"), QString::fromUtf8("日本語 ü")},
@@ -372,6 +408,61 @@ TEST_F(RenderCliTest, EveryFailureIsOneLineNamingTheFileAndWritesNothing)
     }
     for (const char* fifo : {"fifo.art", "fifo.png"})
         EXPECT_EQ(QFileInfo(Path(fifo)).isFile(), false) << fifo << " was replaced by a file";
+}
+
+TEST_F(RenderCliTest, NoOutputReplacesAFileTheRunReads)
+{
+    // A project whose texture and background lie beside it, a batch file
+    // that could be an image, and a folder link that leads back here.
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    for (const char* picture : {"logo.png", "back-2.png", "given.png"})
+        ASSERT_TRUE(red.save(Path(picture)));
+    WriteFile(Path("p.art"), "[text]\nText=Hi\n[texture]\nTexture=1\nImage=logo.png\n"
+                             "[background]\nPicture=back-2.png\n");
+    WriteFile(Path("lines.txt"), "other\nlogo\n");
+    WriteFile(Path("twice.txt"), "back\nback\n");
+    WriteFile(Path("list.gif"), "list\n");
+    ASSERT_TRUE(QFile::link(".", Path("here")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
+    const QStringList before = Entries(folder.path());
+    std::map<QString, QByteArray> contents;
+    for (const QString& name : before)
+        contents[name] = ReadAll(Path(name));
+
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a batch line named after the texture", {"p.art", "{text}.png", "--batch", "lines.txt", "--size", "40x20"},
+         "logo.png would replace the run's texture picture"},
+        {"through a folder link", {"p.art", "here/{text}.png", "--batch", "lines.txt", "--size", "40x20"},
+         "here/logo.png would replace the run's texture picture"},
+        {"a second line numbered onto the background", {"p.art", "{text}.png", "--batch", "twice.txt"},
+         "back-2.png would replace the run's background picture"},
+        {"the batch file itself", {"{text}.gif", "--batch", "list.gif"}, "list.gif would replace the run's batch file"},
+        {"one image over the texture", {"p.art", "./sub/../logo.png"}, "logo.png would replace the run's texture"},
+        {"one image over --background", {"given.png", "--background", "here/given.png"},
+         "given.png would replace the run's background picture here/given.png"},
+        {"the project over the texture", {"p.art", "--write-project", "logo.png"}, "logo.png would replace"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run = RunWithoutDisplay(c.arguments, folder.path());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_THAT(run.err.toStdString(), HasSubstr(c.says));
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_EQ(Entries(folder.path()), before) << "nothing written, not even the first line's image";
+        for (const auto& [name, content] : contents)
+            EXPECT_EQ(ReadAll(Path(name)), content) << name.toStdString();
+    }
+
+    // Saving over its own project is how an older project is upgraded.
+    const RunResult upgrade = RunWithoutDisplay({"p.art", "--write-project", "here/p.art"}, folder.path());
+    EXPECT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
+    EXPECT_THAT(ReadAll(Path("p.art")).toStdString(), HasSubstr("[effect]"));
 }
 
 namespace {

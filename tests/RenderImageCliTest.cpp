@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using ::testing::HasSubstr;
 
@@ -92,6 +93,27 @@ TEST_F(RenderImageCliTest, ProjectsImageSettingsHoldWithoutASizeOption)
     EXPECT_TRUE(ReadAll(Path("render.png")) == ReadAll(fromWindow)) << "files differ";
 }
 
+TEST_F(RenderImageCliTest, ProjectsMarginOutOfRangeIsBroughtIntoRange)
+{
+    // A hand-edited project: its margin renders as the nearest one --margin accepts.
+    struct Case {
+        const char* stored;
+        const char* renderedAs;
+    };
+    const Case cases[] = {{"5000", "1000"}, {"-40", "0"}, {"1001", "1000"}, {"7", "7"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteFile(Path("margin.art"), QByteArray("[text]\nText=Edge\n[image]\nSizeMode=1\nMargin=") + c.stored + "\n");
+        const RunResult stored = RunRender({Path("margin.art"), Path("stored.bmp")});
+        ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+        const RunResult named =
+            RunRender({Path("named.bmp"), "--text", "Edge", "--fit", "--margin", QString::fromLatin1(c.renderedAs)});
+        ASSERT_EQ(named.exitCode, 0) << named.err.toStdString();
+        EXPECT_EQ(QImage(Path("stored.bmp")).size(), QImage(Path("named.bmp")).size());
+        EXPECT_TRUE(ReadAll(Path("stored.bmp")) == ReadAll(Path("named.bmp"))) << "files differ";
+    }
+}
+
 TEST_F(RenderImageCliTest, FitMarginAndScaleFromTheCommandLine)
 {
     auto form = ShownWindow();
@@ -110,6 +132,56 @@ TEST_F(RenderImageCliTest, FitMarginAndScaleFromTheCommandLine)
     const RunResult sized = RunRender({Path("sized.png"), "--size", "200x50", "--scale", "2"});
     ASSERT_EQ(sized.exitCode, 0) << sized.err.toStdString();
     EXPECT_EQ(QImage(Path("sized.png")).size(), QSize(400, 100));
+}
+
+namespace {
+// Where each run of columns holding ink (dark text on the light start-up
+// background) begins.
+std::vector<int> InkRunStarts(const QImage& image)
+{
+    std::vector<int> starts;
+    bool inInk = false;
+    for (int x = 0; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < image.height() && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (ink && !inInk)
+            starts.push_back(x);
+        inInk = ink;
+    }
+    return starts;
+}
+} // namespace
+
+TEST_F(RenderImageCliTest, LetterSpacingGrowsWithTheScale)
+{
+    // At scale k every character is followed by Round(spacing x k) pixels:
+    // four letters widen the fitted image by four of them, and move the last
+    // letter's ink by the three before it.
+    struct Case {
+        int scale, spacing;
+    };
+    for (const Case c : {Case{1, 7}, Case{2, 7}, Case{2, 1}, Case{3, 5}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", spacing " << c.spacing);
+        const auto render = [&](int spacing) {
+            const QString file = Path(QStringLiteral("spaced%1.png").arg(spacing));
+            const RunResult run = RunRender({file, "--text", "IIII", "--fit", "--margin", "0", "--scale",
+                                             QString::number(c.scale), "--letter-spacing", QString::number(spacing)});
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            return QImage(file);
+        };
+        const QImage plain = render(0);
+        const QImage spaced = render(c.spacing);
+        const int each = c.spacing * c.scale;
+        EXPECT_EQ(spaced.width() - plain.width(), 4 * each);
+        EXPECT_EQ(spaced.height(), plain.height());
+        const std::vector<int> plainInk = InkRunStarts(plain);
+        const std::vector<int> spacedInk = InkRunStarts(spaced);
+        ASSERT_EQ(plainInk.size(), 4u);
+        ASSERT_EQ(spacedInk.size(), 4u);
+        EXPECT_EQ(spacedInk.front(), plainInk.front());
+        EXPECT_EQ(spacedInk.back() - plainInk.back(), 3 * each);
+    }
 }
 
 TEST_F(RenderImageCliTest, BackgroundPictureInEachModeAsTheWindowPlacesIt)
@@ -148,6 +220,36 @@ TEST_F(RenderImageCliTest, BackgroundPictureInEachModeAsTheWindowPlacesIt)
             RunRender({Path("nopicture.art"), Path("named.png"), "--size", size, "--background", picturePath});
         ASSERT_EQ(named.exitCode, 0) << named.err.toStdString();
         EXPECT_TRUE(ReadAll(Path("named.png")) == ReadAll(fromWindow)) << "from --background";
+    }
+}
+
+TEST_F(RenderImageCliTest, WriteProjectKeepsRelativePicturePathsRelative)
+{
+    // A project that names its pictures beside itself, rendered from another folder.
+    ASSERT_TRUE(QDir(folder.path()).mkpath("designs/pictures"));
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 200, 30));
+    ASSERT_TRUE(picture.save(Path("designs/pictures/back.png")));
+    picture.fill(qRgb(200, 20, 90));
+    ASSERT_TRUE(picture.save(Path("designs/logo.png")));
+    const QByteArray project = "[text]\nText=Relative\n[texture]\nTexture=1\nImage=logo.png\nStyle=1\n"
+                               "[background]\nPicture=pictures/back.png\nMode=0\n";
+    WriteFile(Path("designs/p.art"), project);
+    const RunResult original = RunRender({Path("designs/p.art"), Path("original.png"), "--size", "120x50"});
+    ASSERT_EQ(original.exitCode, 0) << original.err.toStdString();
+
+    for (const char* target : {"designs/copy.art", "designs/p.art"}) { // beside it, and over itself
+        SCOPED_TRACE(target);
+        WriteFile(Path("designs/p.art"), project);
+        const RunResult run = RunRender({Path("designs/p.art"), "--write-project", Path(target)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const std::string saved = ReadAll(Path(target)).toStdString();
+        EXPECT_THAT(saved, HasSubstr("\nImage=logo.png\n"));
+        EXPECT_THAT(saved, HasSubstr("\nPicture=pictures/back.png\n"));
+        // And it still finds both pictures.
+        const RunResult again = RunRender({Path(target), Path("again.png"), "--size", "120x50"});
+        ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+        EXPECT_TRUE(ReadAll(Path("again.png")) == ReadAll(Path("original.png"))) << "files differ";
     }
 }
 

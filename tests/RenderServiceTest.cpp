@@ -2,6 +2,7 @@
 // a real HTTP client: its images are byte for byte those of lettrivex-render
 // for the same request; every kind of refusal answers its status and one line
 // of JSON, and the service answers the next request as before.
+#include "support/ProcessState.h"
 #include "support/TestFiles.h"
 #include "tools/ServiceRequest.h"
 
@@ -14,12 +15,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <memory>
 #include <optional>
+#include <random>
 #include <thread>
 
 namespace {
@@ -29,8 +35,10 @@ const QString kProgram = QStringLiteral(LETTRIVEX_RENDER_PATH);
 // One service process for a test; stopped with SIGTERM, as systemd stops it.
 class TServiceProcess {
 public:
-    explicit TServiceProcess(QStringList arguments)
+    explicit TServiceProcess(QStringList arguments,
+                             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
+        FProcess.setProcessEnvironment(environment);
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         FProcess.start(kProgram, QStringList{"--serve", "127.0.0.1:0"} + arguments);
         QByteArray banner;
@@ -258,6 +266,133 @@ TEST_F(RenderServiceTest, ARenderPastTheTimeLimitIsCutOffAndTheWorkerReplaced)
     ASSERT_TRUE(next);
     EXPECT_EQ(next->status, 200) << next->body;
     EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(next->body)).size(), QSize(60, 20));
+}
+
+// Waits, a bounded time, until the condition holds.
+template <typename Condition>
+bool Eventually(Condition condition)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(RenderServiceTest, EveryClientGetsItsOwnImageWhileWorkersAreCutOffAndKilled)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LETTRIVEX_THREADS", "1"); // the slow render stays slow, the machine's cores free
+    TServiceProcess service({"--workers", "3", "--render-timeout", "0.2", "--max-megapixels", "80"}, environment);
+    ASSERT_GT(service.Port(), 0);
+    const pid_t servicePid = pid_t(service.Process().processId());
+    const std::string slow = "[text]\nText=" + std::string(60, 'W') +
+                             "\n[font]\nSize=200\n[effect]\nBlur=60\nNoise=50\nSpray=255\nAngle=30\n"
+                             "[shadow]\nShadow=1\nShadowBlur=100\n";
+    // Each client asks for an image of its own size; its image, asked for
+    // before the trouble starts, shows any answer meant for another.
+    constexpr int kClients = 4;
+    const auto query = [](int c) { return "?format=bmp&text=Hi&size=" + std::to_string(40 + 7 * c) + "x" + std::to_string(20 + 3 * c); };
+    std::vector<std::string> expected;
+    for (int c = 0; c < kClients; ++c) {
+        const auto result = service.Post(query(c));
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200) << result->body;
+        expected.push_back(result->body);
+    }
+
+    // Bounded in count and in time, whichever comes first.
+    constexpr int kRequests = 2500;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    std::atomic<int> sent{0};
+    const auto going = [&] { return sent < kRequests && std::chrono::steady_clock::now() < until; };
+    std::atomic<int> foreign{0}, notImages{0}, own{0}, failed{0}, slowAnswered{0}, slowCutOff{0}, killed{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c)
+        threads.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", service.Port());
+            client.set_read_timeout(60, 0);
+            while (going()) {
+                ++sent;
+                const auto result = client.Post(("/render" + query(c)).c_str(), "", "text/plain");
+                if (!result || result->status != 200)
+                    ++failed; // its worker was killed under it: a failure, never a wrong answer
+                else if (result->body == expected[c])
+                    ++own;
+                else if (QImage::fromData(QByteArray::fromStdString(result->body), "BMP").isNull())
+                    ++notImages;
+                else
+                    ++foreign;
+            }
+        });
+    threads.emplace_back([&] {
+        httplib::Client client("127.0.0.1", service.Port());
+        client.set_read_timeout(60, 0);
+        while (going()) {
+            const auto result = client.Post("/render?format=bmp&size=16000x5000", slow, "text/plain");
+            if (result && result->status == 200)
+                ++slowAnswered;
+            if (result && result->status == 503)
+                ++slowCutOff;
+        }
+    });
+    threads.emplace_back([&] {
+        std::mt19937 pick(11);
+        while (going()) {
+            const std::vector<pid_t> workers = ChildrenOf(servicePid);
+            if (!workers.empty() && ::kill(workers[pick() % workers.size()], SIGKILL) == 0)
+                ++killed;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the slow render often reaches its time limit
+        }
+    });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(foreign, 0);
+    EXPECT_EQ(notImages, 0);
+    EXPECT_EQ(slowAnswered, 0);
+    EXPECT_GT(slowCutOff, 0);
+    EXPECT_GT(killed, 0);
+    EXPECT_GT(own, kClients);
+    std::printf("%d requests: %d own images, %d failed; %d cut off, %d killed\n", int(sent), int(own), int(failed),
+                int(slowCutOff), int(killed));
+    for (int c = 0; c < kClients; ++c) {
+        const auto after = service.Post(query(c));
+        ASSERT_TRUE(after);
+        EXPECT_TRUE(after->body == expected[c]);
+    }
+}
+
+TEST_F(RenderServiceTest, AServiceKilledOutrightTakesItsWorkersAndTheNextClearsWhatItLeft)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkpath("tmp"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", Path("tmp"));
+    std::vector<pid_t> workers;
+    {
+        TServiceProcess killed({"--workers", "2"}, environment);
+        ASSERT_GT(killed.Port(), 0);
+        ASSERT_TRUE(killed.Post("?text=Left"));
+        workers = ChildrenOf(pid_t(killed.Process().processId()));
+        ASSERT_EQ(workers.size(), 2u);
+        killed.Process().kill();
+        ASSERT_TRUE(killed.Process().waitForFinished(30000));
+    }
+    for (pid_t worker : workers)
+        EXPECT_TRUE(Eventually([&] { return HasEnded(worker); })) << "worker " << worker << " outlived its service";
+    // The service's scratch folders (Qt keeps a folder of its own there too).
+    const auto scratch = [&] { return Entries(Path("tmp")).filter(QRegularExpression("^lettrivex-service-")); };
+    const QStringList left = scratch();
+    ASSERT_EQ(left.size(), 1) << Entries(Path("tmp")).join(", ").toStdString();
+    ASSERT_FALSE(Entries(Path("tmp/") + left.first()).isEmpty());
+
+    TServiceProcess next({"--workers", "1"}, environment);
+    ASSERT_GT(next.Port(), 0);
+    const QStringList now = scratch();
+    ASSERT_EQ(now.size(), 1) << now.join(", ").toStdString();
+    EXPECT_NE(now.first(), left.first());
 }
 
 TEST_F(RenderServiceTest, StopsCleanlyOnSigterm)

@@ -1,6 +1,7 @@
 // lettrivex-render and styles: --list-styles, --style with and without a
 // project (the project's text or --text stays), a user's style found in the
-// data folder, and an unknown name refused with status 2 and the list.
+// data folder, styles with pictures without a writable data folder, and an
+// unknown name refused with status 2 and the list.
 #include "app/ProjectFile.h"
 #include "support/RenderProcess.h"
 
@@ -59,6 +60,54 @@ TEST_F(RenderStylesCliTest, ListsBuiltInThenUserStyles)
     EXPECT_EQ(ReadProjectFile(Path("out.art")).size, 70);
 }
 
+// A styles folder others may write in is not used, and the program says so
+// where it would have used it.
+TEST_F(RenderStylesCliTest, AStylesFolderOthersMayWriteInIsNotUsedAndSaysSo)
+{
+    const QString folder = FDir.filePath(QStringLiteral("data/Lettrivex/styles"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile own(folder + QStringLiteral("/zz mine.art"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("[font]\nSize=70\n");
+    own.close();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+
+    const std::string says = "your own styles are not used: other users may write in the folder " + folder.toStdString();
+    const RunResult list = Run({QStringLiteral("--list-styles")});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_THAT(list.out.toStdString(), ::testing::Not(HasSubstr("zz mine")));
+    EXPECT_THAT(list.err.toStdString(), HasSubstr(says));
+
+    const RunResult render = Run({Path("mine.png"), QStringLiteral("--style"), QStringLiteral("zz mine")});
+    EXPECT_EQ(render.exitCode, 2);
+    EXPECT_THAT(render.err.toStdString(), HasSubstr(says));
+    EXPECT_FALSE(QFile::exists(Path("mine.png")));
+}
+
+TEST_F(RenderStylesCliTest, NamesWithHiddenCharactersAreListedEscaped)
+{
+    // Style files put in the folder by hand: a right-to-left override that
+    // would show "zz-evil\u202Egnp" as "zz-evilpng", a line break that would
+    // make one name two lines, a zero-width space, a tag character.
+    const QString folder = FDir.filePath(QStringLiteral("data/Lettrivex/styles"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString names[] = {QString::fromUtf8("zz-evil\u202Egnp"), QStringLiteral("zz-two\nlines"),
+                             QString::fromUtf8("zz-zero\u200Bwidth"), QString::fromUtf8("zz-tag\U000E0041")};
+    for (const QString& name : names) {
+        QFile style(folder + u'/' + name + QStringLiteral(".art"));
+        ASSERT_TRUE(style.open(QIODevice::WriteOnly)) << name.toStdString();
+        style.write("[font]\nSize=50\n");
+    }
+
+    const RunResult run = Run({QStringLiteral("--list-styles")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList listed = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    for (const char* shown : {"zz-evil\\u202Egnp", "zz-two\\u000Alines", "zz-zero\\u200Bwidth", "zz-tag\\U000E0041"})
+        EXPECT_TRUE(listed.contains(QString::fromLatin1(shown))) << shown << " in\n" << run.out.toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("lines"))) << "a name split over two lines";
+    EXPECT_FALSE(run.out.contains("\xE2\x80\xAE")) << "the override itself was printed";
+}
+
 TEST_F(RenderStylesCliTest, StyleAppliesOverTheProjectAndKeepsItsText)
 {
     QFile project(Path("p.art"));
@@ -83,6 +132,24 @@ TEST_F(RenderStylesCliTest, StyleAppliesOverTheProjectAndKeepsItsText)
     EXPECT_EQ(written.text, QStringLiteral("Stars"));
     EXPECT_TRUE(written.italic);
     EXPECT_NE(QImage(Path("a.png")), QImage(Path("b.png")));
+}
+
+// As a service account or a container runs it: no data folder can be made,
+// and the styles with pictures render all the same.
+TEST_F(RenderStylesCliTest, StylesWithPicturesNeedNoWritableDataFolder)
+{
+    QFile notAFolder(Path("not a folder"));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), Path("not a folder/data"));
+    for (const char* style : {"wood", "chalk", "glass"}) {
+        SCOPED_TRACE(style);
+        const QString image = Path(style) + QStringLiteral(".png");
+        const RunResult run = RunRender({image, QStringLiteral("--style"), QString::fromLatin1(style)}, environment);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_FALSE(QImage(image).isNull());
+    }
 }
 
 TEST_F(RenderStylesCliTest, UnknownStyleIsAUsageErrorListingTheNames)

@@ -7,13 +7,19 @@
 #include "app/MainFormStyles.h"
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
+#include "app/StyleGallery.h"
 #include "app/StyleThumbnails.h"
 #include "app/Styles.h"
+#include "artfont/ArtLabel.h"
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
 #include "platform/QtBridge.h"
+#include "support/FakeFormDialogs.h"
+#include "support/MainWindowFixture.h"
+#include "support/TestFiles.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -24,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using ::testing::HasSubstr;
 
@@ -38,8 +46,7 @@ std::vector<TStyle> BuiltIn()
     return styles;
 }
 
-// Each test has a data folder of its own: the user's styles and the copies
-// of the built-in pictures go there.
+// Each test has a data folder of its own, where the user's styles go.
 class StylesTest : public ::testing::Test {
 protected:
     // A data folder per test process, since the cases run in parallel: Qt's
@@ -60,6 +67,9 @@ protected:
         else
             qputenv("XDG_DATA_HOME", FOldData);
     }
+
+    // Points the data folder somewhere else for the rest of the test.
+    void UseDataFolder(const QString& path) { qputenv("XDG_DATA_HOME", QFile::encodeName(path)); }
 
     std::optional<TStyle> UserStyle(const QString& name)
     {
@@ -108,6 +118,52 @@ TEST_F(StylesTest, EveryBuiltInStyleLoadsDrawsAndDiffersFromTheOthers)
     for (std::size_t i = 0; i < images.size(); ++i)
         for (std::size_t j = i + 1; j < images.size(); ++j)
             EXPECT_NE(images[i], images[j]) << styles[i].Name.toStdString() << " looks like " << styles[j].Name.toStdString();
+}
+
+// Built-in styles read their pictures from the program's resources: applying
+// them writes nothing, so they work where the data folder cannot be written
+// (a service's account, a container), and what is saved after one still has
+// its pictures: a project names them, a user's style holds copies.
+TEST_F(StylesTest, BuiltInPicturesComeFromTheProgramAndNothingIsWritten)
+{
+    const QString notAFolder = FData.filePath(QStringLiteral("not a folder"));
+    WriteFile(notAFolder, "a file where the data folder's parent should be");
+    const QString wood = QStringLiteral(":/styles/pictures/wood.png");
+    const QString chalkboard = QStringLiteral(":/styles/pictures/chalkboard.png");
+    QTemporaryDir projects;
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "writable data folder" : "no data folder can be made");
+        if (!writable)
+            qputenv("XDG_DATA_HOME", QFile::encodeName(notAFolder + QStringLiteral("/data")));
+        TMainForm form;
+        for (const TStyle& style : BuiltIn()) {
+            SCOPED_TRACE(style.Name.toStdString());
+            EXPECT_TRUE(ApplyStyle(form, style).Complete());
+        }
+        EXPECT_EQ(Entries(FData.path()).join(u'|').toStdString(), "not a folder");
+
+        ASSERT_TRUE(ApplyStyle(form, *FindStyle(QStringLiteral("chalk"))).Complete());
+        EXPECT_EQ(form.ImagePart().ProjectSections().BackgroundPicture.toStdString(), chalkboard.toStdString());
+        ASSERT_TRUE(ApplyStyle(form, *FindStyle(QStringLiteral("wood"))).Complete());
+        EXPECT_EQ(form.Image->Hint().toStdString(), wood.toStdString());
+        const int textureWidth = form.ArtLabel()->Effect().FontEffect().Texture().Picture().Width();
+        EXPECT_GT(textureWidth, 0);
+
+        const QString project = projects.filePath(writable ? "writable.art" : "not-writable.art");
+        form.SaveProject(project);
+        TMainForm reopened;
+        ASSERT_TRUE(reopened.LoadProject(project).Complete());
+        EXPECT_EQ(reopened.Image->Hint().toStdString(), wood.toStdString());
+        EXPECT_EQ(reopened.ArtLabel()->Effect().FontEffect().Texture().Picture().Width(), textureWidth);
+    }
+
+    qputenv("XDG_DATA_HOME", QFile::encodeName(FData.path()));
+    TMainForm form;
+    ASSERT_TRUE(ApplyStyle(form, *FindStyle(QStringLiteral("wood"))).Complete());
+    const TStyle mine = SaveUserStyle(form, QStringLiteral("My wood"));
+    const QString copy = ToQString(TIniFile(FromQString(mine.File)).ReadString(u"texture", u"Image", u""));
+    EXPECT_TRUE(copy.startsWith(QDir(UserStylesFolder()).filePath(QStringLiteral("pictures/")))) << copy.toStdString();
+    EXPECT_EQ(ReadAll(copy), ReadAll(wood));
 }
 
 TEST_F(StylesTest, ApplyingKeepsTheTextAndImageSizeAndSetsTheRest)
@@ -188,12 +244,24 @@ TEST_F(StylesTest, NamesThatCannotBeUsedAreRefusedWithAReason)
         {"a/b", "cannot start"},
         {".hidden", "cannot start"},
         {"0123456789012345678901234567890123456789012345678901234567890", "at most"},
+        {"tab\there", "U+0009"},
+        {"bell\x07", "U+0007"},
+        {"del\x7f", "U+007F"},
+        {"next\u0085line", "U+0085"},
+        {"line\u2028break", "U+2028"},
+        {"para\u2029graph", "U+2029"},
+        {"gpj.\u202Eevil", "U+202E"},
+        {"embedded\u202A", "U+202A"},
+        {"isolate\u2066d\u2069", "U+2066"},
+        {"pop\u2069", "U+2069"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_THAT(StyleNameProblem(QString::fromUtf8(c.name)).toStdString(), HasSubstr(c.reason));
         EXPECT_THROW(SaveUserStyle(form, QString::fromUtf8(c.name)), EPlatformError);
     }
+    // Joiners belong to the words of some scripts and stay allowed.
+    EXPECT_EQ(StyleNameProblem(QString::fromUtf8("Mehr\u200Cdad \u0915\u094D\u200D\u0937")), QString());
     // A style may keep its own name in another case when renamed.
     EXPECT_EQ(StyleNameProblem(QStringLiteral("TAKEN"), QStringLiteral("Taken")), QString());
     // Built-in styles stay as they are.
@@ -258,4 +326,119 @@ TEST_F(StylesTest, ApplyingInTheWindowIsOneUndoStep)
     EXPECT_EQ(form.SizeSpinEdit->Value(), 33);
     EXPECT_FALSE(form.ShadowCheckBox->isChecked());
     EXPECT_EQ(form.TextEdit->text(), QStringLiteral("Undo me"));
+}
+
+// The user's styles folder is private, as the recovery folder is: while
+// others may write in it or its pictures folder, or it is another user's,
+// only the built-in styles are listed (the gallery says why, once) and no
+// style is saved there; a folder made anew is the owner's alone.
+TEST_F(StylesTest, AStylesFolderOthersMayWriteInIsNotUsed)
+{
+    struct Case {
+        const char* name;
+        const char* folder; // under the styles folder
+        mode_t mode;
+        uid_t owner; // 0: the test's own
+        const char* says;
+    };
+    const Case cases[] = {
+        {"writable by all", ".", 0777, 0, "other users may write in the folder"},
+        {"writable by its group", ".", 0770, 0, "other users may write in the folder"},
+        {"another user's", ".", 0755, 4242, "belongs to another user"},
+        {"its pictures writable by all", "pictures", 0777, 0, "other users may write in the folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir data;
+        UseDataFolder(data.path());
+        const QString styles = UserStylesFolder();
+        const QString folder = QDir::cleanPath(QDir(styles).filePath(QString::fromLatin1(c.folder)));
+        ASSERT_TRUE(QDir().mkpath(QDir(styles).filePath("pictures")));
+        WriteFile(QDir(styles).filePath("mine.art"), "[font]\nSize=70\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.mode), 0);
+        if (c.owner != 0 && ::chown(QFile::encodeName(folder).constData(), c.owner, c.owner) != 0) {
+            std::fprintf(stderr, "note: no case of another user's folder, chown is not permitted here\n");
+            continue;
+        }
+        const QStringList before = Entries(styles);
+
+        EXPECT_FALSE(FindStyle(QStringLiteral("mine")));
+        const QString problem = UserStylesFolderProblem();
+        EXPECT_TRUE(problem.contains(QString::fromLatin1(c.says)) && problem.contains(folder)) << problem.toStdString();
+        TMainForm form;
+        FakeFormDialogs* dialogs = InstallDialogs<FakeFormDialogs>(form);
+        try {
+            SaveUserStyle(form, QStringLiteral("New"));
+            ADD_FAILURE() << "the style was saved";
+        } catch (const EPlatformError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.says));
+        }
+        EXPECT_EQ(Entries(styles), before);
+
+        TStyleGallery gallery(form, [](const TStyle&) {});
+        gallery.Refresh();
+        ASSERT_EQ(dialogs->errors.size(), 1);
+        EXPECT_EQ(dialogs->errors[0].toStdString(), QStringLiteral("Your own styles are not used: %1.").arg(problem).toStdString());
+    }
+
+    QTemporaryDir data;
+    UseDataFolder(data.path());
+    TMainForm form;
+    SaveUserStyle(form, QStringLiteral("Mine"));
+    for (const QString& folder : {UserStylesFolder(), QDir(UserStylesFolder()).filePath("pictures")}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << folder.toStdString();
+    }
+}
+
+// Links left in the styles folder (from a time when others could write in
+// it) are never written through and no style is read through one.
+TEST_F(StylesTest, NoLinkInTheStylesFolderIsFollowed)
+{
+    QTemporaryDir own;
+    const QString elsewhere = own.filePath(QStringLiteral("elsewhere.art"));
+    WriteFile(elsewhere, "[font]\nSize=70\n");
+    const QDir styles(UserStylesFolder());
+    ASSERT_TRUE(QDir().mkpath(styles.filePath("pictures")));
+
+    // Where the copy of wood's texture would go, a dangling link.
+    const QString wood = QStringLiteral(":/styles/pictures/wood.png");
+    const QString copyName =
+        QString::fromLatin1(QCryptographicHash::hash(ReadAll(wood), QCryptographicHash::Sha256).toHex().left(16)) +
+        QStringLiteral(".png");
+    ASSERT_TRUE(QFile::link(own.filePath("picture.png"), styles.filePath("pictures/" + copyName)));
+    // Under a new style's name, another.
+    ASSERT_TRUE(QFile::link(own.filePath("style.art"), styles.filePath("Dangling.art")));
+    // And a style that is a link to one elsewhere.
+    ASSERT_TRUE(QFile::link(elsewhere, styles.filePath("Linked.art")));
+
+    TMainForm woodForm;
+    ASSERT_TRUE(ApplyStyle(woodForm, *FindStyle(QStringLiteral("wood"))).Complete());
+    TMainForm plainForm;
+    const struct {
+        const char* name;
+        TMainForm* form;
+    } saves[] = {{"Wood copy", &woodForm}, {"Dangling", &plainForm}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        try {
+            SaveUserStyle(*save.form, QString::fromLatin1(save.name));
+            ADD_FAILURE() << "the style was saved";
+        } catch (const EPlatformError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("it is a symbolic link"));
+        }
+    }
+    EXPECT_EQ(Entries(own.path()), QStringList{QStringLiteral("elsewhere.art")});
+
+    const std::optional<TStyle> linked = UserStyle(QStringLiteral("Linked"));
+    ASSERT_TRUE(linked);
+    try {
+        ApplyStyle(plainForm, *linked);
+        ADD_FAILURE() << "the style was read through its link";
+    } catch (const EPlatformError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("it is a symbolic link"));
+    }
+    EXPECT_EQ(plainForm.SizeSpinEdit->Value(), 33);
+    EXPECT_EQ(ReadAll(elsewhere), "[font]\nSize=70\n");
 }

@@ -2,6 +2,7 @@
 #include "tools/BatchNames.h"
 
 #include "app/ImageFormats.h"
+#include "tools/HiddenCharacters.h"
 
 #include <QStringView>
 
@@ -30,7 +31,7 @@ QString SafeFileNameText(const QString& text)
     for (const char32_t c : text.toUcs4()) {
         if (bytes + Utf8Length(c) > kMaxSafeTextBytes)
             break;
-        const bool unsafe = c == U'/' || QChar::category(c) == QChar::Other_Control || (leading && c == U'.');
+        const bool unsafe = c == U'/' || IsHiddenCharacter(c) || (leading && c == U'.');
         leading = leading && c == U'.';
         if (unsafe)
             safe += u'_';

@@ -6,8 +6,11 @@
 // filled in one pass over OUTPUT: a text that itself contains "{n}" stays as
 // it is.
 //
-// A safe text never leaves the folder and never hides: "/" and control
-// characters become "_", leading dots become "_" (so it is never "." or ".."),
+// A safe text never leaves the folder and never hides: "/" and hidden
+// characters (controls, format characters such as the bidirectional controls,
+// line and paragraph separators: HiddenCharacters.h) become "_", so a name
+// cannot pass for another or turn around the name it is listed beside;
+// leading dots become "_" (so it is never "." or ".."),
 // an empty text becomes "_", and it is cut to its first kMaxSafeTextBytes
 // bytes of UTF-8, at a character boundary.
 //

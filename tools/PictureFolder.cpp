@@ -23,6 +23,14 @@ std::optional<QString> TPictureFolder::Resolve(const QString& path) const
     return resolved;
 }
 
+QString TPictureFolder::RelativeNames(QString message) const
+{
+    // Under "/" every path is inside, and already names itself from the folder.
+    if (!FRoot.isEmpty() && FRoot != QLatin1String("/"))
+        message.replace(FRoot + u'/', QString());
+    return message;
+}
+
 QString OutsideMessage(const TPictureFolder& folder, const QString& picture)
 {
     return folder.Exists() ? QStringLiteral("picture %1 is not a file inside the pictures folder").arg(picture)

@@ -21,6 +21,10 @@ public:
 
     bool Exists() const { return !FRoot.isEmpty(); }
 
+    // message with every path inside the folder (as Resolve gives it) named
+    // relative to the folder, so a client never learns where the folder lies.
+    QString RelativeNames(QString message) const;
+
 private:
     QString FRoot; // canonical, without a trailing "/"; empty: no folder
 };

@@ -6,13 +6,16 @@
 #include "app/ImageProjectSections.h"
 #include "app/ImageRender.h"
 #include "app/MainFormImage.h"
+#include "app/ProjectFile.h"
 #include "platform/IniFile.h"
 #include "platform/QtBridge.h"
 #include "app/MainForms.h"
 #include "artfont/ArtLabel.h"
 #include "platform/AtomicFile.h"
 #include "platform/Random.h"
+#include "app/Controls.h"
 #include "tools/BatchNames.h"
+#include "tools/RunInputs.h"
 #include "app/Styles.h"
 
 #include <QCoreApplication>
@@ -76,6 +79,17 @@ void RequireTextFits(const QString& text, const TMainForm& form)
     if (text.size() > limit)
         throw TUsageError("--text is " + std::to_string(text.size()) + " characters long; a text has at most " +
                           std::to_string(limit));
+}
+
+// The project reader keeps no more of a text than the text box holds, so a
+// longer project text would be drawn and saved cut, without a word.
+void RequireProjectTextFits(const QString& project)
+{
+    const qsizetype length = TIniFile(FromQString(project)).ValueLength(u"text", u"Text");
+    if (length > MaxTextLength)
+        throw TUsageError("the text of project " + Utf8(project) + " is " + std::to_string(length) +
+                          " characters long; a text has at most " + std::to_string(MaxTextLength) +
+                          " (shorten it, or give --text)");
 }
 
 void RequireBatchLinesFit(const std::vector<TBatchLine>& lines, const QString& batchFile, const TMainForm& form)
@@ -155,9 +169,12 @@ std::optional<TStyle> RequestedStyle(const TRenderOptions& options)
     if (options.Style.isEmpty())
         return std::nullopt;
     std::optional<TStyle> style = FindStyle(options.Style);
-    if (!style)
+    if (!style) {
+        const QString folderProblem = UserStylesFolderProblem();
         throw TUsageError("--style: there is no style named \"" + Utf8(options.Style) +
-                          "\"; the styles are: " + Utf8(StyleNames().join(QStringLiteral(", "))));
+                          "\"; the styles are: " + Utf8(StyleNames().join(QStringLiteral(", "))) +
+                          (folderProblem.isEmpty() ? "" : "; your own styles are not used: " + Utf8(folderProblem)));
+    }
     return style;
 }
 
@@ -181,6 +198,39 @@ void CheckServiceLimits(TArtLabel& label, const TImageSettings& settings, QSize 
                               std::to_string(planned.height()) + " pixels, over the limit of " +
                               std::to_string(options.MaxImageSide) + " a side and " +
                               std::to_string(options.MaxImagePixels) + " pixels");
+}
+
+// The pictures the window draws with now: its texture (named as the project
+// names it, so resolved as its load resolved it) and its background.
+void AddPicturesShown(TRunInputs& inputs, TMainForm& form, const QString& project)
+{
+    if (!form.Image->Hint().isEmpty())
+        inputs.Add(ProjectPicturePath(project, form.Image->Hint()), "texture picture");
+    inputs.Add(form.ImagePart().ProjectSections().BackgroundPicture, "background picture");
+}
+
+// --write-project: saved as the Save button saves it, except for one name.
+// The window's load names a background picture by the path it found it at,
+// so a project that named it relative to itself would be saved naming it
+// absolutely; it keeps its own relative name, as it keeps its texture's.
+void WriteProject(TMainForm& form, const TRenderOptions& options)
+{
+    QString ownName; // read before the save, which may replace the project itself
+    if (!options.Project.isEmpty()) {
+        const QString stored =
+            ReadImageSections(TIniFile(FromQString(options.Project)), kRenderScaleMax).BackgroundPicture;
+        const QString shown = form.ImagePart().ProjectSections().BackgroundPicture;
+        // Neither a style nor --background replaced it.
+        if (!stored.isEmpty() && QFileInfo(stored).isRelative() && shown != stored &&
+            shown == ProjectPicturePath(options.Project, stored))
+            ownName = stored;
+    }
+    form.SaveProject(options.WriteProject);
+    if (ownName.isEmpty())
+        return;
+    TIniFile saved(FromQString(options.WriteProject));
+    saved.WriteString(u"background", u"Picture", FromQString(ownName));
+    saved.UpdateFile();
 }
 
 } // namespace
@@ -238,8 +288,11 @@ void RunRenderJob(const TRenderOptions& options, std::unique_ptr<TMainForm>& win
         names.emplace(options.Output);
         lines = ReadBatchFile(options.BatchFile);
     }
-    if (!options.Project.isEmpty())
+    if (!options.Project.isEmpty()) {
         RequireReadableFile(options.Project, "project");
+        if (!options.Text && options.BatchFile.isEmpty()) // else its text is not used
+            RequireProjectTextFits(options.Project);
+    }
     if (!options.Background.isEmpty())
         RequireReadableFile(options.Background, "background picture");
     const std::optional<TStyle> style = RequestedStyle(options);
@@ -266,8 +319,14 @@ void RunRenderJob(const TRenderOptions& options, std::unique_ptr<TMainForm>& win
         label.SetAutoSize(true);
     }
 
-    if (!options.Project.isEmpty())
+    // What the run reads, which nothing it writes may replace.
+    TRunInputs inputs;
+    inputs.Add(options.Project, "project");
+    inputs.Add(options.BatchFile, "batch file");
+    if (!options.Project.isEmpty()) {
         form.LoadProject(options.Project).RequireComplete(); // a picture it cannot read fails the job
+        AddPicturesShown(inputs, form, options.Project);
+    }
     // Over the project's settings, keeping its text.
     if (style)
         ApplyStyle(form, *style).RequireComplete();
@@ -284,6 +343,13 @@ void RunRenderJob(const TRenderOptions& options, std::unique_ptr<TMainForm>& win
     if (options.Fit || options.Margin || options.Scale)
         form.ImagePart().SetSettings(image);
     ApplyStrokeGlowOptions(form, options.StrokeGlow);
+    AddPicturesShown(inputs, form, options.Project); // a style's or --background's
+    if (format && !names)
+        inputs.RequireNotReplacedBy(options.Output);
+    // Saving over its own project is how an older project is upgraded.
+    if (!options.WriteProject.isEmpty() &&
+        (options.Project.isEmpty() || ResolvedFilePath(options.WriteProject) != ResolvedFilePath(options.Project)))
+        inputs.RequireNotReplacedBy(options.WriteProject);
 
     if (format) {
         TExportRequest request;
@@ -309,6 +375,8 @@ void RunRenderJob(const TRenderOptions& options, std::unique_ptr<TMainForm>& win
             for (const TBatchLine& line : lines) {
                 outputs.push_back(names->NameFor(line.Number, line.Text));
                 CheckSaveTarget(outputs.back());
+                if (!options.Shard || options.Shard->Takes(line.Number))
+                    inputs.RequireNotReplacedBy(outputs.back());
             }
             // Every line starts from the same random draws, so a line's image
             // does not depend on the lines before it.
@@ -333,5 +401,5 @@ void RunRenderJob(const TRenderOptions& options, std::unique_ptr<TMainForm>& win
         }
     }
     if (!options.WriteProject.isEmpty())
-        form.SaveProject(options.WriteProject);
+        WriteProject(form, options);
 }

@@ -9,8 +9,9 @@
 //
 // Everything that can be checked before a file is written is checked first
 // (the output's format, the batch file, the project's presence, every file to
-// be replaced, the texts' lengths, an --auto-size image's measured size), so a
-// bad request writes nothing. Needs a QApplication.
+// be replaced, that none of them is a file the run reads, the texts' lengths,
+// an --auto-size image's measured size), so a bad request writes nothing.
+// Needs a QApplication.
 #pragma once
 
 #include "tools/RenderOptions.h"
@@ -48,8 +49,10 @@ public:
 
 // Runs the render; raises EPlatformError (or another std::exception) with a
 // message naming the file and the reason, or TUsageError for a request the
-// command line cannot have: a text longer than the text box holds, or an
-// --auto-size image larger than kMaxRenderSide a side.
+// command line cannot have: a text (the project's too) longer than the text
+// box holds, an --auto-size image larger than kMaxRenderSide a side, or an
+// output that would replace the project, the batch file or a picture the run
+// reads (RunInputs.h).
 void RunRenderJob(const TRenderOptions& options);
 
 // The same for a process that ends right after the render: the window the job

@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "app/ProgramInfo.h"
 #include "app/Styles.h"
+#include "tools/HiddenCharacters.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
 #include "tools/ServiceModule.h"
@@ -102,8 +103,12 @@ int main(int argc, char** argv)
         return kSuccess;
     }
     if (options.ListStyles) {
+        if (const QString problem = UserStylesFolderProblem(); !problem.isEmpty())
+            PrintError(QStringLiteral("your own styles are not used: %1").arg(problem));
+        // A name that holds a control or bidirectional character would show as
+        // another name, or break the one-a-line list: such characters are escaped.
         for (const QString& name : StyleNames())
-            std::printf("%s\n", name.toLocal8Bit().constData());
+            std::printf("%s\n", EscapeHiddenCharacters(name).toLocal8Bit().constData());
         return kSuccess;
     }
     if (options.Help) {

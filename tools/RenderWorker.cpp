@@ -12,13 +12,12 @@
 #include "tools/RenderOptions.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
-#include <csignal>
-#include <utility>
 #include <cstdint>
-#include <sys/prctl.h>
+#include <poll.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -49,9 +48,10 @@ public:
 
     TWorkerReply Render(const TWorkerRequest& request)
     {
-        QFile::remove(FProject);
+        // The client's text and image stay no longer than its request.
         const QString output = FOutputStem + request.Extension;
-        QFile::remove(output);
+        const TRemovedAtEnd project(FProject);
+        const TRemovedAtEnd image(output);
         try {
             QStringList arguments;
             if (!request.Project.isEmpty()) {
@@ -131,19 +131,23 @@ private:
         QFile file(output);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read the image back: " + file.errorString().toStdString());
-        QByteArray image = file.readAll();
-        file.remove();
-        return image;
+        return file.readAll();
     }
 
-    // Messages name the worker's own files; the client knows them by other names.
+    // Messages name the worker's own files and the pictures by their paths on
+    // this machine; the client knows them by other names.
     QString Scrubbed(QString message) const
     {
         message.replace(QStringLiteral("project ") + FProject, QStringLiteral("the project text"));
         message.replace(FProject, QStringLiteral("the project text"));
         message.replace(FOutputStem, QStringLiteral("the image"));
-        return message.simplified();
+        return FPictures.RelativeNames(message).simplified();
     }
+
+    struct TRemovedAtEnd {
+        QString Path;
+        ~TRemovedAtEnd() { QFile::remove(Path); }
+    };
 
     TPictureFolder FPictures;
     QString FProject;
@@ -162,6 +166,20 @@ QString ValueOf(const QStringList& arguments, QLatin1StringView option)
     return {};
 }
 
+// A worker never outlives its service: the service holds the only writing
+// end of the worker's input, which the system closes however the service
+// ends, so a closed input means the service is gone. Watched on a thread of
+// its own, as a render may run long after that.
+void EndWithTheService()
+{
+    std::thread([] {
+        pollfd input{STDIN_FILENO, 0, 0}; // only the end of the input, never its data
+        while (::poll(&input, 1, -1) <= 0 || !(input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        }
+        ::_exit(0);
+    }).detach();
+}
+
 } // namespace
 
 bool IsRenderWorker(const QStringList& arguments)
@@ -171,13 +189,12 @@ bool IsRenderWorker(const QStringList& arguments)
 
 int RunRenderWorker(const QStringList& arguments)
 {
-    // A worker never outlives its service.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
+    EndWithTheService();
+    // A folder of its own, made by the service, which removes it once the worker has ended.
+    const QString scratch = ValueOf(arguments, QLatin1StringView("--scratch"));
+    if (scratch.isEmpty())
         return 1;
-    TWorker worker(ValueOf(arguments, QLatin1StringView("--pictures")), scratch.path());
+    TWorker worker(ValueOf(arguments, QLatin1StringView("--pictures")), scratch);
     worker.SetLimits(ValueOf(arguments, QLatin1StringView("--max-side")).toInt(),
                      ValueOf(arguments, QLatin1StringView("--max-pixels")).toLongLong());
 

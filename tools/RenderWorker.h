@@ -1,11 +1,14 @@
 // A render worker: a child process of the render service that renders one
 // request at a time, as lettrivex-render itself renders from the command line.
 //
-// The service starts `lettrivex-render --render-worker [--pictures=DIR]` with
-// pipes on standard input and output (WorkerChannel.h). The worker answers a
-// ready message once it can render, then one reply per request, until its
-// input ends. Every request starts from the random state the program starts
-// with, so its bytes equal a lettrivex-render run of the same request.
+// The service starts `lettrivex-render --render-worker [--pictures=DIR]
+// --scratch=DIR` with pipes on standard input and output (WorkerChannel.h).
+// The worker answers a ready message once it can render, then one reply per
+// request, until its input ends; it ends at once, even while rendering, when
+// the service is gone. It keeps a request's project text and image in the
+// scratch folder only while it renders that request. Every request starts
+// from the random state the program starts with, so its bytes equal a
+// lettrivex-render run of the same request.
 #pragma once
 
 #include "tools/WorkerChannel.h"

@@ -1,22 +1,16 @@
-// Starting, lending and restarting the render workers.
+// Lending the render workers to requests, and starting them again.
 #include "tools/WorkerPool.h"
 
-#include <QFile>
-
-#include <cerrno>
+#include <algorithm>
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 // The longest a worker may take to start: Qt and the fonts load first.
 constexpr auto kStartTimeout = std::chrono::seconds(60);
+// Before a keeper tries again to start a worker that could not start.
+constexpr auto kStartRetryPause = std::chrono::seconds(1);
 
 TWorkerReply Failure(int status, const char* message)
 {
@@ -25,145 +19,172 @@ TWorkerReply Failure(int status, const char* message)
 
 } // namespace
 
-TWorkerPool::TWorkerPool(TWorkerPoolSettings settings)
-    : FSettings(std::move(settings)), FProcesses(static_cast<size_t>(std::max(1, FSettings.Workers)))
+TWorkerPool::TWorkerPool(TWorkerPoolSettings settings, const QString& scratchParent)
+    : FSettings(std::move(settings)), FScratch(scratchParent)
 {
-    for (TProcess& process : FProcesses)
-        if (!Start(process)) {
-            for (TProcess& started : FProcesses)
-                Stop(started);
-            throw std::runtime_error("cannot start a render worker (" + FSettings.Program.toStdString() + ")");
-        }
+    // A worker may die at any moment; writing to it then must fail, not end the service.
+    std::signal(SIGPIPE, SIG_IGN);
+    bool started = false;
+    try {
+        for (int i = 0; i < std::max(1, FSettings.Workers); ++i)
+            FSlots.push_back(std::make_unique<TSlot>());
+        for (const std::unique_ptr<TSlot>& slot : FSlots)
+            slot->Keeper = std::thread(&TWorkerPool::Keep, this, std::ref(*slot));
+        std::unique_lock lock(FLock);
+        FFreed.wait(lock, [this] {
+            return std::all_of(FSlots.begin(), FSlots.end(),
+                               [](const auto& slot) { return slot->State == TSlotState::Ready || slot->StartFailed; });
+        });
+        started = std::none_of(FSlots.begin(), FSlots.end(), [](const auto& slot) { return slot->StartFailed; });
+    } catch (...) {
+        Shutdown();
+        throw;
+    }
+    if (!started) {
+        Shutdown();
+        throw std::runtime_error("cannot start a render worker (" + FSettings.Program.toStdString() + ")");
+    }
 }
 
 TWorkerPool::~TWorkerPool()
 {
-    for (TProcess& process : FProcesses)
-        Stop(process);
+    Shutdown();
 }
 
-bool TWorkerPool::Start(TProcess& process)
+void TWorkerPool::Shutdown()
 {
-    int toWorker[2];
-    int fromWorker[2];
-    if (::pipe2(toWorker, O_CLOEXEC) != 0)
-        return false;
-    if (::pipe2(fromWorker, O_CLOEXEC) != 0) {
-        ::close(toWorker[0]);
-        ::close(toWorker[1]);
-        return false;
+    {
+        std::lock_guard lock(FLock);
+        FStopping = true;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toWorker[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fromWorker[1], STDOUT_FILENO);
-
-    const QByteArray program = QFile::encodeName(FSettings.Program);
-    std::vector<QByteArray> words{program};
-    for (const QString& argument : FSettings.Arguments)
-        words.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(toWorker[0]);
-    ::close(fromWorker[1]);
-    process = {spawned == 0 ? pid : 0, toWorker[1], fromWorker[0], false};
-    if (spawned != 0) {
-        Stop(process);
-        return false;
-    }
-    QByteArray ready;
-    TWorkerReply reply;
-    if (!ReadMessage(process.FromWorker, ready, std::chrono::steady_clock::now() + kStartTimeout) ||
-        !DecodeWorkerReply(ready, reply) || reply.Status != 200) {
-        Stop(process);
-        return false;
-    }
-    return true;
+    FToStart.notify_all();
+    FFreed.notify_all();
+    for (const std::unique_ptr<TSlot>& slot : FSlots)
+        if (slot->Keeper.joinable())
+            slot->Keeper.join();
+    for (const std::unique_ptr<TSlot>& slot : FSlots)
+        slot->Process.Stop();
 }
 
-void TWorkerPool::Stop(TProcess& process)
+void TWorkerPool::Keep(TSlot& slot)
 {
-    if (process.ToWorker >= 0)
-        ::close(process.ToWorker);
-    if (process.FromWorker >= 0)
-        ::close(process.FromWorker);
-    if (process.Pid > 0) {
-        ::kill(process.Pid, SIGKILL);
-        while (::waitpid(process.Pid, nullptr, 0) < 0 && errno == EINTR) {
+    std::unique_lock lock(FLock);
+    for (;;) {
+        FToStart.wait(lock, [&] { return FStopping || slot.State == TSlotState::Starting; });
+        if (FStopping)
+            return;
+        lock.unlock();
+        slot.Process.Stop();
+        const bool started = slot.Process.Start(FSettings.Program, FSettings.Arguments, FScratch.MakeWorkerFolder(),
+                                                TWorkerProcess::TClock::now() + kStartTimeout);
+        lock.lock();
+        slot.StartFailed = !started;
+        if (started) {
+            slot.Pid = slot.Process.Pid();
+            slot.State = TSlotState::Ready;
+            FFreed.notify_one();
+        } else {
+            FFreed.notify_all(); // requests waiting for a worker that cannot start give up
+            FToStart.wait_for(lock, kStartRetryPause, [this] { return FStopping; });
         }
     }
-    process = TProcess{};
+}
+
+bool TWorkerPool::NoneCanStart() const
+{
+    return std::all_of(FSlots.begin(), FSlots.end(), [](const auto& slot) {
+        return slot->State == TSlotState::Starting && slot->StartFailed;
+    });
+}
+
+TWorkerPool::TSlot* TWorkerPool::Borrow(bool admitted, TWorkerReply& refusal)
+{
+    std::unique_lock lock(FLock);
+    const auto ready = [this] {
+        for (const std::unique_ptr<TSlot>& slot : FSlots)
+            if (slot->State == TSlotState::Ready)
+                return slot.get();
+        return static_cast<TSlot*>(nullptr);
+    };
+    TSlot* slot = ready();
+    if (!slot) {
+        // A request already taken in (one sent on to another worker) does not queue again.
+        if (!admitted && FWaiting >= FSettings.QueueLength) {
+            refusal = Failure(503, "the service is busy: every worker is rendering and the queue is full");
+            return nullptr;
+        }
+        ++FWaiting;
+        FFreed.wait(lock, [&] { return (slot = ready()) != nullptr || FStopping || NoneCanStart(); });
+        --FWaiting;
+        if (!slot) {
+            refusal = FStopping ? Failure(503, "the service is stopping") : Failure(500, "a render worker cannot start");
+            return nullptr;
+        }
+    }
+    slot->State = TSlotState::Lent;
+    return slot;
+}
+
+void TWorkerPool::GiveBack(TSlot& slot)
+{
+    {
+        std::lock_guard lock(FLock);
+        slot.State = TSlotState::Ready;
+    }
+    FFreed.notify_one();
+}
+
+void TWorkerPool::Replace(TSlot& slot)
+{
+    {
+        std::lock_guard lock(FLock);
+        slot.State = TSlotState::Starting;
+        slot.StartFailed = false;
+        slot.Pid = 0;
+        ++FRestarts;
+    }
+    FToStart.notify_all();
 }
 
 TWorkerReply TWorkerPool::Render(const TWorkerRequest& request)
 {
+    using TOutcome = TWorkerProcess::TOutcome;
     const QByteArray message = EncodeWorkerRequest(request);
-    TProcess* process = nullptr;
-    {
-        std::unique_lock lock(FLock);
-        const auto free = [this] {
-            for (TProcess& p : FProcesses)
-                if (!p.Busy)
-                    return &p;
-            return static_cast<TProcess*>(nullptr);
-        };
-        process = free();
-        if (!process) {
-            if (FWaiting >= FSettings.QueueLength)
-                return Failure(503, "the service is busy: every worker is rendering and the queue is full");
-            ++FWaiting;
-            FFreed.wait(lock, [&] { return (process = free()) != nullptr; });
-            --FWaiting;
+    for (int attempt = 0;; ++attempt) {
+        TWorkerReply refusal;
+        TSlot* slot = Borrow(attempt > 0, refusal);
+        if (!slot)
+            return refusal;
+        // Only this request touches the slot's process until it gives it back or replaces it.
+        TWorkerReply reply;
+        const auto deadline = TWorkerProcess::TClock::now() + std::chrono::milliseconds(FSettings.RenderTimeoutMs);
+        const TOutcome outcome = slot->Process.Exchange(message, reply, deadline);
+        if (outcome == TOutcome::Answered) {
+            GiveBack(*slot);
+            return reply;
         }
-        process->Busy = true;
+        Replace(*slot);
+        // A worker that had died before it read the request cannot have been
+        // harmed by it: another one renders it.
+        if (outcome == TOutcome::NotTaken && attempt == 0)
+            continue;
+        return outcome == TOutcome::TimedOut ? Failure(503, "the render passed the service's time limit")
+                                             : Failure(500, "the render worker failed");
     }
-    TWorkerReply reply = RenderOn(*process, message);
-    {
-        std::lock_guard lock(FLock);
-        process->Busy = false;
-    }
-    FFreed.notify_one();
-    return reply;
-}
-
-TWorkerReply TWorkerPool::RenderOn(TProcess& process, const QByteArray& message)
-{
-    const auto restart = [&] {
-        Stop(process);
-        Start(process); // when it fails, the next request tries again
-        std::lock_guard lock(FLock);
-        ++FRestarts;
-    };
-    if (process.Pid == 0 && !Start(process))
-        return Failure(500, "a render worker cannot start");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FSettings.RenderTimeoutMs);
-    QByteArray answer;
-    TWorkerReply reply;
-    if (!WriteMessage(process.ToWorker, message)) {
-        restart();
-        return Failure(500, "the render worker failed");
-    }
-    if (!ReadMessage(process.FromWorker, answer, deadline)) {
-        const bool late = std::chrono::steady_clock::now() >= deadline;
-        restart();
-        return late ? Failure(503, "the render passed the service's time limit")
-                    : Failure(500, "the render worker failed");
-    }
-    if (!DecodeWorkerReply(answer, reply)) {
-        restart();
-        return Failure(500, "the render worker failed");
-    }
-    return reply;
 }
 
 int TWorkerPool::Restarts() const
 {
     std::lock_guard lock(FLock);
     return FRestarts;
+}
+
+std::vector<pid_t> TWorkerPool::WorkerPids() const
+{
+    std::lock_guard lock(FLock);
+    std::vector<pid_t> pids;
+    for (const std::unique_ptr<TSlot>& slot : FSlots)
+        if (slot->Pid > 0)
+            pids.push_back(slot->Pid);
+    return pids;
 }

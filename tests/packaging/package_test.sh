@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Checks of the Debian package that the PackageBuild test made in FOLDER.
 #
-#   package_test.sh contents|depends|programs|lintian FOLDER VERSION
+#   package_test.sh contents|depends|description|programs|lintian FOLDER VERSION
 #
 # contents  every file the package must hold, and nothing outside /usr/bin
 #           and /usr/share but the render service's own module (no
 #           libraries, headers or test programs)
-# depends   Depends names Qt, PNG, JPEG, GIF and the palette library
-# programs  the programs taken out of the package run: --version and a render
+# depends   Depends names Qt, PNG, JPEG, GIF and the palette library, each
+#           package once
+# description  the package's description names what the README's sections
+#           show the program doing
+# programs  the programs taken out of the package run: --version and a render;
+#           without a display the window says what an installed user can do
 # lintian   lintian finds no error or warning (skipped when it is missing)
 set -uo pipefail
 check=$1 folder=$2 version=$3
@@ -54,6 +58,23 @@ depends)
   for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libpng16-16 libjpeg62-turbo libgif7 libimagequant0; do
     grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends does not name $library"
   done
+  twice=$(tr ',' '\n' <<<"$depends" | sed -E 's/\(.*\)//; s/[[:space:]]//g' | sort | uniq -d | paste -sd ' ')
+  [[ -z $twice ]] || fail "Depends names more than once: $twice"
+  ;;
+description)
+  description=$(dpkg-deb -f "$deb" Description | tr -s ' \n' ' ')
+  #   what the program does    words the description must hold
+  features=(
+    "stroke"                 "stroke"
+    "outer glow"             "glow"
+    "styles"                 "styles"
+    "picture background"     "picture background"
+    "render service"         "HTTP"
+  )
+  for ((i = 0; i < ${#features[@]}; i += 2)); do
+    grep -qiF "${features[i + 1]}" <<<"$description" || fail "the description does not mention the ${features[i]}"
+  done
+  ((failed == 0)) && echo "Description: $description"
   ;;
 programs)
   root=$(mktemp -d)
@@ -76,7 +97,14 @@ programs)
   # itself answers (here, refusing an option it does not know).
   out=$("$root/usr/bin/lettrivex-render" --serve --no-such-option 2>&1)
   [[ $out == *"unknown option --no-such-option"* ]] || fail "the packaged render service did not start: $out"
-  ((failed == 0)) && echo "the packaged programs answer --version $version, render a 240 x 80 PNG and start the service"
+  # Without a display the window stops and says what to do, naming nothing
+  # an installed user does not have (the checkout's scripts).
+  status=0
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/lettrivex" 2>&1) || status=$?
+  if [[ $status -ne 2 || $out != *"xvfb-run -a lettrivex"* || $out == *scripts/* ]]; then
+    fail "the packaged lettrivex without a display: exit $status, '$out'"
+  fi
+  ((failed == 0)) && echo "the packaged programs answer --version $version, render a 240 x 80 PNG, start the service and explain a missing display"
   ;;
 lintian)
   if ! command -v lintian >/dev/null; then

@@ -44,6 +44,7 @@ public:
         questions << question;
         return Take(restore).value_or(false);
     }
+    std::optional<QString> AskStyleName() override { return Take(styleNames); }
 
     std::deque<TColor> colors;
     std::deque<FontChoice> fonts;
@@ -56,6 +57,7 @@ public:
     // What "Save changes?" gets once `unsaved` is empty.
     UnsavedAnswer unsavedWhenNoAnswer = UnsavedAnswer::Cancel;
     std::deque<bool> restore;
+    std::deque<QString> styleNames;
     int openProjectCalls = 0;
     int saveProjectCalls = 0;
     QStringList suggestedNames; // offered by each SavePicture
