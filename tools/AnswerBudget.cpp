@@ -14,9 +14,3 @@ void TAnswerBudget::Give(qint64 bytes)
     std::lock_guard guard(FLock);
     FHeld -= bytes;
 }
-
-qint64 TAnswerBudget::Held() const
-{
-    std::lock_guard guard(FLock);
-    return FHeld;
-}

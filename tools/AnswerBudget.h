@@ -18,10 +18,8 @@ public:
     // An answer of `bytes` taken before is sent or dropped.
     void Give(qint64 bytes);
 
-    qint64 Held() const;
-
 private:
     const qint64 FLimit;
-    mutable std::mutex FLock;
+    std::mutex FLock;
     qint64 FHeld = 0;
 };
