@@ -175,7 +175,12 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     // the window.
     const TSize full = FMask->TextExtent(text);
     const int spray = ScaledSpray();
-    const int margin = 3 * std::max(1, int(std::ceil(FScale))) + spray;
+    // The window's edge pixels are filtered with less around them than in
+    // the whole mask, and no filter may carry them into the visible part:
+    // the outline reaches its step, a blur half its box (an even box leans
+    // a pixel forward) and the spray its range, one after the other.
+    const int reach = OutlineStep() + BlurTaps() / 2;
+    const int margin = std::max(3 * std::max(1, int(std::ceil(FScale))), reach) + spray;
     const bool drawsRandom = spray > 0 || effect.Noise() > 0;
     const auto seen = [around](TPoint at) { return TPoint{at.X + around, at.Y + around}; };
     const TRect window =
@@ -331,9 +336,13 @@ std::optional<TFillRows> TArtFontEx::TextFillRows()
     return fill;
 }
 
+int TArtFontEx::OutlineStep() const { return std::max(ScaledLength(1, FScale), 1); }
+
+int TArtFontEx::BlurTaps() const { return std::max(ScaledLength(5, FScale), 1); }
+
 void TArtFontEx::ApplyOutline()
 {
-    const int step = std::max(ScaledLength(1, FScale), 1);
+    const int step = OutlineStep();
     if (step == 1)
         FMask->Outline();
     else
@@ -342,7 +351,7 @@ void TArtFontEx::ApplyOutline()
 
 void TArtFontEx::ApplyBlur(TArtMask& mask, std::uint8_t strength)
 {
-    const int taps = std::max(ScaledLength(5, FScale), 1);
+    const int taps = BlurTaps();
     if (taps == 5)
         mask.Blur(strength);
     else

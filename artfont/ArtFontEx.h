@@ -82,6 +82,9 @@ private:
     // The effect's values at the current scale.
     TPoint ScaledShadowOffset() const;
     int ScaledSpray() const;
+    // The outline's step and the blurs' box at the current scale.
+    int OutlineStep() const;
+    int BlurTaps() const;
     void ApplyOutline();
     void ApplyBlur(TArtMask& mask, std::uint8_t strength);
     // Builds the pattern the text is filled with (texture, gradient or

@@ -115,6 +115,27 @@ TEST(ArtWindowedEdge, CutDrawingIsTheWholeDrawingCut)
                                          e.name);
 }
 
+// Drawn larger, the outline steps and the blurs reach further, an even box
+// one pixel further forward than back: the window's margin holds all of it.
+TEST(ArtWindowedEdge, CutDrawingAtALargerScaleIsTheWholeDrawingCut)
+{
+    for (const double scale : {2.0, 3.0, 4.0})
+        for (const bool mirrored : {false, true})
+            for (const int angle : {0, 7})
+                ExpectCutEqualsWhole(
+                    u"Mirror jAyfg", 9, angle,
+                    [&](TArtEffect& e, TFont&) {
+                        Shadow(e);
+                        e.SetOutline(true);
+                        e.SetBlur(40);
+                        e.SetHorzMirror(mirrored);
+                        e.SetVertMirror(mirrored);
+                    },
+                    "scale " + std::to_string(scale) + (mirrored ? ", mirrored" : "") + ", " + std::to_string(angle) +
+                        " degrees",
+                    scale);
+}
+
 // The text's mask itself: any window of it rasterised on its own holds the
 // whole mask's coverage there.
 TEST(ArtWindowedEdge, MaskWindowHoldsTheWholeMasksCoverage)
