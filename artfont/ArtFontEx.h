@@ -59,9 +59,10 @@ public:
     // start and the usual case, every pixel is the unscaled one.
     double Scale() const { return FScale; }
     void SetScale(double scale) { FScale = scale > 0 ? scale : 1.0; }
-    // A drawing with spray or noise renders the whole mask while its scratch
-    // raster needs at most this many bytes; beyond that, and for every other
-    // drawing, only the window the canvas can show (the same visible pixels).
+    // A drawing with spray or noise, or with the text underlined or struck
+    // out, renders the whole mask while its scratch raster needs at most
+    // this many bytes; beyond that, and for every other drawing, only the
+    // window the canvas can show (the same visible pixels).
     static constexpr std::int64_t DefaultWholeRasterBudget = std::int64_t(256) << 20;
     std::int64_t WholeRasterBudget() const { return FWholeRasterBudget; }
     void SetWholeRasterBudget(std::int64_t bytes) { FWholeRasterBudget = bytes; }

@@ -136,6 +136,23 @@ TEST(ArtWindowedEdge, CutDrawingAtALargerScaleIsTheWholeDrawingCut)
                     scale);
 }
 
+// The line under or through the text is cut to the raster it is painted on,
+// a few of its pixels covered otherwise when cut shorter: such a text is
+// rendered whole within the budget.
+TEST(ArtWindowedEdge, CutUnderlinedOrStruckOutTextIsTheWholeTextCut)
+{
+    for (const TFontStyles style : {TFontStyles(fsUnderline), TFontStyles(fsStrikeOut)})
+        for (const int angle : {0, 7, 45})
+            ExpectCutEqualsWhole(
+                u"Lettrivex jAyfg", 13, angle,
+                [&](TArtEffect& e, TFont& font) {
+                    font.SetStyle(style);
+                    e.SetBlur(60);
+                },
+                std::string(style == fsUnderline ? "underlined" : "struck out") + " at " + std::to_string(angle) +
+                    " degrees");
+}
+
 // The text's mask itself: any window of it rasterised on its own holds the
 // whole mask's coverage there.
 TEST(ArtWindowedEdge, MaskWindowHoldsTheWholeMasksCoverage)
