@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <map>
 #include <mutex>
 #include <numeric>
@@ -343,13 +342,11 @@ std::optional<QPointF> GlyphsReachingStart(const QFont& font, QPaintDevice* devi
             return;
         start = start ? QPointF(std::min(start->x(), box.left()), std::min(start->y(), box.top())) : box.topLeft();
     };
-    if (font.underline() || font.strikeOut() || font.overline())
-        reaches(QRectF(origin, QSizeF(line.naturalTextWidth(), line.height())));
     for (const QGlyphRun& run : line.glyphRuns()) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         if (glyphs.size() != positions.size())
-            return QPointF(-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity());
+            continue; // not a run of placed glyphs
         const std::vector<QRectF> outlines = outlineBoxes.Of(run.rawFont(), RawFontKey(run.rawFont(), device), glyphs);
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
             const QRectF& outline = outlines[std::size_t(i)];

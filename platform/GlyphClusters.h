@@ -43,10 +43,10 @@ bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& b
 // Where the glyphs begin that reach `area` when `text` is painted in `font`
 // on `device` through `toDevice`, its baseline starting at `baseline`: the
 // least left and top of their boxes in device pixels, each box holding the
-// glyph's outline, its pen position and the edges' anti-aliasing (a line
-// under, over or through the text is one box the width of the line). None
-// when no glyph reaches `area`; minus infinity when the layout cannot be
-// read glyph by glyph.
+// glyph's outline, its pen position and the edges' anti-aliasing. None when
+// no glyph reaches `area`. A line under, over or through the text is not a
+// glyph: the toolkit cuts it to the surface before it fills it, so only a
+// surface of the same size paints it alike.
 //
 // The toolkit does not round a glyph's coordinates alike on the two sides of
 // the surface's origin, so a glyph that lies partly at negative coordinates
