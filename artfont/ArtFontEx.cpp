@@ -172,14 +172,23 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     // exception: their draws run over every pixel of the mask, so the whole
     // mask is rendered (and the speckles do not depend on the canvas) while
     // its scratch raster fits the budget; only beyond it do they draw for
-    // the window.
+    // the window. So is a line under or through the text: the toolkit cuts
+    // it to the raster it paints before it fills it, and a line cut shorter
+    // covers a few of its pixels differently.
     const TSize full = FMask->TextExtent(text);
     const int spray = ScaledSpray();
-    const int margin = 3 * std::max(1, int(std::ceil(FScale))) + spray;
+    // The window's edge pixels are filtered with less around them than in
+    // the whole mask, and no filter may carry them into the visible part:
+    // the outline reaches its step, a blur half its box (an even box leans
+    // a pixel forward) and the spray its range, one after the other.
+    const int reach = OutlineStep() + BlurTaps() / 2;
+    const int margin = std::max(3 * std::max(1, int(std::ceil(FScale))), reach) + spray;
     const bool drawsRandom = spray > 0 || effect.Noise() > 0;
+    const TLogFont& log = FCanvas->Font().LogFont();
+    const bool drawsLine = log.Underline || log.StrikeOut;
     const auto seen = [around](TPoint at) { return TPoint{at.X + around, at.Y + around}; };
     const TRect window =
-        drawsRandom && WholeRasterBytes(full, FMask->Scale()) <= FWholeRasterBudget
+        (drawsRandom || drawsLine) && WholeRasterBytes(full, FMask->Scale()) <= FWholeRasterBudget
             ? Rect(0, 0, std::max(full.cx, 0), std::max(full.cy, 0))
             : VisibleMaskWindow(full, seen(textAt), shadow.Enabled() ? std::optional(seen(shadowAt)) : std::nullopt,
                                 TSize{FCanvas->SurfaceWidth() + 2 * around, FCanvas->SurfaceHeight() + 2 * around},
@@ -331,9 +340,13 @@ std::optional<TFillRows> TArtFontEx::TextFillRows()
     return fill;
 }
 
+int TArtFontEx::OutlineStep() const { return std::max(ScaledLength(1, FScale), 1); }
+
+int TArtFontEx::BlurTaps() const { return std::max(ScaledLength(5, FScale), 1); }
+
 void TArtFontEx::ApplyOutline()
 {
-    const int step = std::max(ScaledLength(1, FScale), 1);
+    const int step = OutlineStep();
     if (step == 1)
         FMask->Outline();
     else
@@ -342,7 +355,7 @@ void TArtFontEx::ApplyOutline()
 
 void TArtFontEx::ApplyBlur(TArtMask& mask, std::uint8_t strength)
 {
-    const int taps = std::max(ScaledLength(5, FScale), 1);
+    const int taps = BlurTaps();
     if (taps == 5)
         mask.Blur(strength);
     else

@@ -59,9 +59,10 @@ public:
     // start and the usual case, every pixel is the unscaled one.
     double Scale() const { return FScale; }
     void SetScale(double scale) { FScale = scale > 0 ? scale : 1.0; }
-    // A drawing with spray or noise renders the whole mask while its scratch
-    // raster needs at most this many bytes; beyond that, and for every other
-    // drawing, only the window the canvas can show (the same visible pixels).
+    // A drawing with spray or noise, or with the text underlined or struck
+    // out, renders the whole mask while its scratch raster needs at most
+    // this many bytes; beyond that, and for every other drawing, only the
+    // window the canvas can show (the same visible pixels).
     static constexpr std::int64_t DefaultWholeRasterBudget = std::int64_t(256) << 20;
     std::int64_t WholeRasterBudget() const { return FWholeRasterBudget; }
     void SetWholeRasterBudget(std::int64_t bytes) { FWholeRasterBudget = bytes; }
@@ -82,6 +83,9 @@ private:
     // The effect's values at the current scale.
     TPoint ScaledShadowOffset() const;
     int ScaledSpray() const;
+    // The outline's step and the blurs' box at the current scale.
+    int OutlineStep() const;
+    int BlurTaps() const;
     void ApplyOutline();
     void ApplyBlur(TArtMask& mask, std::uint8_t strength);
     // Builds the pattern the text is filled with (texture, gradient or

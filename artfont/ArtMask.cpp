@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 const TLogPalette& GrayPalette()
 {
@@ -301,6 +302,34 @@ TBitmap& TArtMask::BandRaster(int slot, int width, int height)
     return *raster;
 }
 
+namespace {
+// Mask columns and rows painted ahead of a window that starts -origin into
+// the whole text, and never downsampled. The toolkit paints a glyph that
+// crosses the raster's left or top edge otherwise than the same glyph inside
+// the whole text's raster (GlyphClusters.h), so the window's raster starts
+// where no glyph that reaches the window crosses its edge, or where the
+// whole text's raster starts. (x, y) is where the window's raster without a
+// lead paints the text; `canvas` is a raster of that scale in the font it
+// paints with.
+TPoint WindowLead(const TCanvas& canvas, const TString& text, int x, int y, TPoint origin, TSize window, int scale)
+{
+    const int cutX = -origin.X * scale; // the window's top-left in the whole text's raster
+    const int cutY = -origin.Y * scale;
+    if ((cutX <= 0 && cutY <= 0) || window.cx <= 0 || window.cy <= 0)
+        return TPoint{0, 0};
+    const std::optional<TPoint> start = canvas.TextReachStart(
+        x + cutX, y + cutY, text, Rect(cutX, cutY, cutX + window.cx * scale, cutY + window.cy * scale));
+    if (!start)
+        return TPoint{0, 0};
+    const auto lead = [scale](int cut, int from) {
+        if (cut <= 0)
+            return 0;
+        return (cut - std::clamp(from, 0, cut) + scale - 1) / scale;
+    };
+    return TPoint{lead(cutX, start->X), lead(cutY, start->Y)};
+}
+} // namespace
+
 void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize& extent, const TPoint& origin)
 {
     // Forget the kept raster first (its buffer stays for reuse): a failure
@@ -329,14 +358,24 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
     // besides, so one thread paints a raster that is not large whole.
     const int bandRows = RasterBandRows(TSize{width, height}, FScale, FWholeRasterBytes);
     const int bands = width > 0 ? (height + bandRows - 1) / bandRows : 0;
-    const int bandWidth = width * FScale;
-    const int bandHeight = std::min(bandRows, height) * FScale;
+    const TLogFont scaled = ScaledFont(font, FScale);
     // Every thread's raster is made here, on the calling thread (a new
     // canvas asks the screen for its resolution), and one that cannot be
     // made fails here, before the mask changes.
     const int rasters = std::max(ParallelThreads(), ParallelSlot() + 1);
     if (FBands.size() < std::size_t(rasters))
         FBands.resize(std::size_t(rasters));
+    // A window into the text is painted with a lead of columns and rows
+    // before it (WindowLead), the first band's raster taller by the lead's
+    // rows; a whole text has none.
+    TPoint lead{0, 0};
+    if (bands > 0 && (origin.X < 0 || origin.Y < 0)) {
+        TCanvas& canvas = BandRaster(ParallelSlot(), 1, 1).Canvas();
+        canvas.Font().SetLogFont(scaled);
+        lead = WindowLead(canvas, text, x, y, origin, TSize{width, height}, FScale);
+    }
+    const int bandWidth = (width + lead.X) * FScale;
+    const int bandHeight = (std::min(bandRows, height) + lead.Y) * FScale;
     for (int slot = 0; slot < rasters && bands > 0; ++slot)
         if (slot == ParallelSlot() || bands > 1)
             BandRaster(slot, bandWidth, bandHeight);
@@ -351,13 +390,12 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
     }
     FWidth = extent.cx;
     FHeight = extent.cy;
-    FScanSize = RoundUpTo4(bandWidth);
+    FScanSize = RoundUpTo4(width * FScale);
     FRowSize = rowSize;
     // Each band finds the ink of the rows it writes, within its reach.
     InkChanged();
     FInk.assign(std::size_t(height), InkSpan{});
 
-    const TLogFont scaled = ScaledFont(font, FScale);
     ParallelRows(bands, 1, [&](int begin, int end) {
         TBitmap& raster = *FBands[std::size_t(ParallelSlot())];
         TCanvas& canvas = raster.Canvas();
@@ -368,17 +406,20 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
         for (int band = begin; band < end; ++band) {
             const int top = band * bandRows;
             const int rows = std::min(bandRows, height - top);
+            // The band's mask pixels begin this many pixels into its raster.
+            const int leadColumns = lead.X;
+            const int leadRows = band == 0 ? lead.Y : 0;
             // Only the mask pixels the text can reach are cleared on the
             // raster and downsampled; the rest of the band is empty (a
             // turned line reaches a stretch of each band's columns).
             TRect reach{0, 0, 0, 0};
-            canvas.TextOut(x, y - top * FScale, text, [&](const TRect& touched) {
-                reach.Left = std::clamp(touched.Left / FScale, 0, width);
-                reach.Right = std::clamp((touched.Right + FScale - 1) / FScale, reach.Left, width);
-                reach.Top = std::clamp(touched.Top / FScale, 0, rows);
-                reach.Bottom = std::clamp((touched.Bottom + FScale - 1) / FScale, reach.Top, rows);
-                for (int r = reach.Top * FScale; r < reach.Bottom * FScale; ++r)
-                    std::memset(pixels.Row(r) + std::size_t(reach.Left) * FScale, 0,
+            canvas.TextOut(x + leadColumns * FScale, y + (leadRows - top) * FScale, text, [&](const TRect& touched) {
+                reach.Left = std::clamp(touched.Left / FScale - leadColumns, 0, width);
+                reach.Right = std::clamp((touched.Right + FScale - 1) / FScale - leadColumns, reach.Left, width);
+                reach.Top = std::clamp(touched.Top / FScale - leadRows, 0, rows);
+                reach.Bottom = std::clamp((touched.Bottom + FScale - 1) / FScale - leadRows, reach.Top, rows);
+                for (int r = (leadRows + reach.Top) * FScale; r < (leadRows + reach.Bottom) * FScale; ++r)
+                    std::memset(pixels.Row(r) + std::size_t(leadColumns + reach.Left) * FScale, 0,
                                 std::size_t(reach.Right - reach.Left) * FScale);
             });
             for (int r = 0; r < rows; ++r) {
@@ -389,9 +430,10 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
                 }
                 std::memset(out, 0, std::size_t(reach.Left));
                 std::memset(out + reach.Right, 0, std::size_t(width - reach.Right));
-                const std::size_t from = std::size_t(reach.Left) * 3;
-                DownsampleRow(pixels.Row(3 * r) + from, pixels.Row(3 * r + 1) + from, pixels.Row(3 * r + 2) + from,
-                              out + reach.Left, reach.Right - reach.Left);
+                const std::size_t from = std::size_t(leadColumns + reach.Left) * 3;
+                const int rasterRow = 3 * (leadRows + r);
+                DownsampleRow(pixels.Row(rasterRow) + from, pixels.Row(rasterRow + 1) + from,
+                              pixels.Row(rasterRow + 2) + from, out + reach.Left, reach.Right - reach.Left);
                 const InkSpan ink = RowInk(out + reach.Left, reach.Right - reach.Left);
                 if (!ink.Empty())
                     FInk[std::size_t(top + r)] = InkSpan{ink.First + reach.Left, ink.Last + reach.Left};

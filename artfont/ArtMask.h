@@ -40,6 +40,10 @@ public:
     void Assign(const TPersistent* source) override;
 
     void Render(const TString& text);
+    // The extent.cx x extent.cy part of the text's mask that starts -origin
+    // into the whole mask (origin at most 0): the coverage the whole mask
+    // holds there, whatever the part (a raster cut into bands aside,
+    // RasterBandRows).
     void RenderAt(const TString& text, const TSize& extent, const TPoint& origin);
     void MeasureText(const TString& text, TSize& size, TPoint& shift) const;
     TSize TextExtent(const TString& text) const;

@@ -210,7 +210,7 @@ ART_WIDE_LOOP bool SettleRow(std::uint8_t* __restrict out, std::uint8_t* __restr
         const bool inReach = d != NoOffset<Offset>;
         const bool done = (out[x] == 255) | (near[x] != 0) | (inReach & (d <= nearRows) & (d >= -nearRows));
         settled[x] = done;
-        out[x] = done & (d != 0) ? 255 : out[x];
+        out[x] = (done & (d != 0)) ? 255 : out[x];
         any |= inReach;
     }
     return any != 0;

@@ -32,14 +32,20 @@ QByteArray ReadExactly(QIODevice& device, qint64 count, const char* whenShort)
     return bytes;
 }
 
-std::uint32_t U32(const QByteArray& bytes, int at)
+// Little-endian fields of a block read whole. Every caller reads inside the
+// block's known size; the check says so where the compiler can see it. A
+// null array has no bytes, so the size covers it, but testing isNull() too
+// tells the compiler that constData() is the array's own buffer and not the
+// shared one-byte empty array, which it would otherwise warn is read past.
+template <class T>
+T LittleEndianAt(const QByteArray& bytes, int at)
 {
-    return qFromLittleEndian<std::uint32_t>(bytes.constData() + at);
+    if (bytes.isNull() || at < 0 || bytes.size() - at < qsizetype(sizeof(T)))
+        RefuseTruncated();
+    return qFromLittleEndian<T>(bytes.constData() + at);
 }
-std::uint16_t U16(const QByteArray& bytes, int at)
-{
-    return qFromLittleEndian<std::uint16_t>(bytes.constData() + at);
-}
+std::uint32_t U32(const QByteArray& bytes, int at) { return LittleEndianAt<std::uint32_t>(bytes, at); }
+std::uint16_t U16(const QByteArray& bytes, int at) { return LittleEndianAt<std::uint16_t>(bytes, at); }
 
 // One channel of a bit-field pixel, scaled to 8 bits the way Qt's reader
 // did (a 5-bit value v becomes v * 8), so that such files keep their colours.

@@ -10,7 +10,9 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 TCanvas::TCanvas(QImage* target)
     : FTarget(target)
@@ -60,6 +62,28 @@ void TCanvas::FillRect(const TRect& rect)
 TSize TCanvas::TextExtent(const TString& text) const
 {
     return MeasureTextExtent(FFont.LogFont(), text);
+}
+
+std::optional<TPoint> TCanvas::TextReachStart(int x, int y, const TString& text, const TRect& area) const
+{
+    if (text.empty())
+        return std::nullopt;
+    const TLogFont& log = FFont.LogFont();
+    const QFont font = QFontFromLogFont(log);
+    // The transform and baseline TextOut paints with.
+    QTransform toDevice;
+    toDevice.translate(x, y);
+    if (log.Escapement != 0)
+        toDevice.rotate(-log.Escapement / 10.0);
+    const std::optional<QPointF> start = GlyphsReachingStart(font, FTarget, toDevice, ToQString(text),
+                                                             QPointF(0, QFontMetrics(font).ascent()), ToQRect(area));
+    if (!start)
+        return std::nullopt;
+    const auto whole = [](double v) {
+        return std::int32_t(std::clamp(std::floor(v), double(std::numeric_limits<std::int32_t>::min()),
+                                       double(std::numeric_limits<std::int32_t>::max())));
+    };
+    return TPoint{whole(start->x()), whole(start->y())};
 }
 
 void TCanvas::TextOut(int x, int y, const TString& text) { TextOut(x, y, text, {}); }

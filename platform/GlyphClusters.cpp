@@ -309,3 +309,55 @@ bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& b
     }
     return true;
 }
+
+namespace {
+// What makes the outlines of a run's font (a fallback font's too).
+QString RawFontKey(const QRawFont& raw, const QPaintDevice* device)
+{
+    return raw.familyName() + QLatin1Char('/') + raw.styleName() + QLatin1Char('/') +
+           QString::number(raw.pixelSize(), 'g', 17) + QLatin1Char('/') + QString::number(raw.weight()) +
+           QLatin1Char('/') + QString::number(int(raw.style())) + QLatin1Char('/') +
+           QString::number(int(raw.hintingPreference())) + QLatin1Char('/') +
+           QString::number(device ? device->logicalDpiX() : 0) + QLatin1Char('x') +
+           QString::number(device ? device->logicalDpiY() : 0);
+}
+} // namespace
+
+std::optional<QPointF> GlyphsReachingStart(const QFont& font, QPaintDevice* device, const QTransform& toDevice,
+                                           const QString& text, const QPointF& baseline, const QRectF& area)
+{
+    static OutlineBoxes outlineBoxes;
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return std::nullopt;
+    // The layout puts the baseline at the line's ascent.
+    const QPointF origin = baseline - QPointF(0, line.ascent());
+    std::optional<QPointF> start;
+    const auto reaches = [&](const QRectF& inText) {
+        const QRectF box = toDevice.mapRect(inText).adjusted(-EdgeMargin, -EdgeMargin, EdgeMargin, EdgeMargin);
+        if (!box.intersects(area))
+            return;
+        start = start ? QPointF(std::min(start->x(), box.left()), std::min(start->y(), box.top())) : box.topLeft();
+    };
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        if (glyphs.size() != positions.size())
+            continue; // not a run of placed glyphs
+        const std::vector<QRectF> outlines = outlineBoxes.Of(run.rawFont(), RawFontKey(run.rawFont(), device), glyphs);
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const QRectF& outline = outlines[std::size_t(i)];
+            if (outline.isEmpty())
+                continue; // nothing painted
+            // The box holds the pen position too, from which the glyph is placed.
+            const QPointF pen = positions[i] + origin;
+            const QRectF placed = outline.translated(pen);
+            reaches(QRectF(QPointF(std::min(placed.left(), pen.x()), std::min(placed.top(), pen.y())),
+                           QPointF(std::max(placed.right(), pen.x()), std::max(placed.bottom(), pen.y()))));
+        }
+    }
+    return start;
+}

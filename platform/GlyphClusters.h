@@ -26,11 +26,37 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+class QFont;
+class QPaintDevice;
 class QPainter;
 class QPointF;
 class QRect;
+class QRectF;
 class QString;
+class QTransform;
 
 bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& baseline,
                         const std::function<void(const QRect&)>& beforePainting = {});
+
+// Where the glyphs begin that reach `area` when `text` is painted in `font`
+// on `device` through `toDevice`, its baseline starting at `baseline`: the
+// least left and top of their boxes in device pixels, each box holding the
+// glyph's outline, its pen position and the edges' anti-aliasing. None when
+// no glyph reaches `area`. A line under, over or through the text is not a
+// glyph: the toolkit cuts it to the surface before it fills it, so only a
+// surface of the same size paints it alike.
+//
+// The toolkit does not round a glyph's coordinates alike on the two sides of
+// the surface's origin, so a glyph that lies partly at negative coordinates
+// is not the same glyph moved by whole pixels: text painted on a surface
+// that starts part-way into it gives a few edge pixels other than the same
+// text on a surface that holds it from its top-left (one level, or a whole
+// glyph's subpixel placement). Moved by whole pixels with none of the glyphs
+// that reach a pixel crossing the surface's top or left edge either time, it
+// gives the same pixels. A surface that is to show part of a text therefore
+// starts no further right or down than this point, or where the whole
+// text's surface starts.
+std::optional<QPointF> GlyphsReachingStart(const QFont& font, QPaintDevice* device, const QTransform& toDevice,
+                                           const QString& text, const QPointF& baseline, const QRectF& area);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPainter;
 class TCanvas;
@@ -169,6 +170,12 @@ public:
     // changes, so a caller may clear just that part of a reused surface.
     void TextOut(int x, int y, const TString& text, const std::function<void(const TRect&)>& prepare);
     TSize TextExtent(const TString& text) const;
+    // The top-left of the glyphs of TextOut(x, y, text) that reach `area` of
+    // the surface (GlyphClusters.h), rounded down; none when no glyph does.
+    // A surface that is to hold those pixels as the text painted here gives
+    // them starts no further right or down than this, or at the top-left of
+    // this surface.
+    std::optional<TPoint> TextReachStart(int x, int y, const TString& text, const TRect& area) const;
     int TextWidth(const TString& text) const { return TextExtent(text).cx; }
     int TextHeight(const TString& text) const { return TextExtent(text).cy; }
     // Source copy of srcRect of source onto dest of this canvas (same size),
