@@ -24,6 +24,7 @@
 #pragma once
 
 #include "app/MainForms.h"
+#include "document/ProjectPictures.h" // ProjectPicturePath
 #include "platform/Types.h"
 
 #include <QString>
@@ -116,11 +117,6 @@ TProjectSettings ReadProjectSettings(const TIniFile& ini);
 // be read, or when it holds text but none of the project's sections ("it is
 // not a Lettrivex project").
 TProjectSettings ReadProjectFile(const QString& fileName);
-
-// The file a project's Image path names: an absolute path as it is; a
-// relative one beside the project file when there is such a file, else in
-// the current folder.
-QString ProjectPicturePath(const QString& projectFile, const QString& image);
 
 // The texture picture a project names, decoded before anything changes.
 struct TProjectPicture {

@@ -30,9 +30,20 @@ class TPicture;
 // A picture a design uses, read once and shared; null for none.
 using TDesignPicture = std::shared_ptr<const TPicture>;
 
+// Whether two pictures hold the same pixels (none and an empty picture alike).
+bool SamePixels(const TDesignPicture& a, const TDesignPicture& b);
+
 // The image's size mode (the Image group's list): the preview's size, the
 // drawing plus a margin, or a fixed width and height.
 enum class TDesignSizeMode { Preview = 0, Fit = 1, Fixed = 2 };
+
+// The image's limits: the margin, each side (after scaling as well), and the
+// scale the window offers (1x to 4x) and the command line takes (1 to 8).
+inline constexpr int kImageMarginMax = 1000;
+inline constexpr int kImageDefaultMargin = 16;
+inline constexpr int kImageSideMax = 16384;
+inline constexpr int kWindowScaleMax = 4;
+inline constexpr int kRenderScaleMax = 8;
 
 struct TDesign {
     // [text]
@@ -97,7 +108,7 @@ struct TDesign {
     TDesignSizeMode SizeMode = TDesignSizeMode::Preview;
     int ImageWidth = 800;
     int ImageHeight = 200;
-    int ImageMargin = 16;
+    int ImageMargin = kImageDefaultMargin;
     int ImageScale = 1;
 
     // [background]
