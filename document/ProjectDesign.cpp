@@ -135,6 +135,10 @@ TDesign ReadProjectDesign(const TIniFile& ini, const TDesign& onto, int maxScale
                 value = nullptr; // pictures come from their paths, read by the caller
         });
     }
+    // As the window's load: unticking Transparent brings back the colour
+    // parked when it was ticked, over the file's.
+    if (onto.Transparent && !design.Transparent)
+        design.BackgroundColor = onto.BackgroundColor;
     return design;
 }
 

@@ -15,7 +15,9 @@
 // the image's scale within `maxScale` (kWindowScaleMax for the window,
 // kRenderScaleMax for the command line), the background's mode within its
 // list. The text comes whole (the INI reader keeps as much as the text box
-// holds).
+// holds). A file that is not transparent read onto a transparent design
+// keeps that design's background colour: in the window, unticking
+// Transparent brings back the colour parked when it was ticked.
 #pragma once
 
 #include "artfont/Design.h"

@@ -272,6 +272,7 @@ TEST_F(ProjectDesignTest, StartUpDesignSavesAsTheWindowDoesRightAfterStartUp)
 TEST_F(ProjectDesignTest, WritesWhatTheSettingsWriterWritesAndReadsItBack)
 {
     TDesign other = EveryFieldChanged(); // what the file is read onto: the file holds every value
+    other.Transparent = false;           // which would keep its background colour
     other.Blur = 42;
     for (const DesignCase& c : Designs) {
         SCOPED_TRACE(c.name);
@@ -312,6 +313,7 @@ TEST_F(ProjectDesignTest, ReadsWhatTheSettingsReadersRead)
         {"effect section only in part", "[effect]\nSpray=5\nLetterSpacing=4\n"},
     };
     TDesign onto = EveryFieldChanged();
+    onto.Transparent = false; // which would keep its background colour
     onto.Blur = 7;
     onto.Alpha = 50;
     onto.Angle = -90;
