@@ -135,11 +135,14 @@ TDesign ReadProjectDesign(const TIniFile& ini, const TDesign& onto, int maxScale
                 value = nullptr; // pictures come from their paths, read by the caller
         });
     }
-    // As the window's load: unticking Transparent brings back the colour
-    // parked when it was ticked, over the file's.
-    if (onto.Transparent && !design.Transparent)
-        design.BackgroundColor = onto.BackgroundColor;
+    KeepParkedBackgroundColour(onto, design);
     return design;
+}
+
+void KeepParkedBackgroundColour(const TDesign& before, TDesign& loaded)
+{
+    if (before.Transparent && !loaded.Transparent)
+        loaded.BackgroundColor = before.BackgroundColor;
 }
 
 bool HoldsValue(const TIniFile& ini, const TDesignRow& row)

@@ -41,6 +41,12 @@ void SaveProjectDesign(const QString& fileName, const TDesign& design);
 // file names them and no picture is read: both pictures are null.
 TDesign ReadProjectDesign(const TIniFile& ini, const TDesign& onto, int maxScale);
 
+// As the window's load: unticking Transparent brings back the background
+// colour parked when it was ticked, over the one loaded. So a design that is
+// not transparent, loaded over one that is, keeps the earlier background
+// colour.
+void KeepParkedBackgroundColour(const TDesign& before, TDesign& loaded);
+
 // Whether the file holds a value for the row that a reader takes (for an
 // integer, one that parses).
 bool HoldsValue(const TIniFile& ini, const TDesignRow& row);

@@ -94,5 +94,6 @@ TDesign ApplyStyleTo(const TDesign& current, const TStyleDesign& style)
             using T = std::decay_t<decltype(value)>;
             value = style.Values.*std::get<T TDesign::*>(row->Member);
         });
+    KeepParkedBackgroundColour(current, design);
     return design;
 }

@@ -7,7 +7,9 @@
 //     stroke off), so one style replaces the last one whole;
 //   - the effect section's first five values only when the file holds them;
 //   - the texture and the background with their pictures, a style without a
-//     background picture taking it away.
+//     background picture taking it away;
+//   - as a load does, a style that is not transparent applied to a design
+//     that is keeps that design's background colour (KeepParkedBackgroundColour).
 //
 // A relative picture path is taken beside the style's own file (for a
 // built-in style, in the program's resources) and kept so in the design.
