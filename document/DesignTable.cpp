@@ -35,8 +35,8 @@ constexpr int GradualLayoutLast = 5; // left to right ... middle to top and bott
 constexpr int BackgroundModeLast = 3; // tiled, stretched, centred, at the top-left
 constexpr int SizeModeLast = 2;       // preview size, fit to text, fixed
 
-// A file without a switched group's colour gives the colour the effect model
-// starts with, which the window's swatch shows once its switch is on.
+// What a file without the stroke's or the glow's colour gives: the colours
+// the engine's stroke and glow start with.
 constexpr TColor StrokeModelColour = 0x0000FF; // red
 constexpr TColor GlowModelColour = 0x00D7FF;   // gold
 

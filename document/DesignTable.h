@@ -13,7 +13,10 @@
 // The start-up value of a field is TDesign{}'s. A file without the key gives
 // that value, except where Missing says otherwise: the effect section's five
 // values, which older files lack, keep the value of the design the file is
-// read onto, and five colours take the effect model's own colour.
+// read onto, and the colours of the five switched groups, whose start-up
+// value is the window colour of a disabled swatch, take a colour of their
+// own (white and black for the gradient, black for the shadow, the stroke's
+// red and the glow's gold).
 //
 // Ranges are the window's value boxes' and lists'. A value box clamps what a
 // file holds into its range; a list takes an index outside it as no
