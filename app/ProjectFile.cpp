@@ -7,11 +7,7 @@
 #include "platform/Persistent.h"
 #include "platform/QtBridge.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <algorithm>
-#include <exception>
 #include <type_traits>
 
 // A text the text box holds must come back whole from a project file.
@@ -162,33 +158,14 @@ void RequireWholeText(const QString& fileName)
                              std::to_string(MaxTextLength));
 }
 
-QString ProjectPicturePath(const QString& projectFile, const QString& image)
-{
-    if (image.isEmpty() || QFileInfo(image).isAbsolute())
-        return image;
-    const QString beside = QFileInfo(projectFile).absoluteDir().filePath(image);
-    return QFileInfo::exists(beside) ? beside : image;
-}
-
 TProjectPicture ReadProjectPicture(const QString& projectFile, const TProjectSettings& settings)
 {
+    TReadPicture read = ReadTexturePicture(projectFile, settings.image, settings.texture);
     TProjectPicture result;
-    if (settings.image.isEmpty())
-        return result;
-    const QString path = ProjectPicturePath(projectFile, settings.image);
-    if (!QFileInfo::exists(path)) {
-        if (settings.texture)
-            result.problem = QStringLiteral("Cannot read picture %1: no such file").arg(settings.image);
-        return result;
-    }
-    auto picture = std::make_unique<TPicture>();
-    try {
-        picture->LoadFromFile(FromQString(path));
-        result.picture = std::move(picture);
-    } catch (const std::exception& error) {
-        result.problem = QString::fromUtf8(error.what());
-        if (!result.problem.startsWith(QStringLiteral("Cannot read picture ")))
-            result.problem = QStringLiteral("Cannot read picture %1: %2").arg(path, result.problem);
+    result.problem = std::move(read.Problem);
+    if (read.Picture) {
+        result.picture = std::make_unique<TPicture>();
+        result.picture->Assign(read.Picture.get()); // shares the pixels
     }
     return result;
 }

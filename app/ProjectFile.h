@@ -24,6 +24,7 @@
 #pragma once
 
 #include "app/MainForms.h"
+#include "document/ProjectPictures.h" // ProjectPicturePath
 #include "platform/Types.h"
 
 #include <QString>
@@ -123,11 +124,6 @@ TProjectSettings ReadProjectFile(const QString& fileName);
 // would cut: the window refuses such a project rather than open it cut. (The
 // command line makes its own check: there --text may take the text's place.)
 void RequireWholeText(const QString& fileName);
-
-// The file a project's Image path names: an absolute path as it is; a
-// relative one beside the project file when there is such a file, else in
-// the current folder.
-QString ProjectPicturePath(const QString& projectFile, const QString& image);
 
 // The texture picture a project names, decoded before anything changes.
 struct TProjectPicture {

@@ -28,6 +28,8 @@ namespace {
     throw EPlatformError("Cannot read project " + path.toStdString() + ": " + reason);
 }
 
+const std::string TooLarge = "the file is larger than 16 MiB";
+
 struct TDescriptor {
     int fd;
     ~TDescriptor() { ::close(fd); }
@@ -55,9 +57,8 @@ std::optional<QByteArray> ReadFileBytes(const QString& path)
     if (!S_ISREG(info.st_mode))
         FailToRead(path, "it is not a regular file");
 
-    const std::string tooLarge = "the file is larger than 16 MiB";
     if (static_cast<std::uint64_t>(info.st_size) > TIniFile::MaxFileSize)
-        FailToRead(path, tooLarge);
+        FailToRead(path, TooLarge);
 
     // Read to the end rather than trusting st_size: some files report 0.
     QByteArray bytes;
@@ -73,7 +74,7 @@ std::optional<QByteArray> ReadFileBytes(const QString& path)
         if (n == 0)
             break;
         if (static_cast<std::size_t>(bytes.size()) + static_cast<std::size_t>(n) > TIniFile::MaxFileSize)
-            FailToRead(path, tooLarge);
+            FailToRead(path, TooLarge);
         bytes.append(chunk.data(), n);
     }
     return bytes;
@@ -330,6 +331,15 @@ TIniFile::TIniFile(const TString& fileName, TStartEmpty)
 TIniFile TIniFile::ForReplacing(const TString& fileName)
 {
     return TIniFile(fileName, TStartEmpty{});
+}
+
+TIniFile TIniFile::FromBytes(const TString& fileName, QByteArrayView bytes)
+{
+    if (static_cast<std::size_t>(bytes.size()) > MaxFileSize)
+        FailToRead(ToQString(fileName), TooLarge);
+    TIniFile ini(fileName, TStartEmpty{});
+    ini.Parse(DecodeText(bytes));
+    return ini;
 }
 
 void TIniFile::Parse(const QString& text)

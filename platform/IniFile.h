@@ -34,6 +34,7 @@
 
 #include "platform/Types.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 
@@ -60,6 +61,10 @@ public:
     // this instead of deleting the old file first, which a failed save would
     // leave lost.
     static TIniFile ForReplacing(const TString& fileName);
+    // Reads text already in memory (a program resource, a request's body) by
+    // the same rules and limits as a file; fileName names it in errors and is
+    // where UpdateFile would save.
+    static TIniFile FromBytes(const TString& fileName, QByteArrayView bytes);
 
     const TString& FileName() const { return m_fileName; }
 

@@ -112,6 +112,10 @@ TEST(IniFile, ReadsStringsByTheReadingRules)
         const IniFixture file(c.content);
         const TIniFile ini(file.Name());
         EXPECT_EQ(Utf8(ini.ReadString(u"text", u"Text", def)), Utf8(c.expected));
+        // The same text already in memory reads the same.
+        const TIniFile bytes = TIniFile::FromBytes(u"bytes.art", QByteArrayView(c.content.data(), c.content.size()));
+        EXPECT_EQ(Utf8(bytes.ReadString(u"text", u"Text", def)), Utf8(c.expected));
+        EXPECT_EQ(bytes.Blank(), ini.Blank());
     }
 }
 
@@ -297,6 +301,18 @@ TEST(IniFile, AwkwardStringsRoundTripExactly)
     // Saving what was read gives the same bytes again.
     reread.UpdateFile();
     EXPECT_EQ(ReadExisting(ToQString(name)), saved);
+}
+
+TEST(IniFile, TextInMemoryOverTheLimitIsRefusedByName)
+{
+    const QByteArray limit(static_cast<qsizetype>(TIniFile::MaxFileSize), ' ');
+    EXPECT_NO_THROW(TIniFile::FromBytes(u":/styles/big.art", limit));
+    try {
+        TIniFile::FromBytes(u":/styles/big.art", limit + ' ');
+        ADD_FAILURE() << "the text was read";
+    } catch (const EPlatformError& e) {
+        EXPECT_STREQ(e.what(), "Cannot read project :/styles/big.art: the file is larger than 16 MiB");
+    }
 }
 
 TEST(IniFile, FileThatCannotBeReadIsReportedByName)

@@ -14,6 +14,7 @@
 #include "support/FontFixture.h"
 #include "support/FullDiskAfter.h"
 #include "support/MainWindowFixture.h"
+#include "support/StartUpProject.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
@@ -54,67 +55,6 @@ struct TestWindow {
     std::unique_ptr<TMainForm> form;
     FakeFormDialogs* dialogs = nullptr;
 };
-
-// What a save right after start-up writes.
-QByteArray StartUpProject()
-{
-    return "[text]\n"
-           "Text=Lettrivex\n"
-           "\n"
-           "[font]\n"
-           "Font=Arial\n"
-           "Size=33\n"
-           "Bold=0\n"
-           "Italic=0\n"
-           "Outline=0\n"
-           "StrikeOut=0\n"
-           "Underline=0\n"
-           "HorzMirror=0\n"
-           "VertMirror=0\n"
-           "\n"
-           "[texture]\n"
-           "Texture=0\n"
-           "Image=\n"
-           "Style=1\n"
-           "\n"
-           "[color]\n"
-           "TextColor=0\n"
-           "BackgroundColor=16777215\n"
-           "Transparent=0\n"
-           "\n"
-           "[gradual]\n"
-           "Gradual=0\n"
-           "StartColor=-16777201\n"
-           "EndColor=-16777201\n"
-           "Layout=0\n"
-           "\n"
-           "[shadow]\n"
-           "Shadow=0\n"
-           "ShadowColor=-16777201\n"
-           "ShadowBlur=80\n"
-           "ShadowAlpha=70\n"
-           "OffsetX=2\n"
-           "OffsetY=2\n"
-           "\n"
-           "[effect]\n"
-           "Blur=0\n"
-           "Alpha=100\n"
-           "Angle=0\n"
-           "Noise=0\n"
-           "Spray=0\n"
-           "LetterSpacing=0\n"
-           "\n"
-           "[stroke]\n"
-           "Stroke=0\n"
-           "StrokeColor=-16777201\n"
-           "StrokeWidth=3\n"
-           "\n"
-           "[glow]\n"
-           "Glow=0\n"
-           "GlowColor=-16777201\n"
-           "GlowSize=10\n"
-           "GlowStrength=75\n";
-}
 
 // The text of the load notice the window shows without blocking; empty when
 // none is showing.

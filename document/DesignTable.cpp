@@ -1,0 +1,164 @@
+#include "document/DesignTable.h"
+
+#include "artfont/ArtGlow.h"
+#include "artfont/ArtStroke.h"
+#include "artfont/ArtStrokeGlowParams.h"
+
+namespace {
+using D = TDesign;
+using K = TDesignFieldKind;
+using M = TMissingKey;
+using W = TWrittenWhen;
+
+constexpr char16_t Text[] = u"text";
+constexpr char16_t Font[] = u"font";
+constexpr char16_t Texture[] = u"texture";
+constexpr char16_t Color[] = u"color";
+constexpr char16_t Gradual[] = u"gradual";
+constexpr char16_t Shadow[] = u"shadow";
+constexpr char16_t Effect[] = u"effect";
+constexpr char16_t Stroke[] = u"stroke";
+constexpr char16_t Glow[] = u"glow";
+constexpr char16_t Image[] = u"image";
+constexpr char16_t Background[] = u"background";
+
+// The value boxes' ranges, as the window sets them.
+constexpr int SizeMin = 1, SizeMax = 200;
+constexpr int AngleMax = 360;
+constexpr int PercentMax = 100; // blur, alpha, the shadow's blur and alpha
+constexpr int DrawsMax = 255;   // noise and spray
+constexpr int OffsetMax = 20;
+
+// The lists' last items.
+constexpr int TextureStyleLast = 3; // Normal, Tile, Stretched, Center
+constexpr int GradualLayoutLast = 5; // left to right ... middle to top and bottom
+constexpr int BackgroundModeLast = 3; // tiled, stretched, centred, at the top-left
+constexpr int SizeModeLast = 2;       // preview size, fit to text, fixed
+
+// What a file without the stroke's or the glow's colour gives: the colours
+// the engine's stroke and glow start with.
+constexpr TColor StrokeModelColour = 0x0000FF; // red
+constexpr TColor GlowModelColour = 0x00D7FF;   // gold
+
+const TDesignRow Rows[] = {
+    {.Name = u"Text", .Section = Text, .Key = u"Text", .Member = &D::Text, .Kind = K::Text, .Typed = true},
+
+    {.Name = u"Font", .Section = Font, .Key = u"Font", .Member = &D::Font, .Kind = K::Text},
+    {.Name = u"Size", .Section = Font, .Key = u"Size", .Member = &D::Size, .Kind = K::Number, .Min = SizeMin,
+     .Max = SizeMax, .Typed = true},
+    {.Name = u"Bold", .Section = Font, .Key = u"Bold", .Member = &D::Bold, .Kind = K::Switch},
+    {.Name = u"Italic", .Section = Font, .Key = u"Italic", .Member = &D::Italic, .Kind = K::Switch},
+    {.Name = u"Outline", .Section = Font, .Key = u"Outline", .Member = &D::Outline, .Kind = K::Switch},
+    {.Name = u"StrikeOut", .Section = Font, .Key = u"StrikeOut", .Member = &D::StrikeOut, .Kind = K::Switch},
+    {.Name = u"Underline", .Section = Font, .Key = u"Underline", .Member = &D::Underline, .Kind = K::Switch},
+    {.Name = u"Horz Mirror", .Section = Font, .Key = u"HorzMirror", .Member = &D::HorzMirror, .Kind = K::Switch},
+    {.Name = u"Vert Mirror", .Section = Font, .Key = u"VertMirror", .Member = &D::VertMirror, .Kind = K::Switch},
+
+    {.Name = u"Texture", .Section = Texture, .Key = u"Texture", .Member = &D::Texture, .Kind = K::Switch},
+    {.Name = u"Texture Picture", .Section = Texture, .Key = u"Image", .Member = &D::TexturePath, .Kind = K::Path},
+    {.Name = u"Texture Style", .Section = Texture, .Key = u"Style", .Member = &D::TextureStyle, .Kind = K::ListItem,
+     .Min = 0, .Max = TextureStyleLast},
+
+    {.Name = u"Text Color", .Section = Color, .Key = u"TextColor", .Member = &D::TextColor, .Kind = K::Colour},
+    {.Name = u"Background Color", .Section = Color, .Key = u"BackgroundColor", .Member = &D::BackgroundColor,
+     .Kind = K::Colour},
+    {.Name = u"Transparent", .Section = Color, .Key = u"Transparent", .Member = &D::Transparent, .Kind = K::Switch},
+
+    {.Name = u"Gradual", .Section = Gradual, .Key = u"Gradual", .Member = &D::Gradual, .Kind = K::Switch},
+    {.Name = u"Start Color", .Section = Gradual, .Key = u"StartColor", .Member = &D::StartColor, .Kind = K::Colour,
+     .Missing = M::GivesColour, .MissingColour = clWhite},
+    {.Name = u"End Color", .Section = Gradual, .Key = u"EndColor", .Member = &D::EndColor, .Kind = K::Colour,
+     .Missing = M::GivesColour, .MissingColour = clBlack},
+    {.Name = u"Gradient Layout", .Section = Gradual, .Key = u"Layout", .Member = &D::GradualLayout,
+     .Kind = K::ListItem, .Min = 0, .Max = GradualLayoutLast},
+
+    {.Name = u"Shadow", .Section = Shadow, .Key = u"Shadow", .Member = &D::Shadow, .Kind = K::Switch},
+    {.Name = u"Shadow Color", .Section = Shadow, .Key = u"ShadowColor", .Member = &D::ShadowColor, .Kind = K::Colour,
+     .Missing = M::GivesColour, .MissingColour = clBlack},
+    {.Name = u"Shadow Blur", .Section = Shadow, .Key = u"ShadowBlur", .Member = &D::ShadowBlur, .Kind = K::Number,
+     .Min = 0, .Max = PercentMax, .Typed = true},
+    {.Name = u"Shadow Alpha", .Section = Shadow, .Key = u"ShadowAlpha", .Member = &D::ShadowAlpha, .Kind = K::Number,
+     .Min = 0, .Max = PercentMax, .Typed = true},
+    {.Name = u"Offset X", .Section = Shadow, .Key = u"OffsetX", .Member = &D::OffsetX, .Kind = K::Number,
+     .Min = -OffsetMax, .Max = OffsetMax, .Typed = true},
+    {.Name = u"Offset Y", .Section = Shadow, .Key = u"OffsetY", .Member = &D::OffsetY, .Kind = K::Number,
+     .Min = -OffsetMax, .Max = OffsetMax, .Typed = true},
+
+    // Older files lack the effect section's first five keys.
+    {.Name = u"Blur", .Section = Effect, .Key = u"Blur", .Member = &D::Blur, .Kind = K::Number, .Min = 0,
+     .Max = PercentMax, .Missing = M::KeepsValue, .Typed = true},
+    {.Name = u"Alpha", .Section = Effect, .Key = u"Alpha", .Member = &D::Alpha, .Kind = K::Number, .Min = 0,
+     .Max = PercentMax, .Missing = M::KeepsValue, .Typed = true},
+    {.Name = u"Angle", .Section = Effect, .Key = u"Angle", .Member = &D::Angle, .Kind = K::Number, .Min = -AngleMax,
+     .Max = AngleMax, .Missing = M::KeepsValue, .Typed = true},
+    {.Name = u"Noise", .Section = Effect, .Key = u"Noise", .Member = &D::Noise, .Kind = K::Number, .Min = 0,
+     .Max = DrawsMax, .Missing = M::KeepsValue, .Typed = true},
+    {.Name = u"Spray", .Section = Effect, .Key = u"Spray", .Member = &D::Spray, .Kind = K::Number, .Min = 0,
+     .Max = DrawsMax, .Missing = M::KeepsValue, .Typed = true},
+    {.Name = u"Letter Spacing", .Section = Effect, .Key = u"LetterSpacing", .Member = &D::LetterSpacing,
+     .Kind = K::Number, .Min = LetterSpacingMin, .Max = LetterSpacingMax, .Typed = true},
+
+    {.Name = u"Stroke", .Section = Stroke, .Key = u"Stroke", .Member = &D::Stroke, .Kind = K::Switch},
+    {.Name = u"Stroke Color", .Section = Stroke, .Key = u"StrokeColor", .Member = &D::StrokeColor, .Kind = K::Colour,
+     .Missing = M::GivesColour, .MissingColour = StrokeModelColour},
+    {.Name = u"Stroke Width", .Section = Stroke, .Key = u"StrokeWidth", .Member = &D::StrokeWidth, .Kind = K::Number,
+     .Min = StrokeWidthMin, .Max = StrokeWidthMax, .Typed = true},
+
+    {.Name = u"Glow", .Section = Glow, .Key = u"Glow", .Member = &D::Glow, .Kind = K::Switch},
+    {.Name = u"Glow Color", .Section = Glow, .Key = u"GlowColor", .Member = &D::GlowColor, .Kind = K::Colour,
+     .Missing = M::GivesColour, .MissingColour = GlowModelColour},
+    {.Name = u"Glow Size", .Section = Glow, .Key = u"GlowSize", .Member = &D::GlowSize, .Kind = K::Number,
+     .Min = GlowSizeMin, .Max = GlowSizeMax, .Typed = true},
+    {.Name = u"Glow Strength", .Section = Glow, .Key = u"GlowStrength", .Member = &D::GlowStrength,
+     .Kind = K::Number, .Min = GlowStrengthMin, .Max = GlowStrengthMax, .Typed = true},
+
+    // The image's own section, written only when it says something.
+    {.Name = u"Image Size", .Section = Image, .Key = u"SizeMode", .Member = &D::SizeMode, .Kind = K::Number,
+     .Min = 0, .Max = SizeModeLast, .Written = W::SectionChanged},
+    {.Name = u"Image Width", .Section = Image, .Key = u"Width", .Member = &D::ImageWidth, .Kind = K::Number,
+     .Min = 1, .Max = kImageSideMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Image Height", .Section = Image, .Key = u"Height", .Member = &D::ImageHeight, .Kind = K::Number,
+     .Min = 1, .Max = kImageSideMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Image Margin", .Section = Image, .Key = u"Margin", .Member = &D::ImageMargin, .Kind = K::Number,
+     .Min = 0, .Max = kImageMarginMax, .Written = W::SectionChanged, .Typed = true},
+    // Up to the command line's largest; the window's reader keeps it within its own.
+    {.Name = u"Image Scale", .Section = Image, .Key = u"Scale", .Member = &D::ImageScale, .Kind = K::Number,
+     .Min = 1, .Max = kRenderScaleMax, .Written = W::SectionChanged},
+
+    {.Name = u"Background Picture", .Section = Background, .Key = u"Picture", .Member = &D::BackgroundPath,
+     .Kind = K::Path, .Written = W::SectionHasPath},
+    {.Name = u"Background Mode", .Section = Background, .Key = u"Mode", .Member = &D::BackgroundMode,
+     .Kind = K::Number, .Min = 0, .Max = BackgroundModeLast, .Written = W::SectionHasPath},
+
+    {.Name = u"Texture Picture", .Section = u"", .Key = u"", .Member = &D::TexturePicture, .Kind = K::Picture,
+     .Written = W::Never, .PicturePath = &D::TexturePath},
+    {.Name = u"Background Picture", .Section = u"", .Key = u"", .Member = &D::BackgroundPicture, .Kind = K::Picture,
+     .Written = W::Never, .PicturePath = &D::BackgroundPath},
+};
+} // namespace
+
+std::span<const TDesignRow> DesignRows()
+{
+    return Rows;
+}
+
+bool SameField(const TDesignRow& row, const TDesign& a, const TDesign& b)
+{
+    return std::visit(
+        [&](auto member) {
+            if constexpr (std::is_same_v<decltype(member), TDesignPicture TDesign::*>)
+                return SamePixels(a.*member, b.*member);
+            else
+                return a.*member == b.*member;
+        },
+        row.Member);
+}
+
+std::vector<const TDesignRow*> DifferingRows(const TDesign& a, const TDesign& b)
+{
+    std::vector<const TDesignRow*> rows;
+    for (const TDesignRow& row : Rows)
+        if (!SameField(row, a, b))
+            rows.push_back(&row);
+    return rows;
+}

@@ -1,0 +1,40 @@
+// The pictures a project names: where a path in the file points, and reading
+// them before anything changes, so a load can leave out only the picture it
+// cannot read and say why.
+//
+// The texture's path stays as the file names it (a relative path is looked
+// up again wherever the design is drawn or saved); the background's path is
+// resolved once, on reading, and kept so.
+#pragma once
+
+#include "artfont/Design.h"
+
+#include <QString>
+
+// The file a project's picture path names: an absolute path as it is; a
+// relative one beside the project file when there is such a file, else in
+// the current folder.
+QString ProjectPicturePath(const QString& projectFile, const QString& image);
+
+// A picture read for a design: the picture (null when there is none to show)
+// and why it is left out ("Cannot read picture <path>: <reason>"; empty when
+// nothing is).
+struct TReadPicture {
+    TDesignPicture Picture;
+    QString Problem;
+};
+
+// The texture `image` of the project `projectFile`: a file that does not
+// decode is a problem, and so is a missing one while the texture is on (with
+// it off, a missing picture shows nowhere).
+TReadPicture ReadTexturePicture(const QString& projectFile, const QString& image, bool textureOn);
+
+// The background picture at `path` (already resolved): a missing file or one
+// that does not decode is a problem.
+TReadPicture ReadBackgroundPicture(const QString& path);
+
+// Reads both pictures the design names into it, the texture's path resolved
+// beside `projectFile`. Returns the texture's problem, else the background's
+// (empty when both are read or none is named); a picture that cannot be read
+// is left null and its path kept, so the next save writes it again.
+QString ReadDesignPictures(TDesign& design, const QString& projectFile);
