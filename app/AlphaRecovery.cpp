@@ -84,9 +84,10 @@ QImage RenderArtWithAlpha(TArtLabel& label, int clientWidth, int clientHeight)
         const TransparencyRestorer restore(effect, effect.Transparent());
         effect.SetTransparent(true);
         // Both renders must draw the same spray and noise.
-        const std::uint32_t seed = RandSeed();
+        TRandom& random = label.ArtFont().Random();
+        const std::uint32_t seed = random.Seed();
         label.RenderImage(overBlack, clientWidth, clientHeight, clBlack);
-        SetRandSeed(seed);
+        random.SetSeed(seed);
         label.RenderImage(overWhite, clientWidth, clientHeight, clWhite);
     }
     return RecoverAlpha(overBlack, overWhite);

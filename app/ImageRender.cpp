@@ -41,6 +41,8 @@ public:
         copy.Effect().Assign(&label.Effect());
         copy.ArtFont().Effect().Assign(&label.ArtFont().Effect());
         copy.ArtFont().SetScale(scale);
+        // The image continues the label's own sequence of random draws.
+        copy.ArtFont().SetRandom(&label.ArtFont().Random());
         if (copy.Effect().BackGroundMode() != bmStretched)
             EnlargePicture(copy.Effect().BackGround(), scale);
         if (copy.ArtFont().Effect().Texture().Mode() != tmStretched)
