@@ -12,13 +12,14 @@
 // program as it always was.
 #pragma once
 
+#include "artfont/ArtImageLimits.h" // kImageSideMax
+
 #include <QSize>
 
 enum class TImageSizeMode { Preview = 0, Fit = 1, Fixed = 2 };
 
 inline constexpr int kImageMarginMax = 1000;
 inline constexpr int kImageDefaultMargin = 16;
-inline constexpr int kImageSideMax = 16384;   // per side, after scaling as well
 inline constexpr int kWindowScaleMax = 4;     // the window offers 1x to 4x
 inline constexpr int kRenderScaleMax = 8;     // the command line, 1 to 8
 

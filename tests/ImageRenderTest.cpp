@@ -97,6 +97,8 @@ TEST(ImageRender, AtScaleOneTheCopyOfTheDesignIsTheLabelsOwnRender)
 {
     Design d;
     d.FullDesign();
+    // Not a new shadow's own alpha: the copy must carry the design's.
+    d.label.ArtFont().Effect().Shadow().SetAlpha(35);
     TArtFontEffect& params = d.label.Effect();
     TPicture background;
     background.SetGraphic(std::make_unique<TImageGraphic>(SolidPicture(7, 5, qRgb(200, 10, 10)), false));
