@@ -19,13 +19,16 @@ int ScaleOf(const TDesign& design, const TImageRenderOptions& options)
     return scale;
 }
 
-// The design's image, with what it is drawn from kept alive beside it.
+// The design's image and the new generator it draws from when it is given none.
 class TDesignImage {
 public:
     TDesignImage(const TDesign& design, const TImageRenderOptions& options)
     {
-        ApplyDesignFont(design, ResolvedFontFamily(design.Font), FFont);
-        ApplyDesignEffect(design, FEffect);
+        // The image copies font, effect and look (its pictures included).
+        TFont font;
+        ApplyDesignFont(design, ResolvedFontFamily(design.Font), font);
+        TArtEffect effect;
+        ApplyDesignEffect(design, effect);
         TArtLabelLook look = DesignLook(design);
         if (options.AutoSize) {
             look.Align = alNone;
@@ -34,16 +37,13 @@ public:
         if (options.Kind != TRenderKind::Opaque)
             look.Transparent = true;
         const TArtImageFrame frame{design.SizeMode, design.ImageWidth, design.ImageHeight, design.ImageMargin};
-        TRandom& random = options.Random ? *options.Random : FFreshRandom;
-        FImage.emplace(FromQString(design.Text), FFont, FEffect, look, frame, options.ClientSize,
-                       ScaleOf(design, options), random);
+        FImage.emplace(FromQString(design.Text), font, effect, look, frame, options.ClientSize,
+                       ScaleOf(design, options), options.Random ? *options.Random : FFreshRandom);
     }
 
     TArtScaledImage& Image() { return *FImage; }
 
 private:
-    TFont FFont;
-    TArtEffect FEffect;
     TRandom FFreshRandom;
     std::optional<TArtScaledImage> FImage;
 };
