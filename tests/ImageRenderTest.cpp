@@ -286,3 +286,21 @@ TEST(ImageRender, AlphaImageHasTheSizeAndNoBackground)
             opaque += qAlpha(image.pixel(x, y)) >= 250; // full coverage is 254
     EXPECT_GT(opaque, 200);
 }
+
+// The image draws its spray and noise from the label's own generator, so the
+// window's sequence of draws goes on through an export as through a rebuild.
+TEST(ImageRender, TheImageDrawsFromTheLabelsGenerator)
+{
+    Design d;
+    d.label.ArtFont().Effect().SetNoise(80);
+    d.label.ArtFont().Effect().SetSpray(3);
+    TRandom& random = d.label.ArtFont().Random();
+    random.SetSeed(7u);
+    const QImage first = Render(d.label, Fixed(300, 90, 2));
+    const std::uint32_t after = random.Seed();
+    EXPECT_NE(after, 7u);
+    random.SetSeed(7u);
+    EXPECT_EQ(Render(d.label, Fixed(300, 90, 2)), first);
+    EXPECT_EQ(random.Seed(), after);
+    EXPECT_NE(Render(d.label, Fixed(300, 90, 2)), first) << "the next image goes on with the sequence";
+}
