@@ -1,9 +1,9 @@
 #include "app/Controls.h"
 
+#include "platform/FontFamily.h"
 #include "platform/QtBridge.h"
 
 #include <QComboBox>
-#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -395,11 +395,9 @@ QSize TFontFamilyDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 
 int FontFamilyIndex(const QComboBox& list, const QString& faceName)
 {
-    if (faceName.isEmpty())
-        return -1;
-    const int exact = list.findText(faceName, Qt::MatchFixedString);
-    if (exact >= 0)
-        return exact;
-    const QString matched = QFontInfo(QFont(faceName)).family();
-    return list.findText(matched, Qt::MatchFixedString);
+    QStringList families;
+    families.reserve(list.count());
+    for (int i = 0; i < list.count(); ++i)
+        families << list.itemText(i);
+    return FontFamilyIndex(families, faceName);
 }

@@ -206,4 +206,5 @@ private:
 // The item of a font list for a face name: the item equal to it (case aside),
 // else the item of the family the system's font matcher draws that name with
 // (Liberation Sans for Arial on most Linux systems); -1 when neither is listed.
+// The list's items are families: platform/FontFamily.h chooses among them.
 int FontFamilyIndex(const QComboBox& list, const QString& faceName);

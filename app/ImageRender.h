@@ -4,42 +4,23 @@
 // Preview size at scale 1 is the label's own render at the preview's size,
 // pixel for pixel what the program has always made. Every other setting
 // renders a copy of the label's design (text, font, colours, effect, layout,
-// pictures) on a label of its own that is never shown, so the window's label
-// is not touched:
-//   Preview  the preview's client size times the scale
-//   Fit      the text's drawing box (text, shadow and whatever the engine
-//            draws around the glyphs) plus the margin on every side, all
-//            scaled; the label's alignment plays no part
-//   Fixed    Width x Height times the scale, laid out as the label lays out
-// The engine draws the design larger (TArtFontEx::SetScale); the font's pixel
-// height is multiplied; texture and background pictures placed at natural
-// size are enlarged smoothly by the scale, so tiles and centred pictures keep
-// their place in the design.
+// pictures) by the engine's scaled image (artfont/ArtScaledImage.h, which
+// says how each size mode lays it out), so the window's label is not touched
+// but for its random draws, which the image continues.
 //
 // The render functions raise EImageTooLarge, before drawing anything, when a
 // side of the image would be beyond kImageSideMax.
 #pragma once
 
 #include "app/ImageSettings.h"
+#include "artfont/ArtImageLimits.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
 #include <QImage>
 #include <QSize>
 
-#include <stdexcept>
-#include <string>
-
 class TArtLabel;
-
-class EImageTooLarge : public std::runtime_error {
-public:
-    explicit EImageTooLarge(QSize size);
-    QSize Size() const { return FSize; }
-
-private:
-    QSize FSize;
-};
 
 // The size the image will have, measured without drawing.
 QSize ArtImageSize(TArtLabel& label, const TImageSettings& settings, QSize previewSize);

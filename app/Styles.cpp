@@ -12,6 +12,7 @@
 #include "app/MainForms.h"
 #include "app/ProjectFile.h"
 #include "app/UserFiles.h"
+#include "document/StyleDesign.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
@@ -85,13 +86,9 @@ QString StyleWhat(const TStyle& style)
     return QStringLiteral("style \"%1\" (%2)").arg(style.Name, style.File);
 }
 
-// A built-in style from the resources; a user's from its private folder,
-// never through a link.
 QByteArray StyleText(const TStyle& style)
 {
-    if (style.BuiltIn)
-        return ReadWhole(style.File, StyleWhat(style));
-    return ReadPrivateFile(style.File, qint64(TIniFile::MaxFileSize), StyleWhat(style)).value_or(QByteArray());
+    return StyleFileText(style.Name, style.File);
 }
 
 QString UserPicturesFolder()

@@ -14,11 +14,11 @@
 // SetUserFilesRoot.
 #pragma once
 
-#include <QByteArray>
+#include "platform/PrivateFiles.h"
+
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class QSettings;
 
@@ -30,22 +30,3 @@ QString RecoveryFolder();
 // Puts settings and recovery under root (settings.ini, recovery/); an empty
 // root goes back to the user's folders.
 void SetUserFilesRoot(const QString& root);
-
-// Why `folder` cannot hold private files (empty when it can, and when it
-// does not exist yet): not a folder, another user's, or one that others may
-// write in. The message names the folder and what to do.
-QString PrivateFolderProblem(const QString& folder);
-// Creates `folder` where it is missing (the folders above it as usual, itself
-// 0700), then answers as PrivateFolderProblem.
-QString MakePrivateFolder(const QString& folder);
-
-// Why the name is not a plain file (empty when it is one or does not exist):
-// "it is a symbolic link", "it is not a regular file". Never follows a link.
-QString PlainFileProblem(const QString& path);
-
-// The content of a regular file in a private folder, read without following
-// a link and without waiting on a FIFO; nullopt when there is no such file.
-// Raises EPlatformError "Cannot read <what>: <reason>" (what is the path
-// unless given) for a link, anything but a regular file, a file larger than
-// maxBytes, or a read that fails.
-std::optional<QByteArray> ReadPrivateFile(const QString& path, qint64 maxBytes, const QString& what = QString());

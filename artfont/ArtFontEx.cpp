@@ -215,7 +215,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     if (effect.Outline())
         ApplyOutline();
     if (spray > 0)
-        FMask->Spray(spray);
+        FMask->Spray(spray, *FRandom);
     if (effect.HorzMirror())
         FMask->FlipHorz();
     if (effect.VertMirror())
@@ -332,8 +332,8 @@ std::optional<TFillRows> TArtFontEx::TextFillRows()
     fill.Amount = effect.Noise();
     if (fill.Amount > 0) {
         // The noise's draws are taken now, where the whole pattern would take them.
-        fill.NoiseStart = RandSeed();
-        SetRandSeed(SeedAfter(fill.NoiseStart, std::uint64_t(fill.Width) * 3 * std::uint64_t(H)));
+        fill.NoiseStart = FRandom->Seed();
+        FRandom->Skip(std::uint64_t(fill.Width) * 3 * std::uint64_t(H));
     }
     // The pattern a texture left would only hold memory.
     FBlend->Pattern().SetSize(0, 0);
@@ -486,9 +486,9 @@ namespace {
 // any thread, each drawing from a seed of its own; the generator is left
 // where drawing every row in turn would leave it.
 template <class DrawRow>
-void DrawNoiseRows(const TArtMask* ink, int W, int H, DrawRow&& drawRow)
+void DrawNoiseRows(TRandom& random, const TArtMask* ink, int W, int H, DrawRow&& drawRow)
 {
-    const std::uint32_t start = RandSeed();
+    const std::uint32_t start = random.Seed();
     const std::uint64_t rowDraws = std::uint64_t(W) * 3;
     const InkRows inkRows(ink, H);
     ParallelRows(W > 0 ? H : 0, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
@@ -502,7 +502,7 @@ void DrawNoiseRows(const TArtMask* ink, int W, int H, DrawRow&& drawRow)
             drawRow(r, span, seeds.data());
         }
     });
-    SetRandSeed(SeedAfter(start, rowDraws * std::uint64_t(std::max(H, 0))));
+    random.SetSeed(SeedAfter(start, rowDraws * std::uint64_t(std::max(H, 0))));
 }
 } // namespace
 
@@ -523,7 +523,7 @@ void TArtFontEx::MakeNoise(const TArtMask* ink)
     if (ink && (ink->Width() != W || ink->Height() != H))
         ink = nullptr;
     const Rgb24View rows = pattern.View24();
-    DrawNoiseRows(ink, W, H, [&](int r, InkSpan span, const std::uint32_t* seeds) {
+    DrawNoiseRows(*FRandom, ink, W, H, [&](int r, InkSpan span, const std::uint32_t* seeds) {
         std::uint8_t* p = rows.Row(r) + 3 * std::size_t(span.First);
         for (int c = span.First; c <= span.Last; ++c, p += 3) {
             // Red is drawn first, then green, then blue.
@@ -542,7 +542,7 @@ void TArtFontEx::AddNoise(std::uint8_t amount, const TArtMask* ink)
     if (ink && (ink->Width() != W || ink->Height() != pattern.Height()))
         ink = nullptr;
     const Rgb24View rows = pattern.View24();
-    DrawNoiseRows(ink, W, std::max(pattern.Height(), 0), [&](int r, InkSpan span, const std::uint32_t* seeds) {
+    DrawNoiseRows(*FRandom, ink, W, std::max(pattern.Height(), 0), [&](int r, InkSpan span, const std::uint32_t* seeds) {
         // One draw per byte in memory order: blue, green, red.
         AddNoiseBytes(rows.Row(r) + 3 * std::size_t(span.First), seeds,
                       3 * std::size_t(span.Last - span.First + 1), amount);

@@ -7,12 +7,14 @@
 // TextOut(X, Y, Text) puts the top-left of text and shadow together at (X, Y);
 // the box it fills is what TextExtent reports. The canvas font and brush style
 // are left as found (the brush style only when drawing completes). Random
-// draws come in a fixed order: the spray's, then the noise fill's.
+// draws come from the engine's generator (Random) in a fixed order: the
+// spray's, then the noise fill's.
 #pragma once
 
 #include "artfont/ArtFillRows.h"
 #include "artfont/ArtFontBase.h"
 #include "artfont/ArtParams.h"
+#include "platform/Random.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +35,12 @@ public:
 
     TArtEffect& Effect() { return *FEffect; }
     const TArtEffect& Effect() const { return *FEffect; }
+
+    // The generator spray and noise draw from: the engine's own (seed 0 when
+    // the engine is made), or another one that two engines share, which must
+    // outlive its use here. Null goes back to the engine's own.
+    TRandom& Random() { return *FRandom; }
+    void SetRandom(TRandom* random) { FRandom = random ? random : &FOwnRandom; }
 
     // Where the shadow's and the text's top-left lie from the drawing position.
     TPoint ShadowOrigin() const;
@@ -77,6 +85,8 @@ private:
     MaskWindow CurrentWindow() const;
 
     std::unique_ptr<TArtEffect> FEffect;
+    TRandom FOwnRandom;
+    TRandom* FRandom = &FOwnRandom;
     std::optional<MaskWindow> FWindow;
     double FScale = 1.0;
 

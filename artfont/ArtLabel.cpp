@@ -1,6 +1,5 @@
 #include "artfont/ArtLabel.h"
 
-#include "artfont/ArtPlacement.h"
 #include "platform/FlagGuard.h"
 
 TArtGraphicControl::TArtGraphicControl(QWidget* parent)
@@ -94,27 +93,6 @@ void TArtGraphicControl::WndProc(TMessage& message)
     TGraphicControl::WndProc(message);
 }
 
-TArtLayout LayoutArtText(int textWidth, int textHeight, int clientWidth, int clientHeight, int border, bool autoSize,
-                         TAlign align, TAlignment alignment, TTextLayout layout)
-{
-    TArtLayout l{clientWidth, clientHeight, 0, 0};
-    if (autoSize && (align == alNone || align == alLeft || align == alRight))
-        l.ClientWidth = textWidth + 2 * border;
-    if (autoSize && (align == alNone || align == alTop || align == alBottom))
-        l.ClientHeight = textHeight + 2 * border;
-    switch (alignment) {
-    case taRightJustify: l.X = l.ClientWidth - border - textWidth; break;
-    case taCenter: l.X = (l.ClientWidth - textWidth) / 2; break;
-    default: l.X = border; break;
-    }
-    switch (layout) {
-    case tlCenter: l.Y = (l.ClientHeight - textHeight) / 2; break;
-    case tlBottom: l.Y = l.ClientHeight - border - textHeight; break;
-    default: l.Y = border; break;
-    }
-    return l;
-}
-
 TArtLabel::TArtLabel(QWidget* parent)
     : TArtGraphicControl(parent)
     , FEffect(std::make_unique<TArtFontEffect>(this, TNotifyEvent::Bind<TArtGraphicControl>(
@@ -148,13 +126,19 @@ void TArtLabel::PaintArt()
         BitBlt(Canvas(), 0, 0, Width(), Height(), FBuffer->Canvas(), 0, 0);
 }
 
-TSize TArtLabel::PrepareEngine(TCanvas& canvas)
+TArtLabelLook TArtLabel::Look() const
 {
-    FArtFont->SetCanvas(&canvas);
-    canvas.Font().Assign(&Font());
-    const int h = FArtFont->TextHeight(Caption());
-    const int w = FArtFont->TextWidth(Caption());
-    return TSize{w, h};
+    TArtLabelLook look;
+    look.Align = Align();
+    look.AutoSize = AutoSize();
+    look.Border = Border();
+    look.Alignment = FEffect->Alignment();
+    look.Layout = FEffect->Layout();
+    look.Color = TGraphicControl::Color();
+    look.Transparent = FEffect->Transparent();
+    look.Background = FEffect->BackGround().Graphic();
+    look.BackgroundMode = FEffect->BackGroundMode();
+    return look;
 }
 
 void TArtLabel::ApplyAutoSize(TSize text)
@@ -171,7 +155,7 @@ void TArtLabel::ApplyAutoSize(TSize text)
 
 void TArtLabel::RenderBuffer()
 {
-    const TSize text = PrepareEngine(FBuffer->Canvas());
+    const TSize text = PrepareArtText(*FArtFont, FBuffer->Canvas(), Font(), Caption());
     const int border = Border();
     ApplyAutoSize(text);
     const TArtLayout layout = LayoutArtText(text.cx, text.cy, ClientWidth(), ClientHeight(), border, false, Align(),
@@ -180,62 +164,32 @@ void TArtLabel::RenderBuffer()
     FArtFont->SetCanvas(&FBuffer->Canvas());
     FBuffer->SetHeight(ClientHeight());
     FBuffer->SetWidth(ClientWidth());
-    TCanvas& canvas = FBuffer->Canvas();
-    canvas.Brush().Color = TGraphicControl::Color();
-    canvas.Brush().Style = bsSolid;
-    if (FEffect->IsBackGroundEmpty())
-        canvas.FillRect(ClientRect());
-    else
-        DrawBackground(canvas, Rect(0, 0, FBuffer->Width(), FBuffer->Height()), FEffect->BackGround().Graphic(),
-                       FEffect->BackGroundMode());
-    canvas.Brush().Style = bsClear;
-    FArtFont->TextOut(layout.X, layout.Y, Caption());
+    DrawArtLabel(*FArtFont, FBuffer->Canvas(), ClientRect(), Look(), TPoint{layout.X, layout.Y}, Caption());
 }
 
 void TArtLabel::RenderDirect()
 {
     TCanvas& canvas = Canvas();
-    const TSize text = PrepareEngine(canvas);
+    const TSize text = PrepareArtText(*FArtFont, canvas, Font(), Caption());
     const int border = Border();
     ApplyAutoSize(text);
     const TArtLayout layout = LayoutArtText(text.cx, text.cy, ClientWidth(), ClientHeight(), border, false, Align(),
                                             FEffect->Alignment(), FEffect->Layout());
     FArtFont->SetCanvas(&canvas);
-    canvas.Brush().Color = TGraphicControl::Color();
-    canvas.Brush().Style = bsSolid;
-    canvas.Brush().Style = bsClear;
-    FArtFont->TextOut(layout.X, layout.Y, Caption());
+    // Over what the parent painted beneath: no background of its own.
+    DrawArtLabel(*FArtFont, canvas, ClientRect(), Look(), TPoint{layout.X, layout.Y}, Caption());
 }
 
 TSize TArtLabel::ImageSize(int clientWidth, int clientHeight)
 {
-    TBitmap scratch;
-    scratch.SetPixelFormat(pf24bit);
-    const TSize text = PrepareEngine(scratch.Canvas());
+    const TSize size = MeasureArtLabel(*FArtFont, Look(), Font(), Caption(), clientWidth, clientHeight);
     FArtFont->SetCanvas(&FBuffer->Canvas());
-    const TArtLayout layout = LayoutArtText(text.cx, text.cy, clientWidth, clientHeight, Border(), AutoSize(),
-                                            Align(), FEffect->Alignment(), FEffect->Layout());
-    return TSize{std::max(layout.ClientWidth, 0), std::max(layout.ClientHeight, 0)};
+    return size;
 }
 
 void TArtLabel::RenderImage(TBitmap& target, int clientWidth, int clientHeight, TColor backdrop)
 {
-    target.SetPixelFormat(pf24bit);
-    const TSize text = PrepareEngine(target.Canvas());
-    const TArtLayout layout = LayoutArtText(text.cx, text.cy, clientWidth, clientHeight, Border(), AutoSize(),
-                                            Align(), FEffect->Alignment(), FEffect->Layout());
-    TCanvas& canvas = target.Canvas();
-    canvas.Brush().Style = bsSolid;
-    canvas.Brush().Color = FEffect->Transparent() ? backdrop : TGraphicControl::Color();
-    target.SetSize(0, 0);
-    target.SetSize(std::max(layout.ClientWidth, 0), std::max(layout.ClientHeight, 0));
-    const TRect all = Rect(0, 0, target.Width(), target.Height());
-    if (FEffect->Transparent() || FEffect->IsBackGroundEmpty())
-        canvas.FillRect(all);
-    else
-        DrawBackground(canvas, all, FEffect->BackGround().Graphic(), FEffect->BackGroundMode());
-    canvas.Brush().Style = bsClear;
-    FArtFont->TextOut(layout.X, layout.Y, Caption());
+    RenderArtLabel(*FArtFont, Look(), Font(), Caption(), target, clientWidth, clientHeight, backdrop);
     FArtFont->SetCanvas(&FBuffer->Canvas());
 }
 

@@ -3,7 +3,8 @@
 // TArtGraphicControl holds the rebuild machinery: the engine, the update
 // bracket, the rebuild gate, the paint sequence, the message reactions and
 // resize detection. TArtLabel adds the 24-bit off-screen buffer, the
-// label-level parameters (Effect) and the layout and rendering.
+// label-level parameters (Effect) and the layout and rendering, which it
+// draws through the engine's label drawing (ArtLabelRender.h).
 //
 // Every change of caption, font, colour, size, border or parameters asks for a
 // rebuild through Changed(); the gate refuses while the label is not yet
@@ -14,6 +15,7 @@
 #pragma once
 
 #include "artfont/ArtFontEx.h"
+#include "artfont/ArtLabelRender.h"
 #include "artfont/ArtParamLabel.h"
 #include "artfont/ArtParams.h"
 #include "platform/GraphicControl.h"
@@ -70,22 +72,6 @@ private:
     int FRebuildCount = 0;
 };
 
-// Where the text goes in a client area: the (possibly auto-sized) client size
-// and the text's top-left.
-struct TArtLayout {
-    int ClientWidth = 0;
-    int ClientHeight = 0;
-    int X = 0;
-    int Y = 0;
-};
-
-// Auto size by Align (width for alNone/alLeft/alRight, height for
-// alNone/alTop/alBottom: the text plus twice the border), then X by alignment
-// and Y by layout; halves truncate toward zero and the centred cases ignore
-// the border.
-TArtLayout LayoutArtText(int textWidth, int textHeight, int clientWidth, int clientHeight, int border, bool autoSize,
-                         TAlign align, TAlignment alignment, TTextLayout layout);
-
 class TArtLabel : public TArtGraphicControl, public IArtParamLabel {
     Q_OBJECT
 public:
@@ -108,6 +94,10 @@ public:
     // The size RenderImage would give its target for this client size (auto
     // size included), measured without rendering.
     TSize ImageSize(int clientWidth, int clientHeight);
+    // The label's size rules, alignment, layout, colour and background as
+    // the engine's label drawing takes them (the background is the label's
+    // own picture, valid while it is unchanged).
+    TArtLabelLook Look() const;
 
     // IArtParamLabel
     TColor Color() const override { return TGraphicControl::Color(); }
@@ -126,8 +116,6 @@ private:
     // Auto size through the control: client size = text + twice the border,
     // in the dimensions that Align leaves free.
     void ApplyAutoSize(TSize text);
-    // Points the engine at `canvas`, gives it the label's font, and measures.
-    TSize PrepareEngine(TCanvas& canvas);
 
     std::unique_ptr<TArtFontEffect> FEffect;
     std::unique_ptr<TBitmap> FBuffer;

@@ -22,6 +22,7 @@
 #include <vector>
 
 class TArtFont;
+class TRandom;
 struct InkSpan;
 
 // The process-wide grey palette (entry i is grey level i, version 0x300) of
@@ -65,7 +66,8 @@ public:
     // `taps` (Outline and Blur are step 1 and 5 taps; ArtScaledFilters.h).
     void OutlineWithStep(int step);
     void BlurWithTaps(std::uint8_t strength, int taps);
-    void Spray(std::int32_t range);
+    // Three draws of `random` a pixel (ArtSpray.h); an empty mask draws none.
+    void Spray(std::int32_t range, TRandom& random);
     void FlipHorz();
     void FlipVert();
 

@@ -298,12 +298,12 @@ void TArtMask::BlurWithTaps(std::uint8_t strength, int taps)
     });
 }
 
-void TArtMask::Spray(std::int32_t range)
+void TArtMask::Spray(std::int32_t range, TRandom& random)
 {
     if (FWidth <= 0 || FHeight <= 0 || FBits.empty())
         return;
     std::vector<InkSpan> ink = Ink();
-    std::vector<InkSpan> sprayed = SprayMask(View(), range, std::move(ink));
+    std::vector<InkSpan> sprayed = SprayMask(View(), range, random, std::move(ink));
     FInk = std::move(sprayed);
     FInkKnown.store(true, std::memory_order_relaxed);
 }

@@ -119,32 +119,32 @@ struct Spraying {
     }
 };
 
-// One thread, drawing straight from the process-wide generator.
-void SprayInOrder(Spraying& spray)
+// One thread, drawing straight from the generator.
+void SprayInOrder(Spraying& spray, TRandom& random)
 {
     const int W = spray.Mask.Width;
     std::vector<std::uint32_t> seeds(std::size_t(W) * 3);
     for (int y = 0; y < spray.Mask.Height; ++y) {
         const InkSpan work = spray.Work(y);
         if (work.Empty()) {
-            SkipDraws(std::uint64_t(W) * 3);
+            random.Skip(std::uint64_t(W) * 3);
             continue;
         }
-        SkipDraws(std::uint64_t(work.First) * 3);
-        NextSeeds(seeds.data(), std::size_t(work.Last - work.First + 1) * 3);
+        random.Skip(std::uint64_t(work.First) * 3);
+        random.NextSeeds(seeds.data(), std::size_t(work.Last - work.First + 1) * 3);
         const int last = spray.SprayRow(y, work, [&](int x) {
             std::int64_t along = 0, down = 0;
             if (x > work.Last) {
                 // Past the work, in order: the generator stands at this pixel's draws.
                 std::uint32_t more[3];
-                NextSeeds(more, 3);
+                random.NextSeeds(more, 3);
                 spray.Pick(more, along, down);
             } else {
                 spray.Pick(&seeds[3 * std::size_t(x - work.First)], along, down);
             }
             return std::pair{along, down};
         });
-        SkipDraws(std::uint64_t(W - 1 - last) * 3);
+        random.Skip(std::uint64_t(W - 1 - last) * 3);
     }
 }
 
@@ -161,11 +161,11 @@ struct PickBlock {
 
 // Picks drawn a block of rows ahead on another thread while this one
 // sprays; both run as the two chunks of one pool job per block.
-void SprayShared(Spraying& spray)
+void SprayShared(Spraying& spray, TRandom& random)
 {
     const int W = spray.Mask.Width;
     const int H = spray.Mask.Height;
-    const std::uint32_t start = RandSeed();
+    const std::uint32_t start = random.Seed();
     const std::uint64_t rowDraws = std::uint64_t(W) * 3;
     const int guess = std::max(gGuessRanges.load(), 0);
     // The stretches are guessed from the ink before spraying, which the
@@ -255,13 +255,13 @@ void SprayShared(Spraying& spray)
                     draw(index + 1, blocks[(index + 1) % 2]);
             }
         });
-    SetRandSeed(SeedAfter(start, rowDraws * std::uint64_t(H)));
+    random.SetSeed(SeedAfter(start, rowDraws * std::uint64_t(H)));
 }
 } // namespace
 
-void SprayMask(const MaskView& mask, std::int32_t range) { SprayMask(mask, range, {}); }
+void SprayMask(const MaskView& mask, std::int32_t range, TRandom& random) { SprayMask(mask, range, random, {}); }
 
-std::vector<InkSpan> SprayMask(const MaskView& mask, std::int32_t range, std::vector<InkSpan> ink)
+std::vector<InkSpan> SprayMask(const MaskView& mask, std::int32_t range, TRandom& random, std::vector<InkSpan> ink)
 {
     if (mask.Width <= 0 || mask.Height <= 0 || !mask.Top)
         return std::vector<InkSpan>(std::size_t(std::max(mask.Height, 0)));
@@ -270,9 +270,9 @@ std::vector<InkSpan> SprayMask(const MaskView& mask, std::int32_t range, std::ve
     const bool shared = ParallelThreads() > 1 && range >= 0 && range <= std::numeric_limits<std::int16_t>::max() &&
                         std::int64_t(mask.Width) * mask.Height >= SharedFromPixels;
     if (shared)
-        SprayShared(spray);
+        SprayShared(spray, random);
     else
-        SprayInOrder(spray);
+        SprayInOrder(spray, random);
     return std::move(spray.Ink);
 }
 

@@ -19,6 +19,7 @@
 // project section and key, range and start-up value.
 #pragma once
 
+#include "artfont/ArtImageLimits.h" // kImageSideMax
 #include "platform/Types.h"
 
 #include <QString>
@@ -41,7 +42,6 @@ enum class TDesignSizeMode { Preview = 0, Fit = 1, Fixed = 2 };
 // scale the window offers (1x to 4x) and the command line takes (1 to 8).
 inline constexpr int kImageMarginMax = 1000;
 inline constexpr int kImageDefaultMargin = 16;
-inline constexpr int kImageSideMax = 16384;
 inline constexpr int kWindowScaleMax = 4;
 inline constexpr int kRenderScaleMax = 8;
 

@@ -5,6 +5,7 @@
 #include "document/ProjectPictures.h"
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
+#include "platform/PrivateFiles.h"
 #include "platform/QtBridge.h"
 
 #include <QDir>
@@ -26,9 +27,8 @@ QString StyleWhat(const QString& name, const QString& file)
     return QStringLiteral("style \"%1\" (%2)").arg(name, file);
 }
 
-// The file's bytes, read through QFile, which reads the program's resources
-// as well as files.
-QByteArray ReadStyleFile(const QString& file, const QString& what)
+// A built-in style's bytes, read through QFile from the program's resources.
+QByteArray ReadResourceStyle(const QString& file, const QString& what)
 {
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly))
@@ -63,6 +63,18 @@ bool StyleSets(const TIniFile& ini, const TDesignRow& row)
 }
 } // namespace
 
+QByteArray StyleFileText(const QString& name, const QString& file)
+{
+    const QString what = StyleWhat(name, file);
+    if (file.startsWith(QStringLiteral(":/")))
+        return ReadResourceStyle(file, what);
+    // A user's style lies in a private folder: never read through a link.
+    const std::optional<QByteArray> text = ReadPrivateFile(file, qint64(TIniFile::MaxFileSize), what);
+    if (!text)
+        StyleError(QStringLiteral("Cannot read %1: no such file").arg(what));
+    return *text;
+}
+
 bool TStyleDesign::Sets(const TDesignRow& row) const
 {
     return std::ranges::find(Set, &row) != Set.end();
@@ -71,7 +83,7 @@ bool TStyleDesign::Sets(const TDesignRow& row) const
 TStyleDesign ReadStyleDesign(const QString& name, const QString& file, int maxScale)
 {
     const QString what = StyleWhat(name, file);
-    const TIniFile ini = TIniFile::FromBytes(FromQString(file), ReadStyleFile(file, what));
+    const TIniFile ini = TIniFile::FromBytes(FromQString(file), StyleFileText(name, file));
     if (!ini.Blank() && !ini.SectionExists(u"font") && !ini.SectionExists(u"color"))
         StyleError(QStringLiteral("Cannot apply %1: it is not a Lettrivex style").arg(what));
 

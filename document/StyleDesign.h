@@ -18,6 +18,7 @@
 
 #include "artfont/Design.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -34,6 +35,12 @@ struct TStyleDesign {
 
     bool Sets(const TDesignRow& row) const;
 };
+
+// The bytes of the style `name`'s file: a built-in one (":/styles/NAME.art")
+// from the program's resources, a user's from its private folder without
+// following a link. Raises EPlatformError "Cannot read style "NAME" (FILE):
+// <reason>" when it cannot be read, is missing, or is too large to be a style.
+QByteArray StyleFileText(const QString& name, const QString& file);
 
 // Reads the style `name` from `file` (":/styles/NAME.art" for a built-in
 // one), its image's scale kept within maxScale as ReadProjectDesign does.

@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (in.ConsumeIntegralInRange(0, 7)) {
         case 0: mask.Outline(); break;
         case 1: mask.Blur(in.ConsumeIntegral<std::uint8_t>()); break;
-        case 2: mask.Spray(in.ConsumeIntegral<std::uint8_t>()); break;
+        case 2: mask.Spray(in.ConsumeIntegral<std::uint8_t>(), engine.Random()); break;
         case 3: mask.FlipHorz(); break;
         case 4: mask.FlipVert(); break;
         case 5:

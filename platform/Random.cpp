@@ -81,10 +81,6 @@ std::uint32_t SeedAfter(std::uint32_t seed, std::uint64_t count)
     return seed;
 }
 
-void SkipDraws(std::uint64_t count) { random_detail::Seed = SeedAfter(random_detail::Seed, count); }
-
-void NextSeeds(std::uint32_t* seeds, std::size_t count) { NextSeedsFrom(random_detail::Seed, seeds, count); }
-
 WIDE_LOOP void NextSeedsFrom(std::uint32_t& from, std::uint32_t* seeds, std::size_t count)
 {
     if (count == 0)

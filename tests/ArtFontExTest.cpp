@@ -252,8 +252,8 @@ TEST(ArtFontExNoise, OffsetRange)
     const Case cases[] = {{255, -127, 127}, {100, -50, 49}, {2, -1, 0}, {1, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
-        SetRandSeed(20240601u);
         FxScene fill(4, 4, clBlack);
+        fill.engine.Random().SetSeed(20240601u);
         UseFont(fill, -10, RGB(128, 128, 128));
         FillMask(fill.engine.Mask(), 64, 64);
         fill.Effect().SetNoise(c.n);
@@ -261,6 +261,7 @@ TEST(ArtFontExNoise, OffsetRange)
         EXPECT_EQ(OffsetRange(fill.Pattern(), 128), std::make_pair(c.lo, c.hi)) << "MakeNoise";
 
         FxScene added(4, 4, clBlack);
+        added.engine.Random().SetSeed(fill.engine.Random().Seed()); // the sequence goes on
         added.Pattern().Canvas().Brush().Color = RGB(128, 128, 128);
         added.Pattern().SetSize(64, 64);
         added.engine.AddNoise(std::uint8_t(c.n));
@@ -270,8 +271,8 @@ TEST(ArtFontExNoise, OffsetRange)
 
 TEST(ArtFontExNoise, ChannelsClampToByteRange)
 {
-    SetRandSeed(99u);
     FxScene s(4, 4, clBlack);
+    s.engine.Random().SetSeed(99u);
     UseFont(s, -10, RGB(250, 5, 128));
     FillMask(s.engine.Mask(), 64, 64);
     s.Effect().SetNoise(255);
@@ -295,9 +296,9 @@ TEST(ArtFontExNoise, NoiseOfOneChangesNothingButStillDraws)
     UseFont(s, -10, RGB(12, 34, 56));
     FillMask(s.engine.Mask(), 3, 2);
     s.Effect().SetNoise(1);
-    SetRandSeed(seed);
+    s.engine.Random().SetSeed(seed);
     s.engine.MakeNoise();
-    EXPECT_EQ(RandSeed(), SeedAfter(seed, 3 * 3 * 2));
+    EXPECT_EQ(s.engine.Random().Seed(), SeedAfter(seed, 3 * 3 * 2));
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(PixelAt(s.Pattern(), x, y), (Bgr{56, 34, 12})) << x << ", " << y;
@@ -305,9 +306,9 @@ TEST(ArtFontExNoise, NoiseOfOneChangesNothingButStillDraws)
     s.Effect().Gradual().SetEnabled(true); // some pattern that is not uniform
     s.engine.MakeGradient();
     const auto before = PatternLevels(s.Pattern());
-    SetRandSeed(seed);
+    s.engine.Random().SetSeed(seed);
     s.engine.AddNoise(1);
-    EXPECT_EQ(RandSeed(), SeedAfter(seed, 3 * 3 * 2));
+    EXPECT_EQ(s.engine.Random().Seed(), SeedAfter(seed, 3 * 3 * 2));
     EXPECT_EQ(PatternLevels(s.Pattern()), before);
 }
 
@@ -316,17 +317,17 @@ TEST(ArtFontExNoise, NoiseOfOneChangesNothingButStillDraws)
 TEST(ArtFontExNoise, DrawOrder)
 {
     const std::uint32_t seed = 777u;
-    SetRandSeed(seed);
+    TRandom random(seed);
     std::vector<int> draws;
     for (int i = 0; i < 12; ++i)
-        draws.push_back(Random(255) - 127);
+        draws.push_back(random.Random(255) - 127);
     ASSERT_NE(draws[0], draws[2]) << "the seed must tell red from blue";
 
     FxScene fill(4, 4, clBlack);
     UseFont(fill, -10, RGB(128, 128, 128));
     FillMask(fill.engine.Mask(), 2, 2);
     fill.Effect().SetNoise(255);
-    SetRandSeed(seed);
+    fill.engine.Random().SetSeed(seed);
     fill.engine.MakeNoise();
     const TPoint order[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     for (int k = 0; k < 4; ++k) {
@@ -338,7 +339,7 @@ TEST(ArtFontExNoise, DrawOrder)
     FxScene added(4, 4, clBlack);
     added.Pattern().Canvas().Brush().Color = RGB(128, 128, 128);
     added.Pattern().SetSize(2, 2);
-    SetRandSeed(seed);
+    added.engine.Random().SetSeed(seed);
     added.engine.AddNoise(255);
     for (int k = 0; k < 4; ++k) {
         const int* d = &draws[3 * k];
@@ -356,11 +357,11 @@ TEST(ArtFontExNoise, SprayDrawsBeforeTheNoiseFill)
     s.Effect().SetSpray(4);
     s.Effect().SetNoise(255);
     const std::uint32_t seed = 31337u;
-    SetRandSeed(seed);
+    s.engine.Random().SetSeed(seed);
     s.engine.TextOut(0, 0, u"Ab");
     const std::uint64_t pixels = std::uint64_t(s.engine.Mask().Width()) * s.engine.Mask().Height();
     ASSERT_GT(pixels, 0u);
-    EXPECT_EQ(RandSeed(), SeedAfter(seed, 6 * pixels));
+    EXPECT_EQ(s.engine.Random().Seed(), SeedAfter(seed, 6 * pixels));
 
     // The noise is worked out where the text has coverage (the only pixels
     // the blend shows): the first well covered pixel in reading order shows
@@ -372,9 +373,9 @@ TEST(ArtFontExNoise, SprayDrawsBeforeTheNoiseFill)
             x = 0, ++y;
     ASSERT_LT(y, mask.Height());
     const int coverage = mask.ScanLine(y)[x];
-    SetRandSeed(SeedAfter(seed, 3 * pixels + 3 * (std::uint64_t(y) * mask.Width() + x)));
+    TRandom noise(SeedAfter(seed, 3 * pixels + 3 * (std::uint64_t(y) * mask.Width() + x)));
     const auto shown = [&](int offset) { return std::uint8_t(((128 + offset) * coverage) >> 8); };
-    const int red = Random(255) - 127, green = Random(255) - 127, blue = Random(255) - 127;
+    const int red = noise.Random(255) - 127, green = noise.Random(255) - 127, blue = noise.Random(255) - 127;
     EXPECT_EQ(PixelAt(s.surface, x, y), (Bgr{shown(blue), shown(green), shown(red)}));
 }
 
@@ -417,7 +418,7 @@ TEST(ArtFontExFill, FirstUsableFillWins)
         effect.Gradual().SetEndColor(RGB(0, 0, 170));
         effect.SetNoise(c.noise);
 
-        SetRandSeed(5u);
+        s.engine.Random().SetSeed(5u);
         s.engine.TextOut(0, 0, u"L");
         TArtMask& mask = s.engine.Mask();
         const Composition seen =
@@ -425,7 +426,8 @@ TEST(ArtFontExFill, FirstUsableFillWins)
                                          .shadowAlpha = 0, .background = Black});
         EXPECT_GT(seen.text, 20);
         EXPECT_EQ(seen.wrong, 0);
-        EXPECT_EQ(RandSeed(), SeedAfter(5u, std::uint64_t(c.drawsPerPixel) * mask.Width() * mask.Height()));
+        EXPECT_EQ(s.engine.Random().Seed(),
+                  SeedAfter(5u, std::uint64_t(c.drawsPerPixel) * mask.Width() * mask.Height()));
     }
 }
 
@@ -607,25 +609,26 @@ TEST(ArtFontExTextOut, NothingToDrawChangesNothing)
     effect.SetAngle(30);
     const QImage before = s.surface.Image().copy();
     const TLogFont font = s.Canvas().Font().LogFont();
-    SetRandSeed(123u);
+    s.engine.Random().SetSeed(123u);
     s.engine.TextOut(3, 3, u"");
     EXPECT_TRUE(s.surface.Image() == before);
-    EXPECT_EQ(RandSeed(), 123u);
+    EXPECT_EQ(s.engine.Random().Seed(), 123u);
     EXPECT_EQ(s.engine.Mask().Width(), 0);
     EXPECT_EQ(s.Canvas().Font().LogFont(), font);
     EXPECT_EQ(s.Canvas().Brush().Style, bsSolid);
 
     TArtFontEx detached(nullptr);
     detached.Effect().Assign(&effect);
+    detached.Random().SetSeed(123u);
     detached.TextOut(3, 3, u"Lettrivex");
-    EXPECT_EQ(RandSeed(), 123u);
+    EXPECT_EQ(detached.Random().Seed(), 123u);
     EXPECT_EQ(detached.Mask().Width(), 0);
 
     // The pattern builders are public: without a canvas they draw nothing.
     detached.MakeNoise();
     detached.MakeGradient();
     detached.MakeTexture();
-    EXPECT_EQ(RandSeed(), 123u);
+    EXPECT_EQ(detached.Random().Seed(), 123u);
     EXPECT_EQ(detached.Blend().Pattern().Width(), 0);
 }
 

@@ -188,12 +188,12 @@ TEST(ArtFontExWindow, WithinTheBudgetAClippedTextWithRandomDrawsIsRenderedWhole)
     };
     const TString text = u"Lettrivex Lettrivex";
     Drawing whole(1000, 200, setUp);
-    SetRandSeed(2024u);
+    whole.engine.Random().SetSeed(2024u);
     whole.engine.TextOut(0, 0, text);
     const int fullWidth = whole.engine.Mask().Width();
 
     Drawing part(90, 30, setUp);
-    SetRandSeed(2024u);
+    part.engine.Random().SetSeed(2024u);
     part.engine.TextOut(-203, -11, text);
     EXPECT_EQ(part.engine.Mask().Width(), fullWidth);
     ExpectSameRegion(whole.surface, part.surface, 203, 11);

@@ -107,14 +107,13 @@ TEST(ArtMaskSpray, RangeZeroKeepsTheMaskButDrawsThreeValuesAPixel)
     Engine e;
     const Rows before = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
     e.Set(before);
-    SetRandSeed(42);
-    e.mask.Spray(0);
+    TRandom random(42);
+    e.mask.Spray(0, random);
     EXPECT_EQ(MaskRows(e.mask), before);
-    const std::uint32_t after = RandSeed();
-    SetRandSeed(42);
+    TRandom single(42);
     for (int i = 0; i < 3 * 12; ++i)
-        Random(1);
-    EXPECT_EQ(after, RandSeed());
+        single.Random(1);
+    EXPECT_EQ(random.Seed(), single.Seed());
 }
 
 TEST(ArtMaskSpray, TakesEveryValueFromTheMaskItself)
@@ -125,8 +124,8 @@ TEST(ArtMaskSpray, TakesEveryValueFromTheMaskItself)
         for (int c = 0; c < 9; ++c)
             before[r][c] = 10 * r + c;
     e.Set(before);
-    SetRandSeed(7);
-    e.mask.Spray(3);
+    TRandom random(7);
+    e.mask.Spray(3, random);
     int moved = 0;
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 9; ++c) {
@@ -168,13 +167,13 @@ TEST(ArtMaskFilters, EmptyMasksAreLeftAloneAndSprayDrawsNothing)
     for (TSize size : {TSize{0, 0}, TSize{0, 4}, TSize{4, 0}}) {
         Engine e;
         e.mask.RenderAt(u"", size, TPoint{0, 0});
-        SetRandSeed(3);
+        TRandom random(3);
         e.mask.Outline();
         e.mask.Blur(100);
-        e.mask.Spray(10);
+        e.mask.Spray(10, random);
         e.mask.FlipHorz();
         e.mask.FlipVert();
-        EXPECT_EQ(RandSeed(), 3u);
+        EXPECT_EQ(random.Seed(), 3u);
         EXPECT_EQ(e.mask.Width(), size.cx);
         EXPECT_EQ(e.mask.Height(), size.cy);
     }

@@ -1,5 +1,6 @@
 #include "artfont/ArtFontBase.h"
 #include "artfont/ArtParallel.h"
+#include "platform/Random.h"
 #include "support/MaskFixture.h"
 
 #include <gtest/gtest.h>
@@ -404,6 +405,7 @@ TEST(ArtMask, LargeTextIsTheSameAtEveryThreadCount)
 // against a fresh scan of the same pixels.
 TEST(ArtMask, KeptInkFollowsEveryChange)
 {
+    TRandom random;
     Engine e;
     TArtMask& mask = e.font.Mask();
     const auto fresh = [](const TArtMask& m) {
@@ -433,7 +435,7 @@ TEST(ArtMask, KeptInkFollowsEveryChange)
     EXPECT_TRUE(same(view.Ink(), fresh(view))) << "outlined";
     mask.FlipHorz();
     EXPECT_TRUE(same(view.Ink(), fresh(view))) << "flipped";
-    mask.Spray(3);
+    mask.Spray(3, random);
     EXPECT_TRUE(same(view.Ink(), fresh(view))) << "sprayed";
     mask.FlipVert();
     EXPECT_TRUE(same(view.Ink(), fresh(view))) << "flipped over";
@@ -458,7 +460,7 @@ TEST(ArtMask, KeptInkFollowsEveryChange)
     mask.RenderAt(u"Ink", TSize{90, 50}, TPoint{4, 2});
     EXPECT_EQ(rows(view), rendered) << "back over an unknown ink";
     mask.Blur(100);
-    mask.Spray(6);
+    mask.Spray(6, random);
     view.Ink();
     mask.RenderAt(u"Ink", TSize{90, 50}, TPoint{4, 2});
     EXPECT_EQ(rows(view), rendered) << "back over a known ink";

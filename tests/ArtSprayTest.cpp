@@ -32,9 +32,9 @@ Sprayed SprayWith(std::vector<std::uint8_t> pixels, int w, int h, int range, int
                   std::uint32_t seed = 20261216)
 {
     const Settings settings(threads, guess);
-    SetRandSeed(seed);
-    SprayMask(MaskView{pixels.data(), w, h, w}, range);
-    return Sprayed{pixels, RandSeed()};
+    TRandom random(seed);
+    SprayMask(MaskView{pixels.data(), w, h, w}, range, random);
+    return Sprayed{pixels, random.Seed()};
 }
 } // namespace
 
@@ -74,13 +74,14 @@ TEST(ArtSpray, PicksDrawnAheadChangeNoPixel)
 // Spraying read plainly: every pixel, in row order, takes the pixel its three
 // draws pick, b = draw(range + 1), then b - draw(2 b) along and down, clamped
 // into the mask.
-std::vector<std::uint8_t> SprayedPlainly(std::vector<std::uint8_t> pixels, int w, int h, int range)
+std::vector<std::uint8_t> SprayedPlainly(std::vector<std::uint8_t> pixels, int w, int h, int range,
+                                         TRandom& random)
 {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const std::int32_t b = Random(range + 1);
-            const std::int32_t along = b - Random(2 * b);
-            const std::int32_t down = b - Random(2 * b);
+            const std::int32_t b = random.Random(range + 1);
+            const std::int32_t along = b - random.Random(2 * b);
+            const std::int32_t down = b - random.Random(2 * b);
             pixels[std::size_t(y) * w + x] =
                 pixels[std::size_t(std::clamp(y + down, 0, h - 1)) * w + std::clamp(x + along, 0, w - 1)];
         }
@@ -106,9 +107,9 @@ TEST(ArtSpray, LeavingOutTheEmptyChangesNoPixel)
             for (int x = 0; x < 32; ++x)
                 pixels[std::size_t(y) * edge.w + x] = std::uint8_t(100 + y % 150);
         const std::uint32_t seed = 20261216u + std::uint32_t(edge.range);
-        SetRandSeed(seed);
-        const std::vector<std::uint8_t> plain = SprayedPlainly(pixels, edge.w, edge.h, edge.range);
-        const std::uint32_t plainEnd = RandSeed();
+        TRandom random(seed);
+        const std::vector<std::uint8_t> plain = SprayedPlainly(pixels, edge.w, edge.h, edge.range, random);
+        const std::uint32_t plainEnd = random.Seed();
         for (const int threads : {1, 2}) {
             SCOPED_TRACE(testing::Message() << edge.w << " x " << edge.h << ", range " << edge.range << ", "
                                             << threads << " threads");

@@ -61,7 +61,7 @@ struct Drawing {
         extent = scene.engine.TextExtent(text);
         MakeCanvasBitmap(scene.surface, extent.cx + 2 * border, extent.cy + 2 * border, clBlack);
         scene.surface.Canvas().Brush().Style = bsClear;
-        SetRandSeed(1234);
+        scene.engine.Random().SetSeed(1234);
         scene.engine.TextOut(border, border, text);
     }
     Bgr At(int x, int y) const { return PixelAt(scene.surface, x, y); }
@@ -415,7 +415,7 @@ TEST(ArtStrokeGlow, KeptLayersFollowEveryChange)
         c.apply(kept.scene);
         MakeCanvasBitmap(kept.scene.surface, fresh.Width(), fresh.Height(), clBlack);
         kept.scene.surface.Canvas().Brush().Style = bsClear;
-        SetRandSeed(1234);
+        kept.scene.engine.Random().SetSeed(1234);
         kept.scene.engine.TextOut(2, 2, c.text);
         EXPECT_EQ(Pixels(kept.scene.surface), Pixels(fresh.scene.surface));
     }

@@ -413,7 +413,8 @@ TEST_F(ExportTest, AlphaPictureOverAnyColourLooksLikeTheRenderOverIt)
     const int width = Label().Width();
     const int height = Label().Height();
 
-    const std::uint32_t seed = RandSeed();
+    TRandom& random = Label().ArtFont().Random();
+    const std::uint32_t seed = random.Seed();
     const QImage alpha = RenderArtWithAlpha(Label(), width, height);
     ASSERT_EQ(alpha.size(), QSize(width, height));
     EXPECT_FALSE(Label().Effect().Transparent()); // left as it was
@@ -431,7 +432,7 @@ TEST_F(ExportTest, AlphaPictureOverAnyColourLooksLikeTheRenderOverIt)
     const QRgb backdrops[] = {qRgb(128, 128, 128), qRgb(30, 200, 90), qRgb(250, 250, 245), qRgb(5, 0, 12)};
     for (const QRgb backdrop : backdrops) {
         SCOPED_TRACE(QColor(backdrop).name().toStdString());
-        SetRandSeed(seed);
+        random.SetSeed(seed);
         TBitmap direct;
         Label().RenderImage(direct, width, height, RGB(qRed(backdrop), qGreen(backdrop), qBlue(backdrop)));
         int worst = 0;

@@ -97,6 +97,8 @@ TEST(ImageRender, AtScaleOneTheCopyOfTheDesignIsTheLabelsOwnRender)
 {
     Design d;
     d.FullDesign();
+    // Not a new shadow's own alpha: the copy must carry the design's.
+    d.label.ArtFont().Effect().Shadow().SetAlpha(35);
     TArtFontEffect& params = d.label.Effect();
     TPicture background;
     background.SetGraphic(std::make_unique<TImageGraphic>(SolidPicture(7, 5, qRgb(200, 10, 10)), false));
@@ -283,4 +285,22 @@ TEST(ImageRender, AlphaImageHasTheSizeAndNoBackground)
         for (int x = 0; x < image.width(); ++x)
             opaque += qAlpha(image.pixel(x, y)) >= 250; // full coverage is 254
     EXPECT_GT(opaque, 200);
+}
+
+// The image draws its spray and noise from the label's own generator, so the
+// window's sequence of draws goes on through an export as through a rebuild.
+TEST(ImageRender, TheImageDrawsFromTheLabelsGenerator)
+{
+    Design d;
+    d.label.ArtFont().Effect().SetNoise(80);
+    d.label.ArtFont().Effect().SetSpray(3);
+    TRandom& random = d.label.ArtFont().Random();
+    random.SetSeed(7u);
+    const QImage first = Render(d.label, Fixed(300, 90, 2));
+    const std::uint32_t after = random.Seed();
+    EXPECT_NE(after, 7u);
+    random.SetSeed(7u);
+    EXPECT_EQ(Render(d.label, Fixed(300, 90, 2)), first);
+    EXPECT_EQ(random.Seed(), after);
+    EXPECT_NE(Render(d.label, Fixed(300, 90, 2)), first) << "the next image goes on with the sequence";
 }

@@ -83,7 +83,7 @@ TEST_F(RenderCliTest, ProjectRendersAsTheWindowExportsIt)
     form->SaveProject(project);
 
     TArtLabel& label = *form->ArtLabel();
-    SetRandSeed(0); // where a new process starts
+    label.ArtFont().Random().SetSeed(0); // where a new process starts
     label.Changed();
     for (int filterIndex = 1; filterIndex <= 5; ++filterIndex) {
         SCOPED_TRACE(filterIndex);
@@ -92,7 +92,7 @@ TEST_F(RenderCliTest, ProjectRendersAsTheWindowExportsIt)
         const QString fromWindow = Path("window" + suffix + format.Extension);
         const QString fromRender = Path("render" + suffix + format.Extension);
         if (filterIndex == 5)
-            SetRandSeed(0);
+            label.ArtFont().Random().SetSeed(0);
         form->ExportImage(fromWindow, filterIndex);
 
         QStringList arguments{project, fromRender, "--size", SizeArgument(label)};

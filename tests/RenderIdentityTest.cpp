@@ -160,12 +160,12 @@ TEST(RenderIdentity, EveryScenePixelForPixel)
             scene.configure(s.Effect());
             s.engine.SetScale(scene.scale);
             s.engine.SetWholeRasterBudget(scene.rasterBudget);
-            SetRandSeed(20261216u);
+            s.engine.Random().SetSeed(20261216u);
             s.engine.TextOut(scene.at.X, scene.at.Y, scene.text);
             // A second render of the same text reuses the kept coverage.
             s.engine.TextOut(scene.at.X + 1, scene.at.Y + 1, scene.text);
             const std::uint64_t pixels = PixelChecksum(s.surface);
-            const std::uint32_t seed = RandSeed();
+            const std::uint32_t seed = s.engine.Random().Seed();
             if (threads == 1)
                 std::printf("  {\"%s\"} pixels 0x%016llxull, seed %uu\n", scene.name, (unsigned long long)pixels, seed);
             if (scene.pixels == 0) {

@@ -203,7 +203,7 @@ TEST_F(RenderImageCliTest, BackgroundPictureInEachModeAsTheWindowPlacesIt)
         form->SaveProject(Path("nopicture.art"));
         form->ImagePart().SetBackgroundPicture(picturePath);
         const QString fromWindow = Path(QStringLiteral("window%1.png").arg(mode));
-        SetRandSeed(0);
+        form->ArtLabel()->ArtFont().Random().SetSeed(0);
         form->ExportImage(fromWindow, 1);
         const QString size = QStringLiteral("%1x%2").arg(form->ArtLabel()->Width()).arg(form->ArtLabel()->Height());
 

@@ -380,14 +380,15 @@ void RunRenderJob(const TRenderOptions& options, std::unique_ptr<TMainForm>& win
             }
             // Every line starts from the same random draws, so a line's image
             // does not depend on the lines before it.
-            const std::uint32_t seed = RandSeed();
+            TRandom& random = label.ArtFont().Random();
+            const std::uint32_t seed = random.Seed();
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 // Every line has taken its name above, so a shard's names are the whole run's.
                 if (options.Shard && !options.Shard->Takes(lines[i].Number))
                     continue;
                 form.TextEdit->setText(lines[i].Text);
                 request.FileName = outputs[i];
-                SetRandSeed(seed);
+                random.SetSeed(seed);
                 CheckImageSize(label, image, size);
                 CheckServiceLimits(label, image, size, options);
                 ExportArtImage(label, request);

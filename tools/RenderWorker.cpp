@@ -6,7 +6,6 @@
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
 #include "platform/QtBridge.h"
-#include "platform/Random.h"
 #include "tools/PictureFolder.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
@@ -41,8 +40,7 @@ public:
     TWorker(const QString& pictureFolder, const QString& scratch)
         : FPictures(pictureFolder),
           FProject(scratch + QStringLiteral("/request.art")),
-          FOutputStem(scratch + QStringLiteral("/image")),
-          FStartSeed(RandSeed())
+          FOutputStem(scratch + QStringLiteral("/image"))
     {
     }
 
@@ -68,8 +66,10 @@ public:
             }
             options.MaxImageSide = FMaxSide;
             options.MaxImagePixels = FMaxPixels;
-            SetRandSeed(FStartSeed); // as a freshly started lettrivex-render
             try {
+                // The job's window is new, and with it the generator its
+                // label draws from: every request starts where a freshly
+                // started lettrivex-render does.
                 RunRenderJob(options);
             } catch (const EImageOverLimit& error) {
                 throw TRequestFault{413, QString::fromUtf8(error.what())};
@@ -152,7 +152,6 @@ private:
     TPictureFolder FPictures;
     QString FProject;
     QString FOutputStem;
-    std::uint32_t FStartSeed;
     int FMaxSide = kMaxRenderSide;
     qint64 FMaxPixels = qint64(kMaxRenderSide) * kMaxRenderSide;
 };

@@ -2,8 +2,8 @@
 // at a time (RenderWorker.h), with a bounded queue in front of them.
 //
 // Rendering stays out of the service's own process because the engine draws
-// from one process-wide random generator and through Qt's font and painting
-// classes, which are not safe to share between threads; a process per worker
+// through Qt's font and painting classes, which are not safe to share between
+// threads; a process per worker
 // also keeps a fault or a runaway render inside one request: a worker that
 // dies or passes the time limit is killed and started again, and only its own
 // request fails.
