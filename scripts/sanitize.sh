@@ -19,4 +19,5 @@ cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" "$@"
+# No test may hang the run: one past ten minutes fails.
+ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 --parallel "$(nproc)" "$@"

@@ -6,4 +6,5 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "${LETTRIVEX_BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" "$@"
+# No test may hang the run: one past ten minutes fails.
+ctest --test-dir "${LETTRIVEX_BUILD_DIR:-build}" --output-on-failure --timeout 600 --parallel "$(nproc)" "$@"

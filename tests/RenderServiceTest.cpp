@@ -3,6 +3,7 @@
 // for the same request; every kind of refusal answers its status and one line
 // of JSON, and the service answers the next request as before.
 #include "support/ProcessState.h"
+#include "support/ServiceProcess.h"
 #include "support/TestFiles.h"
 #include "tools/ServiceRequest.h"
 
@@ -33,40 +34,17 @@ namespace {
 const QString kProgram = QStringLiteral(LETTRIVEX_RENDER_PATH);
 
 // One service process for a test; stopped with SIGTERM, as systemd stops it.
-class TServiceProcess {
+// A running service and one request to it.
+class TServiceProcess : public TRunningService {
 public:
-    explicit TServiceProcess(QStringList arguments,
-                             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-    {
-        FProcess.setProcessEnvironment(environment);
-        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProcess.start(kProgram, QStringList{"--serve", "127.0.0.1:0"} + arguments);
-        QByteArray banner;
-        while (!banner.contains('\n') && FProcess.waitForReadyRead(60000))
-            banner += FProcess.readAllStandardOutput();
-        const qsizetype at = banner.indexOf("http://127.0.0.1:");
-        if (at >= 0)
-            FPort = banner.mid(at + 17).split(' ').first().toInt();
-    }
-    ~TServiceProcess()
-    {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(30000))
-            FProcess.kill();
-    }
-    int Port() const { return FPort; }
-    QProcess& Process() { return FProcess; }
+    using TRunningService::TRunningService;
 
     httplib::Result Post(const std::string& query, const std::string& body = {})
     {
-        httplib::Client client("127.0.0.1", FPort);
+        httplib::Client client("127.0.0.1", Port());
         client.set_read_timeout(120, 0);
         return client.Post(("/render" + query).c_str(), body, "text/plain");
     }
-
-private:
-    QProcess FProcess;
-    int FPort = 0;
 };
 
 class RenderServiceTest : public ::testing::Test {

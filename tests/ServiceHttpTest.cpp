@@ -72,6 +72,18 @@ TEST(ServiceHttp, BodiesOverTheLimitAreRefusedAsTheyArriveInEveryFraming)
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->Status, 413);
     }
+    // A length over the limit and the whole body sent before the answer is
+    // read, as most clients do: the answer still arrives, since the body is
+    // read and dropped rather than reset by an early close.
+    {
+        TRawConnection connection(service.Port());
+        const QByteArray body(4 << 20, 'x');
+        ASSERT_TRUE(connection.Send("POST /render HTTP/1.1\r\nHost: test\r\nContent-Length: " +
+                                    QByteArray::number(body.size()) + "\r\n\r\n" + body));
+        const auto answer = connection.ReadAnswer();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->Status, 413);
+    }
     // 32 MiB of chunks sent whole: read and dropped, never held.
     {
         TRawConnection connection(service.Port());

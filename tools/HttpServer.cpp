@@ -228,11 +228,18 @@ bool THttpServer::Receive(TConnection& connection, MHD_Connection* http, const c
         if (lengths.size() > 1)
             return Answer(http, ErrorAnswer(400, QStringLiteral("the request has Content-Length headers that differ")),
                           false);
-        if (!lengths.isEmpty() && lengths.first().toLongLong() > FLimits.MaxBodyBytes)
-            return Answer(http, ErrorAnswer(413, BodyOverLimit(FLimits.MaxBodyBytes)), false);
         connection.UnderWay = true;
-        std::lock_guard guard(FLock);
-        ++FUnderWay;
+        {
+            std::lock_guard guard(FLock);
+            ++FUnderWay;
+        }
+        // Refused before its body is read, which is then read and dropped up
+        // to the request's deadline: closing on a client still sending would
+        // reset the connection, and the client might never see the answer.
+        if (!lengths.isEmpty() && lengths.first().toLongLong() > FLimits.MaxBodyBytes) {
+            AnswerEarly(connection.Socket, ErrorAnswer(413, BodyOverLimit(FLimits.MaxBodyBytes)));
+            connection.AnsweredEarly = true;
+        }
         return true;
     }
 

@@ -1,19 +1,31 @@
 // lettrivex-render --serve started for a test on a free loopback port, and
 // stopped with SIGTERM, as systemd stops it. Only for test targets whose
 // build defines LETTRIVEX_RENDER_PATH.
+//
+// The service is killed when the test process ends, however it ends: a
+// service left running would hold the test runner's output open, and the
+// runner would wait for it until its own time-out.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 class TRunningService {
 public:
-    explicit TRunningService(const QStringList& arguments)
+    explicit TRunningService(const QStringList& arguments,
+                             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
+        FProcess.setProcessEnvironment(environment);
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Started from the test's main thread, which lives as long as the test.
+        FProcess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         FProcess.start(QStringLiteral(LETTRIVEX_RENDER_PATH), QStringList{"--serve", "127.0.0.1:0"} + arguments);
         QByteArray banner;
         while (!banner.contains('\n') && FProcess.waitForReadyRead(60000))

@@ -6,12 +6,17 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("LETTRIVEX_TEST_DATA"))
         qputenv("LETTRIVEX_TEST_DATA", LETTRIVEX_TEST_DATA_DIR);
+    // A test that writes to a peer which has stopped reading (a service that
+    // refused a body before its end) must see the failed write, not die of it.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     // The program's own settings and recovery files go to a test folder,
     // never to the user's.
