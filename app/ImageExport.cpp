@@ -2,11 +2,11 @@
 #include "app/ImageExport.h"
 
 #include "app/AlphaRecovery.h"
-#include "app/BmpEncoder.h"
-#include "app/GifEncoder.h"
+#include "export/BmpEncoder.h"
+#include "export/GifEncoder.h"
 #include "app/ImageRender.h"
-#include "app/JpegEncoder.h"
-#include "app/PngEncoder.h"
+#include "export/JpegEncoder.h"
+#include "export/PngEncoder.h"
 #include "artfont/ArtLabel.h"
 
 namespace {

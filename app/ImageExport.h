@@ -19,7 +19,7 @@
 // naming the file and the reason.
 #pragma once
 
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "app/ImageSettings.h"
 #include "platform/Types.h"
 

@@ -1,11 +1,11 @@
 // The four image encoders: each file is read back by an independent reader
 // (Qt's image readers, giflib's reader, or the file's own bytes) and compared
 // with the small synthetic bitmap it was written from.
-#include "app/BmpEncoder.h"
-#include "app/GifEncoder.h"
-#include "app/ImageFormats.h"
-#include "app/JpegEncoder.h"
-#include "app/PngEncoder.h"
+#include "export/BmpEncoder.h"
+#include "export/GifEncoder.h"
+#include "export/ImageFormats.h"
+#include "export/JpegEncoder.h"
+#include "export/PngEncoder.h"
 #include "artfont/ArtFontEx.h"
 #include "platform/AtomicFile.h"
 #include "support/FullDiskAfter.h"

@@ -6,7 +6,7 @@
 // targets) a single line on standard error that names the file, with nothing
 // written.
 #include "app/ImageExport.h"
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "app/MainForms.h"
 #include "app/ProjectFile.h"
 #include "artfont/ArtLabel.h"

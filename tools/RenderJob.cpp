@@ -2,7 +2,7 @@
 #include "tools/RenderJob.h"
 
 #include "app/ImageExport.h"
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "app/ImageProjectSections.h"
 #include "app/ImageRender.h"
 #include "app/MainFormImage.h"

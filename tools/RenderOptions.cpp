@@ -1,7 +1,7 @@
 // Parsing lettrivex-render's command line.
 #include "tools/RenderOptions.h"
 
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "app/ImageSettings.h"
 #include "platform/Persistent.h"
 #include "tools/BatchNames.h"

@@ -2,9 +2,9 @@
 // giflib's sequential interface into a temporary file that replaces the target
 // only once complete. Every libimagequant and giflib object is owned by a
 // unique_ptr, so each is freed however the export ends.
-#include "app/GifEncoder.h"
+#include "export/GifEncoder.h"
 
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "platform/AtomicFile.h"
 
 #include <gif_lib.h>

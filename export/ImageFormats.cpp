@@ -1,6 +1,6 @@
 // The export formats table, the file-name rule, and the row access the
 // encoders share. See ImageFormats.h for the contract.
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 
 #include <array>
 #include <stdexcept>

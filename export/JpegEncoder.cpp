@@ -4,9 +4,9 @@
 // libjpeg's default error handler ends the process; ours formats the message
 // and longjmps back to EncodeJpegRows, which therefore holds no object with a
 // destructor. The caller owns the compressor and destroys it on every path.
-#include "app/JpegEncoder.h"
+#include "export/JpegEncoder.h"
 
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "platform/AtomicFile.h"
 
 #include <csetjmp>

@@ -1,9 +1,9 @@
 // BMP export: headers and rows written byte by byte into a temporary file that
 // replaces the target only once complete. Fields are stored little-endian
 // explicitly, so the file is the same on any host.
-#include "app/BmpEncoder.h"
+#include "export/BmpEncoder.h"
 
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "platform/AtomicFile.h"
 
 #include <array>

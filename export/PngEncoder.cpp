@@ -4,9 +4,9 @@
 // libpng reports errors by longjmp, so the function that holds the setjmp
 // (EncodePngRows) keeps no object with a destructor; everything it uses is
 // owned by its caller.
-#include "app/PngEncoder.h"
+#include "export/PngEncoder.h"
 
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "platform/AtomicFile.h"
 
 #include <png.h>
