@@ -17,14 +17,19 @@
 // touches the disk, and writes through SaveFileAtomically (platform/AtomicFile.h),
 // so a failed export leaves no partial file and never replaces an existing one.
 // Failures raise EPlatformError with a message that names the file and the reason.
+// An encoder writes to a TImageTarget: a file, or memory (the same bytes, for
+// the render service's answers), which then names the image in its messages.
 #pragma once
 
 #include "platform/Graphics.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <span>
 
 // PngAlpha: a PNG with a true alpha channel (colour type 6): the picture
@@ -71,6 +76,29 @@ int FilterIndexForName(const QString& fileName, int filterIndex);
 ExportFormat FormatFromExtension(const QString& fileName);
 
 // --- Shared by the encoders -------------------------------------------------
+
+// Where an encoder's bytes go: the file Name, replaced only once complete
+// (SaveFileAtomically); or, for a target made by InMemory, the buffer Bytes,
+// which then holds exactly what the file would, Name only naming the image in
+// messages. A file name converts to a target, so an encoder is called with one.
+struct TImageTarget {
+    TImageTarget(const QString& fileName) : Name(fileName) {}
+    static TImageTarget InMemory(QByteArray& bytes, const QString& name)
+    {
+        TImageTarget target(name);
+        target.Bytes = &bytes;
+        return target;
+    }
+
+    QString Name;
+    QByteArray* Bytes = nullptr;
+};
+
+// Runs writeContent on a stream to the target, under SaveFileAtomically's
+// contract (stdio calls only, no fclose, no fileno). A buffer is replaced only
+// when the whole content is written; a write error or an exception leaves it
+// as it was.
+void WriteImageBytes(const TImageTarget& target, const std::function<void(std::FILE*)>& writeContent);
 
 // Raises EPlatformError "Cannot export an empty image to <file>" when the
 // bitmap has no pixels.

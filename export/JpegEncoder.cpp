@@ -64,11 +64,12 @@ bool EncodeJpegRows(jpeg_compress_struct* cinfo, std::FILE* file, const TBitmap&
 
 } // namespace
 
-void WriteJpeg(const TBitmap& bitmap, const QString& fileName)
+void WriteJpeg(const TBitmap& bitmap, const TImageTarget& target)
 {
+    const QString& fileName = target.Name;
     RequireExportable(bitmap.Width(), bitmap.Height(), fileName);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(bitmap.Width()) * 3);
-    SaveFileAtomically(fileName, [&](std::FILE* file) {
+    WriteImageBytes(target, [&](std::FILE* file) {
         JpegErrorManager errors{};
         jpeg_compress_struct cinfo{};
         cinfo.err = jpeg_std_error(&errors.Base);

@@ -8,6 +8,7 @@
 // the file and the reason on failure; an empty image is refused.
 #pragma once
 
+#include "export/ImageFormats.h" // TImageTarget
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
@@ -17,8 +18,8 @@
 #include <optional>
 
 // transparentColor: 0x00BBGGRR; a system colour is resolved first.
-void WritePng(const TBitmap& bitmap, const QString& fileName, std::optional<TColor> transparentColor);
+void WritePng(const TBitmap& bitmap, const TImageTarget& target, std::optional<TColor> transparentColor);
 
 // image: any format; it is written as non-premultiplied RGBA (for instance
 // QImage::Format_ARGB32 as it is).
-void WritePngWithAlpha(const QImage& image, const QString& fileName);
+void WritePngWithAlpha(const QImage& image, const TImageTarget& target);
