@@ -13,6 +13,9 @@
 #include <QString>
 #include <QValidator>
 
+// The most characters a text has: as many as the window's text box holds.
+inline constexpr int kTextLengthMax = 32767;
+
 // The text with each line break replaced by one space.
 QString TextOnOneLine(const QString& text);
 

@@ -2,7 +2,7 @@
 #include "tools/RenderOptions.h"
 
 #include "export/ImageFormats.h"
-#include "app/ImageSettings.h"
+#include "artfont/Design.h" // the image's limits
 #include "platform/Persistent.h"
 #include "tools/BatchNames.h"
 
