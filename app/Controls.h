@@ -23,6 +23,7 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "platform/IntegerText.h" // ParseInteger, how a value box reads its text
 #include "platform/Types.h"
 
 #include <QAbstractSpinBox>
@@ -38,9 +39,6 @@ class QComboBox;
 // A length laid out at 120 pixels per inch, at the widget's logical density.
 int ScaleFrom120(int pixels, const QWidget* widget);
 
-// The integer text of a value box: an optional sign and at least one digit,
-// within the int range; nullopt for anything else.
-std::optional<int> ParseInteger(const QString& text);
 
 class TSpinEdit : public QAbstractSpinBox {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "app/FormDialogs.h"
 
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "platform/PictureDecoders.h"
 #include "platform/QtBridge.h"
 

@@ -2,11 +2,7 @@
 #include "app/ImageExport.h"
 
 #include "app/AlphaRecovery.h"
-#include "app/BmpEncoder.h"
-#include "app/GifEncoder.h"
 #include "app/ImageRender.h"
-#include "app/JpegEncoder.h"
-#include "app/PngEncoder.h"
 #include "artfont/ArtLabel.h"
 
 namespace {
@@ -26,25 +22,17 @@ void TakePicture(TArtLabel& label, const TExportRequest& request, TBitmap& pictu
 
 void ExportArtImage(TArtLabel& label, const TExportRequest& request)
 {
+    const TImageEncoding encoding{request.Format, request.ColorKeyed, request.Backdrop};
     if (request.Format == ExportFormat::PngAlpha) {
         const QSize size = request.Size.value_or(QSize(label.Width(), label.Height()));
         if (!request.Image.IsPlain()) {
-            WritePngWithAlpha(RenderArtImageWithAlpha(label, request.Image, size), request.FileName);
+            ExportImage(RenderArtImageWithAlpha(label, request.Image, size), encoding, request.FileName);
             return;
         }
-        WritePngWithAlpha(RenderArtWithAlpha(label, size.width(), size.height()), request.FileName);
+        ExportImage(RenderArtWithAlpha(label, size.width(), size.height()), encoding, request.FileName);
         return;
     }
     TBitmap picture;
     TakePicture(label, request, picture);
-    switch (request.Format) {
-    case ExportFormat::Png:
-        WritePng(picture, request.FileName,
-                 request.ColorKeyed ? std::optional<TColor>(request.Backdrop) : std::nullopt);
-        break;
-    case ExportFormat::Jpeg: WriteJpeg(picture, request.FileName); break;
-    case ExportFormat::Gif: WriteGif(picture, request.FileName, request.ColorKeyed); break;
-    case ExportFormat::Bmp: WriteBmp(picture, request.FileName); break;
-    case ExportFormat::PngAlpha: break; // handled above
-    }
+    ExportBitmap(picture, encoding, request.FileName);
 }

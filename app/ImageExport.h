@@ -7,19 +7,13 @@
 // client size (what lettrivex-render exports); for the same size and settings
 // the two are the same pixels.
 //
-// By format:
-//   PNG       RGB; with ColorKeyed a tRNS chunk makes Backdrop's colour transparent
-//   JPEG      quality 100; ColorKeyed plays no part
-//   GIF       256 colours; with ColorKeyed the bottom-left pixel's index is transparent
-//   BMP       24-bit; ColorKeyed plays no part
-//   PngAlpha  RGBA with the recovered coverage (AlphaRecovery.h); no background at all
-//
-// Every encoder writes through a temporary file, so a failed export leaves no
-// partial file and an existing file untouched; failures raise EPlatformError
-// naming the file and the reason.
+// The picture goes to the encoders through ExportBitmap and ExportImage
+// (export/ImageExport.h, which says what each format makes of it); PngAlpha
+// takes the recovered coverage (AlphaRecovery.h), no background at all.
 #pragma once
 
-#include "app/ImageFormats.h"
+#include "export/ImageExport.h"
+#include "export/ImageFormats.h"
 #include "app/ImageSettings.h"
 #include "platform/Types.h"
 

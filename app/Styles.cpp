@@ -30,9 +30,7 @@
 
 namespace {
 
-const QString kBuiltInFolder = QStringLiteral(":/styles");
 const QString kStyleSuffix = QStringLiteral(".art");
-const QString kPicturesFolder = QStringLiteral("pictures");
 const TString kTextSection = u"text";
 const TString kImageSection = u"image";
 const TString kTextureSection = u"texture";
@@ -57,17 +55,6 @@ bool IsControlInName(QChar c)
     throw EPlatformError(message.toStdString());
 }
 
-std::vector<TStyle> StylesIn(const QString& folder, bool builtIn)
-{
-    std::vector<TStyle> styles;
-    const QDir dir(folder);
-    const QStringList files =
-        dir.entryList({QStringLiteral("*") + kStyleSuffix}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-    for (const QString& file : files)
-        styles.push_back({file.chopped(kStyleSuffix.size()), dir.filePath(file), builtIn});
-    return styles;
-}
-
 QByteArray ReadWhole(const QString& fileName, const QString& what)
 {
     QFile file(fileName);
@@ -89,11 +76,6 @@ QString StyleWhat(const TStyle& style)
 QByteArray StyleText(const TStyle& style)
 {
     return StyleFileText(style.Name, style.File);
-}
-
-QString UserPicturesFolder()
-{
-    return QDir(UserStylesFolder()).filePath(kPicturesFolder);
 }
 
 // A style copied to a real file that the project reader can open, with its
@@ -174,7 +156,7 @@ QByteArray WithoutTextSection(const QByteArray& project)
 QSet<QString> PicturesUsedByUserStyles()
 {
     QSet<QString> used;
-    for (const TStyle& style : StylesIn(UserStylesFolder(), false)) {
+    for (const TStyle& style : UserStyles()) {
         if (!PlainFileProblem(style.File).isEmpty())
             continue; // not a style: read nothing through it
         const TIniFile ini(FromQString(style.File));
@@ -194,43 +176,6 @@ TStyle RequireUserStyle(const TStyle& style)
 }
 
 } // namespace
-
-std::vector<TStyle> AllStyles()
-{
-    std::vector<TStyle> styles = StylesIn(kBuiltInFolder, true);
-    if (!UserStylesFolderProblem().isEmpty())
-        return styles;
-    const std::vector<TStyle> user = StylesIn(UserStylesFolder(), false);
-    styles.insert(styles.end(), user.begin(), user.end());
-    return styles;
-}
-
-QStringList StyleNames()
-{
-    QStringList names;
-    for (const TStyle& style : AllStyles())
-        names << style.Name;
-    return names;
-}
-
-std::optional<TStyle> FindStyle(const QString& name)
-{
-    for (const TStyle& style : AllStyles())
-        if (style.Name.compare(name, Qt::CaseInsensitive) == 0)
-            return style;
-    return std::nullopt;
-}
-
-QString UserStylesFolder()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("styles"));
-}
-
-QString UserStylesFolderProblem()
-{
-    const QString problem = PrivateFolderProblem(UserStylesFolder());
-    return problem.isEmpty() ? PrivateFolderProblem(UserPicturesFolder()) : problem;
-}
 
 TProjectLoad ApplyStyle(TMainForm& form, const TStyle& style)
 {
@@ -282,7 +227,7 @@ TStyle SaveUserStyle(TMainForm& form, const QString& name)
     if (!problem.isEmpty())
         StyleError(QStringLiteral("Cannot save the style: %1").arg(problem));
     const QDir folder(UserStylesFolder());
-    for (const QString& made : {folder.path(), UserPicturesFolder()}) {
+    for (const QString& made : {folder.path(), UserStylePicturesFolder()}) {
         const QString folderProblem = MakePrivateFolder(made);
         if (!folderProblem.isEmpty())
             StyleError(QStringLiteral("Cannot save the style: %1").arg(folderProblem));
@@ -299,7 +244,7 @@ TStyle SaveUserStyle(TMainForm& form, const QString& name)
     form.SaveProject(projectPath);
     {
         TIniFile project(FromQString(projectPath));
-        const QString pictures = UserPicturesFolder();
+        const QString pictures = UserStylePicturesFolder();
         for (const auto& [section, key] : {std::pair{kTextureSection, TString(u"Image")},
                                            std::pair{kBackgroundSection, TString(u"Picture")}}) {
             const QString path = ToQString(project.ReadString(section, key, u""));
@@ -334,7 +279,7 @@ void DeleteUserStyle(const TStyle& style)
         StyleError(QStringLiteral("Cannot delete the style \"%1\" (%2): %3").arg(style.Name, style.File, file.errorString()));
     // Copies that no remaining style uses go with it.
     const QSet<QString> used = PicturesUsedByUserStyles();
-    const QDir pictures(UserPicturesFolder());
+    const QDir pictures(UserStylePicturesFolder());
     for (const QString& picture : pictures.entryList(QDir::Files))
         if (!used.contains(picture))
             QFile::remove(pictures.filePath(picture));

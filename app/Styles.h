@@ -20,6 +20,7 @@
 #pragma once
 
 #include "app/ImageSettings.h"
+#include "document/StyleList.h" // TStyle, the styles there are and where they are kept
 
 #include <QString>
 #include <QStringList>
@@ -29,24 +30,6 @@
 
 class TMainForm;
 struct TProjectLoad;
-
-struct TStyle {
-    QString Name;
-    QString File; // the .art file (a resource path for a built-in style)
-    bool BuiltIn = false;
-};
-
-// Built-in styles by name, then the user's by name.
-std::vector<TStyle> AllStyles();
-QStringList StyleNames();
-std::optional<TStyle> FindStyle(const QString& name);
-
-// Where the user's styles are kept (created when a style is saved).
-QString UserStylesFolder();
-// Why the user's styles are not used (empty when they are): their folder or
-// its pictures folder is not private (PrivateFolderProblem in UserFiles.h).
-// Meanwhile only the built-in styles are listed and saving a style fails.
-QString UserStylesFolderProblem();
 
 // The one entry point that applies a style to the window: every setting the
 // style holds, the window's text kept, the image size kept unless the style

@@ -6,7 +6,7 @@
 // recovered from renders over black and white.
 #include "app/AlphaRecovery.h"
 #include "app/ImageExport.h"
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "app/MainForms.h"
 #include "artfont/ArtLabel.h"
 #include "platform/AtomicFile.h"

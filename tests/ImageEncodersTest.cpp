@@ -1,11 +1,12 @@
 // The four image encoders: each file is read back by an independent reader
 // (Qt's image readers, giflib's reader, or the file's own bytes) and compared
 // with the small synthetic bitmap it was written from.
-#include "app/BmpEncoder.h"
-#include "app/GifEncoder.h"
-#include "app/ImageFormats.h"
-#include "app/JpegEncoder.h"
-#include "app/PngEncoder.h"
+#include "export/BmpEncoder.h"
+#include "export/ImageExport.h"
+#include "export/GifEncoder.h"
+#include "export/ImageFormats.h"
+#include "export/JpegEncoder.h"
+#include "export/PngEncoder.h"
 #include "artfont/ArtFontEx.h"
 #include "platform/AtomicFile.h"
 #include "support/FullDiskAfter.h"
@@ -464,5 +465,49 @@ TEST(BmpEncoder, HeadersAndPaddedBottomUpRows)
             EXPECT_EQ(uchar(file[row + 3 * x + 2]), qRed(c));
         }
         EXPECT_EQ(file[row + 15], 0) << "padding of stored row " << stored;
+    }
+}
+
+// The render service answers with the bytes in memory that a file would hold:
+// every encoding through the same export, once to a file and once to memory.
+// A picture the encoder refuses leaves the buffer as it was.
+TEST(ImageEncoders, InMemoryTargetHoldsExactlyTheFileBytes)
+{
+    QTemporaryDir dir;
+    const auto noise = MakeNoise(301, 97); // several compressed chunks, odd rows
+    QImage withAlpha = noise->Image().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < withAlpha.height(); ++y)
+        for (int x = 0; x < withAlpha.width(); ++x)
+            withAlpha.setPixel(x, y, (withAlpha.pixel(x, y) & 0xFFFFFF) | (std::uint32_t((x * 7 + y) % 256) << 24));
+    const struct {
+        const char* name;
+        TImageEncoding encoding;
+    } cases[] = {
+        {"PNG", {ExportFormat::Png, false, clBtnFace}},
+        {"colour-keyed PNG", {ExportFormat::Png, true, RGB(1, 2, 3)}},
+        {"JPEG", {ExportFormat::Jpeg, false, clBtnFace}},
+        {"GIF", {ExportFormat::Gif, false, clBtnFace}},
+        {"colour-keyed GIF", {ExportFormat::Gif, true, clBtnFace}},
+        {"BMP", {ExportFormat::Bmp, false, clBtnFace}},
+        {"PNG with alpha", {ExportFormat::PngAlpha, false, clBtnFace}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage& picture = c.encoding.Format == ExportFormat::PngAlpha ? withAlpha : noise->Image();
+        const QString path = dir.filePath(QStringLiteral("file"));
+        ExportImage(picture, c.encoding, path);
+        QByteArray bytes = "left from before";
+        ExportImage(picture, c.encoding, TImageTarget::InMemory(bytes, QStringLiteral("the image")));
+        EXPECT_EQ(bytes, ReadExisting(path));
+
+        QByteArray kept = "kept";
+        const QImage empty(0, 0, picture.format());
+        try {
+            ExportImage(empty, c.encoding, TImageTarget::InMemory(kept, QStringLiteral("the image")));
+            ADD_FAILURE() << "an empty picture was encoded";
+        } catch (const EPlatformError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("the image"));
+        }
+        EXPECT_EQ(kept, QByteArray("kept"));
     }
 }

@@ -1,5 +1,5 @@
 // The export formats table and the file-name rule.
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

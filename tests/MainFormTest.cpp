@@ -6,7 +6,7 @@
 #include "app/MainFormGuards.h"
 #include "app/MainForms.h"
 #include "app/ProjectFile.h"
-#include "app/TextLines.h"
+#include "document/TextLines.h"
 #include "artfont/ArtLabel.h"
 #include "artfont/ArtStrokeGlowParams.h"
 #include "support/FontFixture.h"

@@ -6,7 +6,7 @@
 // targets) a single line on standard error that names the file, with nothing
 // written.
 #include "app/ImageExport.h"
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "app/MainForms.h"
 #include "app/ProjectFile.h"
 #include "artfont/ArtLabel.h"
@@ -130,7 +130,7 @@ TEST_F(RenderCliTest, DefaultSizeIsThePreviewLabelsInANewWindow)
 {
     const auto form = ShownWindow();
     const QSize shown(form->ArtLabel()->Width(), form->ArtLabel()->Height());
-    EXPECT_EQ(DefaultLabelSize(), shown);
+    EXPECT_EQ(kStartUpPreviewSize, shown);
 
     const RunResult run = RunWithoutDisplay({Path("default.png")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -145,7 +145,7 @@ TEST_F(RenderCliTest, AutoSizeIsTheSmallestPictureThatHoldsTheText)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QImage automatic(Path("auto.bmp"));
     ASSERT_FALSE(automatic.isNull());
-    EXPECT_LT(automatic.height(), DefaultLabelSize().height());
+    EXPECT_LT(automatic.height(), kStartUpPreviewSize.height());
 
     // Centred at exactly that size, the text lands in the same place.
     const QString size = QStringLiteral("%1x%2").arg(automatic.width()).arg(automatic.height());

@@ -1,20 +1,23 @@
-// Render, the engine's one render call, against the command line's own path:
-// each design of the table is saved as a project file (as the Save button
-// saves it), rendered by lettrivex-render's job in this process (its hidden
-// window, its export) and by Render with the matching options, and the two
-// images must be the same pixels, 24-bit or with their alpha channel. Then the
-// random generator a render is given, and the font family a face is drawn
-// with.
+// Render, the engine's one render call, against the window's own label: each
+// design of the table is saved as a project file (as the Save button saves
+// it), loaded into a main window that is never shown and exported from its
+// art label (the label's own rendering, laid out at the given client size or
+// auto-sized, as lettrivex-render used to render), and rendered by Render
+// with the matching options; the two images must be the same pixels, 24-bit
+// or with their alpha channel. Then the random generator a render is given,
+// and the font family a face is drawn with.
+#include "app/ImageExport.h"
 #include "app/ImageProjectSections.h"
+#include "app/MainForms.h"
 #include "app/ProjectFile.h"
+#include "artfont/ArtLabel.h"
 #include "artfont/ArtImageLimits.h"
 #include "artfont/Render.h"
 #include "platform/FontFamily.h"
 #include "platform/Graphics.h"
 #include "platform/IniFile.h"
 #include "platform/QtBridge.h"
-#include "tools/RenderJob.h"
-#include "tools/RenderOptions.h"
+#include "tools/RenderOptions.h" // kStartUpPreviewSize
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -368,23 +371,31 @@ protected:
 
     QString Path(const QString& name) const { return folder.filePath(name); }
 
-    // What lettrivex-render makes of the project with the row's options.
-    QImage FromCommandLine(const TCase& c, const QString& project)
+    // The project exported from a window's art label with the row's options.
+    QImage FromWindow(const TCase& c, const TDesign& design, const QString& project)
     {
-        const QString output = Path(c.Kind == TRenderKind::Alpha ? QStringLiteral("cli.png") : QStringLiteral("cli.bmp"));
-        QStringList arguments{project, output};
-        if (c.Size)
-            arguments << QStringLiteral("--size") << QStringLiteral("%1x%2").arg(c.Size->width()).arg(c.Size->height());
-        if (c.AutoSize)
-            arguments << QStringLiteral("--auto-size");
-        if (c.Scale)
-            arguments << QStringLiteral("--scale") << QString::number(*c.Scale);
+        TMainForm form;
+        form.LoadProject(project).RequireComplete();
+        TArtLabel& label = *form.ArtLabel();
+        if (c.AutoSize) {
+            // As a label on its own with AutoSize: the text's size plus its border.
+            label.SetAlign(alNone);
+            label.SetAutoSize(true);
+        }
         if (c.Kind == TRenderKind::ColorKeyed)
-            arguments << QStringLiteral("--transparent");
-        if (c.Kind == TRenderKind::Alpha)
-            arguments << QStringLiteral("--alpha-channel");
-        RunRenderJob(ParseRenderArguments(arguments));
-        return QImage(output);
+            form.TransparentCheckBox->setChecked(true);
+        TExportRequest request;
+        request.FileName = Path(QStringLiteral("window") + (c.Kind == TRenderKind::Alpha ? ".png" : ".bmp"));
+        request.Format = c.Kind == TRenderKind::Alpha ? ExportFormat::PngAlpha : ExportFormat::Bmp;
+        request.Size = c.Size.value_or(kStartUpPreviewSize);
+        // The design's own image settings, at the command line's scales.
+        request.Image.Mode = c.AutoSize ? TImageSizeMode::Preview : static_cast<TImageSizeMode>(design.SizeMode);
+        request.Image.Width = design.ImageWidth;
+        request.Image.Height = design.ImageHeight;
+        request.Image.Margin = design.ImageMargin;
+        request.Image.Scale = c.Scale.value_or(design.ImageScale);
+        ExportArtImage(label, request);
+        return QImage(request.FileName);
     }
 };
 
@@ -395,16 +406,16 @@ QImage Comparable(const QImage& image, TRenderKind kind)
 
 } // namespace
 
-TEST_F(RenderTest, EveryDesignRendersAsTheCommandLineRendersItsProject)
+TEST_F(RenderTest, EveryDesignRendersAsTheWindowsLabelExportsIt)
 {
-    const QSize defaultSize = DefaultLabelSize();
+    const QSize defaultSize = kStartUpPreviewSize;
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
         TDesign design;
         c.Design(design, pictures);
         const QString project = Path(QStringLiteral("design.art"));
         SaveProject(design, project);
-        const QImage expected = FromCommandLine(c, project);
+        const QImage expected = FromWindow(c, design, project);
         ASSERT_FALSE(expected.isNull());
 
         TImageRenderOptions options;

@@ -1,7 +1,7 @@
 // Batch output names: placeholders, safe texts, no silent overwrites.
 #include "tools/BatchNames.h"
 
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "tools/HiddenCharacters.h"
 
 #include <QStringView>

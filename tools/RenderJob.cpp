@@ -1,33 +1,33 @@
-// lettrivex-render's work, done by a main window that is never shown.
+// lettrivex-render's work: designs drawn by the engine, written by the export.
 #include "tools/RenderJob.h"
 
-#include "app/ImageExport.h"
-#include "app/ImageFormats.h"
-#include "app/ImageProjectSections.h"
-#include "app/ImageRender.h"
-#include "app/MainFormImage.h"
-#include "app/ProjectFile.h"
-#include "platform/IniFile.h"
-#include "platform/QtBridge.h"
-#include "app/MainForms.h"
-#include "artfont/ArtLabel.h"
+#include "artfont/ArtImageLimits.h"
+#include "artfont/Render.h"
+#include "document/ProjectDesign.h"
+#include "document/ProjectPictures.h"
+#include "document/StyleDesign.h"
+#include "document/StyleList.h"
+#include "document/TextLines.h"
+#include "export/ImageExport.h"
+#include "export/ImageFormats.h"
 #include "platform/AtomicFile.h"
-#include "platform/Random.h"
-#include "app/Controls.h"
+#include "platform/IniFile.h"
+#include "platform/Persistent.h"
+#include "platform/QtBridge.h"
 #include "tools/BatchNames.h"
+#include "tools/RenderDesign.h"
 #include "tools/RunInputs.h"
-#include "app/Styles.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,125 +71,61 @@ void RequireReadableFile(const QString& fileName, const char* what)
     OpenRegularFile(fileName, what);
 }
 
-// The text box holds at most its maximum length and would cut a longer text
-// without a word, in the image and in the saved project alike.
-void RequireTextFits(const QString& text, const TMainForm& form)
+// The project's text is drawn and saved whole or not at all: a longer one is
+// refused rather than cut.
+void RequireProjectTextFits(const TIniFile& project, const QString& title)
 {
-    const int limit = form.TextEdit->maxLength();
-    if (text.size() > limit)
-        throw TUsageError("--text is " + std::to_string(text.size()) + " characters long; a text has at most " +
-                          std::to_string(limit));
-}
-
-// The project reader keeps no more of a text than the text box holds, so a
-// longer project text would be drawn and saved cut, without a word.
-void RequireProjectTextFits(const QString& project)
-{
-    const qsizetype length = TIniFile(FromQString(project)).ValueLength(u"text", u"Text");
-    if (length > MaxTextLength)
-        throw TUsageError("the text of project " + Utf8(project) + " is " + std::to_string(length) +
-                          " characters long; a text has at most " + std::to_string(MaxTextLength) +
+    const qsizetype length = project.ValueLength(u"text", u"Text");
+    if (length > kTextLengthMax)
+        throw TUsageError("the text of " + Utf8(title) + " is " + std::to_string(length) +
+                          " characters long; a text has at most " + std::to_string(kTextLengthMax) +
                           " (shorten it, or give --text)");
 }
 
-void RequireBatchLinesFit(const std::vector<TBatchLine>& lines, const QString& batchFile, const TMainForm& form)
+void RequireBatchLinesFit(const std::vector<TBatchLine>& lines, const QString& batchFile)
 {
-    const int limit = form.TextEdit->maxLength();
     for (const TBatchLine& line : lines)
-        if (line.Text.size() > limit)
+        if (line.Text.size() > kTextLengthMax)
             throw EPlatformError("Cannot read batch file " + Utf8(batchFile) + ": line " +
                                  std::to_string(line.Number) + " is " + std::to_string(line.Text.size()) +
-                                 " characters long; a text has at most " + std::to_string(limit));
+                                 " characters long; a text has at most " + std::to_string(kTextLengthMax));
+}
+
+// Preview size at scale 1: the preview's own size, or the text's with --auto-size.
+bool IsPlain(const TDesign& design)
+{
+    return design.SizeMode == TDesignSizeMode::Preview && design.ImageScale == 1;
 }
 
 // --auto-size takes the image's size from the text, so nothing else bounds it:
-// measured before rendering. Every format's own limit (GIF 65535, JPEG 65500
-// pixels a side) lies above this one.
-void RequireAutoSizeFits(TArtLabel& label, QSize clientSize, const std::string& whose)
+// measured before rendering, at scale 1. Every format's own limit (GIF 65535,
+// JPEG 65500 pixels a side) lies above this one.
+void RequireAutoSizeFits(const TDesign& design, TImageRenderOptions render, const std::string& whose)
 {
-    const TSize image = label.ImageSize(clientSize.width(), clientSize.height());
-    if (image.cx > kMaxRenderSide || image.cy > kMaxRenderSide)
-        throw TUsageError("--auto-size: " + whose + " needs an image of " + std::to_string(image.cx) + "x" +
-                          std::to_string(image.cy) + " pixels, more than " + std::to_string(kMaxRenderSide) +
+    render.Scale = 1;
+    const QSize image = RenderSize(design, render);
+    if (image.width() > kMaxRenderSide || image.height() > kMaxRenderSide)
+        throw TUsageError("--auto-size: " + whose + " needs an image of " + std::to_string(image.width()) + "x" +
+                          std::to_string(image.height()) + " pixels, more than " + std::to_string(kMaxRenderSide) +
                           " a side (use a smaller font or a shorter text)");
 }
 
-// A window that has never been shown has not laid itself out, so its label
-// still has its first size. Show it once off the screen to lay it out; the
-// label stays hidden meanwhile, so it neither paints nor starts rendering on
-// every change.
-QSize LaidOutLabelSize(TMainForm& form)
+// The image's size, measured without drawing; refused before anything is
+// drawn when beyond the largest side (a plain image is the preview's size,
+// within range already, or --auto-size's, which RequireAutoSizeFits bounds).
+QSize CheckedPlannedSize(const TDesign& design, const TImageRenderOptions& render)
 {
-    TArtLabel& label = *form.ArtLabel();
-    label.hide();
-    form.setAttribute(Qt::WA_DontShowOnScreen);
-    form.show();
-    // Showing also queues the window's first paint, which the layout does not
-    // need and which costs a render at this size a quarter of its time.
-    QCoreApplication::removePostedEvents(&form, QEvent::UpdateRequest);
-    QCoreApplication::sendPostedEvents();
-    const QSize size(label.Width(), label.Height());
-    form.hide();
-    label.show();
-    return size;
-}
-
-// The image's own settings: the command line's size options, else the
-// project's (which older projects lack: preview size at 1x).
-TImageSettings ImageSettingsFor(const TRenderOptions& options, const std::optional<TStyle>& style)
-{
-    TImageSettings settings;
-    if (!options.Project.isEmpty())
-        settings = ReadImageSections(TIniFile(FromQString(options.Project)), kRenderScaleMax).Image;
-    if (style)
-        settings = StyleImageSettings(*style, kRenderScaleMax).value_or(settings);
-    if (options.Size || options.AutoSize) {
-        // The label's size or its own auto-size: the preview size.
-        settings.Mode = TImageSizeMode::Preview;
-    } else if (options.Fit) {
-        settings.Mode = TImageSizeMode::Fit;
-    }
-    if (options.Margin)
-        settings.Margin = *options.Margin;
-    if (options.Scale)
-        settings.Scale = *options.Scale;
-    return settings;
-}
-
-// Refuses, before anything is drawn, an image beyond the largest side.
-void CheckImageSize(TArtLabel& label, const TImageSettings& settings, QSize previewSize)
-{
-    if (!settings.IsPlain()) // else the label's size, already within range
-        CheckedArtImageSize(label, settings, previewSize);
-}
-
-// --style: the style of that name, or a usage error that lists the names.
-std::optional<TStyle> RequestedStyle(const TRenderOptions& options)
-{
-    if (options.Style.isEmpty())
-        return std::nullopt;
-    std::optional<TStyle> style = FindStyle(options.Style);
-    if (!style) {
-        const QString folderProblem = UserStylesFolderProblem();
-        throw TUsageError("--style: there is no style named \"" + Utf8(options.Style) +
-                          "\"; the styles are: " + Utf8(StyleNames().join(QStringLiteral(", "))) +
-                          (folderProblem.isEmpty() ? "" : "; your own styles are not used: " + Utf8(folderProblem)));
-    }
-    return style;
+    if (IsPlain(design))
+        return render.AutoSize ? RenderSize(design, render) : render.ClientSize;
+    return CheckedImageSize(RenderSize(design, render));
 }
 
 // The render service's own limits (TRenderOptions::MaxImageSide and
-// MaxImagePixels), measured as CheckImageSize measures, before drawing.
-void CheckServiceLimits(TArtLabel& label, const TImageSettings& settings, QSize previewSize,
-                        const TRenderOptions& options)
+// MaxImagePixels), before drawing.
+void CheckServiceLimits(QSize planned, const TRenderOptions& options)
 {
     if (options.MaxImageSide <= 0 && options.MaxImagePixels <= 0)
         return;
-    QSize planned = previewSize;
-    if (!settings.IsPlain())
-        planned = ArtImageSize(label, settings, previewSize);
-    else if (options.AutoSize)
-        planned = QSize(label.Width(), label.Height());
     const bool sideOver = options.MaxImageSide > 0 &&
                           (planned.width() > options.MaxImageSide || planned.height() > options.MaxImageSide);
     const bool areaOver = options.MaxImagePixels > 0 && qint64(planned.width()) * planned.height() > options.MaxImagePixels;
@@ -200,37 +136,169 @@ void CheckServiceLimits(TArtLabel& label, const TImageSettings& settings, QSize 
                               std::to_string(options.MaxImagePixels) + " pixels");
 }
 
-// The pictures the window draws with now: its texture (named as the project
-// names it, so resolved as its load resolved it) and its background.
-void AddPicturesShown(TRunInputs& inputs, TMainForm& form, const QString& project)
+// --style: the style of that name, read, or a usage error that lists the names.
+std::optional<TStyleDesign> RequestedStyle(const TRenderOptions& options)
 {
-    if (!form.Image->Hint().isEmpty())
-        inputs.Add(ProjectPicturePath(project, form.Image->Hint()), "texture picture");
-    inputs.Add(form.ImagePart().ProjectSections().BackgroundPicture, "background picture");
+    if (options.Style.isEmpty())
+        return std::nullopt;
+    const std::optional<TStyle> style = FindStyle(options.Style);
+    if (!style) {
+        const QString folderProblem = UserStylesFolderProblem();
+        throw TUsageError("--style: there is no style named \"" + Utf8(options.Style) +
+                          "\"; the styles are: " + Utf8(StyleNames().join(QStringLiteral(", "))) +
+                          (folderProblem.isEmpty() ? "" : "; your own styles are not used: " + Utf8(folderProblem)));
+    }
+    return ReadStyleDesign(style->Name, style->File, kRenderScaleMax);
+}
+
+// The project a job renders: a file, a text that came with a request, or
+// none (the start-up design).
+struct TJobProject {
+    QString File;                  // the project file
+    const TIniFile* Text = nullptr; // a project's text, its pictures named where they are read
+    QString Title;                 // how messages name it: "project FILE"
+    bool InMemory = false;         // the image is kept, not written to a file
+
+    bool Given() const { return !File.isEmpty() || Text; }
+
+    // Its design read onto the start-up design, with its pictures; a picture
+    // it cannot read fails the job.
+    TDesign Design() const
+    {
+        if (!Given())
+            return TDesign{};
+        TProjectDesign read;
+        if (Text) {
+            if (!Text->Blank() && !HoldsProjectSection(*Text))
+                throw EPlatformError("Cannot read " + Utf8(Title) + ": it is not a Lettrivex project");
+            read.Design = ReadProjectDesign(*Text, TDesign{}, kRenderScaleMax);
+            read.PictureProblem = ReadDesignPictures(read.Design, QString());
+        } else {
+            read = ReadProjectDesignFile(File, TDesign{}, kRenderScaleMax);
+        }
+        if (!read.PictureProblem.isEmpty())
+            throw EPlatformError(read.PictureProblem.toStdString());
+        return std::move(read.Design);
+    }
+};
+
+// The pictures the design draws with: its texture (named as the project
+// names it, so looked up as its load looked it up) and its background.
+void AddPicturesShown(TRunInputs& inputs, const TDesign& design, const QString& project)
+{
+    if (!design.TexturePath.isEmpty())
+        inputs.Add(ProjectPicturePath(project, design.TexturePath), "texture picture");
+    inputs.Add(design.BackgroundPath, "background picture");
 }
 
 // --write-project: saved as the Save button saves it, except for one name.
-// The window's load names a background picture by the path it found it at,
-// so a project that named it relative to itself would be saved naming it
-// absolutely; it keeps its own relative name, as it keeps its texture's.
-void WriteProject(TMainForm& form, const TRenderOptions& options)
+// A load names a background picture by the path it found it at, so a project
+// that named it relative to itself would be saved naming it absolutely; it
+// keeps its own relative name, as it keeps its texture's.
+void WriteProject(TDesign saved, const TRenderOptions& options)
 {
-    QString ownName; // read before the save, which may replace the project itself
     if (!options.Project.isEmpty()) {
         const QString stored =
-            ReadImageSections(TIniFile(FromQString(options.Project)), kRenderScaleMax).BackgroundPicture;
-        const QString shown = form.ImagePart().ProjectSections().BackgroundPicture;
+            ToQString(TIniFile(FromQString(options.Project)).ReadString(u"background", u"Picture", u""));
         // Neither a style nor --background replaced it.
-        if (!stored.isEmpty() && QFileInfo(stored).isRelative() && shown != stored &&
-            shown == ProjectPicturePath(options.Project, stored))
-            ownName = stored;
+        if (!stored.isEmpty() && QFileInfo(stored).isRelative() && saved.BackgroundPath != stored &&
+            saved.BackgroundPath == ProjectPicturePath(options.Project, stored))
+            saved.BackgroundPath = stored;
     }
-    form.SaveProject(options.WriteProject);
-    if (ownName.isEmpty())
-        return;
-    TIniFile saved(FromQString(options.WriteProject));
-    saved.WriteString(u"background", u"Picture", FromQString(ownName));
-    saved.UpdateFile();
+    SaveProjectDesign(options.WriteProject, saved);
+}
+
+// Where each image goes: its picture, how it is encoded, the output's name.
+using TImageSink = std::function<void(const QImage&, const TImageEncoding&, const QString&)>;
+
+void RunJob(const TRenderOptions& options, const TJobProject& project, const TImageSink& write)
+{
+    // Everything that can fail without writing is checked before anything is.
+    const bool toFiles = !project.InMemory;
+    std::optional<ExportFormat> format;
+    if (!options.Output.isEmpty())
+        format = options.AlphaChannel ? ExportFormat::PngAlpha : FormatFromExtension(options.Output);
+    std::optional<TBatchNames> names;
+    std::vector<TBatchLine> lines;
+    if (!options.BatchFile.isEmpty()) {
+        names.emplace(options.Output);
+        lines = ReadBatchFile(options.BatchFile);
+    }
+    if (project.Given()) {
+        if (!project.File.isEmpty())
+            RequireReadableFile(project.File, "project");
+        if (!options.Text && options.BatchFile.isEmpty()) // else its text is not used
+            RequireProjectTextFits(project.Text ? *project.Text : TIniFile(FromQString(project.File)), project.Title);
+    }
+    if (!options.Background.isEmpty())
+        RequireReadableFile(options.Background, "background picture");
+    const std::optional<TStyleDesign> style = RequestedStyle(options);
+    if (toFiles && format && !names)
+        CheckSaveTarget(options.Output); // a batch checks each of its names below
+    if (!options.WriteProject.isEmpty())
+        CheckSaveTarget(options.WriteProject);
+
+    // What the run reads, which nothing it writes may replace.
+    TRunInputs inputs;
+    inputs.Add(project.File, "project");
+    inputs.Add(options.BatchFile, "batch file");
+    const TDesign projectDesign = project.Design();
+    AddPicturesShown(inputs, projectDesign, project.File);
+    const TRequestedDesign requested = RequestedDesign(options, projectDesign, style ? &*style : nullptr);
+    TDesign design = requested.Drawn;
+    AddPicturesShown(inputs, design, project.File); // a style's or --background's
+    if (toFiles && format && !names)
+        inputs.RequireNotReplacedBy(options.Output);
+    // Saving over its own project is how an older project is upgraded.
+    if (!options.WriteProject.isEmpty() &&
+        (options.Project.isEmpty() || ResolvedFilePath(options.WriteProject) != ResolvedFilePath(options.Project)))
+        inputs.RequireNotReplacedBy(options.WriteProject);
+
+    if (format) {
+        const TImageRenderOptions render = ImageRenderOptionsFor(options, design);
+        const TImageEncoding encoding{*format, design.Transparent, render.Backdrop};
+        // Each image from a new generator (render.Random is none), so a
+        // line's image does not depend on the lines before it.
+        const auto renderOne = [&](const QString& output) {
+            CheckServiceLimits(CheckedPlannedSize(design, render), options);
+            write(Render(design, render), encoding, output);
+        };
+        if (names) {
+            RequireBatchLinesFit(lines, options.BatchFile);
+            if (options.AutoSize) {
+                for (const TBatchLine& line : lines) {
+                    design.Text = TextOnOneLine(line.Text);
+                    RequireAutoSizeFits(design, render,
+                                        "line " + std::to_string(line.Number) + " of " + Utf8(options.BatchFile));
+                }
+            }
+            // The names come from the lines' texts: none may write through a
+            // link that someone put in the folder, now or while the batch runs.
+            const TRefuseLinkTargets noLinks;
+            std::vector<QString> outputs;
+            for (const TBatchLine& line : lines) {
+                outputs.push_back(names->NameFor(line.Number, line.Text));
+                CheckSaveTarget(outputs.back());
+                if (!options.Shard || options.Shard->Takes(line.Number))
+                    inputs.RequireNotReplacedBy(outputs.back());
+            }
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                // Every line has taken its name above, so a shard's names are the whole run's.
+                if (options.Shard && !options.Shard->Takes(lines[i].Number))
+                    continue;
+                design.Text = TextOnOneLine(lines[i].Text);
+                renderOne(outputs[i]);
+            }
+        } else {
+            const QSize planned = CheckedPlannedSize(design, render);
+            if (options.AutoSize)
+                RequireAutoSizeFits(design, render, "the text");
+            CheckServiceLimits(planned, options);
+            write(Render(design, render), encoding, options.Output);
+        }
+    }
+    if (!options.WriteProject.isEmpty())
+        WriteProject(requested.Saved, options);
 }
 
 } // namespace
@@ -264,143 +332,22 @@ std::vector<TBatchLine> ReadBatchFile(const QString& fileName)
     return lines;
 }
 
-QSize DefaultLabelSize()
-{
-    TMainForm form;
-    return LaidOutLabelSize(form);
-}
-
 void RunRenderJob(const TRenderOptions& options)
 {
-    std::unique_ptr<TMainForm> window;
-    RunRenderJob(options, window);
+    RunJob(options, {options.Project, nullptr, QStringLiteral("project ") + options.Project, false},
+           [](const QImage& image, const TImageEncoding& encoding, const QString& output) {
+               ExportImage(image, encoding, output);
+           });
 }
 
-void RunRenderJob(const TRenderOptions& options, std::unique_ptr<TMainForm>& window)
+QByteArray RenderJobToBytes(const TRenderOptions& options, const TIniFile* project, const QString& title)
 {
-    // Everything that can fail without writing is checked before anything is.
-    std::optional<ExportFormat> format;
-    if (!options.Output.isEmpty())
-        format = options.AlphaChannel ? ExportFormat::PngAlpha : FormatFromExtension(options.Output);
-    std::optional<TBatchNames> names;
-    std::vector<TBatchLine> lines;
-    if (!options.BatchFile.isEmpty()) {
-        names.emplace(options.Output);
-        lines = ReadBatchFile(options.BatchFile);
-    }
-    if (!options.Project.isEmpty()) {
-        RequireReadableFile(options.Project, "project");
-        if (!options.Text && options.BatchFile.isEmpty()) // else its text is not used
-            RequireProjectTextFits(options.Project);
-    }
-    if (!options.Background.isEmpty())
-        RequireReadableFile(options.Background, "background picture");
-    const std::optional<TStyle> style = RequestedStyle(options);
-    const TImageSettings image = ImageSettingsFor(options, style);
-    if (format && !names)
-        CheckSaveTarget(options.Output); // a batch checks each of its names below
-    if (!options.WriteProject.isEmpty())
-        CheckSaveTarget(options.WriteProject);
-
-    window = std::make_unique<TMainForm>();
-    TMainForm& form = *window;
-    TArtLabel& label = *form.ArtLabel();
-    QSize size;
-    if (options.Size)
-        size = *options.Size;
-    else if (!options.AutoSize)
-        size = LaidOutLabelSize(form);
-    else
-        size = QSize(label.Width(), label.Height()); // the text's size replaces it
-    if (options.AutoSize) {
-        // As a label on its own with AutoSize: it takes the text's size plus
-        // its border in both directions.
-        label.SetAlign(alNone);
-        label.SetAutoSize(true);
-    }
-
-    // What the run reads, which nothing it writes may replace.
-    TRunInputs inputs;
-    inputs.Add(options.Project, "project");
-    inputs.Add(options.BatchFile, "batch file");
-    if (!options.Project.isEmpty()) {
-        form.LoadProject(options.Project).RequireComplete(); // a picture it cannot read fails the job
-        AddPicturesShown(inputs, form, options.Project);
-    }
-    // Over the project's settings, keeping its text.
-    if (style)
-        ApplyStyle(form, *style).RequireComplete();
-    // Through the controls, so the window's own transfer carries them.
-    if (options.Text) {
-        RequireTextFits(*options.Text, form);
-        form.TextEdit->setText(*options.Text);
-    }
-    if (options.Transparent)
-        form.TransparentCheckBox->setChecked(true);
-    if (!options.Background.isEmpty())
-        form.ImagePart().SetBackgroundPicture(options.Background);
-    // Saved with --write-project as the window would save them.
-    if (options.Fit || options.Margin || options.Scale)
-        form.ImagePart().SetSettings(image);
-    ApplyStrokeGlowOptions(form, options.StrokeGlow);
-    AddPicturesShown(inputs, form, options.Project); // a style's or --background's
-    if (format && !names)
-        inputs.RequireNotReplacedBy(options.Output);
-    // Saving over its own project is how an older project is upgraded.
-    if (!options.WriteProject.isEmpty() &&
-        (options.Project.isEmpty() || ResolvedFilePath(options.WriteProject) != ResolvedFilePath(options.Project)))
-        inputs.RequireNotReplacedBy(options.WriteProject);
-
-    if (format) {
-        TExportRequest request;
-        request.FileName = options.Output;
-        request.Format = *format;
-        request.ColorKeyed = form.TransparentCheckBox->isChecked();
-        request.Backdrop = clBtnFace; // the preview panel's colour
-        request.Size = size;
-        request.Image = image;
-        if (names) {
-            RequireBatchLinesFit(lines, options.BatchFile, form);
-            if (options.AutoSize) {
-                for (const TBatchLine& line : lines) {
-                    form.TextEdit->setText(line.Text);
-                    RequireAutoSizeFits(label, size, "line " + std::to_string(line.Number) + " of " +
-                                                         Utf8(options.BatchFile));
-                }
-            }
-            // The names come from the lines' texts: none may write through a
-            // link that someone put in the folder, now or while the batch runs.
-            const TRefuseLinkTargets noLinks;
-            std::vector<QString> outputs;
-            for (const TBatchLine& line : lines) {
-                outputs.push_back(names->NameFor(line.Number, line.Text));
-                CheckSaveTarget(outputs.back());
-                if (!options.Shard || options.Shard->Takes(line.Number))
-                    inputs.RequireNotReplacedBy(outputs.back());
-            }
-            // Every line starts from the same random draws, so a line's image
-            // does not depend on the lines before it.
-            TRandom& random = label.ArtFont().Random();
-            const std::uint32_t seed = random.Seed();
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                // Every line has taken its name above, so a shard's names are the whole run's.
-                if (options.Shard && !options.Shard->Takes(lines[i].Number))
-                    continue;
-                form.TextEdit->setText(lines[i].Text);
-                request.FileName = outputs[i];
-                random.SetSeed(seed);
-                CheckImageSize(label, image, size);
-                CheckServiceLimits(label, image, size, options);
-                ExportArtImage(label, request);
-            }
-        } else {
-            CheckImageSize(label, image, size);
-            if (options.AutoSize)
-                RequireAutoSizeFits(label, size, "the text");
-            CheckServiceLimits(label, image, size, options);
-            ExportArtImage(label, request);
-        }
-    }
-    if (!options.WriteProject.isEmpty())
-        WriteProject(form, options);
+    if (!options.WriteProject.isEmpty() || !options.BatchFile.isEmpty())
+        throw std::invalid_argument("an image in memory writes no project and renders no batch");
+    QByteArray bytes;
+    RunJob(options, {QString(), project, title, true},
+           [&](const QImage& image, const TImageEncoding& encoding, const QString&) {
+               ExportImage(image, encoding, TImageTarget::InMemory(bytes, QStringLiteral("the image")));
+           });
+    return bytes;
 }

@@ -2,11 +2,10 @@
 // display. Exit status 0 on success, 1 when a file cannot be read or written,
 // 2 for a command line it does not understand; every failure is one line on
 // standard error.
-#include "app/ImageRender.h"
-#include "app/MainForms.h"
-#include "platform/AtomicFile.h"
 #include "app/ProgramInfo.h"
-#include "app/Styles.h"
+#include "artfont/ArtImageLimits.h"
+#include "document/StyleList.h"
+#include "platform/AtomicFile.h"
 #include "tools/HiddenCharacters.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
@@ -14,7 +13,7 @@
 #include "tools/ServiceOptions.h"
 #include "tools/RenderWorker.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -53,12 +52,10 @@ QString JobFiles(const TRenderOptions& options)
 }
 
 #ifndef __SANITIZE_ADDRESS__
-// Ends the process once a render is done, leaving the window and the
-// application to the operating system: taking them down one widget at a time
-// costs a render of one word about 4 % of its work, and nothing of theirs is
-// still to be written (every file the render writes is complete, synced and
-// closed by then; the window's crash recovery writes only from its event
-// loop, which never runs here).
+// Ends the process once a render is done, leaving the application and the
+// font caches to the operating system: nothing of theirs is still to be
+// written (every file the render writes is complete, synced and closed by
+// then).
 [[noreturn]] void EndWithoutTeardown(int status)
 {
     std::fflush(nullptr);
@@ -81,8 +78,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lettrivex"));
+    // Fonts and the window colour need the toolkit's application, but no
+    // window is ever made.
+    QGuiApplication app(qtArgc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Lettrivex"));
 
     // The render service and its worker processes have command lines of their own.
     const QStringList& serviceArguments = arguments;
@@ -115,10 +114,9 @@ int main(int argc, char** argv)
         std::fputs(RenderUsage().toLocal8Bit().constData(), stdout);
         return kSuccess;
     }
-    std::unique_ptr<TMainForm> window;
     int status = kSuccess;
     try {
-        RunRenderJob(options, window);
+        RunRenderJob(options);
     } catch (const EImageTooLarge& error) {
         // Asked for more than can be made: a request to change, like a bad option.
         PrintError(QString::fromUtf8(error.what()));

@@ -1,8 +1,8 @@
 // Parsing lettrivex-render's command line.
 #include "tools/RenderOptions.h"
 
-#include "app/ImageFormats.h"
-#include "app/ImageSettings.h"
+#include "export/ImageFormats.h"
+#include "artfont/Design.h" // the image's limits
 #include "platform/Persistent.h"
 #include "tools/BatchNames.h"
 

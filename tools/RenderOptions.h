@@ -24,6 +24,11 @@
 // The largest width or height --size accepts.
 inline constexpr int kMaxRenderSide = 16384;
 
+// The preview label's size in a newly started window on a 96 ppi screen, the
+// size an image has without --size: what the window's layout gives its label
+// (the same offscreen and on a desktop).
+inline constexpr QSize kStartUpPreviewSize(685, 130);
+
 // A command line that does not say a render: the message says what is wrong.
 class TUsageError : public std::runtime_error {
 public:
@@ -43,7 +48,7 @@ struct TRenderOptions {
     bool AutoSize = false;
     QString WriteProject; // empty: no project written
 
-    // The image's own size, scale and background (app/ImageSettings.h).
+    // The image's own size, scale and background (the design's image settings).
     // Without --size, --auto-size and --fit the project's size mode holds.
     bool Fit = false;
     std::optional<int> Margin; // with --fit only
@@ -59,7 +64,7 @@ struct TRenderOptions {
     int MaxImageSide = 0;      // 0: only the program's own largest side
     qint64 MaxImagePixels = 0; // 0: no limit on the area
 
-    // Styles (app/Styles.h).
+    // Styles (document/StyleList.h).
     bool ListStyles = false;
     QString Style;             // empty: none; applied over the project, keeping its text
 };

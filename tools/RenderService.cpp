@@ -1,7 +1,7 @@
 // The render service's routes, on the HTTP server of HttpServer.h.
 #include "tools/RenderService.h"
 
-#include "app/Styles.h"
+#include "document/StyleList.h"
 #include "tools/EntityTag.h"
 #include "tools/HttpServer.h"
 #include "tools/ListenSocket.h"

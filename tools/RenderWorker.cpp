@@ -1,8 +1,8 @@
 // One worker process of the render service.
 #include "tools/RenderWorker.h"
 
-#include "app/ImageRender.h"
-#include "app/ProjectFile.h"
+#include "artfont/ArtImageLimits.h"
+#include "document/ProjectDesign.h"
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
 #include "platform/QtBridge.h"
@@ -10,9 +10,8 @@
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
 
-#include <QFile>
-
 #include <cstdint>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -35,29 +34,27 @@ struct TRequestFault {
     QString Message;
 };
 
+// How the request's project is named inside the worker, and so in the
+// messages of the reader and the job before they reach the client.
+const QString kRequestProject = QStringLiteral("<request>");
+
 class TWorker {
 public:
-    TWorker(const QString& pictureFolder, const QString& scratch)
-        : FPictures(pictureFolder),
-          FProject(scratch + QStringLiteral("/request.art")),
-          FOutputStem(scratch + QStringLiteral("/image"))
+    explicit TWorker(const QString& pictureFolder)
+        : FPictures(pictureFolder)
     {
     }
 
+    // The request's project is read and its image encoded in memory: the
+    // worker writes no file.
     TWorkerReply Render(const TWorkerRequest& request)
     {
-        // The client's text and image stay no longer than its request.
-        const QString output = FOutputStem + request.Extension;
-        const TRemovedAtEnd project(FProject);
-        const TRemovedAtEnd image(output);
         try {
-            QStringList arguments;
-            if (!request.Project.isEmpty()) {
-                WriteProject(request.Project);
-                ConfinePictures();
-                arguments << FProject;
-            }
-            arguments << output << request.Arguments;
+            std::optional<TIniFile> project;
+            if (!request.Project.isEmpty())
+                project = ConfinedProject(request.Project);
+            QStringList arguments{QStringLiteral("image") + request.Extension};
+            arguments << request.Arguments;
             TRenderOptions options;
             try {
                 options = ParseRenderArguments(arguments);
@@ -67,10 +64,10 @@ public:
             options.MaxImageSide = FMaxSide;
             options.MaxImagePixels = FMaxPixels;
             try {
-                // The job's window is new, and with it the generator its
-                // label draws from: every request starts where a freshly
-                // started lettrivex-render does.
-                RunRenderJob(options);
+                // The job draws from a new generator: every request starts
+                // where a freshly started lettrivex-render does.
+                return {200, RenderJobToBytes(options, project ? &*project : nullptr,
+                                              QStringLiteral("project ") + kRequestProject)};
             } catch (const EImageOverLimit& error) {
                 throw TRequestFault{413, QString::fromUtf8(error.what())};
             } catch (const EImageTooLarge& error) {
@@ -79,7 +76,6 @@ public:
                 // The project's own content (a picture that does not decode, a size too large).
                 throw TRequestFault{400, QString::fromUtf8(error.what())};
             }
-            return {200, ReadImage(output)};
         } catch (const TRequestFault& fault) {
             return {fault.Status, Scrubbed(fault.Message).toUtf8()};
         } catch (const std::exception& error) {
@@ -94,64 +90,43 @@ public:
     }
 
 private:
-    void WriteProject(const QByteArray& text)
+    // The request's project, its pictures read only from the pictures folder
+    // and by their resolved paths, so the job opens exactly the files that
+    // were checked. A text that is not a project is the client's fault.
+    TIniFile ConfinedProject(const QByteArray& text) const
     {
-        QFile file(FProject);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush())
-            throw std::runtime_error("cannot keep the project text: " + file.errorString().toStdString());
-    }
-
-    // Pictures are read only from the pictures folder, and by their resolved
-    // paths, so the loader opens exactly the files that were checked.
-    void ConfinePictures()
-    {
+        std::optional<TIniFile> ini;
         try {
-            ReadProjectFile(FProject); // a text that is not a project is the client's fault
+            ini = TIniFile::FromBytes(FromQString(kRequestProject), text);
         } catch (const std::exception& error) {
             throw TRequestFault{400, QString::fromUtf8(error.what())};
         }
-        TIniFile ini(FromQString(FProject));
-        bool changed = false;
+        if (!ini->Blank() && !HoldsProjectSection(*ini))
+            throw TRequestFault{400, QStringLiteral("Cannot read project %1: it is not a Lettrivex project")
+                                         .arg(kRequestProject)};
         for (const auto& [section, key] : kPictureKeys) {
-            const QString named = ToQString(ini.ReadString(section, key, u""));
+            const QString named = ToQString(ini->ReadString(section, key, u""));
             if (named.isEmpty())
                 continue;
             const std::optional<QString> resolved = FPictures.Resolve(named);
             if (!resolved)
                 throw TRequestFault{400, OutsideMessage(FPictures, named)};
-            ini.WriteString(section, key, FromQString(*resolved));
-            changed = true;
+            ini->WriteString(section, key, FromQString(*resolved));
         }
-        if (changed)
-            ini.UpdateFile();
+        return std::move(*ini);
     }
 
-    static QByteArray ReadImage(const QString& output)
-    {
-        QFile file(output);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read the image back: " + file.errorString().toStdString());
-        return file.readAll();
-    }
-
-    // Messages name the worker's own files and the pictures by their paths on
-    // this machine; the client knows them by other names.
+    // Messages name the request's project by the worker's name for it and
+    // the pictures by their paths on this machine; the client knows them by
+    // other names.
     QString Scrubbed(QString message) const
     {
-        message.replace(QStringLiteral("project ") + FProject, QStringLiteral("the project text"));
-        message.replace(FProject, QStringLiteral("the project text"));
-        message.replace(FOutputStem, QStringLiteral("the image"));
+        message.replace(QStringLiteral("project ") + kRequestProject, QStringLiteral("the project text"));
+        message.replace(kRequestProject, QStringLiteral("the project text"));
         return FPictures.RelativeNames(message).simplified();
     }
 
-    struct TRemovedAtEnd {
-        QString Path;
-        ~TRemovedAtEnd() { QFile::remove(Path); }
-    };
-
     TPictureFolder FPictures;
-    QString FProject;
-    QString FOutputStem;
     int FMaxSide = kMaxRenderSide;
     qint64 FMaxPixels = qint64(kMaxRenderSide) * kMaxRenderSide;
 };
@@ -189,11 +164,7 @@ bool IsRenderWorker(const QStringList& arguments)
 int RunRenderWorker(const QStringList& arguments)
 {
     EndWithTheService();
-    // A folder of its own, made by the service, which removes it once the worker has ended.
-    const QString scratch = ValueOf(arguments, QLatin1StringView("--scratch"));
-    if (scratch.isEmpty())
-        return 1;
-    TWorker worker(ValueOf(arguments, QLatin1StringView("--pictures")), scratch);
+    TWorker worker(ValueOf(arguments, QLatin1StringView("--pictures")));
     worker.SetLimits(ValueOf(arguments, QLatin1StringView("--max-side")).toInt(),
                      ValueOf(arguments, QLatin1StringView("--max-pixels")).toLongLong());
 

@@ -1,7 +1,7 @@
 // Checking a POST /render request.
 #include "tools/ServiceRequest.h"
 
-#include "app/Styles.h"
+#include "document/StyleList.h"
 #include "tools/RenderOptions.h"
 
 #include <QRegularExpression>

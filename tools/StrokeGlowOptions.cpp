@@ -1,15 +1,15 @@
 #include "tools/StrokeGlowOptions.h"
 
-#include "app/Controls.h"
-#include "app/MainForms.h"
 #include "artfont/ArtGlow.h"
 #include "artfont/ArtStroke.h"
 #include "artfont/ArtStrokeGlowParams.h"
+#include "document/DesignTable.h"
+#include "platform/IntegerText.h"
 #include "tools/RenderOptions.h"
 
-#include <QCheckBox>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -36,14 +36,25 @@ int ParseColour(const QString& option, const QString& text)
     return int(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
 }
 
-// A swatch shows its colour while its group is on, and parks it in its tag
-// while off (as the group switch does).
-void SetSwatch(TShape* swatch, const QCheckBox* groupSwitch, int colour)
+// A value as its value box holds it: within the field table's range.
+void SetValue(TDesign& design, int TDesign::*field, int value)
 {
-    if (groupSwitch->isChecked())
-        swatch->SetBrushColor(colour);
-    else
-        swatch->SetTag(colour);
+    const TDesignRow& row = *DesignRowOf(field);
+    design.*field = std::clamp(value, row.Min, row.Max);
+}
+
+// A group's switch turned on shows the colour its swatch parked.
+void SwitchOn(bool& groupSwitch, TColor& colour, TColor parked)
+{
+    if (!groupSwitch)
+        colour = parked;
+    groupSwitch = true;
+}
+
+// A swatch shows its colour while its group is on, and parks it while off.
+void SetSwatch(bool groupOn, TColor& colour, TColor& parked, TColor value)
+{
+    (groupOn ? colour : parked) = value;
 }
 } // namespace
 
@@ -80,24 +91,36 @@ bool ParseStrokeGlowOption(const QString& option, const std::function<QString()>
     return true;
 }
 
-void ApplyStrokeGlowOptions(TMainForm& form, const TStrokeGlowOptions& options)
+TParkedSwatches TParkedSwatches::StartUp()
+{
+    // A file without the colours gives the ones a new window parks.
+    return {DesignRowOf(&TDesign::StrokeColor)->MissingColour, DesignRowOf(&TDesign::GlowColor)->MissingColour};
+}
+
+void TParkedSwatches::Follow(const TDesign& before, const TDesign& after)
+{
+    if (before.Stroke && !after.Stroke)
+        Stroke = before.StrokeColor;
+    if (before.Glow && !after.Glow)
+        Glow = before.GlowColor;
+}
+
+void ApplyStrokeGlowOptions(TDesign& design, TParkedSwatches& parked, const TStrokeGlowOptions& options)
 {
     if (options.StrokeWidth) {
-        form.StrokeCheckBox->setChecked(true);
-        form.StrokeWidthSpinEdit->SetValue(*options.StrokeWidth);
+        SwitchOn(design.Stroke, design.StrokeColor, parked.Stroke);
+        SetValue(design, &TDesign::StrokeWidth, *options.StrokeWidth);
     }
     if (options.StrokeColor)
-        SetSwatch(form.StrokeColorShape, form.StrokeCheckBox, *options.StrokeColor);
+        SetSwatch(design.Stroke, design.StrokeColor, parked.Stroke, *options.StrokeColor);
     if (options.GlowSize) {
-        form.GlowCheckBox->setChecked(true);
-        form.GlowSizeSpinEdit->SetValue(*options.GlowSize);
+        SwitchOn(design.Glow, design.GlowColor, parked.Glow);
+        SetValue(design, &TDesign::GlowSize, *options.GlowSize);
     }
     if (options.GlowColor)
-        SetSwatch(form.GlowColorShape, form.GlowCheckBox, *options.GlowColor);
+        SetSwatch(design.Glow, design.GlowColor, parked.Glow, *options.GlowColor);
     if (options.GlowStrength)
-        form.GlowStrengthSpinEdit->SetValue(*options.GlowStrength);
+        SetValue(design, &TDesign::GlowStrength, *options.GlowStrength);
     if (options.LetterSpacing)
-        form.SpacingSpinEdit->SetValue(*options.LetterSpacing);
-    // Swatch colours fire nothing of their own.
-    form.TextEditChange();
+        SetValue(design, &TDesign::LetterSpacing, *options.LetterSpacing);
 }

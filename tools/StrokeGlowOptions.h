@@ -1,6 +1,7 @@
 // lettrivex-render's options for stroke, glow and letter spacing, and how they
-// reach the window: through its controls, after the project is loaded, so a
-// project's own values are the starting point and the options override them.
+// reach the design: after the project is loaded, as the window's controls
+// would take them, so a project's own values are the starting point and the
+// options override them.
 //
 //   --stroke WIDTH          stroke on, band width 1..64 pixels
 //   --stroke-color COLOR    its colour, #RRGGBB
@@ -10,12 +11,13 @@
 //   --letter-spacing PX     -20..100 pixels after every character
 #pragma once
 
+#include "artfont/Design.h"
+#include "platform/Types.h"
+
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-class TMainForm;
 
 struct TStrokeGlowOptions {
     std::optional<int> StrokeWidth;
@@ -34,6 +36,23 @@ QString StrokeGlowUsage();
 bool ParseStrokeGlowOption(const QString& option, const std::function<QString()>& takeValue,
                            TStrokeGlowOptions& options);
 
-// Sets the window's controls from the options that were given, then
-// transfers them to the label.
-void ApplyStrokeGlowOptions(TMainForm& form, const TStrokeGlowOptions& options);
+// The colours the Stroke and Glow swatches keep while their group is off,
+// which switching the group on brings back. A new window's are the engine's
+// own stroke and glow colours; a style that switches a group off keeps the
+// colour the group had.
+struct TParkedSwatches {
+    TColor Stroke = 0;
+    TColor Glow = 0;
+
+    static TParkedSwatches StartUp();
+    // What the window keeps when its design goes from `before` to `after`
+    // (a style applied).
+    void Follow(const TDesign& before, const TDesign& after);
+};
+
+// Sets the design's fields from the options that were given, as the window's
+// controls would: --stroke and --glow switch their group on (bringing back
+// its parked colour, as the switch does), a colour given for a group that is
+// off is parked instead of shown, and values are kept within the field
+// table's ranges.
+void ApplyStrokeGlowOptions(TDesign& design, TParkedSwatches& parked, const TStrokeGlowOptions& options);

@@ -1,4 +1,4 @@
-#include "app/TextLines.h"
+#include "document/TextLines.h"
 
 #include <algorithm>
 

@@ -1,8 +1,15 @@
 // The export formats table, the file-name rule, and the row access the
 // encoders share. See ImageFormats.h for the contract.
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Persistent.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <stdexcept>
 #include <string>
 
@@ -99,6 +106,36 @@ ExportFormat FormatFromExtension(const QString& fileName)
                                                  : "\"" + Utf8(extension) + "\" is not an image type it can write";
     throw EPlatformError("Cannot export " + Utf8(fileName) + ": " + what +
                          " (use .png, .jpg, .jpeg, .gif or .bmp)");
+}
+
+void WriteImageBytes(const TImageTarget& target, const std::function<void(std::FILE*)>& writeContent)
+{
+    if (!target.Bytes) {
+        SaveFileAtomically(target.Name, writeContent);
+        return;
+    }
+    // A stream into memory takes every stdio call the encoders make.
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = ::open_memstream(&buffer, &size);
+    if (!stream)
+        throw std::bad_alloc();
+    struct TRelease {
+        std::FILE*& Stream;
+        char*& Buffer;
+        ~TRelease()
+        {
+            if (Stream)
+                std::fclose(Stream);
+            std::free(Buffer);
+        }
+    } release{stream, buffer};
+    writeContent(stream);
+    const bool failed = std::fflush(stream) != 0 || std::ferror(stream);
+    std::fclose(std::exchange(stream, nullptr)); // sets buffer and size to the whole content
+    if (failed)
+        throw EPlatformError("Unable to write to " + Utf8(target.Name) + ": out of memory");
+    *target.Bytes = QByteArray(buffer, qsizetype(size));
 }
 
 void RequireExportable(int width, int height, const QString& fileName)

@@ -12,8 +12,9 @@
 // than the 65535 pixels a GIF can describe, is refused.
 #pragma once
 
+#include "export/ImageFormats.h" // TImageTarget
 #include "platform/Graphics.h"
 
 #include <QString>
 
-void WriteGif(const TBitmap& bitmap, const QString& fileName, bool transparent);
+void WriteGif(const TBitmap& bitmap, const TImageTarget& target, bool transparent);

@@ -4,9 +4,9 @@
 // libpng reports errors by longjmp, so the function that holds the setjmp
 // (EncodePngRows) keeps no object with a destructor; everything it uses is
 // owned by its caller.
-#include "app/PngEncoder.h"
+#include "export/PngEncoder.h"
 
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "platform/AtomicFile.h"
 
 #include <png.h>
@@ -70,10 +70,11 @@ bool EncodePngRows(png_structp png, png_infop info, std::FILE* file, const PngRo
     return true;
 }
 
-void WritePngFile(const PngRows& rows, int bytesPerPixel, const QString& fileName)
+void WritePngFile(const PngRows& rows, int bytesPerPixel, const TImageTarget& target)
 {
+    const QString& fileName = target.Name;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(rows.Width) * bytesPerPixel);
-    SaveFileAtomically(fileName, [&](std::FILE* file) {
+    WriteImageBytes(target, [&](std::FILE* file) {
         PngFailure failure;
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
         if (!png)
@@ -104,8 +105,9 @@ const std::uint8_t* ImageRow(const void* source, int row, std::uint8_t*)
 
 } // namespace
 
-void WritePng(const TBitmap& bitmap, const QString& fileName, std::optional<TColor> transparentColor)
+void WritePng(const TBitmap& bitmap, const TImageTarget& target, std::optional<TColor> transparentColor)
 {
+    const QString& fileName = target.Name;
     RequireExportable(bitmap.Width(), bitmap.Height(), fileName);
     png_color_16 transparent{};
     if (transparentColor) {
@@ -121,11 +123,12 @@ void WritePng(const TBitmap& bitmap, const QString& fileName, std::optional<TCol
     rows.Transparent = transparentColor ? &transparent : nullptr;
     rows.Source = &bitmap;
     rows.Row = BitmapRgbRow;
-    WritePngFile(rows, 3, fileName);
+    WritePngFile(rows, 3, target);
 }
 
-void WritePngWithAlpha(const QImage& image, const QString& fileName)
+void WritePngWithAlpha(const QImage& image, const TImageTarget& target)
 {
+    const QString& fileName = target.Name;
     RequireExportable(image.width(), image.height(), fileName);
     // RGBA8888 is R, G, B, A in memory whatever the byte order: PNG's layout.
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
@@ -137,5 +140,5 @@ void WritePngWithAlpha(const QImage& image, const QString& fileName)
     rows.ColorType = PNG_COLOR_TYPE_RGB_ALPHA;
     rows.Source = &rgba;
     rows.Row = ImageRow;
-    WritePngFile(rows, 4, fileName);
+    WritePngFile(rows, 4, target);
 }

@@ -7,8 +7,9 @@
 // the format's 32-bit sizes, is refused.
 #pragma once
 
+#include "export/ImageFormats.h" // TImageTarget
 #include "platform/Graphics.h"
 
 #include <QString>
 
-void WriteBmp(const TBitmap& bitmap, const QString& fileName);
+void WriteBmp(const TBitmap& bitmap, const TImageTarget& target);

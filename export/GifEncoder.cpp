@@ -2,9 +2,9 @@
 // giflib's sequential interface into a temporary file that replaces the target
 // only once complete. Every libimagequant and giflib object is owned by a
 // unique_ptr, so each is freed however the export ends.
-#include "app/GifEncoder.h"
+#include "export/GifEncoder.h"
 
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "platform/AtomicFile.h"
 
 #include <gif_lib.h>
@@ -174,11 +174,12 @@ void WriteIndexedGif(std::FILE* file, const IndexedImage& image, bool transparen
 
 } // namespace
 
-void WriteGif(const TBitmap& bitmap, const QString& fileName, bool transparent)
+void WriteGif(const TBitmap& bitmap, const TImageTarget& target, bool transparent)
 {
+    const QString& fileName = target.Name;
     RequireExportable(bitmap.Width(), bitmap.Height(), fileName);
     if (bitmap.Width() > kMaxGifSide || bitmap.Height() > kMaxGifSide)
         Fail(fileName, "a GIF image is at most " + std::to_string(kMaxGifSide) + " pixels wide and high");
     const IndexedImage indexed = Quantise(bitmap, fileName, transparent);
-    SaveFileAtomically(fileName, [&](std::FILE* file) { WriteIndexedGif(file, indexed, transparent, fileName); });
+    WriteImageBytes(target, [&](std::FILE* file) { WriteIndexedGif(file, indexed, transparent, fileName); });
 }

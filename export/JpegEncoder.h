@@ -6,8 +6,9 @@
 // the file and the reason on failure; an empty bitmap is refused.
 #pragma once
 
+#include "export/ImageFormats.h" // TImageTarget
 #include "platform/Graphics.h"
 
 #include <QString>
 
-void WriteJpeg(const TBitmap& bitmap, const QString& fileName);
+void WriteJpeg(const TBitmap& bitmap, const TImageTarget& target);

@@ -1,9 +1,9 @@
 // BMP export: headers and rows written byte by byte into a temporary file that
 // replaces the target only once complete. Fields are stored little-endian
 // explicitly, so the file is the same on any host.
-#include "app/BmpEncoder.h"
+#include "export/BmpEncoder.h"
 
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "platform/AtomicFile.h"
 
 #include <array>
@@ -43,8 +43,9 @@ void WriteAll(std::FILE* file, const std::uint8_t* bytes, std::size_t count, con
 
 } // namespace
 
-void WriteBmp(const TBitmap& bitmap, const QString& fileName)
+void WriteBmp(const TBitmap& bitmap, const TImageTarget& target)
 {
+    const QString& fileName = target.Name;
     RequireExportable(bitmap.Width(), bitmap.Height(), fileName);
     const std::uint64_t width = static_cast<std::uint64_t>(bitmap.Width());
     const std::uint64_t height = static_cast<std::uint64_t>(bitmap.Height());
@@ -74,7 +75,7 @@ void WriteBmp(const TBitmap& bitmap, const QString& fileName)
     Put32(out, 0); // colours used: none, no palette
     Put32(out, 0); // important colours: all
 
-    SaveFileAtomically(fileName, [&](std::FILE* file) {
+    WriteImageBytes(target, [&](std::FILE* file) {
         WriteAll(file, header.data(), header.size(), fileName);
         // Zero-initialised so the padding bytes are zeros.
         std::vector<std::uint8_t> row(rowBytes, 0);

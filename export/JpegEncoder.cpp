@@ -4,9 +4,9 @@
 // libjpeg's default error handler ends the process; ours formats the message
 // and longjmps back to EncodeJpegRows, which therefore holds no object with a
 // destructor. The caller owns the compressor and destroys it on every path.
-#include "app/JpegEncoder.h"
+#include "export/JpegEncoder.h"
 
-#include "app/ImageFormats.h"
+#include "export/ImageFormats.h"
 #include "platform/AtomicFile.h"
 
 #include <csetjmp>
@@ -64,11 +64,12 @@ bool EncodeJpegRows(jpeg_compress_struct* cinfo, std::FILE* file, const TBitmap&
 
 } // namespace
 
-void WriteJpeg(const TBitmap& bitmap, const QString& fileName)
+void WriteJpeg(const TBitmap& bitmap, const TImageTarget& target)
 {
+    const QString& fileName = target.Name;
     RequireExportable(bitmap.Width(), bitmap.Height(), fileName);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(bitmap.Width()) * 3);
-    SaveFileAtomically(fileName, [&](std::FILE* file) {
+    WriteImageBytes(target, [&](std::FILE* file) {
         JpegErrorManager errors{};
         jpeg_compress_struct cinfo{};
         cinfo.err = jpeg_std_error(&errors.Base);
