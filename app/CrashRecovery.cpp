@@ -1,8 +1,11 @@
 #include "app/CrashRecovery.h"
 
+#include "app/DesignBindings.h"
 #include "app/DesignHistory.h"
 #include "app/MainForms.h"
 #include "app/UserFiles.h"
+#include "document/ProjectDesign.h"
+#include "document/ProjectPictures.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
@@ -36,6 +39,19 @@ QString NewSessionFile()
     static int windows = 0;
     return QDir(RecoveryFolder())
         .filePath(QStringLiteral("session-%1-%2.art").arg(QCoreApplication::applicationPid()).arg(windows++));
+}
+
+// The window's design as the recovery file keeps it. The file lies in a
+// folder of its own, so a texture named relative to the project (as a
+// hand-written project may name it) is written as the file it was read from:
+// restored beside the recovery file, it would be lost.
+TDesign RecoveredDesign(const TMainForm& form)
+{
+    TDesign design = DesignShown(form);
+    if (!design.TexturePath.isEmpty() && QFileInfo(design.TexturePath).isRelative())
+        design.TexturePath =
+            QFileInfo(ProjectPicturePath(form.CurrentFile(), design.TexturePath)).absoluteFilePath();
+    return design;
 }
 
 // Whether a session still running holds the lock. A lock that is a link or
@@ -99,7 +115,7 @@ void TCrashRecovery::WriteNow()
         }
         // A link in the folder is replaced by the file, never written through.
         const TRefuseLinkTargets noLinks;
-        FForm.SaveProject(FFileName);
+        SaveProjectDesign(FFileName, RecoveredDesign(FForm));
         SaveFileAtomically(NoteOf(FFileName), FForm.CurrentFile().toUtf8());
     } catch (const std::exception& error) {
         if (!FWriteFailed)

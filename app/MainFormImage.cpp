@@ -4,6 +4,7 @@
 #include "app/ImagePreview.h"
 #include "app/ImageRender.h"
 #include "app/MainFormGuards.h"
+#include "app/DesignHistory.h"
 #include "app/MainForms.h"
 #include "app/PngEncoder.h"
 #include "artfont/ArtLabel.h"
@@ -315,6 +316,12 @@ void TMainFormImage::SetBackgroundPicture(const QString& fileName)
     // Decoded before anything changes: a picture that cannot be read keeps the previous one.
     TPicture picture;
     picture.LoadFromFile(FromQString(fileName));
+    UseBackgroundPicture(picture, fileName);
+    BackgroundEdited();
+}
+
+void TMainFormImage::UseBackgroundPicture(const TPicture& picture, const QString& fileName)
+{
     {
         const TUpdateBracket<TArtLabel> bracket(FLabel);
         FLabel.Effect().SetBackGround(&picture);
@@ -323,6 +330,12 @@ void TMainFormImage::SetBackgroundPicture(const QString& fileName)
     FBackgroundPath = fileName;
     ShowBackgroundThumbnail();
     DesignChanged();
+}
+
+void TMainFormImage::BackgroundEdited()
+{
+    if (FForm.HasHistory())
+        FForm.History().ChangeSeen();
 }
 
 void TMainFormImage::RemoveBackgroundPicture()
@@ -335,12 +348,14 @@ void TMainFormImage::RemoveBackgroundPicture()
     FBackgroundPath.clear();
     ShowBackgroundThumbnail();
     DesignChanged();
+    BackgroundEdited();
 }
 
 void TMainFormImage::BackgroundModeChange()
 {
     FLabel.Effect().SetBackGroundMode(std::max(BackgroundModeComboBox->currentIndex(), 0));
     DesignChanged();
+    BackgroundEdited();
 }
 
 void TMainFormImage::ShowBackgroundThumbnail()
@@ -386,6 +401,39 @@ QString TMainFormImage::ApplyProjectSections(const TImageProjectSections& sectio
     FLabel.Effect().SetBackGroundMode(sections.BackgroundMode);
     SetSettings(sections.Image);
     return problem;
+}
+
+void TMainFormImage::ShowDesign(const TDesign& design)
+{
+    if (design.BackgroundPicture) {
+        UseBackgroundPicture(*design.BackgroundPicture, design.BackgroundPath);
+    } else {
+        RemoveBackgroundPicture();
+        // A picture that cannot be read keeps its path for the next save.
+        FBackgroundPath = design.BackgroundPath;
+        ShowBackgroundThumbnail();
+    }
+    BackgroundModeComboBox->setCurrentIndex(design.BackgroundMode);
+    FLabel.Effect().SetBackGroundMode(design.BackgroundMode);
+    TImageSettings settings;
+    settings.Mode = static_cast<TImageSizeMode>(design.SizeMode);
+    settings.Width = design.ImageWidth;
+    settings.Height = design.ImageHeight;
+    settings.Margin = design.ImageMargin;
+    settings.Scale = design.ImageScale;
+    SetSettings(settings);
+}
+
+void TMainFormImage::RestoreBackground(const TDesign& design)
+{
+    {
+        const TUpdateBracket<TArtLabel> bracket(FLabel);
+        FLabel.Effect().SetBackGround(design.BackgroundPicture.get());
+        FLabel.Effect().SetBackGroundMode(design.BackgroundMode);
+    }
+    FBackgroundPath = design.BackgroundPath;
+    BackgroundModeComboBox->setCurrentIndex(design.BackgroundMode);
+    ShowBackgroundThumbnail();
 }
 
 bool TMainFormImage::eventFilter(QObject* watched, QEvent* event)

@@ -26,6 +26,8 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class TArtLabel;
+class TPicture;
+struct TDesign;
 class TImagePreview;
 class TMainForm;
 class TSpinEdit;
@@ -58,6 +60,16 @@ public:
     // it (file managers take files). The caller owns the result.
     class QMimeData* DragData();
 
+    // Shows the design's image settings and background as a project load
+    // does: a background picture the design could not read (null with its
+    // path set) leaves no picture and keeps its path for the next save.
+    void ShowDesign(const TDesign& design);
+    // Puts the design's background back without the controls' events, for
+    // an undo step; the transfer that follows shows it.
+    void RestoreBackground(const TDesign& design);
+    // The background picture's file; empty for none.
+    QString BackgroundPath() const { return FBackgroundPath; }
+
     // Loads a background picture; on failure the previous one stays and the
     // error is raised.
     void SetBackgroundPicture(const QString& fileName);
@@ -87,6 +99,9 @@ private:
     void BackgroundButtonClick();
     void BackgroundModeChange();
     void ShowBackgroundThumbnail();
+    void UseBackgroundPicture(const TPicture& picture, const QString& fileName);
+    // A person changed the background: an undo step once the change is complete.
+    void BackgroundEdited();
     void StartDrag();
     QSize PreviewSize() const;
     bool eventFilter(QObject* watched, QEvent* event) override;

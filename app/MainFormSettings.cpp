@@ -1,97 +1,49 @@
-// The two transfers between the controls and the art label: ApplySettings
-// (controls to label, inside RefreshArt) and ShowSettings (effect model to
-// controls, once at start-up).
+// The two transfers between the controls and the art label, both through the
+// binding table (DesignBindings.h): ApplySettings (the controls' design to
+// the label, inside RefreshArt) and ShowSettings (the start-up design into
+// the controls, once at start-up).
 #include "app/MainForms.h"
 
-#include "app/Controls.h"
+#include "app/DesignBindings.h"
+#include "app/DesignState.h"
 #include "app/MainFormGuards.h"
 #include "artfont/ArtLabel.h"
+#include "artfont/ArtStrokeGlowParams.h"
+#include "artfont/DesignParams.h"
+#include "document/DesignTable.h"
 #include "platform/QtBridge.h"
 
 namespace {
-// GradualComboBox lists the gradient styles in their own order; no selection
-// (or anything past "Center to Left&Right") gives the last style.
-TGradualStyle GradualStyleOfIndex(int index)
+// The colour the engine's model starts a switched group's swatch with: what
+// the swatch parks while its switch is off, and shows once it is turned on.
+TColor ModelColour(const TArtEffect& effect, const TDesignRow& row)
 {
-    return index >= gsLeftToRight && index <= gsCenterToLR ? static_cast<TGradualStyle>(index) : gsCenterToTB;
-}
-
-int IndexOfGradualStyle(TGradualStyle style)
-{
-    return style <= gsCenterToTB ? static_cast<int>(style) : -1;
-}
-
-// TextureComboBox puts "Normal" first, unlike the enumeration:
-// Normal, Tile, Stretched, Center.
-constexpr TTextureMode TextureModeOfItem[] = {tmNormal, tmTiled, tmStretched, tmCenter};
-
-TTextureMode TextureModeOfIndex(int index)
-{
-    return index >= 1 && index <= 3 ? TextureModeOfItem[index] : tmNormal;
-}
-
-int IndexOfTextureMode(TTextureMode mode)
-{
-    for (int index = 0; index < 4; ++index) {
-        if (TextureModeOfItem[index] == mode)
-            return index;
-    }
-    return -1;
-}
-
-void SetStyleBit(TFont& font, TFontStyle bit, bool on)
-{
-    font.SetStyle(on ? (font.Style() | bit) : (font.Style() & ~bit));
+    if (&row == DesignRowOf(&TDesign::StartColor))
+        return effect.Gradual().StartColor();
+    if (&row == DesignRowOf(&TDesign::EndColor))
+        return effect.Gradual().EndColor();
+    if (&row == DesignRowOf(&TDesign::ShadowColor))
+        return effect.Shadow().Color();
+    if (&row == DesignRowOf(&TDesign::StrokeColor))
+        return effect.Stroke().Color();
+    if (&row == DesignRowOf(&TDesign::GlowColor))
+        return effect.Glow().Color();
+    return 0;
 }
 } // namespace
 
 void TMainForm::ApplySettings()
 {
+    const TDesign design = DesignShown(*this);
     TArtLabel& label = *FArtLabel;
-    label.SetCaption(FromQString(TextEdit->text()));
-
-    TFont& font = label.Font();
-    font.SetSize(SizeSpinEdit->Value());
-    font.SetName(FromQString(FontCombox->currentText())); // empty without a selection
-    font.SetColor(TextColorShape->BrushColor());
-
+    label.SetCaption(FromQString(design.Text));
+    // Drawn with the family the list shows (empty without a selection).
+    ApplyDesignFont(design, FontCombox->currentText(), label.Font());
     TArtFontEffect& params = label.Effect();
-    params.SetBackColor(BackgroundColorShape->BrushColor());
-    params.SetTransparent(TransparentCheckBox->isChecked());
-
-    SetStyleBit(font, fsBold, BoldCheckBox->isChecked());
-    SetStyleBit(font, fsItalic, ItalicCheckBox->isChecked());
-    SetStyleBit(font, fsUnderline, UnderlineCheckBox->isChecked());
-    SetStyleBit(font, fsStrikeOut, StrikeOutCheckBox->isChecked());
-
-    TArtEffect& effect = params.FontEffect();
-    TArtShadow& shadow = effect.Shadow();
-    shadow.SetEnabled(ShadowCheckBox->isChecked());
-    shadow.SetBlur(ShadowBlurSpinEdit->Value());
-    shadow.SetColor(ShadowColorShape->BrushColor());
-    shadow.SetAlpha(ShadowAlphaSpinEdit->Value());
-    shadow.SetOffsetX(OffsetXSpinEdit->Value());
-    shadow.SetOffsetY(OffsetYSpinEdit->Value());
-
-    TArtGradual& gradual = effect.Gradual();
-    gradual.SetEnabled(GradualCheckBox->isChecked());
-    gradual.SetStartColor(StartColorShape->BrushColor());
-    gradual.SetEndColor(EndColorShape->BrushColor());
-    gradual.SetStyle(GradualStyleOfIndex(GradualComboBox->currentIndex()));
-
-    TArtTexture& texture = effect.Texture();
-    texture.SetEnabled(TextureCheckBox->isChecked());
-    texture.SetMode(TextureModeOfIndex(TextureComboBox->currentIndex()));
-
-    effect.SetBlur(BlurSpinEdit->Value());
-    effect.SetAlpha(AlphaSpinEdit->Value());
-    effect.SetAngle(AngleSpinEdit->Value());
-    effect.SetNoise(NoiseSpinEdit->Value());
-    effect.SetSpray(SpraySpinEdit->Value());
-    effect.SetOutline(OutlineCheckBox->isChecked());
-    effect.SetHorzMirror(HorzMirrorCheckBox->isChecked());
-    effect.SetVertMirror(VertMirrorCheckBox->isChecked());
-    ApplyStrokeGlowSettings(effect);
+    const TArtLabelLook look = DesignLook(design);
+    params.SetBackColor(look.Color);
+    params.SetTransparent(look.Transparent);
+    ApplyDesignEffect(design, params.FontEffect());
 }
 
 void TMainForm::ShowSettings()
@@ -99,38 +51,22 @@ void TMainForm::ShowSettings()
     if (FUpdating)
         return;
     const TFlagGuard updating(FUpdating);
+    // Every switch starts off, its swatch parking the model's colour.
+    const TDesign startUp;
     const TArtEffect& effect = FArtLabel->Effect().FontEffect();
-
-    const TArtShadow& shadow = effect.Shadow();
-    ShadowCheckBox->setChecked(shadow.Enabled());
-    ShadowBlurSpinEdit->SetValue(shadow.Blur());
-    ShadowColorShape->SetBrushColor(shadow.Color());
-    ShadowAlphaSpinEdit->SetValue(shadow.Alpha());
-    OffsetXSpinEdit->SetValue(shadow.OffsetX());
-    OffsetYSpinEdit->SetValue(shadow.OffsetY());
-
-    const TArtGradual& gradual = effect.Gradual();
-    GradualCheckBox->setChecked(gradual.Enabled());
-    StartColorShape->SetBrushColor(gradual.StartColor());
-    EndColorShape->SetBrushColor(gradual.EndColor());
-    GradualComboBox->setCurrentIndex(IndexOfGradualStyle(gradual.Style()));
-
-    const TArtTexture& texture = effect.Texture();
-    TextureCheckBox->setChecked(texture.Enabled());
-    TextureComboBox->setCurrentIndex(IndexOfTextureMode(texture.Mode()));
-
-    BlurSpinEdit->SetValue(effect.Blur());
-    AlphaSpinEdit->SetValue(effect.Alpha());
-    AngleSpinEdit->SetValue(effect.Angle());
-    NoiseSpinEdit->SetValue(effect.Noise());
-    SpraySpinEdit->SetValue(effect.Spray());
-    OutlineCheckBox->setChecked(effect.Outline());
-    HorzMirrorCheckBox->setChecked(effect.HorzMirror());
-    VertMirrorCheckBox->setChecked(effect.VertMirror());
-
-    // Each group's enabled state and swatch colours follow its switch.
-    ShadowCheckBoxClick(ShadowCheckBox);
-    ShadowCheckBoxClick(GradualCheckBox);
-    ShadowCheckBoxClick(TextureCheckBox);
-    ShowStrokeGlowSettings(effect);
+    TDesignState state;
+    state.Design = startUp;
+    for (const TDesignBinding& binding : DesignBindings()) {
+        state.Exact << (binding.Kind == TBindingKind::ValueBox || binding.Kind == TBindingKind::ImageValueBox
+                            ? VisitField(*binding.Row, startUp, [](const auto& value) {
+                                  if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int>)
+                                      return QString::number(value);
+                                  else
+                                      return QString();
+                              })
+                            : QString());
+        state.Parked.push_back(binding.Kind == TBindingKind::Swatch ? ModelColour(effect, *binding.Row)
+                                                                   : ParkedColour(binding, *this));
+    }
+    WriteDesignState(*this, state);
 }

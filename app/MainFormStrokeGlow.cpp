@@ -8,7 +8,6 @@
 
 #include "app/Controls.h"
 #include "artfont/ArtGlow.h"
-#include "artfont/ArtLabel.h"
 #include "artfont/ArtStroke.h"
 #include "artfont/ArtStrokeGlowParams.h"
 
@@ -99,34 +98,4 @@ void TMainForm::BuildStrokeGlowControls()
         connect(groupSwitch, &QCheckBox::toggled, this, [this, groupSwitch] { ShadowCheckBoxClick(groupSwitch); });
     for (TShape* swatch : {StrokeColorShape, GlowColorShape})
         connect(swatch, &TShape::MouseDown, this, &TMainForm::TextColorShapeMouseDown);
-}
-
-void TMainForm::ApplyStrokeGlowSettings(TArtEffect& effect)
-{
-    effect.SetLetterSpacing(SpacingSpinEdit->Value());
-    TArtStroke& stroke = effect.Stroke();
-    stroke.SetEnabled(StrokeCheckBox->isChecked());
-    stroke.SetColor(StrokeColorShape->BrushColor());
-    stroke.SetWidth(StrokeWidthSpinEdit->Value());
-    TArtGlow& glow = effect.Glow();
-    glow.SetEnabled(GlowCheckBox->isChecked());
-    glow.SetColor(GlowColorShape->BrushColor());
-    glow.SetSize(GlowSizeSpinEdit->Value());
-    glow.SetStrength(GlowStrengthSpinEdit->Value());
-}
-
-void TMainForm::ShowStrokeGlowSettings(const TArtEffect& effect)
-{
-    SpacingSpinEdit->SetValue(effect.LetterSpacing());
-    const TArtStroke& stroke = effect.Stroke();
-    StrokeCheckBox->setChecked(stroke.Enabled());
-    StrokeColorShape->SetBrushColor(stroke.Color());
-    StrokeWidthSpinEdit->SetValue(stroke.Width());
-    const TArtGlow& glow = effect.Glow();
-    GlowCheckBox->setChecked(glow.Enabled());
-    GlowColorShape->SetBrushColor(glow.Color());
-    GlowSizeSpinEdit->SetValue(glow.Size());
-    GlowStrengthSpinEdit->SetValue(glow.Strength());
-    ShadowCheckBoxClick(StrokeCheckBox);
-    ShadowCheckBoxClick(GlowCheckBox);
 }

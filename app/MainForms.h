@@ -34,6 +34,8 @@ class TSpinEdit;
 class TShape;
 class TCrashRecovery;
 class TDesignHistory;
+struct TDesign;
+struct TStyleDesign;
 
 // The application title, which is also the preview's first text.
 inline constexpr char LettrivexTitle[] = "Lettrivex";
@@ -62,6 +64,8 @@ public:
     // The image's own size, scale and background, its preview and the
     // clipboard (MainFormImage.cpp).
     TMainFormImage& ImagePart() const { return *FImage; }
+    // The image part is made last at start-up.
+    bool HasImagePart() const { return FImage != nullptr; }
     bool Updating() const { return FUpdating; }
 
     // Selects the FontCombox item for a face name: the equal item, else the
@@ -72,6 +76,10 @@ public:
     // (or nothing) for it, until a person picks a face in the list.
     QString FontFaceName() const;
 
+    // Assigns the texture picture inside an update bracket, so the picture's
+    // own change notification does not rebuild ahead of the transfer.
+    void AssignTexturePicture(const TPicture* picture);
+
     IFormDialogs& Dialogs() { return *FDialogs; }
     void SetDialogs(std::unique_ptr<IFormDialogs> dialogs);
 
@@ -81,6 +89,9 @@ public:
     // an otherwise complete load and reported in the result.
     void SaveProject(const QString& fileName);
     TProjectLoad LoadProject(const QString& fileName);
+    // Shows a design made by applying a style, as a load shows a project:
+    // the effect values the style does not set keep their boxes' texts.
+    void ShowStyle(const TDesign& design, const TStyleDesign& style);
     // Shows, without blocking, what a load left out (nothing when complete).
     void ReportLoadProblem(const TProjectLoad& load);
     // What "Save as Image ..." does once a name and format are chosen
@@ -132,21 +143,16 @@ private:
 
     // MainFormStrokeGlow.cpp
     void BuildStrokeGlowControls();
-    void ApplyStrokeGlowSettings(TArtEffect& effect);
-    void ShowStrokeGlowSettings(const TArtEffect& effect);
 
     // The group a switch turns on and off; null for any other check box.
     QGroupBox* GroupOfSwitch(const QObject* sender) const;
-    // Assigns the texture picture inside an update bracket, so the picture's
-    // own change notification does not rebuild ahead of the transfer.
-    void AssignTexturePicture(const TPicture* picture);
-
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
     // --- Undo and the current file (MainFormUndo.cpp, MainFormFile.cpp) ---
 public:
     TDesignHistory& History() { return *FHistory; }
+    bool HasHistory() const { return FHistory != nullptr; }
     // The project file last loaded or saved; empty before the first.
     QString CurrentFile() const { return FCurrentFile; }
     // Loads a project as the Load button does once a file is chosen (the

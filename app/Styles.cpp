@@ -1,12 +1,12 @@
 // Finding, applying and keeping styles.
 //
-// Applying goes through the window's own project loader, so a style sets the
-// controls exactly as loading a project does. The loader reads real files,
-// so the style is first copied to a temporary file, and that copy is given
-// the window's text (and its image size when the style has none) and
-// absolute picture paths: the load then changes everything but those.
+// Applying reads the style as a partial design (document/StyleDesign.h),
+// merges it onto the window's design and shows the result as a project load
+// shows a design, so a style sets the controls exactly as loading a project
+// does.
 #include "app/Styles.h"
 
+#include "app/DesignBindings.h"
 #include "app/ImageProjectSections.h"
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
@@ -31,7 +31,6 @@
 namespace {
 
 const QString kStyleSuffix = QStringLiteral(".art");
-const TString kTextSection = u"text";
 const TString kImageSection = u"image";
 const TString kTextureSection = u"texture";
 const TString kBackgroundSection = u"background";
@@ -179,16 +178,10 @@ TStyle RequireUserStyle(const TStyle& style)
 
 TProjectLoad ApplyStyle(TMainForm& form, const TStyle& style)
 {
-    TStyleCopy copy(style);
-    TIniFile& ini = copy.Ini();
-    ini.WriteString(kTextSection, u"Text", FromQString(form.TextEdit->text()));
-    if (!ini.SectionExists(kImageSection)) {
-        TImageProjectSections sections = ReadImageSections(ini, kWindowScaleMax);
-        sections.Image = form.ImagePart().Settings();
-        WriteImageSections(ini, sections);
-    }
-    ini.UpdateFile();
-    return form.LoadProject(copy.Path());
+    // Read whole, pictures included, before anything changes.
+    const TStyleDesign read = ReadStyleDesign(style.Name, style.File, kWindowScaleMax);
+    form.ShowStyle(ApplyStyleTo(DesignShown(form), read), read);
+    return TProjectLoad{read.PictureProblem};
 }
 
 std::optional<TImageSettings> StyleImageSettings(const TStyle& style, int maxScale)
