@@ -1,6 +1,7 @@
 // Crash recovery: while the design has unsaved changes, each window writes it
 // a few seconds after every change, as a project file (pictures referenced by
-// path), to a file of its own session in RecoveryFolder() (UserFiles.h),
+// path, a texture named relative to its project by the file it was read
+// from), to a file of its own session in RecoveryFolder() (UserFiles.h),
 // atomically, beside a lock that the session holds and a note of the
 // project's own file. A clean end removes all three; a session that ends
 // otherwise leaves them, and the next start offers to restore the design.

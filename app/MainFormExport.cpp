@@ -1,12 +1,17 @@
-// The export button: the preview saved as a PNG, JPEG, GIF or BMP image, or as
-// a PNG with a true alpha channel. With Transparent ticked, JPEG and BMP,
+// The export button: the image saved as a PNG, JPEG, GIF or BMP image, or as
+// a PNG with a true alpha channel, each by its format's encoder. At preview
+// size and 1x the image is the preview's own pixels; otherwise the window's
+// design is rendered (MainFormImage.h). With Transparent ticked, JPEG and BMP,
 // which cannot be transparent, are saved only after the person says yes.
 #include "app/MainForms.h"
 
-#include "app/ImageExport.h"
+#include "app/BmpEncoder.h"
+#include "app/GifEncoder.h"
 #include "app/ImageFormats.h"
+#include "app/JpegEncoder.h"
 #include "app/MainFormImage.h"
-#include "artfont/ArtLabel.h"
+#include "app/PngEncoder.h"
+#include "platform/Graphics.h"
 #include "platform/QtBridge.h"
 
 #include <QFileInfo>
@@ -73,13 +78,23 @@ void TMainForm::SaveasButtonClick()
 
 void TMainForm::ExportImage(const QString& fileName, int filterIndex)
 {
-    TExportRequest request;
-    request.FileName = fileName;
-    request.Format = ExportFormatAt(filterIndex);
-    request.ColorKeyed = TransparentCheckBox->isChecked();
-    // MainPanel paints the button face; a transparent label shows it.
-    request.Backdrop = clBtnFace;
     // The image's own size and scale; at their start-up values, the preview's pixels.
-    request.Image = FImage->Settings();
-    ExportArtImage(*FArtLabel, request);
+    const ExportFormat format = ExportFormatAt(filterIndex);
+    if (format == ExportFormat::PngAlpha) {
+        WritePngWithAlpha(FImage->AlphaImage(), fileName);
+        return;
+    }
+    TBitmap picture;
+    FImage->TakePicture(picture);
+    // With Transparent ticked, PNG and GIF key out what shows the panel's colour.
+    const bool colorKeyed = TransparentCheckBox->isChecked();
+    switch (format) {
+    case ExportFormat::Png:
+        WritePng(picture, fileName, colorKeyed ? std::optional<TColor>(clBtnFace) : std::nullopt);
+        break;
+    case ExportFormat::Jpeg: WriteJpeg(picture, fileName); break;
+    case ExportFormat::Gif: WriteGif(picture, fileName, colorKeyed); break;
+    case ExportFormat::Bmp: WriteBmp(picture, fileName); break;
+    case ExportFormat::PngAlpha: break; // above
+    }
 }

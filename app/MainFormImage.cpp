@@ -4,10 +4,12 @@
 #include "app/ImagePreview.h"
 #include "app/ImageRender.h"
 #include "app/MainFormGuards.h"
+#include "app/DesignBindings.h"
 #include "app/DesignHistory.h"
 #include "app/MainForms.h"
 #include "app/PngEncoder.h"
 #include "artfont/ArtLabel.h"
+#include "artfont/Render.h"
 #include "platform/QtBridge.h"
 
 #include <QClipboard>
@@ -242,16 +244,40 @@ void TMainFormImage::ShowPreview()
     }
 }
 
+QImage TMainFormImage::RenderDesign(bool alpha)
+{
+    TImageRenderOptions options;
+    options.ClientSize = PreviewSize();
+    options.Kind = alpha ? TRenderKind::Alpha
+                         : (FForm.TransparentCheckBox->isChecked() ? TRenderKind::ColorKeyed : TRenderKind::Opaque);
+    // MainPanel paints the button face; a transparent design shows it.
+    options.Backdrop = clBtnFace;
+    // The window's renders go on with one sequence of random draws.
+    options.Random = &FLabel.ArtFont().Random();
+    return Render(DesignShown(FForm), options);
+}
+
+void TMainFormImage::TakePicture(TBitmap& picture)
+{
+    if (Settings().IsPlain()) {
+        FLabel.CaptureImage(picture, clBtnFace);
+        return;
+    }
+    picture.SetPixelFormat(pf24bit);
+    picture.LoadFromImage(RenderDesign(false));
+}
+
+QImage TMainFormImage::AlphaImage()
+{
+    return RenderDesign(true);
+}
+
 QImage TMainFormImage::CurrentImage()
 {
-    const TImageSettings settings = Settings();
     if (FForm.TransparentCheckBox->isChecked())
-        return RenderArtImageWithAlpha(FLabel, settings, PreviewSize());
+        return AlphaImage();
     TBitmap picture;
-    if (settings.IsPlain())
-        FLabel.CaptureImage(picture, clBtnFace);
-    else
-        RenderArtImage(FLabel, settings, PreviewSize(), clBtnFace, picture);
+    TakePicture(picture);
     return BitmapToImage(picture);
 }
 

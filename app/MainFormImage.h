@@ -26,6 +26,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class TArtLabel;
+class TBitmap;
 class TPicture;
 struct TDesign;
 class TImagePreview;
@@ -54,6 +55,13 @@ public:
     // The image as it is exported (full size and scale): over the panel's
     // colour, or with its alpha channel when Transparent is ticked.
     QImage CurrentImage();
+    // The image's 24-bit pixels as exported: at preview size and 1x the
+    // preview's own pixels, else the window's design rendered at the
+    // preview's size, drawing from the label's random generator; a
+    // transparent design over the panel's colour.
+    void TakePicture(TBitmap& picture);
+    // The image with its true alpha channel, rendered as TakePicture renders.
+    QImage AlphaImage();
     void CopyImage();
 
     // What a drag of the image carries: the image itself, and a PNG file of
@@ -104,6 +112,7 @@ private:
     void BackgroundEdited();
     void StartDrag();
     QSize PreviewSize() const;
+    QImage RenderDesign(bool alpha);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TMainForm& FForm;

@@ -2,11 +2,14 @@
 // preview, and the project and export buttons.
 //
 // The controls come from MainForm.ui; each is a member under its own name
-// (TextEdit, ShadowBlurSpinEdit, ...). A change of a control reaches the label
-// through RefreshArt, the one transfer from the controls to the label
-// (ApplySettings); ShowSettings copies the label's effect model back into the
-// controls once, at start-up. FUpdating is up while the window itself moves
-// values, so the change events its own writes fire do nothing.
+// (TextEdit, ShadowBlurSpinEdit, ...), and each that edits the design has one
+// row in the binding table (DesignBindings.h), which names its design field
+// (artfont/Design.h). A change of a control reaches the label through
+// RefreshArt, the one transfer from the controls to the label (ApplySettings:
+// the design read through the table, then set on the label); ShowSettings
+// shows the start-up design in the controls once, at start-up. FUpdating is
+// up while the window itself moves values, so the change events its own
+// writes fire do nothing.
 //
 // Files: MainForms.cpp (creation, wiring, the transfer), MainFormLayout.cpp
 // (ranges, sizes, the group switches' places), MainFormSettings.cpp (the two
