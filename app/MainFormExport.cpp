@@ -5,12 +5,12 @@
 // which cannot be transparent, are saved only after the person says yes.
 #include "app/MainForms.h"
 
-#include "app/BmpEncoder.h"
-#include "app/GifEncoder.h"
-#include "app/ImageFormats.h"
-#include "app/JpegEncoder.h"
+#include "export/BmpEncoder.h"
+#include "export/GifEncoder.h"
+#include "export/ImageFormats.h"
+#include "export/JpegEncoder.h"
 #include "app/MainFormImage.h"
-#include "app/PngEncoder.h"
+#include "export/PngEncoder.h"
 #include "platform/Graphics.h"
 #include "platform/QtBridge.h"
 
