@@ -301,6 +301,29 @@ TEST_F(RenderCliTest, WriteProjectSavesWhatTheWindowSavesAfterTheSameSteps)
     }
 }
 
+// A batch line's image is the one its text gives on its own, whatever lines
+// came before: the lines below once drew the last one a few pixels apart when
+// one label drew them all in turn.
+TEST_F(RenderCliTest, EveryBatchLineIsTheImageItsTextGivesOnItsOwn)
+{
+    WriteFile(Path("badge.art"), "[text]\nText=Lettrivex\n[font]\nFont=Liberation Sans\nSize=48\n"
+                                 "[gradual]\nGradual=1\nStartColor=255\nEndColor=16711680\nLayout=0\n"
+                                 "[shadow]\nShadow=1\nShadowColor=0\nShadowBlur=80\nShadowAlpha=70\n");
+    const QStringList lines{"Kasia Horvat", "Kasia Ivanova", "Kasia Jensen", "Kasia Kowalski", "Kasia Lindqvist"};
+    WriteFile(Path("names.txt"), lines.join('\n').toUtf8());
+    ASSERT_TRUE(QDir(folder.path()).mkpath("batch"));
+    const RunResult batch =
+        RunWithoutDisplay({Path("badge.art"), Path("batch/{n}.png"), "--batch", Path("names.txt"), "--auto-size"});
+    ASSERT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+    for (int n = 1; n <= lines.size(); ++n) {
+        SCOPED_TRACE(lines[n - 1].toStdString());
+        const RunResult alone =
+            RunWithoutDisplay({Path("badge.art"), Path("alone.png"), "--text", lines[n - 1], "--auto-size"});
+        ASSERT_EQ(alone.exitCode, 0) << alone.err.toStdString();
+        EXPECT_TRUE(ReadAll(Path(QStringLiteral("batch/%1.png").arg(n))) == ReadAll(Path("alone.png")));
+    }
+}
+
 TEST_F(RenderCliTest, ProjectTextOverTheTextBoxsLimitIsRefusedNeverCut)
 {
     const QByteArray longest(MaxTextLength, 'a');
