@@ -10,8 +10,14 @@
 
 namespace {
 
-int ScaleOf(const TDesign& design, const TImageRenderOptions& options)
+double ScaleOf(const TDesign& design, const TImageRenderOptions& options)
 {
+    if (options.Zoom) {
+        if (!(*options.Zoom > 0))
+            throw std::invalid_argument("the image's zoom is " + std::to_string(*options.Zoom) +
+                                        "; a design is drawn at more than 0 times its size");
+        return *options.Zoom;
+    }
     const int scale = options.Scale.value_or(design.ImageScale);
     if (scale < 1)
         throw std::invalid_argument("the image's scale is " + std::to_string(scale) +

@@ -11,7 +11,8 @@
 // its export.
 //
 // Raises EImageTooLarge (ArtImageLimits.h) before drawing when a side would
-// be beyond kImageSideMax, and std::invalid_argument for a scale below 1.
+// be beyond kImageSideMax, and std::invalid_argument for a scale below 1 or
+// a zoom that is not above 0.
 #pragma once
 
 #include "artfont/Design.h"
@@ -49,6 +50,10 @@ struct TImageRenderOptions {
     bool AutoSize = false;
     // In place of the design's ImageScale.
     std::optional<int> Scale;
+    // Drawn this many times the design's size instead of at a scale (any
+    // factor > 0): a large image shown smaller than it is, as the style
+    // gallery's thumbnails are. Takes the place of Scale.
+    std::optional<double> Zoom;
     TRenderKind Kind = TRenderKind::Opaque;
     // What shows through a transparent design (the preview panel's colour).
     TColor Backdrop = clBtnFace;

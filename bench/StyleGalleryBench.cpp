@@ -26,7 +26,7 @@ void FirstThumbnail(benchmark::State& state)
 {
     const TStyle style = AllStyles().front();
     for (auto _ : state) {
-        TStyleThumbnailer thumbnailer; // the hidden window made on the first tick
+        TStyleThumbnailer thumbnailer; // a new thumbnailer on the first tick (it once made a hidden window)
         benchmark::DoNotOptimize(thumbnailer.Render(style, QStringLiteral("Lettrivex"), QSize(200, 72)));
     }
 }

@@ -9,6 +9,12 @@
 #include "export/ImageFormats.h"
 #include "app/MainForms.h"
 #include "app/ProjectFile.h"
+#include "app/Controls.h"
+#include "app/MainFormImage.h"
+#include "app/ImageProjectSections.h"
+#include "app/Styles.h"
+#include "platform/IniFile.h"
+#include "platform/QtBridge.h"
 #include "artfont/ArtLabel.h"
 #include "platform/AtomicFile.h"
 #include "platform/Random.h"
@@ -19,6 +25,7 @@
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -192,6 +199,129 @@ TEST_F(RenderCliTest, WriteProjectSavesTheResultingSettings)
     EXPECT_EQ(form->TextEdit->text(), "Newer");
     EXPECT_TRUE(form->ShadowCheckBox->isChecked());
     EXPECT_EQ(form->OffsetXSpinEdit->Value(), -5);
+}
+
+namespace {
+// A swatch shows its colour while its group is on and keeps it parked while off.
+void SetSwatch(TShape* swatch, const QCheckBox* groupSwitch, TColor colour)
+{
+    if (groupSwitch->isChecked())
+        swatch->SetBrushColor(colour);
+    else
+        swatch->SetTag(colour);
+}
+} // namespace
+
+// What --write-project saves is what a window saves after the same steps
+// through its controls: the project loaded, the style applied, then the text,
+// Transparent, the image's settings where --fit, --margin or --scale set them
+// (within the window's scales), and the stroke and glow options, a group's
+// switch bringing back the colour its swatch parked.
+TEST_F(RenderCliTest, WriteProjectSavesWhatTheWindowSavesAfterTheSameSteps)
+{
+    WriteFile(Path("on.art"), "[text]\nText=On\n[stroke]\nStroke=1\nStrokeColor=65280\nStrokeWidth=4\n"
+                              "[glow]\nGlow=1\nGlowColor=16711680\nGlowSize=6\n[image]\nSizeMode=1\nScale=7\n");
+    WriteFile(Path("off.art"), "[text]\nText=Off\n[stroke]\nStroke=0\nStrokeColor=65280\n"
+                               "[glow]\nGlow=0\nGlowColor=16711680\n[color]\nBackgroundColor=255\n");
+    WriteFile(Path("breaks.art"), "[text]\nText=Line\x0b" "break\xe2\x80\xa8here\n");
+    struct TStep {
+        const char* name;
+        const char* project; // empty: the start-up design
+        QStringList options;
+        const char* style = "";
+    };
+    const TStep steps[] = {
+        {"the start-up design", "", {}},
+        {"stroke and glow switched on bring back the start-up colours", "", {"--stroke", "5", "--glow", "7"}},
+        {"a colour for a group that is off is parked", "off.art", {"--stroke-color", "#123456", "--glow-strength", "9"}},
+        {"then shown when the group is switched on", "off.art",
+         {"--stroke-color", "#123456", "--stroke", "2", "--glow-color", "#654321"}},
+        {"a file's colour of a group that is off is not the one parked", "off.art", {"--stroke", "3", "--glow", "2"}},
+        {"a style that switches the groups off parks their colours", "on.art", {"--stroke", "5", "--glow", "7"}, "ice"},
+        {"a style turning a group on keeps its own colour", "off.art", {"--glow", "4"}, "neon"},
+        {"the project's scale within the window's", "on.art", {}},
+        {"--scale within the window's, with the preview size of --size", "on.art", {"--size", "90x30", "--scale", "6"}},
+        {"--size alone keeps the project's image settings", "on.art", {"--size", "90x30"}},
+        {"fit, margin, text and Transparent", "off.art", {"--fit", "--margin", "3", "--text", "New", "--transparent"}},
+        {"a transparent style over a coloured background", "off.art", {}, "glass"},
+        {"line breaks in a project's text", "breaks.art", {}},
+        {"line breaks in --text", "", {"--text", "a\r\nb\x0b" "c\x0c" "d"}},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        const QString project = step.project[0] ? Path(step.project) : QString();
+        QStringList arguments;
+        if (!project.isEmpty())
+            arguments << project;
+        arguments << "--write-project" << Path("cli.art") << step.options;
+        if (step.style[0])
+            arguments << "--style" << step.style;
+        const TRenderOptions options = ParseRenderArguments(arguments);
+        const RunResult run = RunWithoutDisplay(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+        TMainForm form;
+        if (!project.isEmpty())
+            form.LoadProject(project).RequireComplete();
+        if (step.style[0])
+            ApplyStyle(form, *FindStyle(step.style)).RequireComplete();
+        if (options.Text)
+            form.TextEdit->setText(*options.Text);
+        if (options.Transparent)
+            form.TransparentCheckBox->setChecked(true);
+        if (options.Fit || options.Margin || options.Scale) {
+            TImageSettings image = form.ImagePart().Settings();
+            if (!project.isEmpty())
+                image = ReadImageSections(TIniFile(FromQString(project)), kRenderScaleMax).Image;
+            if (options.Size || options.AutoSize)
+                image.Mode = TImageSizeMode::Preview;
+            else if (options.Fit)
+                image.Mode = TImageSizeMode::Fit;
+            image.Margin = options.Margin.value_or(image.Margin);
+            image.Scale = options.Scale.value_or(image.Scale);
+            form.ImagePart().SetSettings(image);
+        }
+        const TStrokeGlowOptions& edges = options.StrokeGlow;
+        if (edges.StrokeWidth) {
+            form.StrokeCheckBox->setChecked(true);
+            form.StrokeWidthSpinEdit->SetValue(*edges.StrokeWidth);
+        }
+        if (edges.StrokeColor)
+            SetSwatch(form.StrokeColorShape, form.StrokeCheckBox, *edges.StrokeColor);
+        if (edges.GlowSize) {
+            form.GlowCheckBox->setChecked(true);
+            form.GlowSizeSpinEdit->SetValue(*edges.GlowSize);
+        }
+        if (edges.GlowColor)
+            SetSwatch(form.GlowColorShape, form.GlowCheckBox, *edges.GlowColor);
+        if (edges.GlowStrength)
+            form.GlowStrengthSpinEdit->SetValue(*edges.GlowStrength);
+        form.SaveProject(Path("window.art"));
+        EXPECT_EQ(ReadAll(Path("cli.art")).toStdString(), ReadAll(Path("window.art")).toStdString());
+    }
+}
+
+// A batch line's image is the one its text gives on its own, whatever lines
+// came before: the lines below once drew the last one a few pixels apart when
+// one label drew them all in turn.
+TEST_F(RenderCliTest, EveryBatchLineIsTheImageItsTextGivesOnItsOwn)
+{
+    WriteFile(Path("badge.art"), "[text]\nText=Lettrivex\n[font]\nFont=Liberation Sans\nSize=48\n"
+                                 "[gradual]\nGradual=1\nStartColor=255\nEndColor=16711680\nLayout=0\n"
+                                 "[shadow]\nShadow=1\nShadowColor=0\nShadowBlur=80\nShadowAlpha=70\n");
+    const QStringList lines{"Kasia Horvat", "Kasia Ivanova", "Kasia Jensen", "Kasia Kowalski", "Kasia Lindqvist"};
+    WriteFile(Path("names.txt"), lines.join('\n').toUtf8());
+    ASSERT_TRUE(QDir(folder.path()).mkpath("batch"));
+    const RunResult batch =
+        RunWithoutDisplay({Path("badge.art"), Path("batch/{n}.png"), "--batch", Path("names.txt"), "--auto-size"});
+    ASSERT_EQ(batch.exitCode, 0) << batch.err.toStdString();
+    for (int n = 1; n <= lines.size(); ++n) {
+        SCOPED_TRACE(lines[n - 1].toStdString());
+        const RunResult alone =
+            RunWithoutDisplay({Path("badge.art"), Path("alone.png"), "--text", lines[n - 1], "--auto-size"});
+        ASSERT_EQ(alone.exitCode, 0) << alone.err.toStdString();
+        EXPECT_TRUE(ReadAll(Path(QStringLiteral("batch/%1.png").arg(n))) == ReadAll(Path("alone.png")));
+    }
 }
 
 TEST_F(RenderCliTest, ProjectTextOverTheTextBoxsLimitIsRefusedNeverCut)

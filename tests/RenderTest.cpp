@@ -4,8 +4,9 @@
 // art label (the label's own rendering, laid out at the given client size or
 // auto-sized, as lettrivex-render used to render), and rendered by Render
 // with the matching options; the two images must be the same pixels, 24-bit
-// or with their alpha channel. Then the random generator a render is given,
-// and the font family a face is drawn with.
+// or with their alpha channel. The same table through the lettrivex-render
+// program: its file is the bytes Render's image encodes to. Then the random
+// generator a render is given, and the font family a face is drawn with.
 #include "app/ImageExport.h"
 #include "app/ImageProjectSections.h"
 #include "app/MainForms.h"
@@ -17,6 +18,9 @@
 #include "platform/Graphics.h"
 #include "platform/IniFile.h"
 #include "platform/QtBridge.h"
+#include "export/ImageExport.h"
+#include "support/RenderProcess.h"
+#include "support/TestFiles.h"
 #include "tools/RenderOptions.h" // kStartUpPreviewSize
 
 #include <QImage>
@@ -428,6 +432,48 @@ TEST_F(RenderTest, EveryDesignRendersAsTheWindowsLabelExportsIt)
         EXPECT_EQ(rendered.size(), RenderSize(design, options));
         ASSERT_EQ(rendered.size(), expected.size());
         EXPECT_TRUE(Comparable(rendered, c.Kind) == Comparable(expected, c.Kind)) << "pixels differ";
+    }
+}
+
+// lettrivex-render, run as a person runs it, writes what Render draws: the
+// project read back, the options turned into the render's, the picture
+// encoded as its format encodes it (colour-keyed for --transparent, with its
+// alpha channel for --alpha-channel).
+TEST_F(RenderTest, EveryDesignThroughLettrivexRenderIsTheImageRenderDraws)
+{
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TDesign design;
+        c.Design(design, pictures);
+        const QString project = Path(QStringLiteral("design.art"));
+        SaveProject(design, project);
+        const QString output = Path(QStringLiteral("cli.png"));
+        QStringList arguments{project, output};
+        if (c.Size)
+            arguments << QStringLiteral("--size") << QStringLiteral("%1x%2").arg(c.Size->width()).arg(c.Size->height());
+        if (c.AutoSize)
+            arguments << QStringLiteral("--auto-size");
+        if (c.Scale)
+            arguments << QStringLiteral("--scale") << QString::number(*c.Scale);
+        if (c.Kind == TRenderKind::ColorKeyed)
+            arguments << QStringLiteral("--transparent");
+        if (c.Kind == TRenderKind::Alpha)
+            arguments << QStringLiteral("--alpha-channel");
+        const RunResult run = RunRender(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+        TImageRenderOptions options;
+        options.ClientSize = c.Size.value_or(kStartUpPreviewSize);
+        options.AutoSize = c.AutoSize;
+        options.Scale = c.Scale;
+        if (c.Kind == TRenderKind::ColorKeyed)
+            design.Transparent = true;
+        options.Kind = c.Kind == TRenderKind::Opaque && design.Transparent ? TRenderKind::ColorKeyed : c.Kind;
+        const TImageEncoding encoding{c.Kind == TRenderKind::Alpha ? ExportFormat::PngAlpha : ExportFormat::Png,
+                                      design.Transparent, clBtnFace};
+        QByteArray expected;
+        ExportImage(Render(design, options), encoding, TImageTarget::InMemory(expected, QStringLiteral("the image")));
+        EXPECT_TRUE(ReadExisting(output) == expected) << "the files differ";
     }
 }
 

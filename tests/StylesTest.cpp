@@ -4,6 +4,7 @@
 // when the picture they were saved with is gone.
 #include "app/Controls.h"
 #include "app/DesignHistory.h"
+#include "app/ImageRender.h"
 #include "app/MainFormStyles.h"
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
@@ -29,6 +30,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +120,36 @@ TEST_F(StylesTest, EveryBuiltInStyleLoadsDrawsAndDiffersFromTheOthers)
     for (std::size_t i = 0; i < images.size(); ++i)
         for (std::size_t j = i + 1; j < images.size(); ++j)
             EXPECT_NE(images[i], images[j]) << styles[i].Name.toStdString() << " looks like " << styles[j].Name.toStdString();
+}
+
+// A thumbnail is the style applied in a window, drawn whole (fit to the text
+// unless the style has its own size) and scaled down into the box by the
+// window's own preview of its image.
+TEST_F(StylesTest, ThumbnailIsTheWindowsDesignDrawnSmall)
+{
+    for (const TStyle& style : BuiltIn()) {
+        SCOPED_TRACE(style.Name.toStdString());
+        for (const QString& text : {QStringLiteral("Abc"), QStringLiteral("A longer text than the box holds")}) {
+            TMainForm form;
+            form.TextEdit->setText(text);
+            ApplyStyle(form, style);
+            TImageSettings settings = form.ImagePart().Settings();
+            if (settings.Mode == TImageSizeMode::Preview) {
+                settings.Mode = TImageSizeMode::Fit;
+                settings.Margin = 10;
+            }
+            settings.Scale = 1;
+            TArtLabel& label = *form.ArtLabel();
+            const QSize preview(label.Width(), label.Height());
+            const QSize box(200, 72);
+            const QSize full = ArtImageSize(label, settings, preview);
+            const double factor = std::min({1.0, double(box.width()) / full.width(), double(box.height()) / full.height()});
+            QImage expected = RenderArtPreview(label, settings, preview, factor, false, clBtnFace);
+            if (expected.width() > box.width() || expected.height() > box.height())
+                expected = expected.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            EXPECT_TRUE(TStyleThumbnailer().Render(style, text, box) == expected);
+        }
+    }
 }
 
 // Built-in styles read their pictures from the program's resources: applying

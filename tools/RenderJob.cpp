@@ -259,8 +259,11 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
         const TImageEncoding encoding{*format, design.Transparent, render.Backdrop};
         // Each image from a new generator (render.Random is none), so a
         // line's image does not depend on the lines before it.
+        const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;
         const auto renderOne = [&](const QString& output) {
-            CheckServiceLimits(CheckedPlannedSize(design, render), options);
+            // A plain line's size is bounded already (RequireAutoSizeFits).
+            if (!IsPlain(design) || limited)
+                CheckServiceLimits(CheckedPlannedSize(design, render), options);
             write(Render(design, render), encoding, output);
         };
         if (names) {
