@@ -11,6 +11,8 @@
 #include "app/StyleGallery.h"
 #include "app/StyleThumbnails.h"
 #include "app/Styles.h"
+#include "artfont/ArtParallel.h"
+#include "platform/ThreadCount.h"
 #include "artfont/ArtLabel.h"
 #include "platform/IniFile.h"
 #include "platform/Persistent.h"
@@ -127,6 +129,11 @@ TEST_F(StylesTest, EveryBuiltInStyleLoadsDrawsAndDiffersFromTheOthers)
 // window's own preview of its image.
 TEST_F(StylesTest, ThumbnailIsTheWindowsDesignDrawnSmall)
 {
+    // Drawn on one thread, the toolkit's included: a design drawn at a
+    // fractional scale on many threads of a busy machine comes out a few
+    // pixels different from run to run, which this comparison is not about.
+    SetParallelThreads(1);
+    LimitToolkitThreads(1);
     for (const TStyle& style : BuiltIn()) {
         SCOPED_TRACE(style.Name.toStdString());
         for (const QString& text : {QStringLiteral("Abc"), QStringLiteral("A longer text than the box holds")}) {
@@ -144,12 +151,17 @@ TEST_F(StylesTest, ThumbnailIsTheWindowsDesignDrawnSmall)
             const QSize box(200, 72);
             const QSize full = ArtImageSize(label, settings, preview);
             const double factor = std::min({1.0, double(box.width()) / full.width(), double(box.height()) / full.height()});
+            // A new thumbnailer draws from a new generator; the window's label
+            // may have drawn already, had anything painted it meanwhile.
+            label.ArtFont().Random().SetSeed(0);
             QImage expected = RenderArtPreview(label, settings, preview, factor, false, clBtnFace);
             if (expected.width() > box.width() || expected.height() > box.height())
                 expected = expected.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             EXPECT_TRUE(TStyleThumbnailer().Render(style, text, box) == expected);
         }
     }
+    SetParallelThreads(0);
+    LimitToolkitThreads(ParallelThreads());
 }
 
 // Built-in styles read their pictures from the program's resources: applying
