@@ -1,8 +1,8 @@
-// The art label's picture with its alpha recovered (artfont/ArtAlphaRecovery.h).
+// The art label's picture with its alpha recovered (engine/ArtAlphaRecovery.h).
 #include "app/AlphaRecovery.h"
 
 #include "app/MainFormGuards.h"
-#include "artfont/ArtLabel.h"
+#include "engine/ArtLabel.h"
 #include "platform/Random.h"
 
 #include <cstdint>

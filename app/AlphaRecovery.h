@@ -1,9 +1,9 @@
 // The art label's picture with a true alpha channel: its text and shadow
 // without any background, recovered from two renders over black and white
-// (artfont/ArtAlphaRecovery.h has the arithmetic).
+// (engine/ArtAlphaRecovery.h has the arithmetic).
 #pragma once
 
-#include "artfont/ArtAlphaRecovery.h"
+#include "engine/ArtAlphaRecovery.h"
 #include "platform/Graphics.h"
 
 #include <QImage>

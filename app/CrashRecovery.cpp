@@ -8,7 +8,7 @@
 #include "document/ProjectPictures.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
-#include "platform/Persistent.h"
+#include "platform/compat/Persistent.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

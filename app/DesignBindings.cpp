@@ -4,7 +4,7 @@
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
-#include "artfont/ArtLabel.h"
+#include "engine/ArtLabel.h"
 #include "document/DesignTable.h"
 
 #include <QCheckBox>

@@ -20,7 +20,7 @@
 //     one transfer.
 #pragma once
 
-#include "artfont/Design.h"
+#include "engine/Design.h"
 #include "platform/Types.h"
 
 #include <QString>

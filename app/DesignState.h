@@ -13,7 +13,7 @@
 // does, and then runs one transfer: one rebuild of the preview.
 #pragma once
 
-#include "artfont/Design.h"
+#include "engine/Design.h"
 #include "platform/Types.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 
 #include "app/AlphaRecovery.h"
 #include "app/ImageRender.h"
-#include "artfont/ArtLabel.h"
+#include "engine/ArtLabel.h"
 
 namespace {
 

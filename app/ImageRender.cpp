@@ -1,8 +1,8 @@
 #include "app/ImageRender.h"
 
 #include "app/AlphaRecovery.h"
-#include "artfont/ArtLabel.h"
-#include "artfont/ArtScaledImage.h"
+#include "engine/ArtLabel.h"
+#include "engine/ArtScaledImage.h"
 
 namespace {
 

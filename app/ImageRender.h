@@ -4,7 +4,7 @@
 // Preview size at scale 1 is the label's own render at the preview's size,
 // pixel for pixel what the program has always made. Every other setting
 // renders a copy of the label's design (text, font, colours, effect, layout,
-// pictures) by the engine's scaled image (artfont/ArtScaledImage.h, which
+// pictures) by the engine's scaled image (engine/ArtScaledImage.h, which
 // says how each size mode lays it out), so the window's label is not touched
 // but for its random draws, which the image continues.
 //
@@ -13,7 +13,7 @@
 #pragma once
 
 #include "app/ImageSettings.h"
-#include "artfont/ArtImageLimits.h"
+#include "engine/ArtImageLimits.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 

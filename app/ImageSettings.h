@@ -12,7 +12,7 @@
 // program as it always was.
 #pragma once
 
-#include "artfont/Design.h" // the limits: kImageSideMax, kImageMarginMax, the scales
+#include "engine/Design.h" // the limits: kImageSideMax, kImageMarginMax, the scales
 
 #include <QSize>
 

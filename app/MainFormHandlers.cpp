@@ -4,7 +4,7 @@
 
 #include "app/Controls.h"
 #include "app/MainFormGuards.h"
-#include "artfont/ArtLabel.h"
+#include "engine/ArtLabel.h"
 #include "platform/QtBridge.h"
 
 #include <exception>

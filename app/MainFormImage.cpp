@@ -8,8 +8,8 @@
 #include "app/DesignHistory.h"
 #include "app/MainForms.h"
 #include "app/PngEncoder.h"
-#include "artfont/ArtLabel.h"
-#include "artfont/Render.h"
+#include "engine/ArtLabel.h"
+#include "engine/Render.h"
 #include "platform/QtBridge.h"
 
 #include <QClipboard>

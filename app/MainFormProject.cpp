@@ -18,7 +18,7 @@
 #include "document/ProjectDesign.h"
 #include "document/StyleDesign.h"
 #include "platform/IniFile.h"
-#include "platform/Persistent.h"
+#include "platform/compat/Persistent.h"
 #include "platform/QtBridge.h"
 
 #include <QMessageBox>

@@ -7,9 +7,9 @@
 #include "app/DesignBindings.h"
 #include "app/DesignState.h"
 #include "app/MainFormGuards.h"
-#include "artfont/ArtLabel.h"
-#include "artfont/ArtStrokeGlowParams.h"
-#include "artfont/DesignParams.h"
+#include "engine/ArtLabel.h"
+#include "engine/ArtStrokeGlowParams.h"
+#include "engine/DesignParams.h"
 #include "document/DesignTable.h"
 #include "platform/QtBridge.h"
 

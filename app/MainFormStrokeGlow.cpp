@@ -7,9 +7,9 @@
 #include "app/MainForms.h"
 
 #include "app/Controls.h"
-#include "artfont/ArtGlow.h"
-#include "artfont/ArtStroke.h"
-#include "artfont/ArtStrokeGlowParams.h"
+#include "engine/ArtGlow.h"
+#include "engine/ArtStroke.h"
+#include "engine/ArtStrokeGlowParams.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

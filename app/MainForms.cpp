@@ -6,7 +6,7 @@
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
 #include "app/MainFormStyles.h"
-#include "artfont/ArtLabel.h"
+#include "engine/ArtLabel.h"
 #include "platform/QtBridge.h"
 
 #include <QDesktopServices>

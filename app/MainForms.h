@@ -4,7 +4,7 @@
 // The controls come from MainForm.ui; each is a member under its own name
 // (TextEdit, ShadowBlurSpinEdit, ...), and each that edits the design has one
 // row in the binding table (DesignBindings.h), which names its design field
-// (artfont/Design.h). A change of a control reaches the label through
+// (engine/Design.h). A change of a control reaches the label through
 // RefreshArt, the one transfer from the controls to the label (ApplySettings:
 // the design read through the table, then set on the label); ShowSettings
 // shows the start-up design in the controls once, at start-up. FUpdating is

@@ -4,7 +4,7 @@
 #include "app/ImageProjectSections.h"
 #include "platform/Graphics.h"
 #include "platform/IniFile.h"
-#include "platform/Persistent.h"
+#include "platform/compat/Persistent.h"
 #include "platform/QtBridge.h"
 
 #include <algorithm>

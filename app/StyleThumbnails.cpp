@@ -1,6 +1,6 @@
 #include "app/StyleThumbnails.h"
 
-#include "artfont/Render.h"
+#include "engine/Render.h"
 #include "document/StyleDesign.h"
 #include "document/TextLines.h"
 

@@ -9,7 +9,7 @@
 // label's do. Needs a QGuiApplication; no window is made.
 #pragma once
 
-#include "artfont/Design.h"
+#include "engine/Design.h"
 #include "document/StyleList.h"
 #include "platform/Random.h"
 

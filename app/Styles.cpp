@@ -15,7 +15,7 @@
 #include "document/StyleDesign.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
-#include "platform/Persistent.h"
+#include "platform/compat/Persistent.h"
 #include "platform/QtBridge.h"
 
 #include <QCryptographicHash>

@@ -3,7 +3,7 @@
 // sets every control the file names and keeps the window's text.
 //
 // Built-in styles live in the program's resources (":/styles/NAME.art", their
-// pictures in ":/styles/pictures", drawn by tools/StylePictures.cpp). The
+// pictures in ":/styles/pictures", drawn by cli/StylePictures.cpp). The
 // user's own live in QStandardPaths::AppDataLocation/styles as NAME.art; the
 // pictures a saved style uses are copied into its "pictures" folder there,
 // so the style keeps working when the original picture moves or goes. Both

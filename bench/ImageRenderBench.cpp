@@ -3,7 +3,7 @@
 // keystroke does, and at its full size, as an export or a copy does.
 // Run: lettrivex-image-bench (offscreen, no display needed).
 #include "app/ImageRender.h"
-#include "artfont/ArtLabel.h"
+#include "engine/ArtLabel.h"
 
 #include <benchmark/benchmark.h>
 

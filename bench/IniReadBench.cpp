@@ -10,7 +10,7 @@
 // (/proc/self/clear_refs), so one run measures every shape on its own.
 //   lettrivex-ini-bench [--benchmark_filter=IniRead/tiny-sections]
 #include "platform/IniFile.h"
-#include "platform/Persistent.h"
+#include "platform/compat/Persistent.h"
 #include "platform/QtBridge.h"
 
 #include <benchmark/benchmark.h>

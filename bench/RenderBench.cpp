@@ -1,10 +1,10 @@
-// Time of Render (artfont/Render.h), the engine's render call, for whole
+// Time of Render (engine/Render.h), the engine's render call, for whole
 // images as the command line and the service make them: the start-up design
 // at the preview's size, the same with its alpha channel, and a large text
 // with every effect fitted at 2x. Runs with a QGuiApplication only: the call
 // needs no widget.
 // Run: lettrivex-render-bench (offscreen, no display needed).
-#include "artfont/Render.h"
+#include "engine/Render.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,8 +11,8 @@
 // for one scene's own figure run it alone, e.g.
 //   lettrivex-bench --benchmark_filter='^TextOut/large-all$'
 // (bench/measure-scenes.sh runs every scene that way).
-#include "artfont/ArtFontEx.h"
-#include "artfont/ArtStrokeGlowParams.h"
+#include "engine/ArtFontEx.h"
+#include "engine/ArtStrokeGlowParams.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,7 +12,7 @@ BUILD="${1:-build}"
 SECONDS_PER_RUN="${2:-30}"
 CLIENTS="${3:-8}"
 WORKERS="${4:-2}"
-RENDER="$BUILD/tools/lettrivex-render"
+RENDER="$BUILD/cli/lettrivex-render"
 LOAD="$BUILD/bench/lettrivex-service-load"
 LARGE="${LETTRIVEX_LARGE_SCENE:-/work/shared/peers/large.art}"
 # The large scene drawn at its text's own size, as the TextOut benchmark's large-all.

@@ -15,7 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROUNDS="${1:-5}"
-RENDER="${2:-build/tools/lettrivex-render}"
+RENDER="${2:-build/cli/lettrivex-render}"
 PEERS="${LETTRIVEX_PEERS:-$(cd .. && pwd)/shared/peers}"
 [ -d "$PEERS" ] || PEERS=/work/shared/peers
 if ! command -v convert-im6.q16 >/dev/null; then

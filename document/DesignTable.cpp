@@ -1,8 +1,8 @@
 #include "document/DesignTable.h"
 
-#include "artfont/ArtGlow.h"
-#include "artfont/ArtStroke.h"
-#include "artfont/ArtStrokeGlowParams.h"
+#include "engine/ArtGlow.h"
+#include "engine/ArtStroke.h"
+#include "engine/ArtStrokeGlowParams.h"
 
 namespace {
 using D = TDesign;

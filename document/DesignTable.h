@@ -23,7 +23,7 @@
 // selection (-1), which is how a file with such an index loads.
 #pragma once
 
-#include "artfont/Design.h"
+#include "engine/Design.h"
 #include "platform/Types.h"
 
 #include <QString>

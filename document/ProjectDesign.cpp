@@ -3,7 +3,7 @@
 #include "document/DesignTable.h"
 #include "document/ProjectPictures.h"
 #include "platform/IniFile.h"
-#include "platform/Persistent.h"
+#include "platform/compat/Persistent.h"
 #include "platform/QtBridge.h"
 
 #include <algorithm>

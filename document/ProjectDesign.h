@@ -20,7 +20,7 @@
 // Transparent brings back the colour parked when it was ticked.
 #pragma once
 
-#include "artfont/Design.h"
+#include "engine/Design.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 // resolved once, on reading, and kept so.
 #pragma once
 
-#include "artfont/Design.h"
+#include "engine/Design.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include "document/ProjectDesign.h"
 #include "document/ProjectPictures.h"
 #include "platform/IniFile.h"
-#include "platform/Persistent.h"
+#include "platform/compat/Persistent.h"
 #include "platform/PrivateFiles.h"
 #include "platform/QtBridge.h"
 

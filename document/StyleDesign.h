@@ -16,7 +16,7 @@
 // Reading writes nothing, anywhere.
 #pragma once
 
-#include "artfont/Design.h"
+#include "engine/Design.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "export/ImageFormats.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/Persistent.h"
+#include "platform/compat/Persistent.h"
 
 #include <array>
 #include <cstdio>

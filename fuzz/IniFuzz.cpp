@@ -13,7 +13,7 @@
 #include "FuzzSupport.h"
 
 #include "platform/IniFile.h"
-#include "platform/Persistent.h"
+#include "platform/compat/Persistent.h"
 #include "platform/QtBridge.h"
 
 #include <QFile>

@@ -14,7 +14,7 @@
 // AddressSanitizer and UndefinedBehaviorSanitizer watch every access.
 #include "FuzzSupport.h"
 
-#include "artfont/ArtFontEx.h"
+#include "engine/ArtFontEx.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

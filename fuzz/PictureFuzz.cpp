@@ -16,7 +16,7 @@
 #include "FuzzSupport.h"
 #include "PictureFuzzInput.h"
 
-#include "artfont/ArtPlacement.h"
+#include "engine/ArtPlacement.h"
 #include "platform/Graphics.h"
 #include "platform/QtBridge.h"
 

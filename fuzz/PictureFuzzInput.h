@@ -1,5 +1,5 @@
 // The layout of an input of the picture fuzz target, shared with the test
-// that replays kept inputs (tests/HostilePictureTest.cpp): byte 0 picks the
+// that replays kept inputs (tests/platform/HostilePictureTest.cpp): byte 0 picks the
 // picture file's extension (the loader reads by content; the extension only
 // steers it), byte 1 the canvas size and placements, the rest is the file.
 #pragma once

@@ -11,7 +11,7 @@
 //  - the canvas font and brush style are as they were before.
 #include "FuzzSupport.h"
 
-#include "artfont/ArtFontEx.h"
+#include "engine/ArtFontEx.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -4,7 +4,7 @@
 // part-way through exactly where production code writes.
 #include "platform/AtomicFile.h"
 
-#include "platform/Persistent.h"
+#include "platform/compat/Persistent.h"
 
 #include <QFile>
 #include <QFileInfo>

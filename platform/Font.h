@@ -8,7 +8,7 @@
 // Every change fires OnChange once.
 #pragma once
 
-#include "platform/Persistent.h"
+#include "platform/compat/Persistent.h"
 #include "platform/Types.h"
 
 #include <cstdint>

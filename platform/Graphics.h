@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/Font.h"
-#include "platform/Persistent.h"
+#include "platform/compat/Persistent.h"
 #include "platform/Types.h"
 
 #include <QImage>

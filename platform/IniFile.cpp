@@ -5,7 +5,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/Persistent.h"
+#include "platform/compat/Persistent.h"
 #include "platform/QtBridge.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/PrivateFiles.h"
 
-#include "platform/Persistent.h"
+#include "platform/compat/Persistent.h"
 
 #include <QDir>
 #include <QFile>

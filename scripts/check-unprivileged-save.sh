@@ -9,7 +9,7 @@
 # Usage: scripts/check-unprivileged-save.sh [path/to/lettrivex-render]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-RENDER="$(realpath "${1:-${LETTRIVEX_BUILD_DIR:-build}/tools/lettrivex-render}")"
+RENDER="$(realpath "${1:-${LETTRIVEX_BUILD_DIR:-build}/cli/lettrivex-render}")"
 [[ -x "$RENDER" ]] || { echo "no lettrivex-render at $RENDER: build first" >&2; exit 2; }
 [[ $(id -u) -eq 0 ]] || { echo "run as root: it switches to the user nobody" >&2; exit 2; }
 

@@ -2,7 +2,7 @@
 // and a project file's bytes as the design writer writes them.
 #pragma once
 
-#include "artfont/Design.h"
+#include "engine/Design.h"
 #include "document/DesignTable.h"
 #include "document/ProjectDesign.h"
 #include "support/TestFiles.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/MainForms.h"
-#include "artfont/ArtLabel.h"
+#include "engine/ArtLabel.h"
 #include "support/FakeFormDialogs.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // to it, and masks filled with given coverage rows (no font involved).
 #pragma once
 
-#include "artfont/ArtFontBase.h"
+#include "engine/ArtFontBase.h"
 
 #include <gtest/gtest.h>
 

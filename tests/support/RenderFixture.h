@@ -3,7 +3,7 @@
 // sequence advanced by hand.
 #pragma once
 
-#include "artfont/ArtFontEx.h"
+#include "engine/ArtFontEx.h"
 #include "platform/Random.h"
 #include "support/MaskFixture.h"
 

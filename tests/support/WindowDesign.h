@@ -4,8 +4,8 @@
 #pragma once
 
 #include "app/MainForms.h"
-#include "artfont/ArtLabel.h"
-#include "artfont/Design.h"
+#include "engine/ArtLabel.h"
+#include "engine/Design.h"
 #include "platform/Graphics.h"
 #include "support/DesignFixture.h"
 #include "support/TestFiles.h"

@@ -1,0 +1,356 @@
+// lettrivex-render's work: designs drawn by the engine, written by the export.
+#include "cli/RenderJob.h"
+
+#include "engine/ArtImageLimits.h"
+#include "engine/Render.h"
+#include "document/ProjectDesign.h"
+#include "document/ProjectPictures.h"
+#include "document/StyleDesign.h"
+#include "document/StyleList.h"
+#include "document/TextLines.h"
+#include "export/ImageExport.h"
+#include "export/ImageFormats.h"
+#include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
+#include "platform/compat/Persistent.h"
+#include "platform/QtBridge.h"
+#include "cli/BatchNames.h"
+#include "cli/RenderDesign.h"
+#include "cli/RunInputs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Utf8(const QString& s) { return s.toStdString(); }
+
+// Far beyond any real list of texts, and a bound on what a mistaken name (a
+// log, a disk image) can cost.
+constexpr qint64 kMaxBatchFileBytes = 64 * 1024 * 1024;
+
+// Opens a file the render reads, which must be a regular file: a FIFO would
+// block and a device might never end. Opening without blocking and checking
+// the opened file itself leaves no moment for another kind to slip in.
+std::unique_ptr<QFile> OpenRegularFile(const QString& fileName, const char* what)
+{
+    const std::string prefix = std::string("Cannot read ") + what + " " + Utf8(fileName) + ": ";
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw EPlatformError(prefix + (errno == ENOENT ? "no such file" : std::strerror(errno)));
+    struct stat info {};
+    const int statError = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (statError || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw EPlatformError(prefix + (statError           ? std::strerror(statError)
+                                       : S_ISDIR(info.st_mode) ? "it is a folder, not a file"
+                                                               : "it is not a regular file"));
+    }
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw EPlatformError(prefix + Utf8(file->errorString()));
+    }
+    return file;
+}
+
+void RequireReadableFile(const QString& fileName, const char* what)
+{
+    OpenRegularFile(fileName, what);
+}
+
+// The project's text is drawn and saved whole or not at all: a longer one is
+// refused rather than cut.
+void RequireProjectTextFits(const TIniFile& project, const QString& title)
+{
+    const qsizetype length = project.ValueLength(u"text", u"Text");
+    if (length > kTextLengthMax)
+        throw TUsageError("the text of " + Utf8(title) + " is " + std::to_string(length) +
+                          " characters long; a text has at most " + std::to_string(kTextLengthMax) +
+                          " (shorten it, or give --text)");
+}
+
+void RequireBatchLinesFit(const std::vector<TBatchLine>& lines, const QString& batchFile)
+{
+    for (const TBatchLine& line : lines)
+        if (line.Text.size() > kTextLengthMax)
+            throw EPlatformError("Cannot read batch file " + Utf8(batchFile) + ": line " +
+                                 std::to_string(line.Number) + " is " + std::to_string(line.Text.size()) +
+                                 " characters long; a text has at most " + std::to_string(kTextLengthMax));
+}
+
+// Preview size at scale 1: the preview's own size, or the text's with --auto-size.
+bool IsPlain(const TDesign& design)
+{
+    return design.SizeMode == TDesignSizeMode::Preview && design.ImageScale == 1;
+}
+
+// --auto-size takes the image's size from the text, so nothing else bounds it:
+// measured before rendering, at scale 1. Every format's own limit (GIF 65535,
+// JPEG 65500 pixels a side) lies above this one.
+void RequireAutoSizeFits(const TDesign& design, TImageRenderOptions render, const std::string& whose)
+{
+    render.Scale = 1;
+    const QSize image = RenderSize(design, render);
+    if (image.width() > kMaxRenderSide || image.height() > kMaxRenderSide)
+        throw TUsageError("--auto-size: " + whose + " needs an image of " + std::to_string(image.width()) + "x" +
+                          std::to_string(image.height()) + " pixels, more than " + std::to_string(kMaxRenderSide) +
+                          " a side (use a smaller font or a shorter text)");
+}
+
+// The image's size, measured without drawing; refused before anything is
+// drawn when beyond the largest side (a plain image is the preview's size,
+// within range already, or --auto-size's, which RequireAutoSizeFits bounds).
+QSize CheckedPlannedSize(const TDesign& design, const TImageRenderOptions& render)
+{
+    if (IsPlain(design))
+        return render.AutoSize ? RenderSize(design, render) : render.ClientSize;
+    return CheckedImageSize(RenderSize(design, render));
+}
+
+// The render service's own limits (TRenderOptions::MaxImageSide and
+// MaxImagePixels), before drawing.
+void CheckServiceLimits(QSize planned, const TRenderOptions& options)
+{
+    if (options.MaxImageSide <= 0 && options.MaxImagePixels <= 0)
+        return;
+    const bool sideOver = options.MaxImageSide > 0 &&
+                          (planned.width() > options.MaxImageSide || planned.height() > options.MaxImageSide);
+    const bool areaOver = options.MaxImagePixels > 0 && qint64(planned.width()) * planned.height() > options.MaxImagePixels;
+    if (sideOver || areaOver)
+        throw EImageOverLimit("the image would be " + std::to_string(planned.width()) + " x " +
+                              std::to_string(planned.height()) + " pixels, over the limit of " +
+                              std::to_string(options.MaxImageSide) + " a side and " +
+                              std::to_string(options.MaxImagePixels) + " pixels");
+}
+
+// --style: the style of that name, read, or a usage error that lists the names.
+std::optional<TStyleDesign> RequestedStyle(const TRenderOptions& options)
+{
+    if (options.Style.isEmpty())
+        return std::nullopt;
+    const std::optional<TStyle> style = FindStyle(options.Style);
+    if (!style) {
+        const QString folderProblem = UserStylesFolderProblem();
+        throw TUsageError("--style: there is no style named \"" + Utf8(options.Style) +
+                          "\"; the styles are: " + Utf8(StyleNames().join(QStringLiteral(", "))) +
+                          (folderProblem.isEmpty() ? "" : "; your own styles are not used: " + Utf8(folderProblem)));
+    }
+    return ReadStyleDesign(style->Name, style->File, kRenderScaleMax);
+}
+
+// The project a job renders: a file, a text that came with a request, or
+// none (the start-up design).
+struct TJobProject {
+    QString File;                  // the project file
+    const TIniFile* Text = nullptr; // a project's text, its pictures named where they are read
+    QString Title;                 // how messages name it: "project FILE"
+    bool InMemory = false;         // the image is kept, not written to a file
+
+    bool Given() const { return !File.isEmpty() || Text; }
+
+    // Its design read onto the start-up design, with its pictures; a picture
+    // it cannot read fails the job.
+    TDesign Design() const
+    {
+        if (!Given())
+            return TDesign{};
+        TProjectDesign read;
+        if (Text) {
+            if (!Text->Blank() && !HoldsProjectSection(*Text))
+                throw EPlatformError("Cannot read " + Utf8(Title) + ": it is not a Lettrivex project");
+            read.Design = ReadProjectDesign(*Text, TDesign{}, kRenderScaleMax);
+            read.PictureProblem = ReadDesignPictures(read.Design, QString());
+        } else {
+            read = ReadProjectDesignFile(File, TDesign{}, kRenderScaleMax);
+        }
+        if (!read.PictureProblem.isEmpty())
+            throw EPlatformError(read.PictureProblem.toStdString());
+        return std::move(read.Design);
+    }
+};
+
+// The pictures the design draws with: its texture (named as the project
+// names it, so looked up as its load looked it up) and its background.
+void AddPicturesShown(TRunInputs& inputs, const TDesign& design, const QString& project)
+{
+    if (!design.TexturePath.isEmpty())
+        inputs.Add(ProjectPicturePath(project, design.TexturePath), "texture picture");
+    inputs.Add(design.BackgroundPath, "background picture");
+}
+
+// --write-project: saved as the Save button saves it, except for one name.
+// A load names a background picture by the path it found it at, so a project
+// that named it relative to itself would be saved naming it absolutely; it
+// keeps its own relative name, as it keeps its texture's.
+void WriteProject(TDesign saved, const TRenderOptions& options)
+{
+    if (!options.Project.isEmpty()) {
+        const QString stored =
+            ToQString(TIniFile(FromQString(options.Project)).ReadString(u"background", u"Picture", u""));
+        // Neither a style nor --background replaced it.
+        if (!stored.isEmpty() && QFileInfo(stored).isRelative() && saved.BackgroundPath != stored &&
+            saved.BackgroundPath == ProjectPicturePath(options.Project, stored))
+            saved.BackgroundPath = stored;
+    }
+    SaveProjectDesign(options.WriteProject, saved);
+}
+
+// Where each image goes: its picture, how it is encoded, the output's name.
+using TImageSink = std::function<void(const QImage&, const TImageEncoding&, const QString&)>;
+
+void RunJob(const TRenderOptions& options, const TJobProject& project, const TImageSink& write)
+{
+    // Everything that can fail without writing is checked before anything is.
+    const bool toFiles = !project.InMemory;
+    std::optional<ExportFormat> format;
+    if (!options.Output.isEmpty())
+        format = options.AlphaChannel ? ExportFormat::PngAlpha : FormatFromExtension(options.Output);
+    std::optional<TBatchNames> names;
+    std::vector<TBatchLine> lines;
+    if (!options.BatchFile.isEmpty()) {
+        names.emplace(options.Output);
+        lines = ReadBatchFile(options.BatchFile);
+    }
+    if (project.Given()) {
+        if (!project.File.isEmpty())
+            RequireReadableFile(project.File, "project");
+        if (!options.Text && options.BatchFile.isEmpty()) // else its text is not used
+            RequireProjectTextFits(project.Text ? *project.Text : TIniFile(FromQString(project.File)), project.Title);
+    }
+    if (!options.Background.isEmpty())
+        RequireReadableFile(options.Background, "background picture");
+    const std::optional<TStyleDesign> style = RequestedStyle(options);
+    if (toFiles && format && !names)
+        CheckSaveTarget(options.Output); // a batch checks each of its names below
+    if (!options.WriteProject.isEmpty())
+        CheckSaveTarget(options.WriteProject);
+
+    // What the run reads, which nothing it writes may replace.
+    TRunInputs inputs;
+    inputs.Add(project.File, "project");
+    inputs.Add(options.BatchFile, "batch file");
+    const TDesign projectDesign = project.Design();
+    AddPicturesShown(inputs, projectDesign, project.File);
+    const TRequestedDesign requested = RequestedDesign(options, projectDesign, style ? &*style : nullptr);
+    TDesign design = requested.Drawn;
+    AddPicturesShown(inputs, design, project.File); // a style's or --background's
+    if (toFiles && format && !names)
+        inputs.RequireNotReplacedBy(options.Output);
+    // Saving over its own project is how an older project is upgraded.
+    if (!options.WriteProject.isEmpty() &&
+        (options.Project.isEmpty() || ResolvedFilePath(options.WriteProject) != ResolvedFilePath(options.Project)))
+        inputs.RequireNotReplacedBy(options.WriteProject);
+
+    if (format) {
+        const TImageRenderOptions render = ImageRenderOptionsFor(options, design);
+        const TImageEncoding encoding{*format, design.Transparent, render.Backdrop};
+        // Each image from a new generator (render.Random is none), so a
+        // line's image does not depend on the lines before it.
+        const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;
+        const auto renderOne = [&](const QString& output) {
+            // A plain line's size is bounded already (RequireAutoSizeFits).
+            if (!IsPlain(design) || limited)
+                CheckServiceLimits(CheckedPlannedSize(design, render), options);
+            write(Render(design, render), encoding, output);
+        };
+        if (names) {
+            RequireBatchLinesFit(lines, options.BatchFile);
+            if (options.AutoSize) {
+                for (const TBatchLine& line : lines) {
+                    design.Text = TextOnOneLine(line.Text);
+                    RequireAutoSizeFits(design, render,
+                                        "line " + std::to_string(line.Number) + " of " + Utf8(options.BatchFile));
+                }
+            }
+            // The names come from the lines' texts: none may write through a
+            // link that someone put in the folder, now or while the batch runs.
+            const TRefuseLinkTargets noLinks;
+            std::vector<QString> outputs;
+            for (const TBatchLine& line : lines) {
+                outputs.push_back(names->NameFor(line.Number, line.Text));
+                CheckSaveTarget(outputs.back());
+                if (!options.Shard || options.Shard->Takes(line.Number))
+                    inputs.RequireNotReplacedBy(outputs.back());
+            }
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                // Every line has taken its name above, so a shard's names are the whole run's.
+                if (options.Shard && !options.Shard->Takes(lines[i].Number))
+                    continue;
+                design.Text = TextOnOneLine(lines[i].Text);
+                renderOne(outputs[i]);
+            }
+        } else {
+            const QSize planned = CheckedPlannedSize(design, render);
+            if (options.AutoSize)
+                RequireAutoSizeFits(design, render, "the text");
+            CheckServiceLimits(planned, options);
+            write(Render(design, render), encoding, options.Output);
+        }
+    }
+    if (!options.WriteProject.isEmpty())
+        WriteProject(requested.Saved, options);
+}
+
+} // namespace
+
+std::vector<TBatchLine> ReadBatchFile(const QString& fileName)
+{
+    const std::unique_ptr<QFile> file = OpenRegularFile(fileName, "batch file");
+    QByteArray content = file->read(kMaxBatchFileBytes + 1);
+    if (file->error() != QFileDevice::NoError)
+        throw EPlatformError("Cannot read batch file " + Utf8(fileName) + ": " + Utf8(file->errorString()));
+    if (content.size() > kMaxBatchFileBytes)
+        throw EPlatformError("Cannot read batch file " + Utf8(fileName) + ": it is larger than " +
+                             std::to_string(kMaxBatchFileBytes / (1024 * 1024)) + " MiB, the most a batch file may hold");
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content.remove(0, 3);
+
+    std::vector<TBatchLine> lines;
+    const QList<QByteArray> rawLines = content.split('\n');
+    for (qsizetype i = 0; i < rawLines.size(); ++i) {
+        QByteArray raw = rawLines[i];
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(raw);
+        if (decoder.hasError())
+            throw EPlatformError("Cannot read batch file " + Utf8(fileName) + ": line " + std::to_string(i + 1) +
+                                 " is not UTF-8 text");
+        if (!text.trimmed().isEmpty())
+            lines.push_back({static_cast<int>(i + 1), text});
+    }
+    return lines;
+}
+
+void RunRenderJob(const TRenderOptions& options)
+{
+    RunJob(options, {options.Project, nullptr, QStringLiteral("project ") + options.Project, false},
+           [](const QImage& image, const TImageEncoding& encoding, const QString& output) {
+               ExportImage(image, encoding, output);
+           });
+}
+
+QByteArray RenderJobToBytes(const TRenderOptions& options, const TIniFile* project, const QString& title)
+{
+    if (!options.WriteProject.isEmpty() || !options.BatchFile.isEmpty())
+        throw std::invalid_argument("an image in memory writes no project and renders no batch");
+    QByteArray bytes;
+    RunJob(options, {QString(), project, title, true},
+           [&](const QImage& image, const TImageEncoding& encoding, const QString&) {
+               ExportImage(image, encoding, TImageTarget::InMemory(bytes, QStringLiteral("the image")));
+           });
+    return bytes;
+}

@@ -1,0 +1,176 @@
+#include "engine/ArtStrokeGlow.h"
+
+#include "engine/ArtBlend.h"
+#include "engine/ArtGlow.h"
+#include "engine/ArtScaledFilters.h"
+#include "engine/ArtStroke.h"
+
+#include <algorithm>
+#include <cstring>
+
+int StrokeGlowMargin(const TArtEffect& effect, double scale)
+{
+    int margin = 0;
+    if (effect.Stroke().Enabled())
+        margin += ScaledLength(effect.Stroke().Width(), scale);
+    if (effect.Glow().Enabled())
+        margin += ScaledLength(effect.Glow().Size(), scale);
+    return margin;
+}
+
+LetterSpacingScope::LetterSpacingScope(TCanvas* canvas, int spacing)
+{
+    if (!canvas || spacing == 0)
+        return;
+    FCanvas = canvas;
+    FKept = std::make_unique<TFont>();
+    FKept->Assign(&canvas->Font());
+    TLogFont log = canvas->Font().LogFont();
+    log.CharExtra = spacing;
+    canvas->Font().SetLogFont(log);
+}
+
+LetterSpacingScope::~LetterSpacingScope()
+{
+    if (FKept)
+        FCanvas->Font().Assign(FKept.get());
+}
+
+void TArtMask::AssignPadded(const TArtMask& source, int margin)
+{
+    const int sourceWidth = std::max(source.FWidth, 0);
+    const int sourceHeight = std::max(source.FHeight, 0);
+    margin = std::max(margin, 0);
+    FWidth = sourceWidth + 2 * margin;
+    FHeight = sourceHeight + 2 * margin;
+    FRowSize = RoundUpTo4(FWidth);
+    FScanSize = source.FScanSize;
+    // Every byte is written once: the margins cleared, the rest copied.
+    InkChanged();
+    FBits.resize(std::size_t(FRowSize) * std::size_t(FHeight));
+    const bool copies = sourceWidth > 0 && !source.FBits.empty();
+    for (int r = 0; r < FHeight && !FBits.empty(); ++r) {
+        std::uint8_t* row = ScanLine(r);
+        const int from = r - margin;
+        if (!copies || from < 0 || from >= sourceHeight) {
+            std::memset(row, 0, std::size_t(FRowSize));
+            continue;
+        }
+        std::memset(row, 0, std::size_t(margin));
+        std::memcpy(row + margin, source.ScanLine(from), std::size_t(sourceWidth));
+        std::memset(row + margin + sourceWidth, 0, std::size_t(FRowSize - margin - sourceWidth));
+    }
+}
+
+void TArtMask::ShapeLike(const TArtMask& other)
+{
+    FWidth = other.FWidth;
+    FHeight = other.FHeight;
+    FRowSize = other.FRowSize;
+    FScanSize = other.FScanSize;
+    InkChanged();
+    FBits.resize(other.FBits.size());
+}
+
+TArtStrokeGlowLayers::TArtStrokeGlowLayers(TArtFont* owner, const TArtEffect& effect)
+    : FOwner(owner)
+    , FEffect(effect)
+{
+}
+
+TArtStrokeGlowLayers::TSettings TArtStrokeGlowLayers::CurrentSettings() const
+{
+    const TArtStroke& stroke = FEffect.Stroke();
+    const TArtGlow& glow = FEffect.Glow();
+    return TSettings{stroke.Enabled(), glow.Enabled(), stroke.Enabled() ? ScaledLength(stroke.Width(), FScale) : 0,
+                     glow.Enabled() ? ScaledLength(glow.Size(), FScale) : 0, glow.Enabled() ? int(glow.Strength()) : 0};
+}
+
+bool TArtStrokeGlowLayers::SameAsKept(const TArtMask& text, const TSettings& settings) const
+{
+    if (FKeptSettings != settings || FKeptSize.cx != text.Width() || FKeptSize.cy != text.Height())
+        return false;
+    const std::size_t width = std::size_t(std::max(text.Width(), 0));
+    for (int r = 0; r < text.Height() && width > 0; ++r)
+        if (std::memcmp(text.ScanLine(r), FKeptText.data() + std::size_t(r) * width, width) != 0)
+            return false;
+    return true;
+}
+
+void TArtStrokeGlowLayers::Keep(const TArtMask& text, const TSettings& settings)
+{
+    const std::size_t width = std::size_t(std::max(text.Width(), 0));
+    FKeptText.resize(width * std::size_t(std::max(text.Height(), 0)));
+    for (int r = 0; r < text.Height() && width > 0; ++r)
+        std::memcpy(FKeptText.data() + std::size_t(r) * width, text.ScanLine(r), width);
+    FKeptSize = TSize{text.Width(), text.Height()};
+    FKeptSettings = settings;
+}
+
+// The stroked shape only needs the stroke's room, the glow the whole margin:
+// each layer is as small as it can be, since every pixel is worked on.
+void TArtStrokeGlowLayers::Build(const TArtMask& text)
+{
+    const TSettings settings = CurrentSettings();
+    FMargin = settings.Width + settings.Size;
+    FStrokeMargin = settings.Width;
+    if (SameAsKept(text, settings))
+        return;
+    // Forget the kept layers first: a failure below must not leave them
+    // standing for a mask they no longer match.
+    FKeptSettings.reset();
+    FStroked = nullptr;
+    FGlow = nullptr;
+    if (settings.Stroke) {
+        if (!FStrokedStore)
+            FStrokedStore = std::make_unique<TArtMask>(FOwner);
+        FStrokedStore->AssignPadded(text, FStrokeMargin);
+        StrokeMask(FStrokedStore->View(), settings.Width, &FStrokeScratch);
+        FStroked = FStrokedStore.get();
+    }
+    if (settings.Glow) {
+        if (!FGlowStore) {
+            FGlowSource = std::make_unique<TArtMask>(FOwner);
+            FGlowStore = std::make_unique<TArtMask>(FOwner);
+        }
+        FGlowSource->AssignPadded(FStroked ? *FStroked : text, FMargin - FStrokeMargin);
+        FGlowStore->ShapeLike(*FGlowSource);
+        GlowMaskInto(FGlowSource->View(), FGlowStore->View(), settings.Size, settings.Strength);
+        FGlow = FGlowStore.get();
+    }
+    Keep(text, settings);
+}
+
+const TArtMask& TArtStrokeGlowLayers::ShadowCaster(const TArtMask& text) const
+{
+    return FStroked ? *FStroked : text;
+}
+
+int TArtStrokeGlowLayers::ShadowInset() const
+{
+    return FStroked ? FStrokeMargin : 0;
+}
+
+std::optional<THidingLayer> TArtStrokeGlowLayers::HidingStroke(TPoint textAt, std::uint8_t alpha) const
+{
+    if (!FStroked || AlphaScale(alpha) != 256)
+        return std::nullopt;
+    return THidingLayer{FStroked, textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin};
+}
+
+void TArtStrokeGlowLayers::Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
+                                const THidingLayer* hidingText)
+{
+    if (FGlow) {
+        // The stroke, over the whole glyphs and their band, hides more than the text.
+        const std::optional<THidingLayer> stroke = HidingStroke(textAt, alpha);
+        blend.BlendColor(textAt.X - FMargin, textAt.Y - FMargin, FEffect.Glow().Color(), alpha, *FGlow,
+                         stroke ? &*stroke : hidingText);
+        canvas.Brush().Style = bsClear;
+    }
+    if (FStroked) {
+        blend.BlendColor(textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin, FEffect.Stroke().Color(), alpha,
+                         *FStroked, hidingText);
+        canvas.Brush().Style = bsClear;
+    }
+}

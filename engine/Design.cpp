@@ -1,0 +1,40 @@
+#include "engine/Design.h"
+
+#include "platform/Graphics.h"
+
+#include <QImage>
+
+#include <tuple>
+
+// A picture read twice from the same file equals itself. Shared pixels
+// compare at once (QImage compares its data pointer first).
+bool SamePixels(const TDesignPicture& a, const TDesignPicture& b)
+{
+    if (a == b)
+        return true;
+    const bool aEmpty = !a || a->Empty();
+    const bool bEmpty = !b || b->Empty();
+    if (aEmpty || bEmpty)
+        return aEmpty == bEmpty;
+    return a->Graphic()->IsIcon() == b->Graphic()->IsIcon() && a->Graphic()->Raster() == b->Graphic()->Raster();
+}
+
+namespace {
+// Every field but the pictures, in declaration order.
+auto PlainFields(const TDesign& d)
+{
+    return std::tie(d.Text, d.Font, d.Size, d.Bold, d.Italic, d.Outline, d.StrikeOut, d.Underline, d.HorzMirror,
+                    d.VertMirror, d.Texture, d.TexturePath, d.TextureStyle, d.TextColor, d.BackgroundColor,
+                    d.Transparent, d.Gradual, d.StartColor, d.EndColor, d.GradualLayout, d.Shadow, d.ShadowColor,
+                    d.ShadowBlur, d.ShadowAlpha, d.OffsetX, d.OffsetY, d.Blur, d.Alpha, d.Angle, d.Noise, d.Spray,
+                    d.LetterSpacing, d.Stroke, d.StrokeColor, d.StrokeWidth, d.Glow, d.GlowColor, d.GlowSize,
+                    d.GlowStrength, d.SizeMode, d.ImageWidth, d.ImageHeight, d.ImageMargin, d.ImageScale,
+                    d.BackgroundPath, d.BackgroundMode);
+}
+} // namespace
+
+bool operator==(const TDesign& a, const TDesign& b)
+{
+    return PlainFields(a) == PlainFields(b) && SamePixels(a.TexturePicture, b.TexturePicture) &&
+           SamePixels(a.BackgroundPicture, b.BackgroundPicture);
+}

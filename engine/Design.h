@@ -1,0 +1,120 @@
+// TDesign: everything a design is, as one plain value: the text, its font,
+// colours, every effect, stroke, glow and spacing, the image's own size and
+// scale, and the background picture with its placement. What a project file
+// holds, an undo step remembers, a style changes and Render draws.
+//
+// A design owns no widget and no Qt object; it is copied and compared like
+// any value. The pictures it uses are named by their paths and, once read,
+// held as shared immutable pictures (TDesignPicture): two designs that use
+// the same picture share its pixels, and equality compares which pixels they
+// hold, not how they were read.
+//
+// The values are what the window's controls hold: a swatch of a group that is
+// switched off holds the window colour (clBtnFace), as it shows and as a
+// project file stores it; a value box holds what was typed, unclamped. The
+// start-up values below are the window's at start-up, so a default TDesign
+// saves exactly as a save right after start-up does.
+//
+// The field table (document/DesignTable.h) names every field once, with its
+// project section and key, range and start-up value.
+#pragma once
+
+#include "engine/ArtImageLimits.h" // kImageSideMax
+#include "platform/Types.h"
+
+#include <QString>
+
+#include <memory>
+
+class TPicture;
+
+// A picture a design uses, read once and shared; null for none.
+using TDesignPicture = std::shared_ptr<const TPicture>;
+
+// Whether two pictures hold the same pixels (none and an empty picture alike).
+bool SamePixels(const TDesignPicture& a, const TDesignPicture& b);
+
+// The image's size mode (the Image group's list): the preview's size, the
+// drawing plus a margin, or a fixed width and height.
+enum class TDesignSizeMode { Preview = 0, Fit = 1, Fixed = 2 };
+
+// The image's limits: the margin, each side (after scaling as well), and the
+// scale the window offers (1x to 4x) and the command line takes (1 to 8).
+inline constexpr int kImageMarginMax = 1000;
+inline constexpr int kImageDefaultMargin = 16;
+inline constexpr int kWindowScaleMax = 4;
+inline constexpr int kRenderScaleMax = 8;
+
+struct TDesign {
+    // [text]
+    QString Text = QStringLiteral("Lettrivex");
+
+    // [font]
+    QString Font = QStringLiteral("Arial"); // the face asked for; empty for none
+    int Size = 33;                          // points
+    bool Bold = false;
+    bool Italic = false;
+    bool Outline = false;
+    bool StrikeOut = false;
+    bool Underline = false;
+    bool HorzMirror = false;
+    bool VertMirror = false;
+
+    // [texture]
+    bool Texture = false;
+    QString TexturePath;     // as the project names it; empty for none
+    int TextureStyle = 1;    // the list's item: 0 Normal, 1 Tile, 2 Stretched, 3 Center; -1 none
+    TDesignPicture TexturePicture;
+
+    // [color]
+    TColor TextColor = clBlack;
+    TColor BackgroundColor = clWhite; // the person's colour, also while Transparent
+    bool Transparent = false;
+
+    // [gradual]: the gradient
+    bool Gradual = false;
+    TColor StartColor = clBtnFace;
+    TColor EndColor = clBtnFace;
+    int GradualLayout = 0; // the list's item, -1 none
+
+    // [shadow]
+    bool Shadow = false;
+    TColor ShadowColor = clBtnFace;
+    int ShadowBlur = 80;
+    int ShadowAlpha = 70;
+    int OffsetX = 2;
+    int OffsetY = 2;
+
+    // [effect]
+    int Blur = 0;
+    int Alpha = 100;
+    int Angle = 0;
+    int Noise = 0;
+    int Spray = 0;
+    int LetterSpacing = 0;
+
+    // [stroke]
+    bool Stroke = false;
+    TColor StrokeColor = clBtnFace;
+    int StrokeWidth = 3;
+
+    // [glow]
+    bool Glow = false;
+    TColor GlowColor = clBtnFace;
+    int GlowSize = 10;
+    int GlowStrength = 75;
+
+    // [image]
+    TDesignSizeMode SizeMode = TDesignSizeMode::Preview;
+    int ImageWidth = 800;
+    int ImageHeight = 200;
+    int ImageMargin = kImageDefaultMargin;
+    int ImageScale = 1;
+
+    // [background]
+    QString BackgroundPath; // empty for none
+    int BackgroundMode = 2; // 0 tiled, 1 stretched, 2 centred, 3 at the top-left
+    TDesignPicture BackgroundPicture;
+
+    friend bool operator==(const TDesign& a, const TDesign& b);
+};

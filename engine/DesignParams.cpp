@@ -1,0 +1,85 @@
+#include "engine/DesignParams.h"
+
+#include "engine/ArtStrokeGlowParams.h"
+#include "platform/Graphics.h"
+#include "platform/QtBridge.h"
+
+#include <cstdint>
+
+TGradualStyle GradualStyleOfItem(int item)
+{
+    return item >= gsLeftToRight && item <= gsCenterToLR ? static_cast<TGradualStyle>(item) : gsCenterToTB;
+}
+
+TTextureMode TextureModeOfItem(int item)
+{
+    constexpr TTextureMode ModeOfItem[] = {tmNormal, tmTiled, tmStretched, tmCenter};
+    return item >= 1 && item <= 3 ? ModeOfItem[item] : tmNormal;
+}
+
+void ApplyDesignFont(const TDesign& design, const QString& family, TFont& font)
+{
+    font.SetSize(design.Size);
+    font.SetName(FromQString(family));
+    font.SetColor(design.TextColor);
+    font.SetStyle((design.Bold ? fsBold : 0) | (design.Italic ? fsItalic : 0) | (design.Underline ? fsUnderline : 0) |
+                  (design.StrikeOut ? fsStrikeOut : 0));
+}
+
+void ApplyDesignEffect(const TDesign& design, TArtEffect& effect)
+{
+    TArtShadow& shadow = effect.Shadow();
+    shadow.SetEnabled(design.Shadow);
+    shadow.SetBlur(design.ShadowBlur);
+    shadow.SetColor(design.ShadowColor);
+    shadow.SetAlpha(design.ShadowAlpha);
+    shadow.SetOffsetX(design.OffsetX);
+    shadow.SetOffsetY(design.OffsetY);
+
+    TArtGradual& gradual = effect.Gradual();
+    gradual.SetEnabled(design.Gradual);
+    gradual.SetStartColor(design.StartColor);
+    gradual.SetEndColor(design.EndColor);
+    gradual.SetStyle(GradualStyleOfItem(design.GradualLayout));
+
+    TArtTexture& texture = effect.Texture();
+    texture.SetEnabled(design.Texture);
+    texture.SetMode(TextureModeOfItem(design.TextureStyle));
+    texture.SetPicture(design.TexturePicture.get());
+
+    effect.SetBlur(design.Blur);
+    effect.SetAlpha(design.Alpha);
+    effect.SetAngle(design.Angle);
+    effect.SetNoise(design.Noise);
+    effect.SetSpray(design.Spray);
+    effect.SetOutline(design.Outline);
+    effect.SetHorzMirror(design.HorzMirror);
+    effect.SetVertMirror(design.VertMirror);
+
+    effect.SetLetterSpacing(design.LetterSpacing);
+    TArtStroke& stroke = effect.Stroke();
+    stroke.SetEnabled(design.Stroke);
+    stroke.SetColor(design.StrokeColor);
+    stroke.SetWidth(design.StrokeWidth);
+    TArtGlow& glow = effect.Glow();
+    glow.SetEnabled(design.Glow);
+    glow.SetColor(design.GlowColor);
+    glow.SetSize(design.GlowSize);
+    glow.SetStrength(design.GlowStrength);
+}
+
+TArtLabelLook DesignLook(const TDesign& design)
+{
+    TArtLabelLook look;
+    look.Align = alClient;
+    look.AutoSize = false;
+    look.Border = 0;
+    look.Alignment = taCenter;
+    look.Layout = tlCenter;
+    look.Color = design.Transparent ? clBtnFace : design.BackgroundColor;
+    look.Transparent = design.Transparent;
+    look.Background = design.BackgroundPicture ? design.BackgroundPicture->Graphic() : nullptr;
+    // Kept at the label's field width, as its setter keeps it.
+    look.BackgroundMode = static_cast<TBackGroundMode>(static_cast<std::uint8_t>(design.BackgroundMode));
+    return look;
+}
