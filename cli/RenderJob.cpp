@@ -35,7 +35,6 @@
 
 namespace {
 
-std::string Utf8(const QString& s) { return s.toStdString(); }
 
 // Far beyond any real list of texts, and a bound on what a mistaken name (a
 // log, a disk image) can cost.

@@ -4,13 +4,13 @@
 #include "export/ImageFormats.h"
 #include "engine/Design.h" // the image's limits
 #include "platform/compat/Persistent.h"
+#include "platform/QtBridge.h"
 #include "cli/BatchNames.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-std::string Utf8(const QString& s) { return s.toStdString(); }
 
 // The value of an option: after "=" in the same argument, or the next one.
 QString TakeValue(const QString& option, const std::optional<QString>& inlineValue, const QStringList& arguments,

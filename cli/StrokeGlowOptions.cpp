@@ -5,6 +5,7 @@
 #include "engine/ArtStrokeGlowParams.h"
 #include "document/DesignTable.h"
 #include "platform/IntegerText.h"
+#include "platform/QtBridge.h"
 #include "cli/RenderOptions.h"
 
 #include <QRegularExpression>
@@ -13,7 +14,6 @@
 #include <string>
 
 namespace {
-std::string Utf8(const QString& s) { return s.toStdString(); }
 
 int ParseRanged(const QString& option, const QString& text, int min, int max, const char* what)
 {

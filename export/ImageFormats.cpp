@@ -4,6 +4,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/compat/Persistent.h"
+#include "platform/QtBridge.h"
 
 #include <array>
 #include <cstdio>
@@ -32,7 +33,6 @@ qsizetype ExtensionDot(const QString& fileName)
     return dot;
 }
 
-std::string Utf8(const QString& s) { return s.toStdString(); }
 
 } // namespace
 

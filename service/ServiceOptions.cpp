@@ -2,6 +2,7 @@
 #include "service/ServiceOptions.h"
 
 #include "cli/RenderOptions.h"
+#include "platform/QtBridge.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,7 +13,6 @@
 
 namespace {
 
-std::string Utf8(const QString& s) { return s.toStdString(); }
 
 long long ParseWhole(const QString& option, const QString& value, long long low, long long high)
 {
