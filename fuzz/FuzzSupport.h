@@ -1,16 +1,22 @@
 // Shared pieces of the fuzz targets: the one QGuiApplication that fonts,
 // palettes and image readers need (offscreen, created once per process and
-// kept until it ends), a scratch folder for files the targets write, and a
+// kept until it ends), a scratch folder for files the targets write, a
 // check that aborts with a message, so libFuzzer records the input as a
-// crash when a property of the program does not hold.
+// crash when a property of the program does not hold, and the pixel
+// comparisons of the drawing targets.
 #pragma once
+
+#include "platform/Graphics.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace fuzz {
 
@@ -56,6 +62,30 @@ inline QString ScratchFile(const QString& name)
 {
     std::fprintf(stderr, "%s:%d: property does not hold: %s\n", file, line, condition);
     std::abort();
+}
+
+// A 24-bit bitmap's pixels, row after row without the rows' padding.
+inline std::vector<std::uint8_t> Pixels(const TBitmap& bitmap)
+{
+    std::vector<std::uint8_t> pixels;
+    for (int r = 0; r < bitmap.Height(); ++r)
+        pixels.insert(pixels.end(), bitmap.ScanLine(r), bitmap.ScanLine(r) + 3 * bitmap.Width());
+    return pixels;
+}
+
+// Whether pixels changed outside the rectangle (x, y, x + width, y + height).
+inline bool ChangedOutside(const TBitmap& bitmap, const std::vector<std::uint8_t>& before, std::int64_t x, std::int64_t y,
+                    std::int64_t width, std::int64_t height)
+{
+    const std::vector<std::uint8_t> after = Pixels(bitmap);
+    for (int r = 0; r < bitmap.Height(); ++r)
+        for (int c = 0; c < bitmap.Width(); ++c) {
+            const bool inside = c >= x && c < x + width && r >= y && r < y + height;
+            const std::size_t at = (std::size_t(r) * bitmap.Width() + c) * 3;
+            if (!inside && std::memcmp(&before[at], &after[at], 3) != 0)
+                return true;
+        }
+    return false;
 }
 
 } // namespace fuzz

@@ -25,6 +25,9 @@
 #include <vector>
 
 namespace {
+using fuzz::ChangedOutside;
+using fuzz::Pixels;
+
 
 // Keeps an execution fast.
 constexpr int MaxCanvasSide = 40;
@@ -39,29 +42,6 @@ struct Shape {
 Shape ShapeOf(const TArtMask& mask)
 {
     return Shape{mask.Width(), mask.Height(), mask.RowSize(), mask.BufferSize()};
-}
-
-std::vector<std::uint8_t> Pixels(const TBitmap& bitmap)
-{
-    std::vector<std::uint8_t> pixels;
-    for (int r = 0; r < bitmap.Height(); ++r)
-        pixels.insert(pixels.end(), bitmap.ScanLine(r), bitmap.ScanLine(r) + 3 * bitmap.Width());
-    return pixels;
-}
-
-// Pixels changed outside the rectangle (x, y, x + width, y + height).
-bool ChangedOutside(const TBitmap& bitmap, const std::vector<std::uint8_t>& before, std::int64_t x, std::int64_t y,
-                    std::int64_t width, std::int64_t height)
-{
-    const std::vector<std::uint8_t> after = Pixels(bitmap);
-    for (int r = 0; r < bitmap.Height(); ++r)
-        for (int c = 0; c < bitmap.Width(); ++c) {
-            const bool inside = c >= x && c < x + width && r >= y && r < y + height;
-            const std::size_t at = (std::size_t(r) * bitmap.Width() + c) * 3;
-            if (!inside && std::memcmp(&before[at], &after[at], 3) != 0)
-                return true;
-        }
-    return false;
 }
 
 std::int32_t Position(FuzzedDataProvider& in)

@@ -24,6 +24,9 @@
 #include <vector>
 
 namespace {
+using fuzz::ChangedOutside;
+using fuzz::Pixels;
+
 
 constexpr int MaxCanvasSide = 64;
 constexpr int MaxFontPixels = 24;
@@ -32,28 +35,6 @@ constexpr int MaxTextureSide = 24;
 
 const char16_t* const FaceNames[] = {u"Liberation Sans", u"Liberation Serif", u"DejaVu Sans", u"DejaVu Sans Mono",
                                      u"No Such Face", u""};
-
-std::vector<std::uint8_t> Pixels(const TBitmap& bitmap)
-{
-    std::vector<std::uint8_t> pixels;
-    for (int r = 0; r < bitmap.Height(); ++r)
-        pixels.insert(pixels.end(), bitmap.ScanLine(r), bitmap.ScanLine(r) + 3 * bitmap.Width());
-    return pixels;
-}
-
-bool ChangedOutside(const TBitmap& bitmap, const std::vector<std::uint8_t>& before, std::int64_t x, std::int64_t y,
-                    std::int64_t width, std::int64_t height)
-{
-    const std::vector<std::uint8_t> after = Pixels(bitmap);
-    for (int r = 0; r < bitmap.Height(); ++r)
-        for (int c = 0; c < bitmap.Width(); ++c) {
-            const bool inside = c >= x && c < x + width && r >= y && r < y + height;
-            const std::size_t at = (std::size_t(r) * bitmap.Width() + c) * 3;
-            if (!inside && std::memcmp(&before[at], &after[at], 3) != 0)
-                return true;
-        }
-    return false;
-}
 
 TString Text(FuzzedDataProvider& in)
 {

@@ -8,9 +8,7 @@
 // program: its file is the bytes Render's image encodes to. Then the random
 // generator a render is given, and the font family a face is drawn with.
 #include "app/ImageExport.h"
-#include "app/ImageProjectSections.h"
 #include "app/MainForms.h"
-#include "app/ProjectFile.h"
 #include "engine/ArtLabel.h"
 #include "engine/ArtImageLimits.h"
 #include "engine/Render.h"
@@ -22,6 +20,7 @@
 #include "support/RenderProcess.h"
 #include "support/TestFiles.h"
 #include "cli/RenderOptions.h" // kStartUpPreviewSize
+#include "document/ProjectDesign.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -35,63 +34,11 @@
 
 namespace {
 
-// The design as a project file holds it; the pictures by their paths.
+// The design as a project file holds it (the pictures by their paths),
+// written as the window saves it (ProjectDesignTest holds the writer to that).
 void SaveProject(const TDesign& d, const QString& fileName)
 {
-    TProjectSettings s;
-    s.text = d.Text;
-    s.font = d.Font;
-    s.size = d.Size;
-    s.bold = d.Bold;
-    s.italic = d.Italic;
-    s.outline = d.Outline;
-    s.strikeOut = d.StrikeOut;
-    s.underline = d.Underline;
-    s.horzMirror = d.HorzMirror;
-    s.vertMirror = d.VertMirror;
-    s.texture = d.Texture;
-    s.image = d.TexturePath;
-    s.style = d.TextureStyle;
-    s.textColor = d.TextColor;
-    s.backgroundColor = d.BackgroundColor;
-    s.transparent = d.Transparent;
-    s.gradual = d.Gradual;
-    s.startColor = d.StartColor;
-    s.endColor = d.EndColor;
-    s.layout = d.GradualLayout;
-    s.shadow = d.Shadow;
-    s.shadowColor = d.ShadowColor;
-    s.shadowBlur = d.ShadowBlur;
-    s.shadowAlpha = d.ShadowAlpha;
-    s.offsetX = d.OffsetX;
-    s.offsetY = d.OffsetY;
-    s.blur = d.Blur;
-    s.alpha = d.Alpha;
-    s.angle = d.Angle;
-    s.noise = d.Noise;
-    s.spray = d.Spray;
-    s.letterSpacing = d.LetterSpacing;
-    s.stroke = d.Stroke;
-    s.strokeColor = d.StrokeColor;
-    s.strokeWidth = d.StrokeWidth;
-    s.glow = d.Glow;
-    s.glowColor = d.GlowColor;
-    s.glowSize = d.GlowSize;
-    s.glowStrength = d.GlowStrength;
-
-    TImageProjectSections image;
-    image.Image.Mode = static_cast<TImageSizeMode>(d.SizeMode);
-    image.Image.Width = d.ImageWidth;
-    image.Image.Height = d.ImageHeight;
-    image.Image.Margin = d.ImageMargin;
-    image.Image.Scale = d.ImageScale;
-    image.BackgroundPicture = d.BackgroundPath;
-    image.BackgroundMode = d.BackgroundMode;
-
-    TIniFile ini = TIniFile::ForReplacing(FromQString(fileName));
-    WriteProjectSettings(ini, s);
-    WriteImageSections(ini, image);
-    ini.UpdateFile();
+    SaveProjectDesign(fileName, d);
 }
 
 TDesignPicture LoadedPicture(const QString& fileName)
