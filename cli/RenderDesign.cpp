@@ -25,8 +25,6 @@ void CopyImageSettings(const TDesign& from, TDesign& to)
 TRequestedDesign RequestedDesign(const TRenderOptions& options, const TDesign& project, const TStyleDesign* style)
 {
     TDesign design = project;
-    // The text box holds one line, whatever the file held.
-    design.Text = TextOnOneLine(design.Text);
     TParkedSwatches parked = TParkedSwatches::StartUp();
     if (style) {
         if (!style->PictureProblem.isEmpty())
@@ -41,7 +39,7 @@ TRequestedDesign RequestedDesign(const TRenderOptions& options, const TDesign& p
         if (options.Text->size() > kTextLengthMax)
             throw TUsageError("--text is " + std::to_string(options.Text->size()) +
                               " characters long; a text has at most " + std::to_string(kTextLengthMax));
-        design.Text = TextOnOneLine(*options.Text);
+        design.Text = TextWithLines(*options.Text);
     }
     if (options.Transparent)
         design.Transparent = true;

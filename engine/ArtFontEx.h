@@ -83,6 +83,8 @@ private:
         TPoint Offset; // the mask's top-left within the whole mask
     };
     MaskWindow CurrentWindow() const;
+    // Hands the mask the effect's lines, path and warp at the current scale.
+    void ShapeMask();
 
     std::unique_ptr<TArtEffect> FEffect;
     TRandom FOwnRandom;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/ArtInk.h"
+#include "engine/TextShape.h"
 #include "platform/Graphics.h"
 #include "platform/compat/Persistent.h"
 #include "platform/Types.h"
@@ -107,6 +108,12 @@ public:
     // Frees the scratch raster and the kept band rasters.
     void FreeBitmap();
 
+    // How the text is laid out (TextShape.h): lines, path and warp. A text
+    // that needs none of them is one line, as always.
+    const TArtTextShape& TextShape() const { return FShape; }
+    void SetTextShape(const TArtTextShape& shape) { FShape = shape; }
+    bool Shaped(const TString& text) const { return NeedsShaping(text, FShape); }
+
     // A text raster of at most this many bytes is painted whole; a larger
     // one in bands of at most half as many. Bands change a few edge pixels
     // of large glyphs against a whole raster (RasterBandRows), so only a
@@ -124,6 +131,7 @@ private:
         TLogFont Font;
         TSize Extent;
         TPoint Origin;
+        TArtTextShape Shape;
         friend bool operator==(const TRasterKey&, const TRasterKey&) = default;
     };
     // Only the ink of each row is kept, one row after the other: a turned
@@ -170,6 +178,7 @@ private:
     // One band raster for each thread that paints bands, kept between renders.
     std::vector<std::unique_ptr<TBitmap>> FBands;
     std::int64_t FWholeRasterBytes = DefaultWholeRasterBytes;
+    TArtTextShape FShape;
     std::unique_ptr<TLastRaster> FLastRaster;
     // Ink(): valid while FInkKnown. Writers from several threads may drop it
     // at once, hence the atomic.

@@ -35,6 +35,7 @@
 #pragma once
 
 #include "engine/ArtParamLabel.h"
+#include "engine/TextShape.h"
 #include "platform/Graphics.h"
 #include "platform/compat/Persistent.h"
 #include "platform/Types.h"
@@ -275,6 +276,9 @@ public:
     const TArtGlow& Glow() const;
     std::int8_t LetterSpacing() const { return FLetterSpacing; }
     void SetLetterSpacing(int value);
+    // Lines, path and warp (TextShape.h); a new effect draws one straight line.
+    const TArtTextShape& TextShape() const { return FTextShape; }
+    void SetTextShape(const TArtTextShape& value);
 
     static std::span<const TPublishedDefault> PublishedDefaults();
     static std::optional<std::int64_t> DeclaredDefault(std::string_view property);
@@ -294,6 +298,7 @@ private:
     std::unique_ptr<TArtStroke> FStroke;
     std::unique_ptr<TArtGlow> FGlow;
     std::int8_t FLetterSpacing = 0;
+    TArtTextShape FTextShape;
 };
 
 // Label-level parameters, bound to the label that owns the object (not owned;

@@ -31,10 +31,17 @@ auto PlainFields(const TDesign& d)
                     d.GlowStrength, d.SizeMode, d.ImageWidth, d.ImageHeight, d.ImageMargin, d.ImageScale,
                     d.BackgroundPath, d.BackgroundMode);
 }
+
+// Lines, path, warp and fitting.
+auto TextLayoutFields(const TDesign& d)
+{
+    return std::tie(d.TextAlign, d.LineSpacing, d.ShrinkToFit, d.Wrap, d.PathShape, d.PathRadius, d.PathSide,
+                    d.PathStartAngle, d.WaveAmplitude, d.WaveLength, d.Warp, d.WarpAmount);
+}
 } // namespace
 
 bool operator==(const TDesign& a, const TDesign& b)
 {
-    return PlainFields(a) == PlainFields(b) && SamePixels(a.TexturePicture, b.TexturePicture) &&
+    return PlainFields(a) == PlainFields(b) && TextLayoutFields(a) == TextLayoutFields(b) && SamePixels(a.TexturePicture, b.TexturePicture) &&
            SamePixels(a.BackgroundPicture, b.BackgroundPicture);
 }

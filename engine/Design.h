@@ -116,5 +116,24 @@ struct TDesign {
     int BackgroundMode = 2; // 0 tiled, 1 stretched, 2 centred, 3 at the top-left
     TDesignPicture BackgroundPicture;
 
+    // [layout], [path], [warp]: lines, the path the text follows and the
+    // warp of its outline (engine/TextShape.h), and fitting a fixed image.
+    // The lists hold their items: TextAlign 0 left, 1 centre, 2 right,
+    // 3 justified; PathShape 0 straight, 1 arc, 2 circle, 3 wave; PathSide
+    // 0 over, 1 under, 2 over and under; Warp 0 none, 1 arch, 2 bulge,
+    // 3 flag, 4 perspective.
+    int TextAlign = 1;
+    int LineSpacing = 100; // percent of the font's line height
+    bool ShrinkToFit = false;
+    bool Wrap = false;
+    int PathShape = 0;
+    int PathRadius = 150; // px
+    int PathSide = 0;
+    int PathStartAngle = 0; // degrees clockwise from the top
+    int WaveAmplitude = 20; // px
+    int WaveLength = 200;   // px
+    int Warp = 0;
+    int WarpAmount = 50; // -100 .. 100
+
     friend bool operator==(const TDesign& a, const TDesign& b);
 };

@@ -1,6 +1,7 @@
 #include "engine/DesignParams.h"
 
 #include "engine/ArtStrokeGlowParams.h"
+#include "engine/DesignTextShape.h"
 #include "platform/Graphics.h"
 #include "platform/QtBridge.h"
 
@@ -66,6 +67,7 @@ void ApplyDesignEffect(const TDesign& design, TArtEffect& effect)
     glow.SetColor(design.GlowColor);
     glow.SetSize(design.GlowSize);
     glow.SetStrength(design.GlowStrength);
+    effect.SetTextShape(DesignTextShape(design));
 }
 
 TArtLabelLook DesignLook(const TDesign& design)

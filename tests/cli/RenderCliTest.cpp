@@ -245,7 +245,6 @@ TEST_F(RenderCliTest, WriteProjectSavesWhatTheWindowSavesAfterTheSameSteps)
         {"fit, margin, text and Transparent", "off.art", {"--fit", "--margin", "3", "--text", "New", "--transparent"}},
         {"a transparent style over a coloured background", "off.art", {}, "glass"},
         {"line breaks in a project's text", "breaks.art", {}},
-        {"line breaks in --text", "", {"--text", "a\r\nb\x0b" "c\x0c" "d"}},
     };
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.name);
@@ -752,4 +751,23 @@ TEST_F(RenderCliTest, StrokeAndGlowReachTheLabelAndAutoSizeHoldsThem)
     const RunResult again = RunWithoutDisplay({Path("glow.art"), Path("again.bmp"), "--auto-size"});
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(ReadAll(Path("again.bmp")) == ReadAll(Path("glow.bmp")));
+}
+
+// --text takes line breaks of every kind: the image holds the lines, and the
+// project saved keeps them (the window's text box is one line and gives them
+// as spaces until it holds lines itself).
+TEST_F(RenderCliTest, TextWithLineBreaksIsDrawnAndSavedAsLines)
+{
+    const RunResult one = RunWithoutDisplay({Path("one.png"), "--fit", "--text", "Grand Opening Weekend Sale"});
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    const RunResult lines = RunWithoutDisplay(
+        {Path("lines.png"), "--fit", "--text", "Grand Opening\r\nWeekend Sale", "--write-project", Path("lines.art")});
+    ASSERT_EQ(lines.exitCode, 0) << lines.err.toStdString();
+    const QImage oneImage(Path("one.png"));
+    const QImage linesImage(Path("lines.png"));
+    EXPECT_GT(linesImage.height(), oneImage.height() * 3 / 2);
+    EXPECT_LT(linesImage.width(), oneImage.width() * 2 / 3);
+    const std::string saved = ReadAll(Path("lines.art")).toStdString();
+    EXPECT_THAT(saved, HasSubstr("[text]\nText=Grand Opening Weekend Sale\n"));
+    EXPECT_THAT(saved, HasSubstr("[lines]\nCount=2\nLine1=Grand Opening\nLine2=Weekend Sale\n"));
 }
