@@ -88,6 +88,7 @@ TLineClusters LineClusters(const QFont& font, const QString& line)
     result.Width = textLine.naturalTextWidth();
 
     struct Pending {
+        int First = 0;
         std::vector<PlacedGlyph> Glyphs;
         GlyphsOfRange Range;
     };
@@ -110,7 +111,7 @@ TLineClusters LineClusters(const QFont& font, const QString& line)
                     last.Range.Advances.push_back(range.Advances[i]);
                 }
         } else {
-            clusters.push_back(Pending{range.Glyphs, std::move(range)});
+            clusters.push_back(Pending{from, range.Glyphs, std::move(range)});
         }
         from = to;
     }
@@ -118,6 +119,7 @@ TLineClusters LineClusters(const QFont& font, const QString& line)
         if (pending.Range.Glyphs.empty())
             continue;
         TGlyphCluster cluster;
+        cluster.FirstChar = pending.First;
         cluster.Left = 1e300;
         cluster.Right = -1e300;
         // Visual order within the cluster, as the straight line has it.
@@ -130,6 +132,7 @@ TLineClusters LineClusters(const QFont& font, const QString& line)
             cluster.Left = std::min(cluster.Left, x);
             cluster.Right = std::max(cluster.Right, x + pending.Range.Advances[i]);
             cluster.Glyphs.push_back(pending.Range.Glyphs[i].Index);
+            cluster.GlyphX.push_back(x);
             cluster.Outline.addPath(pending.Range.Outlines[i]);
         }
         if (cluster.Right < cluster.Left)

@@ -25,7 +25,9 @@
 struct TGlyphCluster {
     double Left = 0;  // the cluster's span on the baseline, from the line's start
     double Right = 0;
+    int FirstChar = 0; // where its characters begin in the line (logical order)
     std::vector<quint32> Glyphs; // in the layout's visual order
+    std::vector<double> GlyphX;  // each glyph's pen position on the baseline
     QPainterPath Outline; // the glyphs' outline, the baseline at y = 0
 };
 

@@ -16,6 +16,8 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   # URW Bookman: a family without a regular weight, for the font dialog's tests
   fonts-urw-base35
+  # A Devanagari face, for the tests of clusters along a path
+  fonts-lohit-deva
   xvfb xauth
   pandoc
   dpkg-dev file lintian appstream desktop-file-utils shared-mime-info bash-completion

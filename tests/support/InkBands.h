@@ -50,3 +50,19 @@ inline std::vector<TInkBand> InkBands(const QImage& image)
     }
     return bands;
 }
+
+// The box of all the image's ink, as one band.
+inline TInkBand AllInk(const QImage& image)
+{
+    TInkBand all;
+    const std::vector<TInkBand> bands = InkBands(image);
+    if (bands.empty())
+        return all;
+    all.Top = bands.front().Top;
+    all.Bottom = bands.back().Bottom;
+    for (const TInkBand& band : bands) {
+        all.Left = std::min(all.Left, band.Left);
+        all.Right = std::max(all.Right, band.Right);
+    }
+    return all;
+}
