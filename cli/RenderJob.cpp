@@ -16,6 +16,7 @@
 #include "platform/QtBridge.h"
 #include "cli/BatchNames.h"
 #include "cli/RenderDesign.h"
+#include "cli/TextLayoutOptions.h"
 #include "cli/RunInputs.h"
 
 #include <QFile>
@@ -289,6 +290,7 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
                 if (options.Shard && !options.Shard->Takes(lines[i].Number))
                     continue;
                 design.Text = TextOnOneLine(lines[i].Text);
+                ReportCutText(design, "line " + std::to_string(lines[i].Number) + " of " + Utf8(options.BatchFile));
                 renderOne(outputs[i]);
             }
         } else {
@@ -296,6 +298,7 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
             if (options.AutoSize)
                 RequireAutoSizeFits(design, render, "the text");
             CheckServiceLimits(planned, options);
+            ReportCutText(design, "the text");
             write(Render(design, render), encoding, options.Output);
         }
     }

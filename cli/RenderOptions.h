@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include "cli/StrokeGlowOptions.h"
+#include "cli/TextLayoutOptions.h"
 
 #include <optional>
 #include <stdexcept>
@@ -55,6 +56,7 @@ struct TRenderOptions {
     std::optional<int> Scale;  // 1..kRenderScaleMax; unset: the project's
     QString Background;        // empty: the project's background picture
     TStrokeGlowOptions StrokeGlow; // stroke, glow and letter spacing given
+    TTextLayoutOptions TextLayout; // lines, path, warp and fitting given
 
     // Splitting a batch over several runs (--shard K/N).
     std::optional<TBatchShard> Shard; // empty: every line

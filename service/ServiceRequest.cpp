@@ -13,7 +13,12 @@
 namespace {
 
 // Parameters passed on to the command line's option of the same name.
-constexpr std::array kOptionParameters{"text", "size", "margin", "scale", "style"};
+constexpr std::array kOptionParameters{"text", "size", "margin", "scale", "style",
+                                       // lines, paths, warps
+                                       "align", "line-spacing", "path", "path-radius", "path-side", "start-angle",
+                                       "wave-amplitude", "wave-length", "warp", "warp-amount"};
+// Switches passed on as the command line's option without a value.
+constexpr std::array kSwitchParameters{"shrink-to-fit", "wrap"};
 
 // Width and height of "WxH" when it is one; size limits are checked before the
 // words, so an over-large but well-formed size is 413, not 400.
@@ -91,6 +96,12 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
             if (!picture)
                 throw TServiceRefusal{400, OutsideMessage(pictures, value)};
             request.Arguments << QStringLiteral("--background=%1").arg(*picture);
+        } else if (std::find(kSwitchParameters.begin(), kSwitchParameters.end(), name.toStdString()) !=
+                   kSwitchParameters.end()) {
+            if (value.isEmpty() || value == QLatin1String("1") || value == QLatin1String("true"))
+                request.Arguments << QStringLiteral("--%1").arg(name);
+            else if (value != QLatin1String("0") && value != QLatin1String("false"))
+                throw TServiceRefusal{400, QStringLiteral("%1 is a switch: give %1, %1=1 or %1=0").arg(name)};
         } else if (std::find(kOptionParameters.begin(), kOptionParameters.end(), name.toStdString()) !=
                    kOptionParameters.end()) {
             if (name == QLatin1String("size"))
@@ -102,7 +113,10 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
             request.Arguments << QStringLiteral("--%1=%2").arg(name, value);
         } else {
             throw TServiceRefusal{400, QStringLiteral("unknown parameter \"%1\": give text, format, size, fit, "
-                                                      "margin, scale, style or background")
+                                                      "margin, scale, style, background, align, line-spacing, "
+                                                      "path, path-radius, path-side, start-angle, "
+                                                      "wave-amplitude, wave-length, warp, warp-amount, "
+                                                      "shrink-to-fit or wrap")
                                            .arg(name)};
         }
     }

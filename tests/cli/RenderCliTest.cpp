@@ -771,3 +771,65 @@ TEST_F(RenderCliTest, TextWithLineBreaksIsDrawnAndSavedAsLines)
     EXPECT_THAT(saved, HasSubstr("[text]\nText=Grand Opening Weekend Sale\n"));
     EXPECT_THAT(saved, HasSubstr("[lines]\nCount=2\nLine1=Grand Opening\nLine2=Weekend Sale\n"));
 }
+
+TEST(RenderArguments, LinesPathsWarpsAndFitting)
+{
+    const TTextLayoutOptions o =
+        ParseRenderArguments({"o.png", "--align", "Center", "--line-spacing=150", "--path", "circle", "--path-radius",
+                              "90", "--path-side=both", "--start-angle", "-45", "--wave-amplitude", "12",
+                              "--wave-length", "300", "--warp=perspective", "--warp-amount", "-60", "--wrap",
+                              "--shrink-to-fit"})
+            .TextLayout;
+    EXPECT_EQ(o.Align, 1);
+    EXPECT_EQ(o.LineSpacing, 150);
+    EXPECT_EQ(o.PathShape, 2);
+    EXPECT_EQ(o.PathRadius, 90);
+    EXPECT_EQ(o.PathSide, 2);
+    EXPECT_EQ(o.StartAngle, -45);
+    EXPECT_EQ(o.WaveAmplitude, 12);
+    EXPECT_EQ(o.WaveLength, 300);
+    EXPECT_EQ(o.Warp, 4);
+    EXPECT_EQ(o.WarpAmount, -60);
+    EXPECT_TRUE(o.Wrap && o.ShrinkToFit);
+
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } bad[] = {
+        {{"o.png", "--align", "middle"}, "left, centre, right, justify"},
+        {{"o.png", "--line-spacing", "40"}, "50 to 300"},
+        {{"o.png", "--warp", "twist"}, "none, arch, bulge, flag, perspective"},
+        {{"o.png", "--warp-amount=101"}, "-100 to 100"},
+        {{"o.png", "--path-radius", "big"}, "10 to 5000"},
+        {{"o.png", "--wrap=1"}, "takes no value"},
+    };
+    for (const auto& b : bad) {
+        try {
+            ParseRenderArguments(b.arguments);
+            ADD_FAILURE() << "accepted " << b.arguments.join(' ').toStdString();
+        } catch (const TUsageError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(b.says)) << b.arguments.join(' ').toStdString();
+        }
+    }
+}
+
+// Fitting needs a fixed image; --size gives one. A text cut to fit is said on
+// standard error, and the image is still written.
+TEST_F(RenderCliTest, ShrinkToFitNeedsAFixedImageAndSaysWhenTheTextIsCut)
+{
+    const RunResult loose = RunWithoutDisplay({Path("a.png"), "--shrink-to-fit", "--text", "Ann"});
+    EXPECT_EQ(loose.exitCode, 2);
+    EXPECT_THAT(loose.err.toStdString(), HasSubstr("--shrink-to-fit fits the text into a fixed image"));
+
+    const RunResult fits =
+        RunWithoutDisplay({Path("b.png"), "--shrink-to-fit", "--size", "200x60", "--text", "Maximilian Alexander"});
+    ASSERT_EQ(fits.exitCode, 0) << fits.err.toStdString();
+    EXPECT_TRUE(fits.err.isEmpty()) << fits.err.toStdString();
+    EXPECT_EQ(QImage(Path("b.png")).size(), QSize(200, 60));
+
+    const RunResult cut = RunWithoutDisplay(
+        {Path("c.png"), "--shrink-to-fit", "--size", "60x20", "--text", "Bartholomew Fitzgerald-Montgomery"});
+    ASSERT_EQ(cut.exitCode, 0) << cut.err.toStdString();
+    EXPECT_THAT(cut.err.toStdString(), HasSubstr("the text does not fit the 60x20 image even at 6 pt: it was cut to"));
+    EXPECT_TRUE(QFileInfo::exists(Path("c.png")));
+}

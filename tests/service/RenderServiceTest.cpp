@@ -403,6 +403,13 @@ TEST(ServiceRequest, QueryBecomesOptionArgumentsThatCannotBeFileNames)
     EXPECT_EQ(job.Request.Extension, ".gif");
     EXPECT_STREQ(job.ContentType, "image/gif");
     EXPECT_EQ(BuildServiceJob({{"fit", ""}}, {}, limits, pictures).Request.Arguments, QStringList({"--fit"}));
+    // Lines, paths, warps and fitting take the command line's names.
+    EXPECT_EQ(BuildServiceJob({{"path", "arc"}, {"path-side", "both"}, {"warp-amount", "-20"}, {"wrap", "1"},
+                               {"shrink-to-fit", ""}, {"align", "right"}},
+                              {}, limits, pictures)
+                  .Request.Arguments,
+              QStringList({"--path=arc", "--path-side=both", "--warp-amount=-20", "--wrap", "--shrink-to-fit",
+                           "--align=right"}));
 
     struct Refused {
         const char* name;
@@ -412,6 +419,7 @@ TEST(ServiceRequest, QueryBecomesOptionArgumentsThatCannotBeFileNames)
     const Refused refused[] = {
         {"unknown format", {{"format", "tiff"}}, 400},
         {"fit with a value", {{"fit", "wide"}}, 400},
+        {"wrap with a value", {{"wrap", "wide"}}, 400},
         {"background outside", {{"background", "/etc/passwd"}}, 400},
         {"background climbing out", {{"background", "../pictures/../x.png"}}, 400},
         {"scaled past a side", {{"size", "4000x100"}, {"scale", "5"}}, 413},
