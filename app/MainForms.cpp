@@ -21,11 +21,13 @@ TMainForm::TMainForm(QWidget* parent)
     , FDialogs(std::make_unique<TQtFormDialogs>(this))
 {
     setupUi(this);
+    BuildSideColumn();
     ConfigureControls();
     BuildStrokeGlowControls();
     ArrangeLayout();
     ConnectEvents();
     FormCreate();
+    FinishSideColumn();
     SizeAndCentreWindow();
     SetUpUndo();
     SetUpFileActions();

@@ -37,6 +37,7 @@ class TSpinEdit;
 class TShape;
 class TCrashRecovery;
 class TDesignHistory;
+class TEffectPanel;
 struct TDesign;
 struct TStyleDesign;
 
@@ -69,6 +70,9 @@ public:
     TMainFormImage& ImagePart() const { return *FImage; }
     // The image part is made last at start-up.
     bool HasImagePart() const { return FImage != nullptr; }
+    // The side column's pages of effect settings (EffectPanel.h): a new
+    // effect's controls are one page, added with EffectPanel().AddPage.
+    TEffectPanel& EffectPanel() const { return *FEffectPanel; }
     bool Updating() const { return FUpdating; }
 
     // Selects the FontCombox item for a face name: the equal item, else the
@@ -137,6 +141,10 @@ private:
 
     // MainFormLayout.cpp
     void ConfigureControls();
+    // The side column beside the preview: the effect panel first.
+    void BuildSideColumn();
+    // Once every part is in it: what is left of its height goes below.
+    void FinishSideColumn();
     void ArrangeLayout();
     void PlaceGroupSwitches();
     // Tab follows the layout: top to bottom, left to right.
@@ -203,6 +211,7 @@ private:
 
     bool FUpdating = false;
     TArtLabel* FArtLabel = nullptr;
+    TEffectPanel* FEffectPanel = nullptr;
     std::unique_ptr<IFormDialogs> FDialogs;
     // The name the save-picture dialog offers next: the last corrected name.
     QString FSavePictureName;
