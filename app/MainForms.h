@@ -39,6 +39,7 @@ class TCrashRecovery;
 class TDesignHistory;
 class TEffectPanel;
 struct TDesign;
+struct TDesignState;
 struct TStyleDesign;
 
 // The application title, which is also the preview's first text.
@@ -173,6 +174,9 @@ public:
     // Ctrl+S: to the current file, through the dialog while there is none.
     // Ctrl+Shift+S: always through the dialog. True when saved.
     bool SaveCurrentProject();
+    // Ctrl+N: after the unsaved-changes question, the start-up design, untitled,
+    // as one undo step. True when it was done.
+    bool NewProject();
     bool SaveProjectAs();
     // With unsaved changes, asks "Save changes to <name>?": true when the
     // caller may go on (saved or discarded), false for Cancel.
@@ -206,6 +210,7 @@ private:
     void ShowCurrentFile();
 
     TDesignHistory* FHistory = nullptr;
+    std::unique_ptr<TDesignState> FStartUpDesign;
     TCrashRecovery* FRecovery = nullptr;
     QString FCurrentFile;
 
