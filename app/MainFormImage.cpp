@@ -126,7 +126,6 @@ void TMainFormImage::BuildControls()
     sizeRow->addWidget(MakeLabel(group, "Scale:", ScaleComboBox));
     sizeRow->addWidget(ScaleComboBox);
     sizeRow->addStretch(1);
-    sizeRow->addWidget(ZoomLabel);
 
     auto* backgroundRow = new QHBoxLayout;
     backgroundRow->addWidget(MakeLabel(group, "Background:", BackgroundButton));
@@ -140,8 +139,9 @@ void TMainFormImage::BuildControls()
     rows->addLayout(sizeRow);
     rows->addLayout(backgroundRow);
 
-    // Below the preview, above the buttons.
-    FForm.FormLayout->insertWidget(FForm.FormLayout->indexOf(FForm.PreviewGroupBox) + 1, ImageGroupBox);
+    // In the side column, under the effect panel; the zoom and size under the preview.
+    FForm.SideColumn->addWidget(ImageGroupBox);
+    FForm.PreviewStatusRow->addWidget(ZoomLabel);
 
     Preview = new TImagePreview(FForm.MainPanel);
     Preview->setObjectName(QStringLiteral("ImagePreview"));
