@@ -4,6 +4,8 @@
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
+#include "app/TextBox.h"
+#include "app/TextLayoutControls.h"
 #include "engine/ArtLabel.h"
 #include "document/DesignTable.h"
 
@@ -85,6 +87,19 @@ const std::vector<TDesignBinding>& Bindings()
         LETTRIVEX_PICTURE(BackgroundPicture, BackgroundPicture),
         LETTRIVEX_BIND(TexturePath, TexturePath, Image),
         LETTRIVEX_PICTURE(TexturePicture, TexturePicture),
+        // Lines, path, warp and fitting.
+        LETTRIVEX_BIND(TextAlign, ListItem, TextLayout().AlignComboBox),
+        LETTRIVEX_BIND(LineSpacing, ValueBox, TextLayout().LineSpacingSpinEdit),
+        LETTRIVEX_BIND(ShrinkToFit, CheckBox, TextLayout().ShrinkToFitCheckBox),
+        LETTRIVEX_BIND(Wrap, CheckBox, TextLayout().WrapCheckBox),
+        LETTRIVEX_BIND(PathShape, ListItem, TextLayout().PathShapeComboBox),
+        LETTRIVEX_BIND(PathRadius, ValueBox, TextLayout().PathRadiusSpinEdit),
+        LETTRIVEX_BIND(PathSide, ListItem, TextLayout().PathSideComboBox),
+        LETTRIVEX_BIND(PathStartAngle, ValueBox, TextLayout().StartAngleSpinEdit),
+        LETTRIVEX_BIND(WaveAmplitude, ValueBox, TextLayout().WaveAmplitudeSpinEdit),
+        LETTRIVEX_BIND(WaveLength, ValueBox, TextLayout().WaveLengthSpinEdit),
+        LETTRIVEX_BIND(Warp, ListItem, TextLayout().WarpComboBox),
+        LETTRIVEX_BIND(WarpAmount, ValueBox, TextLayout().WarpAmountSpinEdit),
     };
     return bindings;
 }
@@ -147,7 +162,7 @@ void Read(const TDesignBinding& binding, const TMainForm& form, TDesign& design)
     const TDesignRow& row = *binding.Row;
     switch (binding.Kind) {
     case K::TextBox:
-        Field<QString>(design, row) = ControlOf<QLineEdit>(binding, form)->text();
+        Field<QString>(design, row) = ControlOf<TTextBox>(binding, form)->text();
         break;
     case K::FaceList:
         Field<QString>(design, row) = form.FontFaceName();
@@ -204,7 +219,7 @@ void WriteAsLoaded(const TDesignBinding& binding, TMainForm& form, const TDesign
     const TDesignRow& row = *binding.Row;
     switch (binding.Kind) {
     case K::TextBox:
-        ControlOf<QLineEdit>(binding, form)->setText(Field<QString>(design, row));
+        ControlOf<TTextBox>(binding, form)->setText(Field<QString>(design, row));
         break;
     case K::FaceList:
         form.SelectFontFace(Field<QString>(design, row));

@@ -11,6 +11,7 @@
 
 #include "app/Controls.h"
 #include "app/EffectPanel.h"
+#include "app/TextLayoutControls.h"
 #include "app/ListRowDelegate.h"
 #include "app/MainFormImage.h"
 #include "app/TextLines.h"
@@ -140,6 +141,8 @@ void TMainForm::FinishSideColumn()
 {
     if (FImage)
         FImage->ImageGroupBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (FImage)
+        FTextLayout->PlaceInImageGroup(*FImage->ImageGroupBox);
     SideColumn->addStretch(1);
 }
 
@@ -166,8 +169,6 @@ void TMainForm::ConfigureControls()
     }
 
     TextEdit->setMaxLength(MaxTextLength);
-    // One line, whatever is pasted or set (TextLines.h).
-    TextEdit->setValidator(new TOneLineValidator(TextEdit));
     TextureComboBox->setCurrentIndex(0); // "Normal"
     GradualComboBox->setCurrentIndex(0); // "Left to Right"
     TextureComboBox->setItemDelegate(new TListRowDelegate(16, TextureComboBox));

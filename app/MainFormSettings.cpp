@@ -7,6 +7,7 @@
 #include "app/DesignBindings.h"
 #include "app/DesignState.h"
 #include "app/MainFormGuards.h"
+#include "engine/TextFit.h"
 #include "engine/ArtLabel.h"
 #include "engine/ArtStrokeGlowParams.h"
 #include "engine/DesignParams.h"
@@ -34,7 +35,8 @@ TColor ModelColour(const TArtEffect& effect, const TDesignRow& row)
 
 void TMainForm::ApplySettings()
 {
-    const TDesign design = DesignShown(*this);
+    // A fixed image's text wrapped and shrunk to its room (TextFit.h).
+    const TDesign design = FitDesignToImage(DesignShown(*this)).Design;
     TArtLabel& label = *FArtLabel;
     label.SetCaption(FromQString(design.Text));
     // Drawn with the family the list shows (empty without a selection).

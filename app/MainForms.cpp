@@ -1,4 +1,5 @@
 // The main window: creation, start-up values, wiring and the guarded transfer.
+#include "app/TextLayoutControls.h"
 #include "app/MainForms.h"
 
 #include "app/AboutBox.h"
@@ -27,6 +28,7 @@ TMainForm::TMainForm(QWidget* parent)
     BuildSideColumn();
     ConfigureControls();
     BuildStrokeGlowControls();
+    FTextLayout = new TTextLayoutControls(*this);
     ArrangeLayout();
     ConnectEvents();
     FormCreate();
@@ -91,7 +93,7 @@ void TMainForm::FormCreate()
 void TMainForm::ConnectEvents()
 {
     // One transfer for every control that only needs one.
-    connect(TextEdit, &QLineEdit::textChanged, this, &TMainForm::TextEditChange);
+    connect(TextEdit, &QPlainTextEdit::textChanged, this, &TMainForm::TextEditChange);
     connect(FontCombox, &QComboBox::activated, this, &TMainForm::TextEditChange);
     connect(FontCombox, &QComboBox::activated, this, [this] { FRequestedFace.clear(); }); // a person's choice
     for (TSpinEdit* box : {SizeSpinEdit, AngleSpinEdit, BlurSpinEdit, NoiseSpinEdit, AlphaSpinEdit, SpraySpinEdit,

@@ -59,6 +59,7 @@ struct TProjectLoad {
     void RequireComplete() const;
 };
 
+class TTextLayoutControls;
 class TMainForm : public QWidget, public Ui::MainFormLayout {
     Q_OBJECT
 public:
@@ -74,6 +75,8 @@ public:
     // The side column's pages of effect settings (EffectPanel.h): a new
     // effect's controls are one page, added with EffectPanel().AddPage.
     TEffectPanel& EffectPanel() const { return *FEffectPanel; }
+    // Lines, path, warp and fitting (TextLayoutControls.h).
+    TTextLayoutControls& TextLayout() const { return *FTextLayout; }
     bool Updating() const { return FUpdating; }
 
     // Selects the FontCombox item for a face name: the equal item, else the
@@ -226,6 +229,7 @@ private:
     QString FRequestedFace;
     int FRequestedFaceItem = -1;
     std::unique_ptr<TMainFormImage> FImage;
+    TTextLayoutControls* FTextLayout = nullptr; // owned as a child
 };
 
 extern TMainForm* MainForm;

@@ -8,6 +8,7 @@
 #include "app/ImageExport.h"
 #include "export/ImageFormats.h"
 #include "app/MainForms.h"
+#include "app/TextLayoutControls.h"
 #include "app/ProjectFile.h"
 #include "app/Controls.h"
 #include "app/MainFormImage.h"
@@ -245,6 +246,8 @@ TEST_F(RenderCliTest, WriteProjectSavesWhatTheWindowSavesAfterTheSameSteps)
         {"fit, margin, text and Transparent", "off.art", {"--fit", "--margin", "3", "--text", "New", "--transparent"}},
         {"a transparent style over a coloured background", "off.art", {}, "glass"},
         {"line breaks in a project's text", "breaks.art", {}},
+        {"line breaks in --text", "", {"--text", "a\r\nb\x0b" "c\x0c" "d"}},
+        {"lines, path and warp", "", {"--text", "a\nb", "--align", "right", "--path", "arc", "--warp", "flag"}},
     };
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.name);
@@ -295,6 +298,13 @@ TEST_F(RenderCliTest, WriteProjectSavesWhatTheWindowSavesAfterTheSameSteps)
             SetSwatch(form.GlowColorShape, form.GlowCheckBox, *edges.GlowColor);
         if (edges.GlowStrength)
             form.GlowStrengthSpinEdit->SetValue(*edges.GlowStrength);
+        const TTextLayoutOptions& layout = options.TextLayout;
+        TTextLayoutControls& controls = form.TextLayout();
+        for (const auto& [value, list] : {std::pair{layout.Align, controls.AlignComboBox},
+                                          std::pair{layout.PathShape, controls.PathShapeComboBox},
+                                          std::pair{layout.Warp, controls.WarpComboBox}})
+            if (value)
+                list->setCurrentIndex(*value);
         form.SaveProject(Path("window.art"));
         EXPECT_EQ(ReadAll(Path("cli.art")).toStdString(), ReadAll(Path("window.art")).toStdString());
     }
@@ -754,8 +764,7 @@ TEST_F(RenderCliTest, StrokeAndGlowReachTheLabelAndAutoSizeHoldsThem)
 }
 
 // --text takes line breaks of every kind: the image holds the lines, and the
-// project saved keeps them (the window's text box is one line and gives them
-// as spaces until it holds lines itself).
+// project saved keeps them.
 TEST_F(RenderCliTest, TextWithLineBreaksIsDrawnAndSavedAsLines)
 {
     const RunResult one = RunWithoutDisplay({Path("one.png"), "--fit", "--text", "Grand Opening Weekend Sale"});
