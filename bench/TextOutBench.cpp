@@ -40,7 +40,17 @@ struct Scene {
     int repeatTo = 0;
     // Every effect plus the widest stroke and glow (64 pixels each).
     bool strokeGlow = false;
+    // Lines, a path or a warp (the text's breaks make its lines).
+    TArtTextShape shape{};
 };
+
+TArtTextShape OnArc(int radius)
+{
+    TArtTextShape shape;
+    shape.Path = TTextPathKind::Arc;
+    shape.PathRadius = radius;
+    return shape;
+}
 
 const Scene Scenes[] = {
     {"TextOut/default", u"Lettrivex", 33, false, 0},
@@ -53,6 +63,11 @@ const Scene Scenes[] = {
     {"TextOut/10000-chars-clipped", u"LETTRIVEX Lettrivex LETTRIVEX! ", 200, true, 0, true, 10000},
     {"TextOut/large-stroke-glow", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, false, 0, true},
     {"TextOut/large-stroke-glow/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, true, 0, true},
+    // Lines and paths, each against TextOut/large-all.
+    {"TextOut/three-lines-all", u"LETTRIVEX\nGrand Opening\nWeekend Sale", 100, true, 0},
+    {"TextOut/three-lines-all/new-text", u"LETTRIVEX\nGrand Opening\nWeekend Sale", 100, true, 0, true},
+    {"TextOut/arc-all", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, false, 0, false, OnArc(700)},
+    {"TextOut/arc-all/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, true, 0, false, OnArc(700)},
 };
 
 // The preview label's size in a newly started window at 96 ppi.
@@ -101,6 +116,7 @@ void TextOutScene(benchmark::State& state, const Scene& scene)
     if (scene.allEffects)
         SwitchOnAllEffects(engine.Effect());
     engine.Effect().SetAngle(scene.angle);
+    engine.Effect().SetTextShape(scene.shape);
     if (scene.strokeGlow) {
         engine.Effect().Stroke().SetEnabled(true);
         engine.Effect().Stroke().SetWidth(64);
