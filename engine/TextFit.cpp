@@ -78,12 +78,28 @@ TFittedDesign FitDesignToImage(const TDesign& design)
     const int roomWidth = std::max(1, design.ImageWidth - 2 * design.ImageMargin);
     const int roomHeight = std::max(1, design.ImageHeight - 2 * design.ImageMargin);
     TDrawingMeter meter(design);
+    // On an arc a line takes at most half its circle, on a circle the whole.
+    TDesign straight = design;
+    straight.PathShape = 0;
+    straight.Warp = 0;
+    TDrawingMeter lineMeter(straight);
+    const double pi = 3.141592653589793;
+    const double pathRoom = design.PathShape == 1 ? pi * design.PathRadius
+                            : design.PathShape == 2 ? 2 * pi * design.PathRadius
+                                                    : 0;
+    const auto linesFitPath = [&](const QString& text, int size) {
+        if (pathRoom <= 0)
+            return true;
+        return std::ranges::all_of(text.split(u'\n'), [&](const QString& line) {
+            return lineMeter.Measure(line, size).cx <= pathRoom;
+        });
+    };
     const auto laidOut = [&](const QString& text, int size) {
         return design.Wrap ? Wrapped(meter, text, size, roomWidth) : text;
     };
     const auto fits = [&](const QString& text, int size) {
         const TSize box = meter.Measure(text, size);
-        return box.cx <= roomWidth && box.cy <= roomHeight;
+        return box.cx <= roomWidth && box.cy <= roomHeight && linesFitPath(text, size);
     };
     int size = design.Size;
     QString text = laidOut(design.Text, size);

@@ -4,7 +4,10 @@
 // point at a time from the design's own, until the drawing (every effect
 // around the glyphs included) fits the room, to a floor of kShrinkFloor
 // points; then, if it still does not fit, the text is cut at its end to the
-// longest part that does. Wrapping is redone at every size tried.
+// longest part that does. Wrapping is redone at every size tried. On an arc
+// every line must also take at most half its circle (on a full circle, the
+// whole of it), so a long name shrinks rather than runs round into itself;
+// the path's own lengths stay as they are.
 //
 // Only a design in Fixed size mode with Shrink to fit or Wrap on is changed;
 // every other design is given back as it is.

@@ -84,4 +84,29 @@ TEST(TextFit, BelowTheFloorTheTextIsCutAndOnlyFixedImagesAreFitted)
     EXPECT_EQ(FitDesignToImage(design).Design, design);
 }
 
+TEST(TextFit, OnAnArcALongNameShrinksToHalfItsCircle)
+{
+    TDesign badge = Badge(QStringLiteral("MAXIMILIAN ALEXANDER VON HUMBOLDT"));
+    badge.ImageWidth = badge.ImageHeight = 300;
+    badge.PathShape = 1;
+    badge.PathSide = 2;
+    badge.PathRadius = 100;
+    const TFittedDesign fitted = FitDesignToImage(badge);
+    EXPECT_FALSE(fitted.Cut);
+    // The straight line at the fitted size is no longer than half the circle.
+    TDesign straight = fitted.Design;
+    straight.PathShape = 0;
+    straight.SizeMode = TDesignSizeMode::Fit;
+    straight.ImageMargin = 0;
+    straight.ShrinkToFit = false;
+    EXPECT_LE(Render(straight, TImageRenderOptions{}).width(), 3.1416 * 100);
+    EXPECT_GT(fitted.Design.Size, kShrinkFloor);
+    // In a room that holds more, the arc's half circle is what holds the size
+    // back: a full circle, with twice the room, keeps a larger one.
+    badge.ImageWidth = badge.ImageHeight = 600;
+    TDesign circle = badge;
+    circle.PathShape = 2;
+    EXPECT_GT(FitDesignToImage(circle).Design.Size, FitDesignToImage(badge).Design.Size);
+}
+
 } // namespace
