@@ -14,7 +14,6 @@
 #include "app/TextLayoutControls.h"
 #include "app/ListRowDelegate.h"
 #include "app/MainFormImage.h"
-#include "app/TextLines.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -50,7 +50,7 @@ QString RenderUsage()
         "  OUTPUT            the image; its extension picks the format: .png .jpg .gif .bmp\n"
         "  --size WxH        the label's size (default: the preview label's size in a newly started\n"
         "                    window on a 96 ppi screen)\n"
-        "  --text TEXT       replaces the text\n"
+        "  --text TEXT       replaces the text; a line break in it starts a new line\n"
         "  --batch FILE      one text per line (UTF-8); OUTPUT must then contain {n} (line number from 1)\n"
         "                    or {text} (the text made safe as a file name); one image per line\n"
         "  --transparent     the window's Transparent box: colour-keyed PNG/GIF as the window exports\n"

@@ -24,12 +24,11 @@ qsizetype BreakLength(const QString& text, qsizetype i)
     return text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
 }
 
-// Each break made `replacement`, the cursor kept after the same character.
-QString ReplaceBreaks(const QString& input, QChar replacement, int* position)
+// Each break made `replacement`.
+QString ReplaceBreaks(const QString& input, QChar replacement)
 {
     QString text;
     text.reserve(input.size());
-    int newPosition = position ? *position : 0;
     for (qsizetype i = 0; i < input.size();) {
         const qsizetype length = BreakLength(input, i);
         if (length == 0) {
@@ -37,12 +36,8 @@ QString ReplaceBreaks(const QString& input, QChar replacement, int* position)
             continue;
         }
         text += replacement;
-        if (length == 2 && position && i + 1 < *position)
-            --newPosition; // CR LF before the cursor became one character
         i += length;
     }
-    if (position)
-        *position = newPosition;
     return text;
 }
 
@@ -55,22 +50,14 @@ QString TextOnOneLine(const QString& text)
 {
     if (std::none_of(text.cbegin(), text.cend(), IsLineBreak))
         return text;
-    return ReplaceBreaks(text, u' ', nullptr);
+    return ReplaceBreaks(text, u' ');
 }
 
 QString TextWithLines(const QString& text)
 {
     if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return IsLineBreak(c) && c != u'\n'; }))
         return text;
-    return ReplaceBreaks(text, u'\n', nullptr);
-}
-
-QValidator::State TOneLineValidator::validate(QString& input, int& position) const
-{
-    if (std::none_of(input.cbegin(), input.cend(), IsLineBreak))
-        return Acceptable;
-    input = ReplaceBreaks(input, u' ', &position);
-    return Acceptable;
+    return ReplaceBreaks(text, u'\n');
 }
 
 void WriteTextLines(TIniFile& ini, const QString& text)

@@ -17,7 +17,6 @@
 #pragma once
 
 #include <QString>
-#include <QValidator>
 
 class TIniFile;
 
@@ -29,15 +28,6 @@ QString TextOnOneLine(const QString& text);
 
 // The text with each line break made one LF.
 QString TextWithLines(const QString& text);
-
-// A text box's validator that applies TextOnOneLine to everything that
-// enters the box, typed, pasted, dropped or set by the program, keeping the
-// cursor after the same character.
-class TOneLineValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& position) const override;
-};
 
 // Writes the [lines] section of a text with breaks (nothing for one line).
 void WriteTextLines(TIniFile& ini, const QString& text);
