@@ -35,6 +35,7 @@ constexpr TStaticFile kPageFiles[] = {
     {"/", ":/web/index.html", "text/html; charset=utf-8"},
     {"/app.js", ":/web/app.js", "text/javascript; charset=utf-8"},
     {"/app.css", ":/web/app.css", "text/css; charset=utf-8"},
+    {"/icon.svg", ":/web/icon.svg", "image/svg+xml"},
 };
 
 const QByteArray kStylesPrefix = "/styles/";

@@ -1,7 +1,8 @@
 // The render service's routes for browsers and JSON clients, beside
 // POST /render and the health check (RenderService.h):
 //
-//   GET /                   the web editor (index.html, app.js, app.css),
+//   GET /                   the web editor (index.html, app.js, app.css,
+//                           icon.svg),
 //                           compiled into the service; it makes no request
 //                           anywhere but to the service
 //   GET /schema             the JSON Schema of a design (DesignSchema.h)

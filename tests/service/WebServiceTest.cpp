@@ -109,6 +109,11 @@ TEST_F(WebServiceTest, AJsonDesignRendersTheBytesOfItsProjectFile)
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
     EXPECT_NE(refused->body.find("font.Size must be a whole number from 1 to 200"), std::string::npos);
+    // A JSON design names pictures under the same rule as a project file.
+    const auto outside = Post("/render", R"({"texture":{"Texture":true,"Image":"/etc/passwd"}})", "application/json");
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->status, 400);
+    EXPECT_NE(outside->body.find("reads no pictures"), std::string::npos) << outside->body;
 }
 
 TEST_F(WebServiceTest, TheSchemaAndTheFontsAreTheServicesOwn)
