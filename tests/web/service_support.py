@@ -28,13 +28,13 @@ class RunningService:
     def __init__(self, program, *arguments, port=0):
         self.process = subprocess.Popen(
             [program, "--serve", f"127.0.0.1:{port}", *arguments],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+            stdout=subprocess.PIPE, text=True,
             env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), preexec_fn=die_with_parent)
         banner = self.process.stdout.readline()
         match = re.search(r"http://127\.0\.0\.1:(\d+)", banner)
         if not match:
             self.stop()
-            raise RuntimeError(f"the service did not start: {banner!r} {self.process.stderr.read()!r}")
+            raise RuntimeError(f"the service did not start: {banner!r} (its errors are above)")
         self.port = int(match.group(1))
         self.url = f"http://127.0.0.1:{self.port}"
 
@@ -49,6 +49,7 @@ class RunningService:
                 self.process.wait(timeout=30)
             except subprocess.TimeoutExpired:
                 self.kill()
+        self.process.stdout.close()
 
 
 def render_by_command_line(program, arguments, output):
