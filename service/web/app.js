@@ -41,7 +41,6 @@ const page = {
   previewUrl: null,
   thumbnailTimer: null,
   thumbnailText: '',
-  chosenStyle: null,
 };
 
 const $ = (id) => document.getElementById(id);
@@ -239,6 +238,7 @@ function schedulePreview() {
 async function askPreview() {
   page.lastAsked = performance.now();
   const number = ++page.sent;
+  const text = page.design.text.Text; // what this answer will show
   previewState();
   let blob = null;
   let problem = null;
@@ -255,7 +255,10 @@ async function askPreview() {
     if (page.previewUrl) URL.revokeObjectURL(page.previewUrl);
     page.previewUrl = URL.createObjectURL(blob);
     const preview = $('preview');
-    preview.onload = () => say(`${preview.naturalWidth} × ${preview.naturalHeight} pixels`);
+    preview.onload = () => {
+      preview.alt = `Preview of “${text}”`;
+      say(`${preview.naturalWidth} × ${preview.naturalHeight} pixels`);
+    };
     preview.src = page.previewUrl;
   }
   previewState();
@@ -283,13 +286,17 @@ function scheduleThumbnails() {
   }, THUMBNAIL_DELAY);
 }
 
+// The style last applied, or none once the design comes from elsewhere.
+function markStyle(chosen) {
+  for (const button of document.querySelectorAll('#styles button'))
+    button.setAttribute('aria-pressed', button === chosen ? 'true' : 'false');
+}
+
 async function chooseStyle(name, button) {
   try {
     const answer = await postDesign(`/styles/${encodeURIComponent(name)}`);
     takeDesign(await answer.json());
-    for (const other of document.querySelectorAll('#styles button')) other.setAttribute('aria-pressed', 'false');
-    button.setAttribute('aria-pressed', 'true');
-    page.chosenStyle = name;
+    markStyle(button);
   } catch (error) {
     say(`Cannot apply the style ${name}: ${error.message}`, true);
   }
@@ -345,6 +352,7 @@ async function importProject(file) {
     const answer = await fetchOk('/design', { method: 'POST', headers: { 'Content-Type': 'text/plain' },
                                               body: await file.text() });
     takeDesign(await answer.json());
+    markStyle(null);
     say(`Imported ${file.name}`);
   } catch (error) {
     // The design on show stays as it was.
