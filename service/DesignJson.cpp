@@ -107,27 +107,28 @@ int IntegerOf(const TDesignRow& row, const QJsonValue& value)
 // Stores the value into the project as the project writer stores the field.
 void WriteValue(TIniFile& project, const TDesignRow& row, const QJsonValue& value)
 {
-    switch (row.Kind) {
-    case TDesignFieldKind::Text:
-    case TDesignFieldKind::Path:
+    switch (JsonFormOf(row)) {
+    case TJsonForm::String:
         if (!value.isString())
             Refuse(QStringLiteral("%1 is text: give a string").arg(FieldName(row)));
         project.WriteString(row.Section, row.Key, FromQString(value.toString()));
         return;
-    case TDesignFieldKind::Switch:
+    case TJsonForm::Boolean:
         if (!value.isBool())
             Refuse(QStringLiteral("%1 is a switch: give true or false").arg(FieldName(row)));
         project.WriteBool(row.Section, row.Key, value.toBool());
         return;
-    case TDesignFieldKind::Colour:
+    case TJsonForm::Colour:
         project.WriteInteger(row.Section, row.Key, ColourOf(row, value));
         return;
-    case TDesignFieldKind::Number:
-    case TDesignFieldKind::ListItem:
+    case TJsonForm::Integer:
         project.WriteInteger(row.Section, row.Key, IntegerOf(row, value));
         return;
-    case TDesignFieldKind::Picture:
-        return; // not a key: the file names it by its path
+    case TJsonForm::FileText:
+        if (!value.isString())
+            Refuse(QStringLiteral("%1 is given as the project file's text for it: give a string").arg(FieldName(row)));
+        project.WriteString(row.Section, row.Key, FromQString(value.toString()));
+        return;
     }
 }
 
@@ -141,6 +142,28 @@ QJsonValue ColourJson(TColor colour)
 }
 
 } // namespace
+
+TJsonForm JsonFormOf(const TDesignRow& row)
+{
+    return std::visit(
+        [&](auto member) {
+            using T = std::remove_cvref_t<decltype(std::declval<TDesign>().*member)>;
+            if constexpr (std::is_same_v<T, QString>) {
+                if (row.Kind == TDesignFieldKind::Text || row.Kind == TDesignFieldKind::Path)
+                    return TJsonForm::String;
+            } else if constexpr (std::is_same_v<T, bool>) {
+                if (row.Kind == TDesignFieldKind::Switch)
+                    return TJsonForm::Boolean;
+            } else if constexpr (std::is_same_v<T, int> || std::is_enum_v<T>) {
+                if (row.Kind == TDesignFieldKind::Colour)
+                    return TJsonForm::Colour;
+                if (row.Kind == TDesignFieldKind::Number || row.Kind == TDesignFieldKind::ListItem)
+                    return TJsonForm::Integer;
+            }
+            return TJsonForm::FileText;
+        },
+        row.Member);
+}
 
 QByteArray ProjectTextOfJsonDesign(const QByteArray& json)
 {
@@ -185,25 +208,37 @@ TDesign DesignOfProjectText(const QByteArray& project)
 
 QJsonObject JsonOfDesign(const TDesign& design)
 {
+    // What the project writer writes, for the fields given as its text.
+    TIniFile written = TIniFile::FromBytes(FromQString(kRequestDesign), QByteArrayView());
+    WriteProjectDesign(written, design);
+
     QJsonObject sections;
     for (const TDesignRow& row : DesignRows()) {
         if (!row.IsKey())
             continue;
+        const TJsonForm form = JsonFormOf(row);
+        const QJsonValue value = VisitField(row, design, [&](const auto& field) -> QJsonValue {
+            using T = std::decay_t<decltype(field)>;
+            if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, bool>) {
+                if (form == TJsonForm::String || form == TJsonForm::Boolean)
+                    return field;
+            } else if constexpr (std::is_same_v<T, int> || std::is_enum_v<T>) {
+                if (form == TJsonForm::Colour)
+                    return ColourJson(TColor(field));
+                if (form == TJsonForm::Integer)
+                    return static_cast<int>(field);
+            }
+            // Left out when the writer leaves its section out: it then holds
+            // what a file without the key gives.
+            if (!written.ValueExists(row.Section, row.Key))
+                return QJsonValue(QJsonValue::Undefined);
+            return ToQString(written.ReadString(row.Section, row.Key, u""));
+        });
+        if (value.isUndefined())
+            continue;
         const QString name = QString::fromUtf16(row.Section);
         QJsonObject fields = sections.value(name).toObject();
-        fields.insert(QString::fromUtf16(row.Key), VisitField(row, design, [&](const auto& value) -> QJsonValue {
-                          using T = std::decay_t<decltype(value)>;
-                          if constexpr (std::is_same_v<T, QString>)
-                              return value;
-                          else if constexpr (std::is_same_v<T, bool>)
-                              return value;
-                          else if constexpr (std::is_same_v<T, int>)
-                              return row.Kind == TDesignFieldKind::Colour ? ColourJson(value) : QJsonValue(value);
-                          else if constexpr (std::is_same_v<T, TDesignSizeMode>)
-                              return static_cast<int>(value);
-                          else
-                              return QJsonValue(); // a picture: not a key
-                      }));
+        fields.insert(QString::fromUtf16(row.Key), value);
         sections.insert(name, fields);
     }
     return sections;

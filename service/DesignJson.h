@@ -10,6 +10,9 @@
 // colours "#RRGGBB" or the project file's integer (0x00BBGGRR, or a system
 // colour). Sections and keys match without regard to case, as in the file.
 //
+// A field of a kind besides these (one the table may gain) is given as a
+// string holding the project file's own text for its key.
+//
 // A JSON design is turned into the project text holding exactly the keys it
 // gives, so a field it leaves out gives what a file without that key gives
 // and the design renders as that project file does, byte for byte. Every row
@@ -20,6 +23,19 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+
+struct TDesignRow;
+
+// How a field's value is given in JSON.
+enum class TJsonForm {
+    String,   // text and paths
+    Boolean,  // switches
+    Integer,  // numbers and list items, within the row's range
+    Colour,   // "#RRGGBB" or the project file's integer
+    FileText, // any other field: the project file's text for the key
+};
+
+TJsonForm JsonFormOf(const TDesignRow& row);
 
 // The project text of the JSON design `json`. Raises TServiceRefusal (400)
 // naming what is wrong: not JSON, not an object, a section or field that is

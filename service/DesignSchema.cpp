@@ -10,9 +10,13 @@
 
 namespace {
 
-const char* KindName(TDesignFieldKind kind)
+// The form a field is built with: the table's kind, or "value" for a field
+// given as the project file's text.
+const char* KindName(const TDesignRow& row)
 {
-    switch (kind) {
+    if (JsonFormOf(row) == TJsonForm::FileText)
+        return "value";
+    switch (row.Kind) {
     case TDesignFieldKind::Text:
         return "text";
     case TDesignFieldKind::Path:
@@ -25,46 +29,44 @@ const char* KindName(TDesignFieldKind kind)
         return "colour";
     case TDesignFieldKind::ListItem:
         return "list";
-    case TDesignFieldKind::Picture:
-        break;
+    default:
+        return "value";
     }
-    return "picture";
 }
 
 QJsonObject FieldSchema(const TDesignRow& row, const QJsonValue& startUp, int order)
 {
-    QJsonObject field{{"title", QString::fromUtf16(row.Name)},
-                      {"default", startUp},
-                      {"x-kind", KindName(row.Kind)},
-                      {"x-order", order}};
-    switch (row.Kind) {
-    case TDesignFieldKind::Text:
-    case TDesignFieldKind::Path:
+    QJsonObject field{{"title", QString::fromUtf16(row.Name)}, {"x-kind", KindName(row)}, {"x-order", order}};
+    if (!startUp.isUndefined())
+        field.insert("default", startUp);
+    switch (JsonFormOf(row)) {
+    case TJsonForm::String:
         field.insert("type", "string");
         break;
-    case TDesignFieldKind::Switch:
+    case TJsonForm::Boolean:
         field.insert("type", "boolean");
         break;
-    case TDesignFieldKind::Number:
+    case TJsonForm::Integer:
         field.insert("type", "integer");
-        field.insert("minimum", row.Min);
+        if (row.Kind == TDesignFieldKind::ListItem) {
+            // The items from Min, or -1 for none.
+            field.insert("anyOf", QJsonArray{QJsonObject{{"const", -1}},
+                                             QJsonObject{{"minimum", row.Min}, {"maximum", row.Max}}});
+            field.insert("minimum", std::min(row.Min, -1));
+        } else {
+            field.insert("minimum", row.Min);
+        }
         field.insert("maximum", row.Max);
         break;
-    case TDesignFieldKind::ListItem:
-        // The items from Min, or -1 for none.
-        field.insert("type", "integer");
-        field.insert("anyOf", QJsonArray{QJsonObject{{"const", -1}},
-                                         QJsonObject{{"minimum", row.Min}, {"maximum", row.Max}}});
-        field.insert("minimum", std::min(row.Min, -1));
-        field.insert("maximum", row.Max);
-        break;
-    case TDesignFieldKind::Colour:
+    case TJsonForm::Colour:
         field.insert("oneOf", QJsonArray{QJsonObject{{"type", "string"}, {"pattern", "^#[0-9A-Fa-f]{6}$"}},
                                          QJsonObject{{"type", "integer"},
                                                      {"minimum", std::numeric_limits<qint32>::min()},
                                                      {"maximum", std::numeric_limits<qint32>::max()}}});
         break;
-    case TDesignFieldKind::Picture:
+    case TJsonForm::FileText:
+        field.insert("type", "string");
+        field.insert("description", "the project file's text for this key");
         break;
     }
     return field;

@@ -5,7 +5,8 @@
 //
 // Besides the standard keywords, each section and field carries "x-order"
 // (its place in the table, which a JSON object does not keep) and each field
-// "x-kind" (text, path, switch, number, colour, list), so that a form can be
+// "x-kind" (text, path, switch, number, colour, list, or value for the project
+// file's own text of a kind the form does not know), so that a form can be
 // built from the schema alone.
 #pragma once
 
