@@ -19,6 +19,8 @@ PACKAGES=(
   xvfb xauth
   pandoc
   dpkg-dev file lintian appstream desktop-file-utils shared-mime-info bash-completion
+  # the web editor's browser tests and the load balancer in front of several services
+  chromium chromium-driver python3-selenium nginx-light
 )
 # Extra tools for the sanitizer and fuzzing scripts and for checking exported files.
 if [[ "${LETTRIVEX_SETUP_EXTRAS:-0}" == 1 ]]; then
