@@ -20,9 +20,10 @@ PACKAGES=(
   pandoc
   dpkg-dev file lintian appstream desktop-file-utils shared-mime-info bash-completion
 )
-# Extra tools for the sanitizer and fuzzing scripts and for checking exported files.
+# Extra tools for the sanitizer and fuzzing scripts, for checking exported files and for
+# the side-by-side benchmarks (ImageMagick, Pillow).
 if [[ "${LETTRIVEX_SETUP_EXTRAS:-0}" == 1 ]]; then
-  PACKAGES+=(clang libclang-rt-14-dev pngcheck libjpeg-turbo-progs giflib-tools imagemagick)
+  PACKAGES+=(clang libclang-rt-14-dev pngcheck libjpeg-turbo-progs giflib-tools imagemagick python3-pil)
 fi
 
 missing=()
