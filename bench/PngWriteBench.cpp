@@ -3,8 +3,8 @@
 // as the render service writes its answers; the bytes of one image are the
 // "bytes" counter.
 // Run: lettrivex-png-bench [benchmark options] PICTURE.png...
-// (bench/png-sizes.sh renders the badge, the start-up design, every style and
-// the large scene and runs it on them.)
+// (for example lettrivex-render's own output of the badge, the start-up
+// design, the styles and the large scene).
 #include "export/PngEncoder.h"
 
 #include <benchmark/benchmark.h>
