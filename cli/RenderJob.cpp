@@ -2,6 +2,7 @@
 #include "cli/RenderJob.h"
 
 #include "engine/ArtImageLimits.h"
+#include "engine/ArtParallel.h"
 #include "engine/Render.h"
 #include "document/ProjectDesign.h"
 #include "document/ProjectPictures.h"
@@ -14,7 +15,10 @@
 #include "platform/IniFile.h"
 #include "platform/compat/Persistent.h"
 #include "platform/QtBridge.h"
+#include "platform/ThreadCount.h"
+#include "cli/BatchFileWriter.h"
 #include "cli/BatchNames.h"
+#include "cli/InOrderJobs.h"
 #include "cli/RenderDesign.h"
 #include "cli/RunInputs.h"
 
@@ -207,6 +211,67 @@ void WriteProject(TDesign saved, const TRenderOptions& options)
     SaveProjectDesign(options.WriteProject, saved);
 }
 
+// How many lines a batch renders at once: --jobs, else one a core (as many
+// as the drawing itself would use), never more than it has lines.
+int BatchJobs(const TRenderOptions& options, std::size_t lineCount)
+{
+    const int wanted = options.Jobs ? *options.Jobs : ConfiguredThreadCount();
+    return int(std::min<std::size_t>(std::size_t(std::max(wanted, 1)), std::max<std::size_t>(lineCount, 1)));
+}
+
+// While lines are drawn side by side, each drawing keeps to its own thread:
+// the cores are shared out by line, not within one. The pixels are the same
+// for any number of threads.
+class TOneThreadPerDrawing {
+public:
+    explicit TOneThreadPerDrawing(bool wanted)
+        : FWanted(wanted)
+    {
+        if (FWanted)
+            SetParallelThreads(1);
+    }
+    ~TOneThreadPerDrawing()
+    {
+        if (FWanted)
+            SetParallelThreads(0);
+    }
+    TOneThreadPerDrawing(const TOneThreadPerDrawing&) = delete;
+    TOneThreadPerDrawing& operator=(const TOneThreadPerDrawing&) = delete;
+
+private:
+    bool FWanted;
+};
+
+// One image of a batch: its text and its file.
+struct TBatchImage {
+    QString Text;
+    QString Output;
+};
+
+// The images of a batch, each `design` with its own text, drawn and encoded
+// by `draw` on up to `jobs` threads and written in their order
+// (TBatchFileWriter), so that the files, the messages and the failure that
+// ends the batch are those of drawing and writing one image after another.
+void RenderBatch(const std::vector<TBatchImage>& images, int jobs, const TDesign& design,
+                 const std::function<QByteArray(const TDesign&, const QString&)>& draw)
+{
+    TBatchFileWriter writer;
+    try {
+        RunInOrder<std::unique_ptr<TAtomicFile>>(
+            images.size(), jobs,
+            [&](std::size_t k) {
+                TDesign lineDesign = design;
+                lineDesign.Text = images[k].Text;
+                return TBatchFileWriter::Prepare(images[k].Output, draw(lineDesign, images[k].Output));
+            },
+            [&](std::size_t, std::unique_ptr<TAtomicFile>& file) { writer.Place(std::move(file)); });
+    } catch (...) {
+        writer.ThrowEarlierFailure();
+        throw;
+    }
+    writer.Finish();
+}
+
 // Where each image goes: its picture, how it is encoded, the output's name.
 using TImageSink = std::function<void(const QImage&, const TImageEncoding&, const QString&)>;
 
@@ -259,14 +324,10 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
         // Each image from a new generator (render.Random is none), so a
         // line's image does not depend on the lines before it.
         const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;
-        const auto renderOne = [&](const QString& output) {
-            // A plain line's size is bounded already (RequireAutoSizeFits).
-            if (!IsPlain(design) || limited)
-                CheckServiceLimits(CheckedPlannedSize(design, render), options);
-            write(Render(design, render), encoding, output);
-        };
         if (names) {
             RequireBatchLinesFit(lines, options.BatchFile);
+            const int jobs = BatchJobs(options, lines.size());
+            const TOneThreadPerDrawing oneThreadEach(jobs > 1);
             if (options.AutoSize) {
                 for (const TBatchLine& line : lines) {
                     design.Text = TextOnOneLine(line.Text);
@@ -284,13 +345,20 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
                 if (!options.Shard || options.Shard->Takes(line.Number))
                     inputs.RequireNotReplacedBy(outputs.back());
             }
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                // Every line has taken its name above, so a shard's names are the whole run's.
-                if (options.Shard && !options.Shard->Takes(lines[i].Number))
-                    continue;
-                design.Text = TextOnOneLine(lines[i].Text);
-                renderOne(outputs[i]);
-            }
+            // Every line has taken its name above, so a shard's names are the whole run's.
+            std::vector<TBatchImage> images;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (!options.Shard || options.Shard->Takes(lines[i].Number))
+                    images.push_back({TextOnOneLine(lines[i].Text), outputs[i]});
+            RenderBatch(images, std::min(jobs, int(images.size())), design,
+                        [&](const TDesign& lineDesign, const QString& output) {
+                            // A plain line's size is bounded already (RequireAutoSizeFits).
+                            if (!IsPlain(lineDesign) || limited)
+                                CheckServiceLimits(CheckedPlannedSize(lineDesign, render), options);
+                            QByteArray bytes;
+                            ExportImage(Render(lineDesign, render), encoding, TImageTarget::InMemory(bytes, output));
+                            return bytes;
+                        });
         } else {
             const QSize planned = CheckedPlannedSize(design, render);
             if (options.AutoSize)

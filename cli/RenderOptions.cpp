@@ -73,6 +73,9 @@ QString RenderUsage()
         "  --version         prints the version and exits\n"
         "  --shard K/N       with --batch: only lines n with (n - 1) mod N = K - 1, named exactly as\n"
         "                    in a whole run, so shards 1/N ... N/N together write the whole batch\n"
+        "  --jobs N          with --batch: draws N lines at once, 1 to 256 (default: one a core;\n"
+        "                    LETTRIVEX_THREADS sets that count too); the files, messages and exit\n"
+        "                    status are those of --jobs 1\n"
         "  --serve ADDRESS:PORT  serves renders over HTTP instead (see --serve --help)\n"
         "  --help            shows this text\n");
     // Stroke, glow and letter spacing, before --help.
@@ -183,6 +186,9 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         // Batch sharding.
         else if (option == QLatin1String("--shard"))
             options.Shard = ParseBatchShard(TakeValue(option, inlineValue, arguments, i));
+        // Batches on every core.
+        else if (option == QLatin1String("--jobs"))
+            options.Jobs = ParseRenderInteger(option, TakeValue(option, inlineValue, arguments, i), 1, kMaxBatchJobs);
         else
             throw TUsageError("unknown option " + Utf8(option) + " (see --help)");
     }
@@ -217,6 +223,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         throw TUsageError("--alpha-channel writes PNG only: give an OUTPUT ending in .png");
     if (options.Shard && options.BatchFile.isEmpty())
         throw TUsageError("--shard splits a batch: give it with --batch FILE");
+    if (options.Jobs && options.BatchFile.isEmpty())
+        throw TUsageError("--jobs says how many lines of a batch are drawn at once: give it with --batch FILE");
     if (options.AutoSize && options.Size)
         throw TUsageError("--size and --auto-size cannot be used together: --auto-size sets the size from the text");
 

@@ -298,7 +298,22 @@ std::FILE* TAtomicFile::Stream() const
     return m_stream;
 }
 
-void TAtomicFile::Commit()
+void TAtomicFile::StartWriteBack()
+{
+    if (m_committed || !m_stream)
+        throw std::logic_error("TAtomicFile::StartWriteBack called after the file was committed or discarded");
+    if (std::fflush(m_stream) != 0 || std::ferror(m_stream))
+        Fail(m_sink->error ? m_sink->error : (errno ? errno : EIO));
+    // Only a hint: Commit's fsync is what makes the content durable.
+    ::sync_file_range(m_sink->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+const QString& TAtomicFile::Folder() const
+{
+    return m_sink->folder;
+}
+
+void TAtomicFile::Commit(TFolderSync folderSync)
 {
     if (m_committed || !m_stream)
         throw std::logic_error("TAtomicFile::Commit called after the file was committed or discarded");
@@ -327,14 +342,9 @@ void TAtomicFile::Commit()
     m_sink->cleanupSlot = -1;
     m_committed = true;
 
-    // Make the rename itself durable; the file is already in place, so a
-    // folder that cannot be synced is no reason to report a failure.
-    const QByteArray folder = QFile::encodeName(m_sink->folder);
-    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    // Make the rename itself durable.
+    if (folderSync == TFolderSync::Now)
+        SyncFolder(m_sink->folder);
 }
 
 void TAtomicFile::LinkUnnamedTemporary(const QString& folder, const QString& targetName)
@@ -400,6 +410,15 @@ void SaveFileAtomically(const QString& path, QByteArrayView content)
         if (!content.isEmpty())
             std::fwrite(content.data(), 1, static_cast<std::size_t>(content.size()), stream);
     });
+}
+
+void SyncFolder(const QString& folder)
+{
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
 }
 
 void CheckSaveTarget(const QString& path)

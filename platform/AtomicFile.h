@@ -46,9 +46,22 @@ public:
     // The stream to write the content to; valid until Commit or destruction.
     std::FILE* Stream() const;
 
+    // Whether Commit syncs the target's folder too (the rename made durable),
+    // or leaves that to a caller that commits many files into one folder and
+    // syncs it once after the last (SyncFolder).
+    enum class TFolderSync { Now, ByCaller };
+
     // Flushes, syncs and renames over the target. On failure the temporary is
     // removed, the target untouched, and EPlatformError raised.
-    void Commit();
+    void Commit(TFolderSync folderSync = TFolderSync::Now);
+
+    // Flushes the content written so far to the temporary file and starts
+    // writing it to the disk without waiting, so that a later Commit's sync
+    // finds little left to do. A write error raises the save error.
+    void StartWriteBack();
+
+    // The folder the target is renamed into.
+    const QString& Folder() const;
 
     const QString& Path() const { return m_path; }
 
@@ -79,6 +92,10 @@ void SaveFileAtomically(const QString& path, const std::function<void(std::FILE*
 
 // Saves the given bytes as the whole content of path.
 void SaveFileAtomically(const QString& path, QByteArrayView content);
+
+// Makes the renames into a folder durable; a folder that cannot be synced
+// is no reason to report a failure, as the files are already in place.
+void SyncFolder(const QString& folder);
 
 // Raises the error a save to path would raise for the target itself (not a
 // regular file, not writable, a refused link) without creating anything, so a
