@@ -345,6 +345,8 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
                 if (!options.Shard || options.Shard->Takes(line.Number))
                     inputs.RequireNotReplacedBy(outputs.back());
             }
+            // A run killed before it could clean up left its named temporaries.
+            RemoveStaleTemporaries(QFileInfo(options.Output).path());
             // Every line has taken its name above, so a shard's names are the whole run's.
             std::vector<TBatchImage> images;
             for (std::size_t i = 0; i < lines.size(); ++i)

@@ -7,16 +7,20 @@
 #include "platform/compat/Persistent.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,10 +107,24 @@ TTarget CheckTarget(const QString& path)
 // system and never replaces anything but the target. Only the start of the
 // target's name goes into it, so a target name near the file system's limit
 // still leaves room for the suffix.
+// The process's id in it tells a later run whether the save that made it
+// may still be under way (RemoveStaleTemporaries).
 QByteArray TemporaryName(const QString& folder, const QString& targetName)
 {
-    const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
+    const QString suffix = QString::number(::getpid()) + u'-' +
+                           QString::number(QRandomGenerator::global()->generate64(), 36);
     return QFile::encodeName(folder + "/." + targetName.left(64) + "." + suffix + ".tmp");
+}
+
+// The id of the process that made a temporary file named by TemporaryName,
+// or 0 for any other name.
+pid_t TemporaryFileOwner(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.([1-9][0-9]{0,9})-[0-9a-z]{1,13}\\.tmp$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    bool ok = false;
+    const qlonglong pid = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+    return ok && pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? pid_t(pid) : 0;
 }
 
 // Linking an unnamed file into a folder goes through its /proc entry, which
@@ -419,6 +437,23 @@ void SyncFolder(const QString& folder)
         ::fsync(folderFd);
         ::close(folderFd);
     }
+}
+
+int RemoveStaleTemporaries(const QString& folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const pid_t owner = TemporaryFileOwner(name);
+        if (owner == 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat info {};
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 void CheckSaveTarget(const QString& path)

@@ -5,7 +5,8 @@
 // over the target. Where the file system allows, the temporary file has no
 // name until then (O_TMPFILE), so an interrupted or killed save leaves nothing
 // behind; elsewhere it is a hidden name beside the target, which the handlers
-// of RemoveTemporaryFilesOnTermination remove on SIGINT, SIGTERM and SIGHUP.
+// of RemoveTemporaryFilesOnTermination remove on SIGINT, SIGTERM and SIGHUP
+// (and RemoveStaleTemporaries after a SIGKILL).
 // Any failure removes the temporary file and leaves the previous file byte for
 // byte as it was, then raises EPlatformError "Unable to write to <file>: <reason>".
 //
@@ -96,6 +97,13 @@ void SaveFileAtomically(const QString& path, QByteArrayView content);
 // Makes the renames into a folder durable; a folder that cannot be synced
 // is no reason to report a failure, as the files are already in place.
 void SyncFolder(const QString& folder);
+
+// Removes the named temporary files in folder that saves of processes no
+// longer running left behind (killed before they could remove them), and
+// returns how many. Only the user's own regular files with the names this
+// program gives its temporaries are touched, and never one whose process
+// still runs: it may be about to rename it into place.
+int RemoveStaleTemporaries(const QString& folder);
 
 // Raises the error a save to path would raise for the target itself (not a
 // regular file, not writable, a refused link) without creating anything, so a
