@@ -2,7 +2,6 @@
 #include "cli/RenderJob.h"
 
 #include "engine/ArtImageLimits.h"
-#include "engine/ArtParallel.h"
 #include "engine/Render.h"
 #include "document/ProjectDesign.h"
 #include "document/ProjectPictures.h"
@@ -15,10 +14,8 @@
 #include "platform/IniFile.h"
 #include "platform/compat/Persistent.h"
 #include "platform/QtBridge.h"
-#include "platform/ThreadCount.h"
-#include "cli/BatchFileWriter.h"
 #include "cli/BatchNames.h"
-#include "cli/InOrderJobs.h"
+#include "cli/BatchRender.h"
 #include "cli/RenderDesign.h"
 #include "cli/RunInputs.h"
 
@@ -83,15 +80,6 @@ void RequireProjectTextFits(const TIniFile& project, const QString& title)
         throw TUsageError("the text of " + Utf8(title) + " is " + std::to_string(length) +
                           " characters long; a text has at most " + std::to_string(kTextLengthMax) +
                           " (shorten it, or give --text)");
-}
-
-void RequireBatchLinesFit(const std::vector<TBatchLine>& lines, const QString& batchFile)
-{
-    for (const TBatchLine& line : lines)
-        if (line.Text.size() > kTextLengthMax)
-            throw EPlatformError("Cannot read batch file " + Utf8(batchFile) + ": line " +
-                                 std::to_string(line.Number) + " is " + std::to_string(line.Text.size()) +
-                                 " characters long; a text has at most " + std::to_string(kTextLengthMax));
 }
 
 // Preview size at scale 1: the preview's own size, or the text's with --auto-size.
@@ -211,67 +199,6 @@ void WriteProject(TDesign saved, const TRenderOptions& options)
     SaveProjectDesign(options.WriteProject, saved);
 }
 
-// How many lines a batch renders at once: --jobs, else one a core (as many
-// as the drawing itself would use), never more than it has lines.
-int BatchJobs(const TRenderOptions& options, std::size_t lineCount)
-{
-    const int wanted = options.Jobs ? *options.Jobs : ConfiguredThreadCount();
-    return int(std::min<std::size_t>(std::size_t(std::max(wanted, 1)), std::max<std::size_t>(lineCount, 1)));
-}
-
-// While lines are drawn side by side, each drawing keeps to its own thread:
-// the cores are shared out by line, not within one. The pixels are the same
-// for any number of threads.
-class TOneThreadPerDrawing {
-public:
-    explicit TOneThreadPerDrawing(bool wanted)
-        : FWanted(wanted)
-    {
-        if (FWanted)
-            SetParallelThreads(1);
-    }
-    ~TOneThreadPerDrawing()
-    {
-        if (FWanted)
-            SetParallelThreads(0);
-    }
-    TOneThreadPerDrawing(const TOneThreadPerDrawing&) = delete;
-    TOneThreadPerDrawing& operator=(const TOneThreadPerDrawing&) = delete;
-
-private:
-    bool FWanted;
-};
-
-// One image of a batch: its text and its file.
-struct TBatchImage {
-    QString Text;
-    QString Output;
-};
-
-// The images of a batch, each `design` with its own text, drawn and encoded
-// by `draw` on up to `jobs` threads and written in their order
-// (TBatchFileWriter), so that the files, the messages and the failure that
-// ends the batch are those of drawing and writing one image after another.
-void RenderBatch(const std::vector<TBatchImage>& images, int jobs, const TDesign& design,
-                 const std::function<QByteArray(const TDesign&, const QString&)>& draw)
-{
-    TBatchFileWriter writer;
-    try {
-        RunInOrder<std::unique_ptr<TAtomicFile>>(
-            images.size(), jobs,
-            [&](std::size_t k) {
-                TDesign lineDesign = design;
-                lineDesign.Text = images[k].Text;
-                return TBatchFileWriter::Prepare(images[k].Output, draw(lineDesign, images[k].Output));
-            },
-            [&](std::size_t, std::unique_ptr<TAtomicFile>& file) { writer.Place(std::move(file)); });
-    } catch (...) {
-        writer.ThrowEarlierFailure();
-        throw;
-    }
-    writer.Finish();
-}
-
 // Where each image goes: its picture, how it is encoded, the output's name.
 using TImageSink = std::function<void(const QImage&, const TImageEncoding&, const QString&)>;
 
@@ -282,22 +209,27 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
     std::optional<ExportFormat> format;
     if (!options.Output.isEmpty())
         format = options.AlphaChannel ? ExportFormat::PngAlpha : FormatFromExtension(options.Output);
-    std::optional<TBatchNames> names;
+    // A batch's file and its names' template are read and checked first.
+    const bool batch = !options.BatchFile.isEmpty() || !options.CsvFile.isEmpty();
     std::vector<TBatchLine> lines;
+    std::optional<TCsvTable> table;
     if (!options.BatchFile.isEmpty()) {
-        names.emplace(options.Output);
+        CheckBatchOutput(options.Output);
         lines = ReadBatchFile(options.BatchFile);
+    } else if (!options.CsvFile.isEmpty()) {
+        TBatchNames::ForTable(options.Output);
+        table = ReadCsvFile(options.CsvFile);
     }
     if (project.Given()) {
         if (!project.File.isEmpty())
             RequireReadableFile(project.File, "project");
-        if (!options.Text && options.BatchFile.isEmpty()) // else its text is not used
+        if (!options.Text && options.BatchFile.isEmpty()) // else its text is not used (a table's is filled in first)
             RequireProjectTextFits(project.Text ? *project.Text : TIniFile(FromQString(project.File)), project.Title);
     }
     if (!options.Background.isEmpty())
         RequireReadableFile(options.Background, "background picture");
     const std::optional<TStyleDesign> style = RequestedStyle(options);
-    if (toFiles && format && !names)
+    if (toFiles && format && !batch)
         CheckSaveTarget(options.Output); // a batch checks each of its names below
     if (!options.WriteProject.isEmpty())
         CheckSaveTarget(options.WriteProject);
@@ -306,12 +238,13 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
     TRunInputs inputs;
     inputs.Add(project.File, "project");
     inputs.Add(options.BatchFile, "batch file");
+    inputs.Add(options.CsvFile, "table");
     const TDesign projectDesign = project.Design();
     AddPicturesShown(inputs, projectDesign, project.File);
     const TRequestedDesign requested = RequestedDesign(options, projectDesign, style ? &*style : nullptr);
     TDesign design = requested.Drawn;
     AddPicturesShown(inputs, design, project.File); // a style's or --background's
-    if (toFiles && format && !names)
+    if (toFiles && format && !batch)
         inputs.RequireNotReplacedBy(options.Output);
     // Saving over its own project is how an older project is upgraded.
     if (!options.WriteProject.isEmpty() &&
@@ -324,41 +257,39 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
         // Each image from a new generator (render.Random is none), so a
         // line's image does not depend on the lines before it.
         const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;
-        if (names) {
-            RequireBatchLinesFit(lines, options.BatchFile);
-            const int jobs = BatchJobs(options, lines.size());
-            const TOneThreadPerDrawing oneThreadEach(jobs > 1);
+        if (batch) {
+            // The names come from the entries' texts: none may write through
+            // a link that someone put in the folder, now or while the batch runs.
+            const TRefuseLinkTargets noLinks;
+            const std::vector<TBatchEntry> entries =
+                table ? RowEntries(*table, options.CsvFile, design.Text, options.Output)
+                      : LineEntries(lines, options.BatchFile, options.Output);
+            const int jobs = BatchJobs(options.Jobs, entries.size());
+            const TOneThreadPerDrawing oneThreadEach(jobs);
             if (options.AutoSize) {
-                for (const TBatchLine& line : lines) {
-                    design.Text = TextOnOneLine(line.Text);
-                    RequireAutoSizeFits(design, render,
-                                        "line " + std::to_string(line.Number) + " of " + Utf8(options.BatchFile));
+                for (const TBatchEntry& entry : entries) {
+                    design.Text = entry.Text;
+                    RequireAutoSizeFits(design, render, entry.Where);
                 }
             }
-            // The names come from the lines' texts: none may write through a
-            // link that someone put in the folder, now or while the batch runs.
-            const TRefuseLinkTargets noLinks;
-            std::vector<QString> outputs;
-            for (const TBatchLine& line : lines) {
-                outputs.push_back(names->NameFor(line.Number, line.Text));
-                CheckSaveTarget(outputs.back());
-                if (!options.Shard || options.Shard->Takes(line.Number))
-                    inputs.RequireNotReplacedBy(outputs.back());
+            // Every entry has taken its name, so a shard's names are the whole run's.
+            std::vector<const TBatchEntry*> taken;
+            for (const TBatchEntry& entry : entries) {
+                CheckSaveTarget(entry.Output);
+                if (!options.Shard || options.Shard->Takes(entry.Number)) {
+                    inputs.RequireNotReplacedBy(entry.Output);
+                    taken.push_back(&entry);
+                }
             }
             // A run killed before it could clean up left its named temporaries.
             RemoveStaleTemporaries(QFileInfo(options.Output).path());
-            // Every line has taken its name above, so a shard's names are the whole run's.
-            std::vector<TBatchImage> images;
-            for (std::size_t i = 0; i < lines.size(); ++i)
-                if (!options.Shard || options.Shard->Takes(lines[i].Number))
-                    images.push_back({TextOnOneLine(lines[i].Text), outputs[i]});
-            RenderBatch(images, std::min(jobs, int(images.size())), design,
-                        [&](const TDesign& lineDesign, const QString& output) {
-                            // A plain line's size is bounded already (RequireAutoSizeFits).
-                            if (!IsPlain(lineDesign) || limited)
-                                CheckServiceLimits(CheckedPlannedSize(lineDesign, render), options);
+            RenderBatch(taken, std::min(jobs, int(taken.size())), design,
+                        [&](const TDesign& entryDesign, const QString& output) {
+                            // A plain entry's size is bounded already (RequireAutoSizeFits).
+                            if (!IsPlain(entryDesign) || limited)
+                                CheckServiceLimits(CheckedPlannedSize(entryDesign, render), options);
                             QByteArray bytes;
-                            ExportImage(Render(lineDesign, render), encoding, TImageTarget::InMemory(bytes, output));
+                            ExportImage(Render(entryDesign, render), encoding, TImageTarget::InMemory(bytes, output));
                             return bytes;
                         });
         } else {
@@ -375,15 +306,38 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
 
 } // namespace
 
+namespace {
+
+// A batch's own file, whole: a regular file of at most kMaxBatchFileBytes.
+// `what` names it in messages ("batch file").
+QByteArray ReadBatchInput(const QString& fileName, const char* what)
+{
+    const std::unique_ptr<QFile> file = OpenRegularFile(fileName, what);
+    QByteArray content = file->read(kMaxBatchFileBytes + 1);
+    const std::string prefix = std::string("Cannot read ") + what + " " + Utf8(fileName) + ": ";
+    if (file->error() != QFileDevice::NoError)
+        throw EPlatformError(prefix + Utf8(file->errorString()));
+    if (content.size() > kMaxBatchFileBytes)
+        throw EPlatformError(prefix + "it is larger than " + std::to_string(kMaxBatchFileBytes / (1024 * 1024)) +
+                             " MiB, the most a " + what + " may hold");
+    return content;
+}
+
+} // namespace
+
+TCsvTable ReadCsvFile(const QString& fileName)
+{
+    const QByteArray content = ReadBatchInput(fileName, "table");
+    try {
+        return ParseCsvTable(content);
+    } catch (const ECsvError& error) {
+        throw EPlatformError("Cannot read table " + Utf8(fileName) + ": " + error.what());
+    }
+}
+
 std::vector<TBatchLine> ReadBatchFile(const QString& fileName)
 {
-    const std::unique_ptr<QFile> file = OpenRegularFile(fileName, "batch file");
-    QByteArray content = file->read(kMaxBatchFileBytes + 1);
-    if (file->error() != QFileDevice::NoError)
-        throw EPlatformError("Cannot read batch file " + Utf8(fileName) + ": " + Utf8(file->errorString()));
-    if (content.size() > kMaxBatchFileBytes)
-        throw EPlatformError("Cannot read batch file " + Utf8(fileName) + ": it is larger than " +
-                             std::to_string(kMaxBatchFileBytes / (1024 * 1024)) + " MiB, the most a batch file may hold");
+    QByteArray content = ReadBatchInput(fileName, "batch file");
     if (content.startsWith("\xEF\xBB\xBF"))
         content.remove(0, 3);
 
@@ -414,7 +368,7 @@ void RunRenderJob(const TRenderOptions& options)
 
 QByteArray RenderJobToBytes(const TRenderOptions& options, const TIniFile* project, const QString& title)
 {
-    if (!options.WriteProject.isEmpty() || !options.BatchFile.isEmpty())
+    if (!options.WriteProject.isEmpty() || !options.BatchFile.isEmpty() || !options.CsvFile.isEmpty())
         throw std::invalid_argument("an image in memory writes no project and renders no batch");
     QByteArray bytes;
     RunJob(options, {QString(), project, title, true},

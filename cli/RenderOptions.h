@@ -46,6 +46,7 @@ struct TRenderOptions {
     std::optional<QSize> Size;
     std::optional<QString> Text;
     QString BatchFile;    // empty: one image
+    QString CsvFile;      // a table, one image a row (--csv); empty: none
     bool Transparent = false;
     bool AlphaChannel = false;
     bool AutoSize = false;
