@@ -331,10 +331,10 @@ const QString& TAtomicFile::Folder() const
     return m_sink->folder;
 }
 
-void TAtomicFile::Commit(TFolderSync folderSync)
+void TAtomicFile::SyncContent()
 {
     if (m_committed || !m_stream)
-        throw std::logic_error("TAtomicFile::Commit called after the file was committed or discarded");
+        throw std::logic_error("TAtomicFile::SyncContent called after the file was synced, committed or discarded");
 
     const bool flushed = std::fflush(m_stream) == 0 && !std::ferror(m_stream);
     if (!flushed)
@@ -346,6 +346,15 @@ void TAtomicFile::Commit(TFolderSync folderSync)
     // after the rename would otherwise leave a target with missing blocks.
     if (g_syncFile(m_sink->fd) != 0)
         Fail(errno);
+    m_synced = true;
+}
+
+void TAtomicFile::Commit(TFolderSync folderSync)
+{
+    if (m_committed || (!m_stream && !m_synced))
+        throw std::logic_error("TAtomicFile::Commit called after the file was committed or discarded");
+    if (!m_synced)
+        SyncContent();
     if (m_sink->unnamed)
         LinkUnnamedTemporary(m_sink->folder, m_sink->targetName);
     const int fd = m_sink->fd;

@@ -56,6 +56,13 @@ public:
     // removed, the target untouched, and EPlatformError raised.
     void Commit(TFolderSync folderSync = TFolderSync::Now);
 
+    // The first half of Commit: flushes and syncs the content, after which
+    // nothing more is written, and Commit only gives the file its name. For a
+    // caller that syncs several files at once (the disk's journal then takes
+    // them in one commit) and renames them in an order of its own. Fails as
+    // Commit does.
+    void SyncContent();
+
     // Flushes the content written so far to the temporary file and starts
     // writing it to the disk without waiting, so that a later Commit's sync
     // finds little left to do. A write error raises the save error.
@@ -81,6 +88,7 @@ private:
     QString m_path;
     std::unique_ptr<TSink> m_sink;
     std::FILE* m_stream = nullptr;
+    bool m_synced = false;
     bool m_committed = false;
 };
 
