@@ -29,6 +29,9 @@ inline constexpr int kMaxRenderSide = 16384;
 // (the same offscreen and on a desktop).
 inline constexpr QSize kStartUpPreviewSize(685, 130);
 
+// The most batch lines --jobs draws at once.
+inline constexpr int kMaxBatchJobs = 256;
+
 // A command line that does not say a render: the message says what is wrong.
 class TUsageError : public std::runtime_error {
 public:
@@ -43,6 +46,7 @@ struct TRenderOptions {
     std::optional<QSize> Size;
     std::optional<QString> Text;
     QString BatchFile;    // empty: one image
+    QString CsvFile;      // a table, one image a row (--csv); empty: none
     bool Transparent = false;
     bool AlphaChannel = false;
     bool AutoSize = false;
@@ -58,6 +62,9 @@ struct TRenderOptions {
 
     // Splitting a batch over several runs (--shard K/N).
     std::optional<TBatchShard> Shard; // empty: every line
+
+    // Batch lines drawn at once (--jobs N); unset: one a core.
+    std::optional<int> Jobs;
 
     // Set by the render service, never by a command line: an image beyond
     // either is refused (EImageOverLimit) before anything is drawn.
