@@ -66,6 +66,28 @@ void ApplyDesignEffect(const TDesign& design, TArtEffect& effect)
     glow.SetColor(design.GlowColor);
     glow.SetSize(design.GlowSize);
     glow.SetStrength(design.GlowStrength);
+    effect.SetDepth(DesignDepth(design));
+}
+
+TArtDepth DesignDepth(const TDesign& design)
+{
+    TArtDepth depth;
+    depth.Light.Angle = design.LightAngle;
+    depth.Light.Altitude = design.LightAltitude;
+    TArtBevel& bevel = depth.Bevel;
+    bevel.Enabled = design.Bevel;
+    // Items beyond the lists' are held to their first by the kernels.
+    bevel.Style = static_cast<TBevelStyle>(static_cast<std::uint8_t>(design.BevelStyle));
+    bevel.Technique = static_cast<TBevelTechnique>(static_cast<std::uint8_t>(design.BevelTechnique));
+    bevel.Depth = design.BevelDepth;
+    bevel.Size = design.BevelSize;
+    bevel.Soften = design.BevelSoften;
+    bevel.Down = design.BevelDirection == 1;
+    bevel.HighlightColor = ColorToRGB(design.BevelHighlightColor);
+    bevel.HighlightOpacity = design.BevelHighlightOpacity;
+    bevel.ShadowColor = ColorToRGB(design.BevelShadowColor);
+    bevel.ShadowOpacity = design.BevelShadowOpacity;
+    return depth;
 }
 
 TArtLabelLook DesignLook(const TDesign& design)

@@ -1,0 +1,257 @@
+// The edge distances and the bevel's masks against slow plain versions of
+// their rules, with guard bytes after every row, and the same pixels for any
+// number of threads.
+#include "engine/ArtBevel.h"
+#include "engine/ArtDistance.h"
+#include "engine/ArtParallel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+constexpr int Guard = 4;
+constexpr std::uint8_t GuardByte = 0xA5;
+
+// A width x height plane with guard bytes after every row.
+struct Plane {
+    int width, height;
+    std::vector<std::uint8_t> bytes;
+    Plane(int w, int h)
+        : width(w)
+        , height(h)
+        , bytes(std::size_t(w + Guard) * h, GuardByte)
+    {
+        for (int y = 0; y < h; ++y)
+            std::fill_n(Row(y), w, 0);
+    }
+    std::uint8_t* Row(int y) { return bytes.data() + std::size_t(y) * (width + Guard); }
+    std::uint8_t& At(int x, int y) { return Row(y)[x]; }
+    MaskView View() { return MaskView{bytes.data(), width, height, width + Guard}; }
+    bool GuardsIntact()
+    {
+        for (int y = 0; y < height; ++y)
+            if (std::any_of(Row(y) + width, Row(y) + width + Guard, [](std::uint8_t b) { return b != GuardByte; }))
+                return false;
+        return true;
+    }
+};
+
+// Blobs of full coverage with soft edges, and a few stray pixels.
+Plane RandomShape(std::mt19937& random, int w, int h)
+{
+    Plane plane(w, h);
+    std::uniform_int_distribution<int> cx(0, w - 1), cy(0, h - 1), radius(1, std::max(2, std::min(w, h) / 3));
+    for (int blob = 0; blob < 3; ++blob) {
+        const int x0 = cx(random), y0 = cy(random), r = radius(random);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double d = std::hypot(x - x0, y - y0);
+                const int c = int(std::clamp((r + 0.5 - d) * 255.0, 0.0, 255.0));
+                plane.At(x, y) = std::uint8_t(std::max<int>(plane.At(x, y), c));
+            }
+    }
+    std::uniform_int_distribution<int> any(0, 255);
+    for (int k = 0; k < 3; ++k)
+        plane.At(cx(random), cy(random)) = std::uint8_t(any(random));
+    return plane;
+}
+
+// The distance rule read plainly: every pixel of the other side, those of a
+// frame beyond the view included (outside, coverage 0), searched for the
+// nearest; with several as near, any of their distances is the rule's.
+std::vector<std::vector<std::int32_t>> SlowEdgeDistanceChoices(Plane& shape, int x, int y)
+{
+    const bool inside = shape.At(x, y) >= 128;
+    std::int64_t best = -1;
+    std::vector<std::int32_t> choices;
+    for (int qy = -1; qy <= shape.height; ++qy)
+        for (int qx = -1; qx <= shape.width; ++qx) {
+            const bool beyond = qx < 0 || qy < 0 || qx >= shape.width || qy >= shape.height;
+            const std::uint8_t c = beyond ? 0 : shape.At(qx, qy);
+            if ((c >= 128) == inside)
+                continue;
+            const std::int64_t d2 = std::int64_t(qx - x) * (qx - x) + std::int64_t(qy - y) * (qy - y);
+            if (best >= 0 && d2 > best)
+                continue;
+            if (d2 < best || best < 0)
+                choices.clear();
+            best = d2;
+            choices.push_back(EdgeSixteenths(d2, c, inside));
+        }
+    if (choices.empty())
+        choices.push_back(DistanceFar);
+    return {choices};
+}
+
+std::int64_t FloorDiv(std::int64_t n, std::int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+
+// The bevel's rule read plainly, from the edge distances.
+void SlowBevel(Plane& shape, const std::vector<std::int32_t>& edge, const TArtBevel& bevel, const TArtLight& light,
+               Plane& highlight, Plane& shadow)
+{
+    const int W = shape.width, H = shape.height;
+    std::vector<std::int64_t> h(std::size_t(W) * H), t(h.size());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::int32_t v = BevelHeight(bevel.Style, bevel.Technique, 16 * bevel.Size, shape.At(x, y) >= 128,
+                                               edge[std::size_t(y) * W + x]);
+            h[std::size_t(y) * W + x] = bevel.Down ? -v : v;
+        }
+    const int r = bevel.Soften + 1;
+    const auto at = [&](const std::vector<std::int64_t>& p, int x, int y) {
+        return p[std::size_t(std::clamp(y, 0, H - 1)) * W + std::clamp(x, 0, W - 1)];
+    };
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            std::int64_t sum = 0;
+            for (int k = -r; k <= r; ++k)
+                sum += at(h, x + k, y);
+            t[std::size_t(y) * W + x] = FloorDiv(sum + r, 2 * r + 1);
+        }
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            std::int64_t sum = 0;
+            for (int k = -r; k <= r; ++k)
+                sum += at(t, x, y + k);
+            h[std::size_t(y) * W + x] = FloorDiv(sum + r, 2 * r + 1);
+        }
+    const TBevelLight lit(light, bevel.Depth);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::int64_t gx = at(h, x + 1, y - 1) + 2 * at(h, x + 1, y) + at(h, x + 1, y + 1) -
+                                    at(h, x - 1, y - 1) - 2 * at(h, x - 1, y) - at(h, x - 1, y + 1);
+            const std::int64_t gy = at(h, x - 1, y + 1) + 2 * at(h, x, y + 1) + at(h, x + 1, y + 1) -
+                                    at(h, x - 1, y - 1) - 2 * at(h, x, y - 1) - at(h, x + 1, y - 1);
+            const TBevelShade shade = BevelShade(gx, gy, lit);
+            const int c = shape.At(x, y);
+            const int region = bevel.Style == TBevelStyle::Inner ? c : bevel.Style == TBevelStyle::Outer ? 255 - c : 255;
+            highlight.At(x, y) = BevelWeight(shade.Highlight, region, bevel.HighlightOpacity);
+            shadow.At(x, y) = BevelWeight(shade.Shadow, region, bevel.ShadowOpacity);
+        }
+}
+} // namespace
+
+TEST(ArtDistance, MatchesTheRuleOnSmallMasks)
+{
+    std::mt19937 random(30);
+    const struct {
+        int w, h;
+    } sizes[] = {{1, 1}, {1, 9}, {9, 1}, {7, 5}, {16, 16}, {23, 11}};
+    for (const auto& size : sizes)
+        for (int round = 0; round < 6; ++round) {
+            SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " round " << round);
+            Plane shape = RandomShape(random, size.w, size.h);
+            if (round == 0) // nothing inside at all
+                std::fill(shape.bytes.begin(), shape.bytes.end(), 0);
+            std::vector<std::int32_t> edge(std::size_t(size.w) * size.h, -7);
+            EdgeDistances(shape.View(), edge.data());
+            for (int y = 0; y < size.h; ++y)
+                for (int x = 0; x < size.w; ++x) {
+                    const std::vector<std::int32_t> choices = SlowEdgeDistanceChoices(shape, x, y)[0];
+                    EXPECT_NE(std::find(choices.begin(), choices.end(), edge[std::size_t(y) * size.w + x]),
+                              choices.end())
+                        << "pixel " << x << "," << y << " got " << edge[std::size_t(y) * size.w + x];
+                }
+        }
+}
+
+TEST(ArtDistance, EdgeSixteenthsPutsTheEdgeWhereTheCoverageDoes)
+{
+    const struct {
+        std::int64_t d2;
+        std::uint8_t coverage;
+        bool inside;
+        std::int32_t sixteenths;
+    } cases[] = {
+        {1, 0, true, 8},     // beside an empty pixel: half a pixel from the edge
+        {1, 255, false, 8},  // beside a full one, outside
+        {1, 127, true, 16},  // the edge through the neighbour's middle
+        {1, 128, false, 16}, // the same from outside (the part rounds to 8)
+        {4, 0, true, 24},
+        {2, 0, true, 14}, // diagonal: floor(sqrt(512)) = 22, less 8
+        {0, 0, true, 0},  // never below 0
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EdgeSixteenths(c.d2, c.coverage, c.inside), c.sixteenths) << c.d2 << " " << int(c.coverage);
+    EXPECT_EQ(IntegerSqrt((std::uint64_t(1) << 52) - 1), (1u << 26) - 1);
+    EXPECT_EQ(IntegerSqrt(std::uint64_t(1) << 52), 1u << 26);
+}
+
+TEST(ArtBevel, MatchesTheRuleForEveryStyleAndTechnique)
+{
+    std::mt19937 random(31);
+    for (int style = 0; style < 4; ++style)
+        for (int technique = 0; technique < 2; ++technique)
+            for (int round = 0; round < 3; ++round) {
+                TArtBevel bevel;
+                bevel.Enabled = true;
+                bevel.Style = TBevelStyle(style);
+                bevel.Technique = TBevelTechnique(technique);
+                bevel.Size = 1 + round * 3;
+                bevel.Soften = round;
+                bevel.Depth = 50 + 200 * round;
+                bevel.Down = round == 1;
+                bevel.HighlightOpacity = 100 - 10 * round;
+                bevel.ShadowOpacity = 60;
+                const TArtLight light{30 + 100 * round, 20 * round};
+                SCOPED_TRACE(testing::Message() << "style " << style << " technique " << technique << " round " << round);
+                const int w = 17 + round, h = 13;
+                Plane shape = RandomShape(random, w, h);
+                Plane highlight(w, h), shadow(w, h), slowHighlight(w, h), slowShadow(w, h);
+                BevelMasks(shape.View(), bevel, light, highlight.View(), shadow.View());
+                std::vector<std::int32_t> edge(std::size_t(w) * h);
+                EdgeDistances(shape.View(), edge.data());
+                SlowBevel(shape, edge, bevel, light, slowHighlight, slowShadow);
+                EXPECT_EQ(highlight.bytes, slowHighlight.bytes);
+                EXPECT_EQ(shadow.bytes, slowShadow.bytes);
+                EXPECT_TRUE(highlight.GuardsIntact() && shadow.GuardsIntact() && shape.GuardsIntact());
+            }
+}
+
+// The shading's own numbers: a flat surface gives nothing, a slope toward
+// the light a highlight, one away from it a shadow; the weight rounds half up.
+TEST(ArtBevel, ShadesSlopesByTheLight)
+{
+    const TBevelLight fromTheRight(TArtLight{0, 30}, 100);
+    EXPECT_EQ(BevelShade(0, 0, fromTheRight).Highlight, 0);
+    EXPECT_EQ(BevelShade(0, 0, fromTheRight).Shadow, 0);
+    // Height falling to the right: the slope faces the light.
+    EXPECT_GT(BevelShade(-128, 0, fromTheRight).Highlight, 100);
+    EXPECT_EQ(BevelShade(-128, 0, fromTheRight).Shadow, 0);
+    EXPECT_GT(BevelShade(128, 0, fromTheRight).Shadow, 100);
+    EXPECT_EQ(BevelShade(128, 0, fromTheRight).Highlight, 0);
+    // Straight above: no slope is lit more than the flat.
+    EXPECT_EQ(BevelShade(-128, 40, TBevelLight(TArtLight{0, 90}, 100)).Highlight, 0);
+    EXPECT_EQ(BevelWeight(255, 255, 100), 255);
+    EXPECT_EQ(BevelWeight(255, 128, 50), 64); // 1632000 + 12750 = 64.5 x 25500, truncated
+    EXPECT_EQ(BevelWeight(0, 255, 100), 0);
+}
+
+TEST(ArtBevel, SamePixelsForAnyNumberOfThreads)
+{
+    std::mt19937 random(32);
+    const int w = 700, h = 400;
+    Plane shape = RandomShape(random, w, h);
+    TArtBevel bevel;
+    bevel.Enabled = true;
+    bevel.Style = TBevelStyle::Emboss;
+    bevel.Size = 12;
+    bevel.Soften = 3;
+    std::vector<std::uint8_t> first;
+    for (int threads : {1, 4, 7}) {
+        SetParallelThreads(threads);
+        Plane highlight(w, h), shadow(w, h);
+        BevelMasks(shape.View(), bevel, TArtLight{}, highlight.View(), shadow.View());
+        std::vector<std::uint8_t> both = highlight.bytes;
+        both.insert(both.end(), shadow.bytes.begin(), shadow.bytes.end());
+        if (first.empty())
+            first = both;
+        else
+            EXPECT_EQ(both, first) << threads << " threads";
+    }
+    SetParallelThreads(0);
+}
