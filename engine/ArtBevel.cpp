@@ -1,6 +1,7 @@
 #include "engine/ArtBevel.h"
 
 #include "engine/ArtParallel.h"
+#include "engine/ArtWideLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +19,6 @@ std::int32_t Profile(TBevelTechnique technique, std::int32_t t, std::int32_t spa
     return std::int32_t(IntegerSqrt(std::uint64_t(t) * std::uint64_t(2 * std::int64_t(span) - t)));
 }
 
-// floor(n / d) for d > 0.
-std::int64_t FloorDiv(std::int64_t n, std::int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
 
 // Sizes are held to what the largest scale makes of the ranges.
 constexpr int SizeHeld = 8 * BevelSizeMax, SoftenHeld = 8 * BevelSoftenMax;
@@ -38,45 +37,91 @@ TArtBevel Held(TArtBevel bevel)
     return bevel;
 }
 
+// floor((sum + taps / 2) / taps) for the box sums of heights, without a
+// division a pixel: the sum is lifted by Bias taps to be at least 0 and
+// below 2^24, where the multiply and shift of Granlund and Montgomery
+// (m = ceil(2^(24 + l) / taps), l = ceil(log2 taps)) divide exactly.
+class BoxDivider {
+public:
+    static constexpr std::int64_t Bias = 32768; // above every |height|
+
+    explicit BoxDivider(int taps)
+        : FTaps(taps)
+    {
+        while ((1 << FShift) < taps)
+            ++FShift;
+        FShift += 24;
+        FMultiplier = ((std::uint64_t(1) << FShift) + std::uint64_t(taps) - 1) / std::uint64_t(taps);
+    }
+    std::int32_t operator()(std::int64_t sum) const
+    {
+        const std::uint64_t lifted = std::uint64_t(sum + FTaps / 2 + Bias * FTaps);
+        return std::int32_t(std::int64_t((lifted * FMultiplier) >> FShift) - Bias);
+    }
+
+private:
+    std::int64_t FTaps;
+    int FShift = 0;
+    std::uint64_t FMultiplier = 0;
+};
+
 // One pass of the box of 2 r + 1 taps along the rows of `in` into `out`
 // (edge values repeated): running sums, so the cost is the same for any r.
 void BoxRows(const std::int32_t* in, std::int32_t* out, int W, int H, int r)
 {
-    const std::int64_t taps = 2 * std::int64_t(r) + 1;
+    const BoxDivider divide(2 * r + 1);
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
+        // The row with its edge values repeated r times on either side.
+        std::vector<std::int32_t> padded(std::size_t(W) + 2 * std::size_t(r));
         for (int y = begin; y < end; ++y) {
             const std::int32_t* row = in + std::size_t(y) * W;
+            std::fill_n(padded.begin(), r, row[0]);
+            std::copy_n(row, W, padded.begin() + r);
+            std::fill_n(padded.end() - r, r, row[W - 1]);
+            const std::int32_t* p = padded.data() + r;
             std::int32_t* o = out + std::size_t(y) * W;
-            const auto at = [&](int x) { return std::int64_t(row[std::clamp(x, 0, W - 1)]); };
             std::int64_t sum = 0;
             for (int x = -r; x <= r; ++x)
-                sum += at(x);
+                sum += p[x];
             for (int x = 0; x < W; ++x) {
-                o[x] = std::int32_t(FloorDiv(sum + taps / 2, taps));
-                sum += at(x + r + 1) - at(x - r);
+                o[x] = divide(sum);
+                sum += std::int64_t(p[x + r + 1 < W + r ? x + r + 1 : W + r - 1]) - p[x - r];
             }
         }
     });
 }
 
-// The same down the columns, a row at a time (memory order).
+ART_WIDE_LOOP void AddRow(std::int32_t* __restrict sum, const std::int32_t* __restrict row, int n)
+{
+    for (int x = 0; x < n; ++x)
+        sum[x] += row[x];
+}
+
+// The same down the columns, a row at a time (memory order). The sums stay
+// within 32 bits: at most 2 * 128 + 1 heights of at most 16 * 2000.
 void BoxColumns(const std::int32_t* in, std::int32_t* out, int W, int H, int r)
 {
-    const std::int64_t taps = 2 * std::int64_t(r) + 1;
+    const BoxDivider divide(2 * r + 1);
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
-        std::vector<std::int64_t> sum(static_cast<std::size_t>(W));
+        std::vector<std::int32_t> sum(static_cast<std::size_t>(W));
         for (int y = begin; y < end; ++y) {
             std::fill(sum.begin(), sum.end(), 0);
-            for (int k = y - r; k <= y + r; ++k) {
-                const std::int32_t* row = in + std::size_t(std::clamp(k, 0, H - 1)) * W;
-                for (int x = 0; x < W; ++x)
-                    sum[std::size_t(x)] += row[x];
-            }
+            for (int k = y - r; k <= y + r; ++k)
+                AddRow(sum.data(), in + std::size_t(std::clamp(k, 0, H - 1)) * W, W);
             std::int32_t* o = out + std::size_t(y) * W;
             for (int x = 0; x < W; ++x)
-                o[x] = std::int32_t(FloorDiv(sum[std::size_t(x)] + taps / 2, taps));
+                o[x] = divide(sum[std::size_t(x)]);
         }
     });
+}
+
+// The profile's values for t = 0..span, worked out once for a mask.
+std::vector<std::int32_t> ProfileTable(TBevelTechnique technique, std::int32_t span)
+{
+    std::vector<std::int32_t> table(std::size_t(std::max(span, 0)) + 1);
+    for (std::int32_t t = 0; t <= span; ++t)
+        table[std::size_t(t)] = Profile(technique, t, span);
+    return table;
 }
 } // namespace
 
@@ -120,24 +165,43 @@ TBevelLight::TBevelLight(const TArtLight& light, int depth)
 {
     const double angle = std::clamp(light.Angle, -LightAngleMax, LightAngleMax) * std::numbers::pi / 180;
     const double altitude = std::clamp(light.Altitude, 0, LightAltitudeMax) * std::numbers::pi / 180;
-    X = std::cos(altitude) * std::cos(angle);
-    Y = -std::cos(altitude) * std::sin(angle); // rows count down
-    Z = light.Altitude >= LightAltitudeMax ? 1.0 : std::sin(altitude);
-    Gain = std::clamp(depth, BevelDepthMin, BevelDepthMax) / 12800.0;
+    X = float(std::cos(altitude) * std::cos(angle));
+    Y = float(-std::cos(altitude) * std::sin(angle)); // rows count down
+    Z = light.Altitude >= LightAltitudeMax ? 1.0f : float(std::sin(altitude));
+    Gain = float(std::clamp(depth, BevelDepthMin, BevelDepthMax) / 12800.0);
+    ToHighlight = Z < 1.0f ? 255.0f / (1.0f - Z) : 0.0f;
+    ToShadow = Z > 0.0f ? 255.0f / Z : 255.0f;
 }
+
+namespace {
+// A row of shades, weighed by their regions and opacities: single
+// precision, in the order of operations the rule gives and without fused
+// steps, so that the vector copies give the same bytes as one pixel at a
+// time (BevelShade runs this loop over one pixel).
+ART_WIDE_LOOP void
+ShadeRow(const std::int32_t* __restrict gx, const std::int32_t* __restrict gy, const std::int32_t* __restrict region,
+         std::uint8_t* __restrict highlight, std::uint8_t* __restrict shadow, int n, TBevelLight light,
+         std::int32_t highlightOpacity, std::int32_t shadowOpacity)
+{
+    for (int x = 0; x < n; ++x) {
+        const float nx = -float(gx[x]) * light.Gain;
+        const float ny = -float(gy[x]) * light.Gain;
+        const float s = (nx * light.X + ny * light.Y + light.Z) / __builtin_sqrtf(nx * nx + ny * ny + 1.0f);
+        // Rounded half up (a value below 0 truncates to at most 0), then
+        // held to a byte: the same as holding first, in integer lanes.
+        const std::int32_t hi = std::clamp(std::int32_t((s - light.Z) * light.ToHighlight + 0.5f), 0, 255);
+        const std::int32_t sh = std::clamp(std::int32_t((light.Z - s) * light.ToShadow + 0.5f), 0, 255);
+        highlight[x] = std::uint8_t((hi * region[x] * highlightOpacity + 12750) / 25500);
+        shadow[x] = std::uint8_t((sh * region[x] * shadowOpacity + 12750) / 25500);
+    }
+}
+} // namespace
 
 TBevelShade BevelShade(std::int64_t gx, std::int64_t gy, const TBevelLight& light)
 {
-    if (gx == 0 && gy == 0)
-        return {};
-    const double nx = -double(gx) * light.Gain;
-    const double ny = -double(gy) * light.Gain;
-    const double s = (nx * light.X + ny * light.Y + light.Z) / std::sqrt(nx * nx + ny * ny + 1.0);
-    const auto byte = [](double v) { return std::uint8_t(std::nearbyint(255.0 * std::clamp(v, 0.0, 1.0))); };
+    const std::int32_t x = std::int32_t(gx), y = std::int32_t(gy), full = 255;
     TBevelShade shade;
-    if (light.Z < 1.0)
-        shade.Highlight = byte((s - light.Z) / (1.0 - light.Z));
-    shade.Shadow = byte(light.Z > 0.0 ? (light.Z - s) / light.Z : -s);
+    ShadeRow(&x, &y, &full, &shade.Highlight, &shade.Shadow, 1, light, 100, 100);
     return shade;
 }
 
@@ -153,17 +217,40 @@ void BevelMasks(const MaskView& shape, const TArtBevel& given, const TArtLight& 
     const std::size_t count = std::size_t(W) * std::size_t(H);
     std::int32_t* edge = s.Edge.Reserve(count);
     std::int32_t* height = s.Height.Reserve(count);
-    EdgeDistances(shape, edge, &s.Distance);
+    // Far enough that every pixel on a slope has its true distance.
+    EdgeDistances(shape, bevel.Size + 1, edge, &s.Distance);
 
+    // The surface from the distances: the style's few cases, read from the
+    // profile's table (BevelHeight gives the same values one at a time).
     const std::int32_t size16 = 16 * bevel.Size;
+    const bool halves = bevel.Style == TBevelStyle::Emboss || bevel.Style == TBevelStyle::Pillow;
+    const std::int32_t span = halves ? size16 / 2 : size16;
+    const std::vector<std::int32_t> profile = ProfileTable(bevel.Technique, span);
+    const std::int32_t sign = bevel.Down ? -1 : 1;
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const std::uint8_t* row = shape.Row(y);
+            const std::int32_t* e = edge + std::size_t(y) * W;
+            std::int32_t* h = height + std::size_t(y) * W;
             for (int x = 0; x < W; ++x) {
-                const std::size_t i = std::size_t(y) * W + x;
-                const std::int32_t h =
-                    BevelHeight(bevel.Style, bevel.Technique, size16, row[x] >= InsideThreshold, edge[i]);
-                height[i] = bevel.Down ? -h : h;
+                const bool inside = row[x] >= InsideThreshold;
+                const std::int32_t t = std::min(e[x], span);
+                std::int32_t v = 0;
+                switch (bevel.Style) {
+                case TBevelStyle::Inner:
+                    v = inside ? profile[std::size_t(t)] : 0;
+                    break;
+                case TBevelStyle::Outer:
+                    v = inside ? span : profile[std::size_t(span - t)];
+                    break;
+                case TBevelStyle::Emboss:
+                    v = inside ? span + profile[std::size_t(t)] : profile[std::size_t(span - t)];
+                    break;
+                case TBevelStyle::Pillow:
+                    v = profile[std::size_t(t)];
+                    break;
+                }
+                h[x] = sign * v;
             }
         }
     });
@@ -178,24 +265,25 @@ void BevelMasks(const MaskView& shape, const TArtBevel& given, const TArtLight& 
     const bool inner = bevel.Style == TBevelStyle::Inner;
     const bool outer = bevel.Style == TBevelStyle::Outer;
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
+        std::vector<std::int32_t> gx(static_cast<std::size_t>(W)), gy(gx.size()), region(gx.size());
         for (int y = begin; y < end; ++y) {
             const std::int32_t* up = height + std::size_t(std::max(y - 1, 0)) * W;
             const std::int32_t* mid = height + std::size_t(y) * W;
             const std::int32_t* down = height + std::size_t(std::min(y + 1, H - 1)) * W;
             const std::uint8_t* row = shape.Row(y);
-            std::uint8_t* hi = highlight.Row(y);
-            std::uint8_t* sh = shadow.Row(y);
-            for (int x = 0; x < W; ++x) {
-                const int l = std::max(x - 1, 0), r = std::min(x + 1, W - 1);
-                const std::int64_t gx = (std::int64_t(up[r]) + 2 * std::int64_t(mid[r]) + down[r]) -
-                                        (std::int64_t(up[l]) + 2 * std::int64_t(mid[l]) + down[l]);
-                const std::int64_t gy = (std::int64_t(down[l]) + 2 * std::int64_t(down[x]) + down[r]) -
-                                        (std::int64_t(up[l]) + 2 * std::int64_t(up[x]) + up[r]);
-                const TBevelShade shade = BevelShade(gx, gy, lit);
-                const int region = inner ? row[x] : outer ? 255 - row[x] : 255;
-                hi[x] = BevelWeight(shade.Highlight, region, bevel.HighlightOpacity);
-                sh[x] = BevelWeight(shade.Shadow, region, bevel.ShadowOpacity);
-            }
+            const auto differences = [&](int x, int l, int r) {
+                gx[std::size_t(x)] = (up[r] + 2 * mid[r] + down[r]) - (up[l] + 2 * mid[l] + down[l]);
+                gy[std::size_t(x)] = (down[l] + 2 * down[x] + down[r]) - (up[l] + 2 * up[x] + up[r]);
+            };
+            differences(0, 0, std::min(1, W - 1));
+            for (int x = 1; x + 1 < W; ++x)
+                differences(x, x - 1, x + 1);
+            if (W > 1)
+                differences(W - 1, W - 2, W - 1);
+            for (int x = 0; x < W; ++x)
+                region[std::size_t(x)] = inner ? row[x] : outer ? 255 - row[x] : 255;
+            ShadeRow(gx.data(), gy.data(), region.data(), highlight.Row(y), shadow.Row(y), W, lit,
+                     bevel.HighlightOpacity, bevel.ShadowOpacity);
         }
     });
 }

@@ -23,14 +23,15 @@
 //   (hi, sh) = BevelShade(gx, gy, depth, light): the normal (-gx k, -gy k, 1),
 //       k = Depth / 12800, against the light L (angle 0 from the right, 90
 //       from above; altitude over the page), s = n.L / |n|:
-//       hi = round(255 clamp((s - Lz) / (1 - Lz))), 0 for Lz = 1,
-//       sh = round(255 clamp((Lz - s) / Lz)), (-s for Lz = 0), half to even;
+//       hi = (s - Lz) 255 / (1 - Lz), 0 for Lz = 1, sh = (Lz - s) 255 / Lz
+//       (255 (-s) for Lz = 0), each held to 0..255 and rounded half up;
 //       a flat surface (gx = gy = 0) gives neither;
 //   region r = c for inner, 255 - c for outer, 255 for emboss and pillow;
 //   highlight = BevelWeight(hi, r, HighlightOpacity), shadow likewise, with
 //   BevelWeight(v, r, o) = (v r o + 12750) / 25500.
-// The shading is worked out in double precision, one rounding at the end,
-// per pixel: the same for any number of threads.
+// The shading is worked out per pixel in single precision, in the order
+// written, without fused steps (TBevelLight's factors once, in double): the
+// same bytes on every machine and for any number of threads.
 //
 // Cost: linear in the view's pixels (the distance transform, the blur's
 // passes of at most 33 taps, one shading for each pixel on a slope).
@@ -56,9 +57,11 @@ std::int32_t BevelHeight(TBevelStyle style, TBevelTechnique technique, std::int3
 struct TBevelShade {
     std::uint8_t Highlight = 0, Shadow = 0;
 };
-// The light's direction, worked out once for many pixels.
+// The light's direction and the shading's factors, worked out once for
+// many pixels (in double precision, then kept as floats).
 struct TBevelLight {
-    double X = 0, Y = 0, Z = 1, Gain = 1.0 / 128;
+    float X = 0, Y = 0, Z = 1, Gain = 1.0f / 128;
+    float ToHighlight = 0, ToShadow = 255; // 255 / (1 - Z), 255 / Z
     TBevelLight(const TArtLight& light, int depth);
 };
 TBevelShade BevelShade(std::int64_t gx, std::int64_t gy, const TBevelLight& light);

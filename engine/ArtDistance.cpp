@@ -1,6 +1,7 @@
 #include "engine/ArtDistance.h"
 
 #include "engine/ArtParallel.h"
+#include "engine/ArtWideLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +9,49 @@
 
 namespace {
 constexpr std::uint8_t InsideThreshold = 128;
+// A candidate is its squared distance over its coverage, d2 << 8 | c: the
+// least is the nearest, of several as near the least covered. "None" stays
+// below overflow when lifted by the largest squared offset.
+constexpr std::int32_t None = 0x3FFFFFFF;
 
-// floor(n / d) for d > 0.
-std::int64_t FloorDiv(std::int64_t n, std::int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+constexpr std::int32_t Pack(std::int32_t d2, std::uint8_t coverage) { return d2 << 8 | coverage; }
+
+// m[x] = min(m[x], min(p[x - k], p[x + k]) + lift) over a row; p points at
+// the row's first pixel within a padded buffer.
+ART_WIDE_LOOP void LiftedMin(std::int32_t* __restrict m, const std::int32_t* __restrict p, int n, int k,
+                             std::int32_t lift)
+{
+    for (int x = 0; x < n; ++x)
+        m[x] = std::min(m[x], std::min(p[x - k], p[x + k]) + lift);
+}
+
+// The column candidates of one row, from the nearest pixel of each kind
+// above (or on) the row: `since` counts rows to it (R + 1 for none in
+// reach), `cov` holds its coverage. All lanes 32 bits wide, so that the
+// loop runs eight columns at once.
+template <bool First>
+ART_WIDE_LOOP void Sweep(const std::uint8_t* __restrict row, std::int32_t* __restrict sinceOut,
+                         std::int32_t* __restrict covOut, std::int32_t* __restrict sinceIn,
+                         std::int32_t* __restrict covIn, std::int32_t* __restrict candOut,
+                         std::int32_t* __restrict candIn, int n, std::int32_t reach)
+{
+    for (int x = 0; x < n; ++x) {
+        const std::int32_t c = row[x];
+        const bool inside = c >= InsideThreshold;
+        const std::int32_t dOut = inside ? std::min(sinceOut[x] + 1, reach + 1) : 0;
+        const std::int32_t dIn = inside ? 0 : std::min(sinceIn[x] + 1, reach + 1);
+        const std::int32_t cOut = inside ? covOut[x] : c;
+        const std::int32_t cIn = inside ? c : covIn[x];
+        sinceOut[x] = dOut;
+        sinceIn[x] = dIn;
+        covOut[x] = cOut;
+        covIn[x] = cIn;
+        const std::int32_t out = dOut > reach ? None : (dOut * dOut) << 8 | cOut;
+        const std::int32_t in = dIn > reach ? None : (dIn * dIn) << 8 | cIn;
+        candOut[x] = First ? out : std::min(candOut[x], out);
+        candIn[x] = First ? in : std::min(candIn[x], in);
+    }
+}
 } // namespace
 
 std::uint32_t IntegerSqrt(std::uint64_t n)
@@ -27,141 +68,88 @@ std::uint32_t IntegerSqrt(std::uint64_t n)
 
 std::int32_t EdgeSixteenths(std::int64_t d2, std::uint8_t coverage, bool inside)
 {
-    if (d2 >= DistanceFar)
-        return DistanceFar;
     const std::int32_t root = std::int32_t(IntegerSqrt(std::uint64_t(d2) * 256));
     const std::int32_t part = (16 * coverage + 127) / 255;
     return std::max<std::int32_t>(0, inside ? root - 8 + part : root + 8 - part);
 }
 
-void EdgeDistances(const MaskView& mask, std::int32_t* out, DistanceScratch* scratch)
+void EdgeDistances(const MaskView& mask, int reach, std::int32_t* out, DistanceScratch* scratch)
 {
     const int W = mask.Width, H = mask.Height;
     if (W <= 0 || H <= 0)
         return;
+    const int R = std::clamp(reach, 1, DistanceReachMax);
     DistanceScratch own;
     DistanceScratch& s = scratch ? *scratch : own;
-    // Column pass: per pixel, the rows to the nearest pixel of the other
-    // side in its column (the upper one on ties) and that pixel's coverage;
-    // the rows beyond the view are outside. An outside pixel of a column
-    // without inside pixels gets "none" (an inside pixel elsewhere in the
-    // row may still be near).
-    const std::int32_t none = W + H + 2;
     const std::size_t count = std::size_t(W) * std::size_t(H);
-    std::int32_t* g = s.Columns.Reserve(count);
-    std::uint8_t* near = s.Coverage.Reserve(count);
+    std::int32_t* candOut = s.Outside.Reserve(count);
+    std::int32_t* candIn = s.Inside.Reserve(count);
+
+    // Column pass: the nearest pixel of each kind in the pixel's column, down
+    // and then up, a row at a time (memory order); the rows beyond the view
+    // are outside, of coverage 0.
     ParallelRows(W, std::max(1, RowsWorthSharing(H)), [&](int first, int end) {
-        // Rows since the last pixel of each side, and its coverage, swept
-        // down and then up a row at a time (memory order).
-        const std::size_t n = std::size_t(end - first);
-        std::vector<std::int32_t> toInside(n), toOutside(n);
-        std::vector<std::uint8_t> insideCov(n), outsideCov(n);
+        const int n = end - first;
+        std::vector<std::int32_t> sinceOut(static_cast<std::size_t>(n)), sinceIn(static_cast<std::size_t>(n));
+        std::vector<std::int32_t> covOut(static_cast<std::size_t>(n)), covIn(static_cast<std::size_t>(n));
         for (int pass = 0; pass < 2; ++pass) {
-            std::fill(toInside.begin(), toInside.end(), none);
-            std::fill(toOutside.begin(), toOutside.end(), 0);
-            std::fill(outsideCov.begin(), outsideCov.end(), 0);
+            std::fill(sinceOut.begin(), sinceOut.end(), 0);
+            std::fill(covOut.begin(), covOut.end(), 0);
+            std::fill(sinceIn.begin(), sinceIn.end(), R + 1);
+            std::fill(covIn.begin(), covIn.end(), 0);
             for (int step = 0; step < H; ++step) {
                 const int y = pass == 0 ? step : H - 1 - step;
-                const std::uint8_t* row = mask.Row(y);
-                std::int32_t* gy = g + std::size_t(y) * W;
-                std::uint8_t* ny = near + std::size_t(y) * W;
-                for (int x = first; x < end; ++x) {
-                    const std::size_t k = std::size_t(x - first);
-                    const std::uint8_t c = row[x];
-                    const bool inside = c >= InsideThreshold;
-                    if (inside) {
-                        toInside[k] = 0;
-                        insideCov[k] = c;
-                        toOutside[k] += 1;
-                    } else {
-                        toInside[k] = std::min(toInside[k] + 1, none);
-                        toOutside[k] = 0;
-                        outsideCov[k] = c;
-                    }
-                    const std::int32_t d = inside ? toOutside[k] : toInside[k];
-                    const std::uint8_t cov = inside ? outsideCov[k] : insideCov[k];
-                    // Going up, only a strictly nearer pixel below wins.
-                    if (pass == 0 || d < gy[x]) {
-                        gy[x] = d;
-                        ny[x] = cov;
-                    }
-                }
+                const std::size_t at = std::size_t(y) * W + first;
+                (pass == 0 ? Sweep<true> : Sweep<false>)(mask.Row(y) + first, sinceOut.data(), covOut.data(),
+                                                         sinceIn.data(), covIn.data(), candOut + at, candIn + at, n,
+                                                         R);
             }
         }
     });
-    // Row pass: the lower envelope of the parabolas (x - i)^2 + h(i)^2 over
-    // the columns i, for the inside and the outside pixels in turn, where
-    // h(i) is column i's height toward the side looked for: 0 where (i, y)
-    // is itself of that side, else its column distance. Ties go to the
-    // leftmost column. Pixels beyond the row's ends are outside: for an
-    // inside pixel they are candidates x + 1 and W - x away.
+
+    // Row pass: the least candidate of the columns within R, each lifted by
+    // its squared offset. Columns beyond the view are outside all the way.
+    const std::int32_t far = 16 * R;
+    // Roots of 256 d2 for every d2 a candidate can hold, when few enough.
+    const std::int64_t d2Max = 2 * std::int64_t(R) * R;
+    std::vector<std::int32_t> roots;
+    if (d2Max < (1 << 16)) {
+        roots.resize(std::size_t(d2Max) + 1);
+        for (std::int64_t d2 = 0; d2 <= d2Max; ++d2)
+            roots[std::size_t(d2)] = std::int32_t(IntegerSqrt(std::uint64_t(d2) * 256));
+    }
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
-        std::vector<int> sites(static_cast<std::size_t>(W)), starts(static_cast<std::size_t>(W));
-        std::vector<std::int64_t> f(static_cast<std::size_t>(W));
-        std::vector<std::uint8_t> cov(static_cast<std::size_t>(W));
+        std::vector<std::int32_t> padOut(std::size_t(W) + 2 * std::size_t(R)), padIn(padOut.size());
+        std::vector<std::int32_t> minOut(static_cast<std::size_t>(W)), minIn(static_cast<std::size_t>(W));
+        std::fill(padOut.begin(), padOut.begin() + R, Pack(0, 0));
+        std::fill(padOut.end() - R, padOut.end(), Pack(0, 0));
+        std::fill(padIn.begin(), padIn.begin() + R, None);
+        std::fill(padIn.end() - R, padIn.end(), None);
         for (int y = begin; y < end; ++y) {
+            const std::size_t at = std::size_t(y) * W;
+            std::copy_n(candOut + at, W, padOut.begin() + R);
+            std::copy_n(candIn + at, W, padIn.begin() + R);
+            std::copy_n(candOut + at, W, minOut.begin());
+            std::copy_n(candIn + at, W, minIn.begin());
+            for (int k = 1; k <= R; ++k) {
+                const std::int32_t lift = Pack(k * k, 0);
+                LiftedMin(minOut.data(), padOut.data() + R, W, k, lift);
+                LiftedMin(minIn.data(), padIn.data() + R, W, k, lift);
+            }
             const std::uint8_t* row = mask.Row(y);
-            const std::int32_t* gy = g + std::size_t(y) * W;
-            const std::uint8_t* ny = near + std::size_t(y) * W;
-            std::int32_t* o = out + std::size_t(y) * W;
-            for (int side = 0; side < 2; ++side) {
-                const bool forInside = side == 0;
-                for (int i = 0; i < W; ++i) {
-                    const bool inside = row[i] >= InsideThreshold;
-                    const std::int64_t hi = inside == forInside ? gy[i] : 0;
-                    f[std::size_t(i)] = hi >= none ? -1 : hi * hi;
-                    cov[std::size_t(i)] = inside == forInside ? ny[i] : row[i];
+            std::int32_t* o = out + at;
+            for (int x = 0; x < W; ++x) {
+                const bool inside = row[x] >= InsideThreshold;
+                const std::int32_t best = inside ? minOut[std::size_t(x)] : minIn[std::size_t(x)];
+                if (best >= None) {
+                    o[x] = far;
+                    continue;
                 }
-                const auto F = [&](std::int64_t x, int i) { return (x - i) * (x - i) + f[std::size_t(i)]; };
-                // The last x at which column i is at least as near as u (i < u).
-                const auto Sep = [&](int i, int u) {
-                    return FloorDiv(std::int64_t(u) * u - std::int64_t(i) * i + f[std::size_t(u)] - f[std::size_t(i)],
-                                    2 * std::int64_t(u - i));
-                };
-                int q = -1;
-                for (int u = 0; u < W; ++u) {
-                    if (f[std::size_t(u)] < 0)
-                        continue;
-                    while (q >= 0 && F(starts[std::size_t(q)], sites[std::size_t(q)]) > F(starts[std::size_t(q)], u))
-                        --q;
-                    if (q < 0) {
-                        q = 0;
-                        sites[0] = u;
-                        starts[0] = 0;
-                    } else {
-                        const std::int64_t w = 1 + Sep(sites[std::size_t(q)], u);
-                        if (w < W) {
-                            ++q;
-                            sites[std::size_t(q)] = u;
-                            starts[std::size_t(q)] = int(w);
-                        }
-                    }
-                }
-                for (int x = W - 1; x >= 0; --x) {
-                    std::int64_t best = DistanceFar;
-                    std::uint8_t bestCov = 0;
-                    if (q >= 0) {
-                        const int site = sites[std::size_t(q)];
-                        best = F(x, site);
-                        bestCov = cov[std::size_t(site)];
-                        if (x == starts[std::size_t(q)])
-                            --q;
-                    }
-                    const bool inside = row[x] >= InsideThreshold;
-                    if (inside != forInside)
-                        continue;
-                    if (forInside) {
-                        // Beyond the row's ends (the rows above and below
-                        // the view were candidates of the column pass).
-                        const std::int64_t edge = std::min<std::int64_t>(x + 1, W - x);
-                        const std::int64_t beyond = edge * edge;
-                        if (beyond < best) {
-                            best = beyond;
-                            bestCov = 0;
-                        }
-                    }
-                    o[x] = EdgeSixteenths(best, bestCov, inside);
-                }
+                const std::int32_t d2 = best >> 8;
+                const std::int32_t root =
+                    roots.empty() ? std::int32_t(IntegerSqrt(std::uint64_t(d2) * 256)) : roots[std::size_t(d2)];
+                const std::int32_t part = (16 * (best & 0xFF) + 127) / 255;
+                o[x] = std::min(far, std::max<std::int32_t>(0, inside ? root - 8 + part : root + 8 - part));
             }
         }
     });

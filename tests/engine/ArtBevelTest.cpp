@@ -60,31 +60,29 @@ Plane RandomShape(std::mt19937& random, int w, int h)
     return plane;
 }
 
-// The distance rule read plainly: every pixel of the other side, those of a
-// frame beyond the view included (outside, coverage 0), searched for the
-// nearest; with several as near, any of their distances is the rule's.
-std::vector<std::vector<std::int32_t>> SlowEdgeDistanceChoices(Plane& shape, int x, int y)
+// The distance rule read plainly: every pixel of the other side within the
+// window, those of a frame beyond the view included (outside, coverage 0),
+// searched for the nearest, then the least covered.
+std::int32_t SlowEdgeDistance(Plane& shape, int x, int y, int reach)
 {
     const bool inside = shape.At(x, y) >= 128;
     std::int64_t best = -1;
-    std::vector<std::int32_t> choices;
-    for (int qy = -1; qy <= shape.height; ++qy)
-        for (int qx = -1; qx <= shape.width; ++qx) {
+    int bestCoverage = 0;
+    for (int qy = y - reach; qy <= y + reach; ++qy)
+        for (int qx = x - reach; qx <= x + reach; ++qx) {
             const bool beyond = qx < 0 || qy < 0 || qx >= shape.width || qy >= shape.height;
             const std::uint8_t c = beyond ? 0 : shape.At(qx, qy);
             if ((c >= 128) == inside)
                 continue;
             const std::int64_t d2 = std::int64_t(qx - x) * (qx - x) + std::int64_t(qy - y) * (qy - y);
-            if (best >= 0 && d2 > best)
-                continue;
-            if (d2 < best || best < 0)
-                choices.clear();
-            best = d2;
-            choices.push_back(EdgeSixteenths(d2, c, inside));
+            if (best < 0 || d2 < best || (d2 == best && c < bestCoverage)) {
+                best = d2;
+                bestCoverage = c;
+            }
         }
-    if (choices.empty())
-        choices.push_back(DistanceFar);
-    return {choices};
+    if (best < 0)
+        return 16 * reach;
+    return std::min(16 * reach, EdgeSixteenths(best, std::uint8_t(bestCoverage), inside));
 }
 
 std::int64_t FloorDiv(std::int64_t n, std::int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
@@ -142,21 +140,21 @@ TEST(ArtDistance, MatchesTheRuleOnSmallMasks)
         int w, h;
     } sizes[] = {{1, 1}, {1, 9}, {9, 1}, {7, 5}, {16, 16}, {23, 11}};
     for (const auto& size : sizes)
-        for (int round = 0; round < 6; ++round) {
-            SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " round " << round);
-            Plane shape = RandomShape(random, size.w, size.h);
-            if (round == 0) // nothing inside at all
-                std::fill(shape.bytes.begin(), shape.bytes.end(), 0);
-            std::vector<std::int32_t> edge(std::size_t(size.w) * size.h, -7);
-            EdgeDistances(shape.View(), edge.data());
-            for (int y = 0; y < size.h; ++y)
-                for (int x = 0; x < size.w; ++x) {
-                    const std::vector<std::int32_t> choices = SlowEdgeDistanceChoices(shape, x, y)[0];
-                    EXPECT_NE(std::find(choices.begin(), choices.end(), edge[std::size_t(y) * size.w + x]),
-                              choices.end())
-                        << "pixel " << x << "," << y << " got " << edge[std::size_t(y) * size.w + x];
-                }
-        }
+        for (const int reach : {1, 2, 5, 40})
+            for (int round = 0; round < 4; ++round) {
+                SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " reach " << reach << " round " << round);
+                Plane shape = RandomShape(random, size.w, size.h);
+                if (round == 0) // nothing inside at all
+                    for (int y = 0; y < size.h; ++y)
+                        std::fill_n(shape.Row(y), size.w, 0);
+                std::vector<std::int32_t> edge(std::size_t(size.w) * size.h, -7);
+                EdgeDistances(shape.View(), reach, edge.data());
+                for (int y = 0; y < size.h; ++y)
+                    for (int x = 0; x < size.w; ++x)
+                        EXPECT_EQ(edge[std::size_t(y) * size.w + x], SlowEdgeDistance(shape, x, y, reach))
+                            << "pixel " << x << "," << y;
+                EXPECT_TRUE(shape.GuardsIntact());
+            }
 }
 
 TEST(ArtDistance, EdgeSixteenthsPutsTheEdgeWhereTheCoverageDoes)
@@ -204,7 +202,9 @@ TEST(ArtBevel, MatchesTheRuleForEveryStyleAndTechnique)
                 Plane highlight(w, h), shadow(w, h), slowHighlight(w, h), slowShadow(w, h);
                 BevelMasks(shape.View(), bevel, light, highlight.View(), shadow.View());
                 std::vector<std::int32_t> edge(std::size_t(w) * h);
-                EdgeDistances(shape.View(), edge.data());
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        edge[std::size_t(y) * w + x] = SlowEdgeDistance(shape, x, y, bevel.Size + 1);
                 SlowBevel(shape, edge, bevel, light, slowHighlight, slowShadow);
                 EXPECT_EQ(highlight.bytes, slowHighlight.bytes);
                 EXPECT_EQ(shadow.bytes, slowShadow.bytes);
