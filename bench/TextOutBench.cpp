@@ -41,7 +41,8 @@ struct Scene {
     // Every effect plus the widest stroke and glow (64 pixels each).
     bool strokeGlow = false;
     // Every effect plus the depth effects: 1 the bevel (emboss, 10 pixels),
-    // 2 with a 100 pixel extrusion as well.
+    // inner shadow and inner glow (5 pixels each), 2 with a 100 pixel
+    // extrusion as well.
     int depth = 0;
 };
 
@@ -99,6 +100,8 @@ TArtDepth DepthScene(int level)
     depth.Bevel.Enabled = true;
     depth.Bevel.Style = TBevelStyle::Emboss;
     depth.Bevel.Size = 10;
+    depth.InnerShadow = TArtInnerShadow{true, clBlack, 75, 120, 5, 0, 5};
+    depth.InnerGlow = TArtInnerGlow{true, 0x00BEFFFF, 75, 5, 0, false};
     (void)level;
     return depth;
 }

@@ -23,6 +23,8 @@ constexpr char16_t Glow[] = u"glow";
 constexpr char16_t Image[] = u"image";
 constexpr char16_t Background[] = u"background";
 constexpr char16_t Bevel[] = u"bevel";
+constexpr char16_t InnerShadow[] = u"innershadow";
+constexpr char16_t InnerGlow[] = u"innerglow";
 
 // The value boxes' ranges, as the window sets them.
 constexpr int SizeMin = 1, SizeMax = 200;
@@ -160,6 +162,35 @@ const TDesignRow Rows[] = {
      .Kind = K::Colour, .Written = W::SectionChanged},
     {.Name = u"Bevel Shadow Opacity", .Section = Bevel, .Key = u"ShadowOpacity", .Member = &D::BevelShadowOpacity,
      .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Inner Shadow", .Section = InnerShadow, .Key = u"InnerShadow", .Member = &D::InnerShadow,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Inner Shadow Color", .Section = InnerShadow, .Key = u"Color", .Member = &D::InnerShadowColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Inner Shadow Opacity", .Section = InnerShadow, .Key = u"Opacity", .Member = &D::InnerShadowOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Angle", .Section = InnerShadow, .Key = u"Angle", .Member = &D::InnerShadowAngle,
+     .Kind = K::Number, .Min = 0, .Max = LightAngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Distance", .Section = InnerShadow, .Key = u"Distance",
+     .Member = &D::InnerShadowDistance, .Kind = K::Number, .Min = 0, .Max = InnerDistanceMax,
+     .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Choke", .Section = InnerShadow, .Key = u"Choke", .Member = &D::InnerShadowChoke,
+     .Kind = K::Number, .Min = 0, .Max = ChokeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Size", .Section = InnerShadow, .Key = u"Size", .Member = &D::InnerShadowSize,
+     .Kind = K::Number, .Min = 0, .Max = InnerSizeMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Inner Glow", .Section = InnerGlow, .Key = u"InnerGlow", .Member = &D::InnerGlow, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Inner Glow Color", .Section = InnerGlow, .Key = u"Color", .Member = &D::InnerGlowColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Inner Glow Opacity", .Section = InnerGlow, .Key = u"Opacity", .Member = &D::InnerGlowOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Glow Size", .Section = InnerGlow, .Key = u"Size", .Member = &D::InnerGlowSize,
+     .Kind = K::Number, .Min = 0, .Max = InnerSizeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Glow Choke", .Section = InnerGlow, .Key = u"Choke", .Member = &D::InnerGlowChoke,
+     .Kind = K::Number, .Min = 0, .Max = ChokeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Glow Source", .Section = InnerGlow, .Key = u"Source", .Member = &D::InnerGlowSource,
+     .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
 
     {.Name = u"Texture Picture", .Section = u"", .Key = u"", .Member = &D::TexturePicture, .Kind = K::Picture,
      .Written = W::Never, .PicturePath = &D::TexturePath},

@@ -1,5 +1,6 @@
 #include "engine/ArtBevel.h"
 
+#include "engine/ArtBoxBlur.h"
 #include "engine/ArtParallel.h"
 #include "engine/ArtWideLoops.h"
 
@@ -35,84 +36,6 @@ TArtBevel Held(TArtBevel bevel)
     if (std::uint8_t(bevel.Technique) > std::uint8_t(TBevelTechnique::Chisel))
         bevel.Technique = TBevelTechnique::Smooth;
     return bevel;
-}
-
-// floor((sum + taps / 2) / taps) for the box sums of heights, without a
-// division a pixel: the sum is lifted by Bias taps to be at least 0 and
-// below 2^24, where the multiply and shift of Granlund and Montgomery
-// (m = ceil(2^(24 + l) / taps), l = ceil(log2 taps)) divide exactly.
-class BoxDivider {
-public:
-    static constexpr std::int64_t Bias = 32768; // above every |height|
-
-    explicit BoxDivider(int taps)
-        : FTaps(taps)
-    {
-        while ((1 << FShift) < taps)
-            ++FShift;
-        FShift += 24;
-        FMultiplier = ((std::uint64_t(1) << FShift) + std::uint64_t(taps) - 1) / std::uint64_t(taps);
-    }
-    std::int32_t operator()(std::int64_t sum) const
-    {
-        const std::uint64_t lifted = std::uint64_t(sum + FTaps / 2 + Bias * FTaps);
-        return std::int32_t(std::int64_t((lifted * FMultiplier) >> FShift) - Bias);
-    }
-
-private:
-    std::int64_t FTaps;
-    int FShift = 0;
-    std::uint64_t FMultiplier = 0;
-};
-
-// One pass of the box of 2 r + 1 taps along the rows of `in` into `out`
-// (edge values repeated): running sums, so the cost is the same for any r.
-void BoxRows(const std::int32_t* in, std::int32_t* out, int W, int H, int r)
-{
-    const BoxDivider divide(2 * r + 1);
-    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
-        // The row with its edge values repeated r times on either side.
-        std::vector<std::int32_t> padded(std::size_t(W) + 2 * std::size_t(r));
-        for (int y = begin; y < end; ++y) {
-            const std::int32_t* row = in + std::size_t(y) * W;
-            std::fill_n(padded.begin(), r, row[0]);
-            std::copy_n(row, W, padded.begin() + r);
-            std::fill_n(padded.end() - r, r, row[W - 1]);
-            const std::int32_t* p = padded.data() + r;
-            std::int32_t* o = out + std::size_t(y) * W;
-            std::int64_t sum = 0;
-            for (int x = -r; x <= r; ++x)
-                sum += p[x];
-            for (int x = 0; x < W; ++x) {
-                o[x] = divide(sum);
-                sum += std::int64_t(p[x + r + 1 < W + r ? x + r + 1 : W + r - 1]) - p[x - r];
-            }
-        }
-    });
-}
-
-ART_WIDE_LOOP void AddRow(std::int32_t* __restrict sum, const std::int32_t* __restrict row, int n)
-{
-    for (int x = 0; x < n; ++x)
-        sum[x] += row[x];
-}
-
-// The same down the columns, a row at a time (memory order). The sums stay
-// within 32 bits: at most 2 * 128 + 1 heights of at most 16 * 2000.
-void BoxColumns(const std::int32_t* in, std::int32_t* out, int W, int H, int r)
-{
-    const BoxDivider divide(2 * r + 1);
-    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
-        std::vector<std::int32_t> sum(static_cast<std::size_t>(W));
-        for (int y = begin; y < end; ++y) {
-            std::fill(sum.begin(), sum.end(), 0);
-            for (int k = y - r; k <= y + r; ++k)
-                AddRow(sum.data(), in + std::size_t(std::clamp(k, 0, H - 1)) * W, W);
-            std::int32_t* o = out + std::size_t(y) * W;
-            for (int x = 0; x < W; ++x)
-                o[x] = divide(sum[std::size_t(x)]);
-        }
-    });
 }
 
 // The profile's values for t = 0..span, worked out once for a mask.
@@ -205,8 +128,24 @@ TBevelShade BevelShade(std::int64_t gx, std::int64_t gy, const TBevelLight& ligh
     return shade;
 }
 
-void BevelMasks(const MaskView& shape, const TArtBevel& given, const TArtLight& light, const MaskView& highlight,
+int BevelReach(const TArtBevel& bevel) { return Held(bevel).Size + 1; }
+
+void BevelMasks(const MaskView& shape, const TArtBevel& bevel, const TArtLight& light, const MaskView& highlight,
                 const MaskView& shadow, BevelScratch* scratch)
+{
+    const int W = shape.Width, H = shape.Height;
+    if (W <= 0 || H <= 0)
+        return;
+    BevelScratch own;
+    BevelScratch& s = scratch ? *scratch : own;
+    std::int32_t* edge = s.Edge.Reserve(std::size_t(W) * std::size_t(H));
+    // Far enough that every pixel on a slope has its true distance.
+    EdgeDistances(shape, BevelReach(bevel), edge, &s.Distance);
+    BevelMasks(shape, edge, bevel, light, highlight, shadow, &s);
+}
+
+void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel& given, const TArtLight& light,
+                const MaskView& highlight, const MaskView& shadow, BevelScratch* scratch)
 {
     const int W = shape.Width, H = shape.Height;
     if (W <= 0 || H <= 0)
@@ -215,10 +154,7 @@ void BevelMasks(const MaskView& shape, const TArtBevel& given, const TArtLight& 
     BevelScratch own;
     BevelScratch& s = scratch ? *scratch : own;
     const std::size_t count = std::size_t(W) * std::size_t(H);
-    std::int32_t* edge = s.Edge.Reserve(count);
     std::int32_t* height = s.Height.Reserve(count);
-    // Far enough that every pixel on a slope has its true distance.
-    EdgeDistances(shape, bevel.Size + 1, edge, &s.Distance);
 
     // The surface from the distances: the style's few cases, read from the
     // profile's table (BevelHeight gives the same values one at a time).
@@ -257,9 +193,7 @@ void BevelMasks(const MaskView& shape, const TArtBevel& given, const TArtLight& 
     // Always at least a 3-tap box: it takes away the steps that the pixel
     // grid leaves in the distances, which the slopes' differences would
     // otherwise show as streaks.
-    std::int32_t* blurred = s.Blurred.Reserve(count);
-    BoxRows(height, blurred, W, H, BevelBoxRadius(bevel));
-    BoxColumns(blurred, height, W, H, BevelBoxRadius(bevel));
+    BoxBlurHeights(height, W, H, BevelBoxRadius(bevel), s.Blurred);
 
     const TBevelLight lit(light, bevel.Depth);
     const bool inner = bevel.Style == TBevelStyle::Inner;

@@ -80,3 +80,10 @@ struct BevelScratch {
 // (sizes to eight times theirs, the largest scale's).
 void BevelMasks(const MaskView& shape, const TArtBevel& bevel, const TArtLight& light, const MaskView& highlight,
                 const MaskView& shadow, BevelScratch* scratch = nullptr);
+// The same from the shape's edge distances, found with a reach of at least
+// BevelReach(bevel) (a larger one gives the same masks), as several layers
+// share them.
+void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel& bevel, const TArtLight& light,
+                const MaskView& highlight, const MaskView& shadow, BevelScratch* scratch = nullptr);
+// The reach of the distances the bevel needs: its size and a pixel.
+int BevelReach(const TArtBevel& bevel);

@@ -1,5 +1,5 @@
-// The depth layers of one rendering: what bevel and emboss (ArtBevel.h) draw
-// over the text fill, made from the text's mask after outline, spray and the
+// The depth layers of one rendering: what inner glow, inner shadow
+// (ArtInnerEffects.h) and bevel and emboss (ArtBevel.h) draw over the text fill, made from the text's mask after outline, spray and the
 // mirrors, in a mask larger than it by the room they draw into
 // (DepthOutsideMargin) and the room their kernels read (a few pixels more,
 // drawn as nothing). With every depth effect off nothing here runs.
@@ -7,6 +7,7 @@
 
 #include "engine/ArtBevel.h"
 #include "engine/ArtDepthParams.h"
+#include "engine/ArtInnerEffects.h"
 #include "engine/ArtMask.h"
 
 #include <memory>
@@ -40,6 +41,9 @@ private:
     TArtFont* FOwner;
     TArtDepth FDepth;
     int FPad = 0;
-    std::unique_ptr<TArtMask> FShape, FHighlight, FShadow;
+    std::unique_ptr<TArtMask> FShape, FHighlight, FShadow, FInnerShadow, FInnerGlow;
     BevelScratch FBevelScratch;
+    InnerScratch FInnerScratch;
+    DistanceScratch FDistanceScratch;
+    TScratch<std::int32_t> FEdge;
 };

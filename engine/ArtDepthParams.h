@@ -44,8 +44,41 @@ struct TArtBevel {
     friend bool operator==(const TArtBevel&, const TArtBevel&) = default;
 };
 
+constexpr int InnerDistanceMax = 100; // pixels
+constexpr int InnerSizeMax = 250;     // pixels
+constexpr int ChokeMax = 100;         // percent
+
+// A shadow cast inside the text by its edge, away from the light: the
+// text's outside moved `Distance` pixels along `Angle` (the direction the
+// light comes from; the shadow falls the other way), grown by Choke percent
+// of Size and blurred over the rest of it.
+struct TArtInnerShadow {
+    bool Enabled = false;
+    TColor Color = clBlack;
+    int Opacity = 75; // percent
+    int Angle = 120;  // degrees, as the light's
+    int Distance = 5;
+    int Choke = 0;
+    int Size = 5;
+    friend bool operator==(const TArtInnerShadow&, const TArtInnerShadow&) = default;
+};
+
+// A glow inside the text, from its edge inward (or from its middle out),
+// fading to nothing over Size pixels, full over the first Choke percent.
+struct TArtInnerGlow {
+    bool Enabled = false;
+    TColor Color = 0x00BEFFFF; // pale yellow
+    int Opacity = 75;          // percent
+    int Size = 5;
+    int Choke = 0;
+    bool FromCentre = false;
+    friend bool operator==(const TArtInnerGlow&, const TArtInnerGlow&) = default;
+};
+
 struct TArtDepth {
     TArtLight Light;
     TArtBevel Bevel;
+    TArtInnerShadow InnerShadow;
+    TArtInnerGlow InnerGlow;
     friend bool operator==(const TArtDepth&, const TArtDepth&) = default;
 };

@@ -25,7 +25,10 @@ auto DepthFields(const TDesign& d)
 {
     return std::tie(d.Bevel, d.BevelStyle, d.BevelTechnique, d.BevelDepth, d.BevelSize, d.BevelSoften,
                     d.BevelDirection, d.LightAngle, d.LightAltitude, d.BevelHighlightColor, d.BevelHighlightOpacity,
-                    d.BevelShadowColor, d.BevelShadowOpacity);
+                    d.BevelShadowColor, d.BevelShadowOpacity, d.InnerShadow, d.InnerShadowColor,
+                    d.InnerShadowOpacity, d.InnerShadowAngle, d.InnerShadowDistance, d.InnerShadowChoke,
+                    d.InnerShadowSize, d.InnerGlow, d.InnerGlowColor, d.InnerGlowOpacity, d.InnerGlowSize,
+                    d.InnerGlowChoke, d.InnerGlowSource);
 }
 
 // Every field but the pictures and the depth effects', in declaration order.

@@ -131,5 +131,22 @@ struct TDesign {
     TColor BevelShadowColor = clBlack;
     int BevelShadowOpacity = 75;
 
+    // [innershadow]
+    bool InnerShadow = false;
+    TColor InnerShadowColor = clBlack;
+    int InnerShadowOpacity = 75;
+    int InnerShadowAngle = 120; // degrees, where the light comes from
+    int InnerShadowDistance = 5;
+    int InnerShadowChoke = 0; // percent of the size
+    int InnerShadowSize = 5;
+
+    // [innerglow]
+    bool InnerGlow = false;
+    TColor InnerGlowColor = 0x00BEFFFF; // pale yellow
+    int InnerGlowOpacity = 75;
+    int InnerGlowSize = 5;
+    int InnerGlowChoke = 0;  // percent of the size
+    int InnerGlowSource = 0; // 0 the edge, 1 the centre
+
     friend bool operator==(const TDesign& a, const TDesign& b);
 };

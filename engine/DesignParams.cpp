@@ -87,6 +87,21 @@ TArtDepth DesignDepth(const TDesign& design)
     bevel.HighlightOpacity = design.BevelHighlightOpacity;
     bevel.ShadowColor = ColorToRGB(design.BevelShadowColor);
     bevel.ShadowOpacity = design.BevelShadowOpacity;
+    TArtInnerShadow& innerShadow = depth.InnerShadow;
+    innerShadow.Enabled = design.InnerShadow;
+    innerShadow.Color = ColorToRGB(design.InnerShadowColor);
+    innerShadow.Opacity = design.InnerShadowOpacity;
+    innerShadow.Angle = design.InnerShadowAngle;
+    innerShadow.Distance = design.InnerShadowDistance;
+    innerShadow.Choke = design.InnerShadowChoke;
+    innerShadow.Size = design.InnerShadowSize;
+    TArtInnerGlow& innerGlow = depth.InnerGlow;
+    innerGlow.Enabled = design.InnerGlow;
+    innerGlow.Color = ColorToRGB(design.InnerGlowColor);
+    innerGlow.Opacity = design.InnerGlowOpacity;
+    innerGlow.Size = design.InnerGlowSize;
+    innerGlow.Choke = design.InnerGlowChoke;
+    innerGlow.FromCentre = design.InnerGlowSource == 1;
     return depth;
 }
 

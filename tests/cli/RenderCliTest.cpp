@@ -734,7 +734,8 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
     TDesign design;
     ApplyDepthOptions(design, ParseRenderArguments({"o.png", "--bevel", "7", "--bevel-style=pillow",
                                                     "--bevel-technique", "chisel", "--bevel-direction", "down",
-                                                    "--light-angle", "45", "--highlight-color", "#FF0000"})
+                                                    "--light-angle", "45", "--highlight-color", "#FF0000",
+                                                    "--inner-glow", "9", "--inner-glow-source", "centre"})
                                   .Depth);
     EXPECT_TRUE(design.Bevel);
     EXPECT_EQ(design.BevelSize, 7);
@@ -743,6 +744,10 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
     EXPECT_EQ(design.BevelDirection, 1);
     EXPECT_EQ(design.LightAngle, 45);
     EXPECT_EQ(design.BevelHighlightColor, 0x0000FF);
+    EXPECT_TRUE(design.InnerGlow);
+    EXPECT_EQ(design.InnerGlowSize, 9);
+    EXPECT_EQ(design.InnerGlowSource, 1);
+    EXPECT_FALSE(design.InnerShadow);
 
     struct Bad {
         QStringList arguments;
@@ -754,6 +759,8 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
         {{"o.png", "--bevel-style", "round"}, "inner, outer, emboss, pillow"},
         {{"o.png", "--light-altitude", "high"}, "0 to 90"},
         {{"o.png", "--highlight-color", "white"}, "#RRGGBB"},
+        {{"o.png", "--inner-shadow-choke", "101"}, "0 to 100"},
+        {{"o.png", "--inner-glow-source", "middle"}, "edge, centre"},
     };
     for (const Bad& b : bad) {
         try {

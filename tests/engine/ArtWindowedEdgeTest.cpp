@@ -95,6 +95,8 @@ TArtDepth AllDepthEffects()
     depth.Bevel.Style = TBevelStyle::Emboss;
     depth.Bevel.Size = 6;
     depth.Bevel.Soften = 2;
+    depth.InnerShadow = TArtInnerShadow{true, clBlack, 75, 200, 5, 20, 6};
+    depth.InnerGlow = TArtInnerGlow{true, clWhite, 75, 7, 10, true};
     return depth;
 }
 
