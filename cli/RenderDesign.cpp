@@ -65,6 +65,7 @@ TRequestedDesign RequestedDesign(const TRenderOptions& options, const TDesign& p
     if (options.Scale)
         design.ImageScale = *options.Scale;
     ApplyStrokeGlowOptions(design, parked, options.StrokeGlow);
+    ApplyDepthOptions(design, options.Depth);
 
     TRequestedDesign requested{design, design};
     // The window takes the image's settings only through the options that set them.

@@ -86,6 +86,7 @@ QString RenderUsage()
         "  --help            shows this text\n");
     // Stroke, glow and letter spacing, before --help.
     usage.insert(usage.indexOf(QLatin1String("  --help")), StrokeGlowUsage());
+    usage.insert(usage.indexOf(QLatin1String("  --help")), DepthUsage());
     return usage + QStringLiteral(
         "\n"
         "At least one of OUTPUT and --write-project is given. With a single argument, a name ending\n"
@@ -193,6 +194,9 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
             options.Style = TakeValue(option, inlineValue, arguments, i);
         else if (ParseStrokeGlowOption(
                      option, [&] { return TakeValue(option, inlineValue, arguments, i); }, options.StrokeGlow))
+            continue;
+        else if (ParseDepthOption(
+                     option, [&] { return TakeValue(option, inlineValue, arguments, i); }, options.Depth))
             continue;
         // Batch sharding.
         else if (option == QLatin1String("--shard"))

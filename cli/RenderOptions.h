@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "cli/DepthOptions.h"
 #include "cli/StrokeGlowOptions.h"
 
 #include <optional>
@@ -59,6 +60,7 @@ struct TRenderOptions {
     std::optional<int> Scale;  // 1..kRenderScaleMax; unset: the project's
     QString Background;        // empty: the project's background picture
     TStrokeGlowOptions StrokeGlow; // stroke, glow and letter spacing given
+    TDepthOptions Depth;           // bevel and the other depth effects given
 
     // Splitting a batch over several runs (--shard K/N).
     std::optional<TBatchShard> Shard; // empty: every line

@@ -1,5 +1,6 @@
 #include "engine/ArtFontEx.h"
 
+#include "engine/ArtDepthLayers.h"
 #include "engine/ArtFillRows.h"
 #include "engine/ArtInk.h"
 #include "engine/ArtNoise.h"
@@ -74,7 +75,7 @@ TSize TArtFontEx::TextExtent(const TString& text)
         size.cy += std::abs(offset.Y);
     }
     // Stroke and glow reach beyond the glyphs on every side.
-    const int around = StrokeGlowMargin(*FEffect, FScale);
+    const int around = Around();
     size.cx += 2 * around;
     size.cy += 2 * around;
     return size;
@@ -82,7 +83,7 @@ TSize TArtFontEx::TextExtent(const TString& text)
 
 TPoint TArtFontEx::ShadowOrigin() const
 {
-    const int around = StrokeGlowMargin(*FEffect, FScale);
+    const int around = Around();
     if (!FEffect->Shadow().Enabled())
         return TPoint{around, around};
     const TPoint offset = ScaledShadowOffset();
@@ -91,7 +92,7 @@ TPoint TArtFontEx::ShadowOrigin() const
 
 TPoint TArtFontEx::TextOrigin() const
 {
-    const int around = StrokeGlowMargin(*FEffect, FScale);
+    const int around = Around();
     if (!FEffect->Shadow().Enabled())
         return TPoint{around, around};
     const TPoint offset = ScaledShadowOffset();
@@ -158,9 +159,10 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         textAt = TPoint{x + t.X, y + t.Y};
         shadowAt = TPoint{x + s.X, y + s.Y};
     }
-    // Stroke and glow: the glyphs sit `around` in from the drawing's edges,
-    // and glyphs up to `around` off the canvas still reach it.
-    const int around = StrokeGlowMargin(effect, FScale);
+    // Stroke, glow and the depth layers: the glyphs sit `around` in from the
+    // drawing's edges, and glyphs up to `around` off the canvas still reach it.
+    const int strokeGlow = StrokeGlowMargin(effect, FScale);
+    const int around = Around();
     if (around > 0 && !shadow.Enabled())
         textAt = TPoint{x + around, y + around};
 
@@ -182,7 +184,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     // the outline reaches its step, a blur half its box (an even box leans
     // a pixel forward) and the spray its range, one after the other.
     const int reach = OutlineStep() + BlurTaps() / 2;
-    const int margin = std::max(3 * std::max(1, int(std::ceil(FScale))), reach) + spray;
+    const int margin = std::max(3 * std::max(1, int(std::ceil(FScale))), reach) + spray + DepthReach(effect.Depth(), FScale);
     const bool drawsRandom = spray > 0 || effect.Noise() > 0;
     const TLogFont& log = FCanvas->Font().LogFont();
     const bool drawsLine = log.Underline || log.StrikeOut;
@@ -221,12 +223,19 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     if (effect.VertMirror())
         FMask->FlipVert();
     TArtStrokeGlowLayers* layers = nullptr;
-    if (around > 0) {
+    if (strokeGlow > 0) {
         if (!FStrokeGlow)
             FStrokeGlow = std::make_unique<TArtStrokeGlowLayers>(this, effect);
         layers = FStrokeGlow.get();
         layers->SetScale(FScale);
         layers->Build(*FMask);
+    }
+    TArtDepthLayers* depth = nullptr;
+    if (DrawsOverText(effect.Depth())) {
+        if (!FDepthLayers)
+            FDepthLayers = std::make_unique<TArtDepthLayers>(this);
+        depth = FDepthLayers.get();
+        depth->Build(*FMask, ScaledDepth(effect.Depth(), FScale));
     }
 
     const TBrushStyle brushStyle = FCanvas->Brush().Style;
@@ -277,8 +286,16 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     else
         FBlend->BlendColor(textAt.X, textAt.Y, FCanvas->Font().Color(), effect.Alpha(), *FMask);
 
-    if (shadow.Enabled() || layers)
+    if (depth)
+        depth->DrawOver(*FBlend, *FCanvas, textAt, effect.Alpha());
+
+    if (shadow.Enabled() || layers || depth)
         FCanvas->Brush().Style = brushStyle;
+}
+
+int TArtFontEx::Around() const
+{
+    return StrokeGlowMargin(*FEffect, FScale) + DepthOutsideMargin(FEffect->Depth(), FScale);
 }
 
 TPoint TArtFontEx::ScaledShadowOffset() const
