@@ -65,6 +65,8 @@ TRequestedDesign RequestedDesign(const TRenderOptions& options, const TDesign& p
     if (options.Scale)
         design.ImageScale = *options.Scale;
     ApplyStrokeGlowOptions(design, parked, options.StrokeGlow);
+    if (options.Outputs.Dpi)
+        design.Dpi = *options.Outputs.Dpi;
 
     TRequestedDesign requested{design, design};
     // The window takes the image's settings only through the options that set them.

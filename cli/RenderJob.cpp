@@ -255,7 +255,11 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
 
     if (format) {
         const TImageRenderOptions render = ImageRenderOptionsFor(options, design);
-        const TImageEncoding encoding{*format, design.Transparent, render.Backdrop};
+        TImageEncoding encoding{*format, design.Transparent, render.Backdrop};
+        // A resolution is written once given or set in the project; files
+        // without one stay as they always were.
+        if (options.Outputs.Dpi || design.Dpi != kDefaultDpi)
+            encoding.Dpi = design.Dpi;
         // Each image from a new generator (render.Random is none), so a
         // line's image does not depend on the lines before it.
         const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;

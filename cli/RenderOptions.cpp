@@ -77,6 +77,7 @@ QString RenderUsage()
         "  --help            shows this text\n");
     // Stroke, glow and letter spacing, before --help.
     usage.insert(usage.indexOf(QLatin1String("  --help")), StrokeGlowUsage());
+    usage.insert(usage.indexOf(QLatin1String("  --help")), OutputUsage());
     return usage + QStringLiteral(
         "\n"
         "At least one of OUTPUT and --write-project is given. With a single argument, a name ending\n"
@@ -180,6 +181,11 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         else if (ParseStrokeGlowOption(
                      option, [&] { return TakeValue(option, inlineValue, arguments, i); }, options.StrokeGlow))
             continue;
+        // Print resolution, WebP quality, outlines, animation.
+        else if (ParseOutputOption(
+                     option, bool(inlineValue), [&] { return TakeValue(option, inlineValue, arguments, i); },
+                     options.Outputs))
+            continue;
         // Batch sharding.
         else if (option == QLatin1String("--shard"))
             options.Shard = ParseBatchShard(TakeValue(option, inlineValue, arguments, i));
@@ -242,5 +248,6 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
                           std::to_string(options.Size->height() * *options.Scale) + " pixels, more than " +
                           std::to_string(kImageSideMax) + " on a side");
     CheckOutputNames(options);
+    CheckOutputOptions(options.Outputs, FileNameExtension(options.Output));
     return options;
 }

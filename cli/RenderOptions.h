@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "cli/OutputOptions.h"
 #include "cli/StrokeGlowOptions.h"
 
 #include <optional>
@@ -67,6 +68,10 @@ struct TRenderOptions {
     // Styles (document/StyleList.h).
     bool ListStyles = false;
     QString Style;             // empty: none; applied over the project, keeping its text
+
+    // What the file holds besides its pixels: print resolution, WebP
+    // quality, outlines only, an animation (OutputOptions.h).
+    TOutputOptions Outputs;
 };
 
 // The usage shown by --help.

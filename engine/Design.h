@@ -45,6 +45,12 @@ inline constexpr int kImageDefaultMargin = 16;
 inline constexpr int kWindowScaleMax = 4;
 inline constexpr int kRenderScaleMax = 8;
 
+// The print resolution: what an image's dots per inch say it prints at, and
+// the screen's 96 while a design sets none.
+inline constexpr int kDpiMin = 72;
+inline constexpr int kDpiMax = 1200;
+inline constexpr int kDefaultDpi = 96;
+
 struct TDesign {
     // [text]
     QString Text = QStringLiteral("Lettrivex");
@@ -115,6 +121,10 @@ struct TDesign {
     QString BackgroundPath; // empty for none
     int BackgroundMode = 2; // 0 tiled, 1 stretched, 2 centred, 3 at the top-left
     TDesignPicture BackgroundPicture;
+
+    // [print]: the dots per inch the image prints at; files carry it only
+    // once it differs from kDefaultDpi.
+    int Dpi = kDefaultDpi;
 
     friend bool operator==(const TDesign& a, const TDesign& b);
 };

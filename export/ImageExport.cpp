@@ -12,9 +12,10 @@ void ExportBitmap(const TBitmap& picture, const TImageEncoding& encoding, const 
 {
     switch (encoding.Format) {
     case ExportFormat::Png:
-        WritePng(picture, target, encoding.ColorKeyed ? std::optional<TColor>(encoding.Backdrop) : std::nullopt);
+        WritePng(picture, target, encoding.ColorKeyed ? std::optional<TColor>(encoding.Backdrop) : std::nullopt,
+                 encoding.Dpi);
         break;
-    case ExportFormat::Jpeg: WriteJpeg(picture, target); break;
+    case ExportFormat::Jpeg: WriteJpeg(picture, target, encoding.Dpi); break;
     case ExportFormat::Gif: WriteGif(picture, target, encoding.ColorKeyed); break;
     case ExportFormat::Bmp: WriteBmp(picture, target); break;
     case ExportFormat::PngAlpha:
@@ -25,7 +26,7 @@ void ExportBitmap(const TBitmap& picture, const TImageEncoding& encoding, const 
 void ExportImage(const QImage& picture, const TImageEncoding& encoding, const TImageTarget& target)
 {
     if (encoding.Format == ExportFormat::PngAlpha) {
-        WritePngWithAlpha(picture, target);
+        WritePngWithAlpha(picture, target, encoding.Dpi);
         return;
     }
     TBitmap pixels; // Render's 24-bit pixels are already the bitmap's: shared, not copied

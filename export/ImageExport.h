@@ -19,6 +19,8 @@
 
 #include <QImage>
 
+#include <optional>
+
 struct TImageEncoding {
     ExportFormat Format = ExportFormat::Png;
     // The window's Transparent box: a colour-keyed PNG or GIF.
@@ -26,6 +28,9 @@ struct TImageEncoding {
     // The colour a colour-keyed PNG makes transparent: what showed through
     // the transparent design (the preview panel's colour).
     TColor Backdrop = clBtnFace;
+    // The print resolution in dots per inch, said by PNG's pHYs chunk and
+    // JPEG's JFIF density; none for files as they always were.
+    std::optional<int> Dpi;
 };
 
 // The engine's 24-bit pixels; not for PngAlpha, which needs an alpha channel.
