@@ -3,6 +3,7 @@
 #include "document/ProjectPictures.h"
 #include "document/StyleDesign.h"
 #include "document/TextLines.h"
+#include "export/ImageFormats.h"
 #include "platform/compat/Persistent.h"
 
 #include <algorithm>
@@ -82,9 +83,11 @@ TImageRenderOptions ImageRenderOptionsFor(const TRenderOptions& options, const T
     // With --auto-size the text's size replaces the preview's.
     render.ClientSize = options.Size.value_or(kStartUpPreviewSize);
     render.AutoSize = options.AutoSize;
-    render.Kind = options.AlphaChannel ? TRenderKind::Alpha
-                  : drawn.Transparent  ? TRenderKind::ColorKeyed
-                                        : TRenderKind::Opaque;
+    // A WebP keeps a transparent design's true alpha: it has no colour key.
+    const bool webp = FileNameExtension(options.Output) == QLatin1String(".webp");
+    render.Kind = options.AlphaChannel || (webp && drawn.Transparent) ? TRenderKind::Alpha
+                  : drawn.Transparent                                  ? TRenderKind::ColorKeyed
+                                                                       : TRenderKind::Opaque;
     render.Backdrop = clBtnFace; // the preview panel's colour
     return render;
 }

@@ -216,7 +216,9 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
     const bool toFiles = !project.InMemory;
     std::optional<ExportFormat> format;
     if (!options.Output.isEmpty())
-        format = options.AlphaChannel ? ExportFormat::PngAlpha : FormatFromExtension(options.Output);
+        format = FormatFromExtension(options.Output);
+    if (format == ExportFormat::Png && options.AlphaChannel)
+        format = ExportFormat::PngAlpha;
     std::optional<TBatchNames> names;
     std::vector<TBatchLine> lines;
     if (!options.BatchFile.isEmpty()) {
@@ -260,6 +262,7 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
         // without one stay as they always were.
         if (options.Outputs.Dpi || design.Dpi != kDefaultDpi)
             encoding.Dpi = design.Dpi;
+        encoding.Quality = options.Outputs.Quality;
         // Each image from a new generator (render.Random is none), so a
         // line's image does not depend on the lines before it.
         const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;

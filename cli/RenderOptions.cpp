@@ -47,14 +47,15 @@ QString RenderUsage()
         "\n"
         "  PROJECT.art       settings loaded as the Load button loads them; without it, the settings\n"
         "                    of a newly started window\n"
-        "  OUTPUT            the image; its extension picks the format: .png .jpg .gif .bmp\n"
+        "  OUTPUT            the image; its extension picks the format: .png .jpg .gif .bmp .webp\n"
+        "                    .svg .pdf\n"
         "  --size WxH        the label's size (default: the preview label's size in a newly started\n"
         "                    window on a 96 ppi screen)\n"
         "  --text TEXT       replaces the text\n"
         "  --batch FILE      one text per line (UTF-8); OUTPUT must then contain {n} (line number from 1)\n"
         "                    or {text} (the text made safe as a file name); one image per line\n"
         "  --transparent     the window's Transparent box: colour-keyed PNG/GIF as the window exports\n"
-        "  --alpha-channel   PNG only: a true alpha channel (no background; edges, shadow and\n"
+        "  --alpha-channel   PNG and WebP: a true alpha channel (no background; edges, shadow and\n"
         "                    translucent text keep their real coverage)\n"
         "  --auto-size       the label takes the size of the text plus its border, like AutoSize\n"
         "  --fit             the image is the whole drawing plus a margin on every side (fit to text)\n"
@@ -219,8 +220,9 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         throw TUsageError("--text and --batch cannot be used together: the batch file gives the texts");
     if (!options.BatchFile.isEmpty() && !options.WriteProject.isEmpty())
         throw TUsageError("--write-project cannot be used with --batch: save the project in a run of its own");
-    if (options.AlphaChannel && FileNameExtension(options.Output) != QLatin1String(".png"))
-        throw TUsageError("--alpha-channel writes PNG only: give an OUTPUT ending in .png");
+    if (options.AlphaChannel && FileNameExtension(options.Output) != QLatin1String(".png") &&
+        FileNameExtension(options.Output) != QLatin1String(".webp"))
+        throw TUsageError("--alpha-channel writes PNG or WebP only: give an OUTPUT ending in .png or .webp");
     if (options.Shard && options.BatchFile.isEmpty())
         throw TUsageError("--shard splits a batch: give it with --batch FILE");
     if (options.AutoSize && options.Size)

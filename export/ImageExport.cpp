@@ -5,6 +5,7 @@
 #include "export/GifEncoder.h"
 #include "export/JpegEncoder.h"
 #include "export/PngEncoder.h"
+#include "export/WebpEncoder.h"
 
 #include <stdexcept>
 
@@ -20,6 +21,9 @@ void ExportBitmap(const TBitmap& picture, const TImageEncoding& encoding, const 
     case ExportFormat::Bmp: WriteBmp(picture, target); break;
     case ExportFormat::PngAlpha:
         throw std::invalid_argument("a PNG with an alpha channel is written from a picture that has one");
+    case ExportFormat::Webp: WriteWebp(picture.Image(), target, encoding.Quality); break;
+    case ExportFormat::Svg:
+    case ExportFormat::Pdf: throw std::invalid_argument("SVG and PDF are written from the design, not its pixels");
     }
 }
 
@@ -27,6 +31,10 @@ void ExportImage(const QImage& picture, const TImageEncoding& encoding, const TI
 {
     if (encoding.Format == ExportFormat::PngAlpha) {
         WritePngWithAlpha(picture, target, encoding.Dpi);
+        return;
+    }
+    if (encoding.Format == ExportFormat::Webp) {
+        WriteWebp(picture, target, encoding.Quality);
         return;
     }
     TBitmap pixels; // Render's 24-bit pixels are already the bitmap's: shared, not copied

@@ -19,6 +19,8 @@ PACKAGES=(
   xvfb xauth
   pandoc
   dpkg-dev file lintian appstream desktop-file-utils shared-mime-info bash-completion
+  # WebP stills and animations; the tools the tests read every output format with
+  libwebp-dev webp librsvg2-bin poppler-utils pngcheck imagemagick
 )
 # Extra tools for the sanitizer and fuzzing scripts and for checking exported files.
 if [[ "${LETTRIVEX_SETUP_EXTRAS:-0}" == 1 ]]; then

@@ -103,6 +103,40 @@ TEST_F(OutputFormatsCliTest, ProjectKeepsItsResolutionOnlyOnceSet)
     EXPECT_THAT(ReadExisting(Path("plain.art")).toStdString(), Not(HasSubstr("[print]")));
 }
 
+TEST_F(OutputFormatsCliTest, WebpStillsAreTheImagesPixels)
+{
+    WriteFile(Path("look.art"), "[text]\nText=Web Still\n[shadow]\nShadow=1\nShadowColor=255\n"
+                                "[gradual]\nGradual=1\nStartColor=16711680\nEndColor=65280\nLayout=2\n");
+    struct Case {
+        QStringList options;
+        const char* format;   // webpinfo's Format line
+        const char* alpha;    // webpinfo's Alpha line, of the first chunk that has one
+        QStringList asPng;    // the PNG export whose pixels a lossless file holds exactly; empty for lossy
+    };
+    const Case cases[] = {
+        {{}, "Format: Lossless", "Alpha: 0", {}},
+        {{"--transparent"}, "Format: Lossless", "Alpha: 1", {"--alpha-channel"}},
+        {{"--alpha-channel"}, "Format: Lossless", "Alpha: 1", {"--alpha-channel"}},
+        {{"--quality", "80"}, "Format: Lossy", "Alpha: 0", {}},
+        {{"--quality", "60", "--transparent"}, "Format: Lossy", "Alpha: 1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        Render(QStringList{Path("look.art"), Path("out.webp")} + c.options);
+        const QString info = ToolOutput("webpinfo", {Path("out.webp")});
+        EXPECT_THAT(info.toStdString(), HasSubstr("No error detected"));
+        EXPECT_THAT(info.toStdString(), HasSubstr(c.format));
+        EXPECT_THAT(info.toStdString(), HasSubstr(c.alpha));
+        const QImage webp(Path("out.webp"));
+        ASSERT_FALSE(webp.isNull());
+        Render(QStringList{Path("look.art"), Path("out.png")} + (c.options.contains("--quality") ? QStringList() : c.asPng));
+        const QImage png(Path("out.png"));
+        EXPECT_EQ(webp.size(), png.size());
+        if (QString(c.format).contains("Lossless"))
+            EXPECT_EQ(webp.convertToFormat(QImage::Format_ARGB32), png.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
 TEST(OutputOptions, RefusedWhereTheyDoNotFit)
 {
     struct Refused {
@@ -113,6 +147,9 @@ TEST(OutputOptions, RefusedWhereTheyDoNotFit)
         {{"o.png", "--dpi", "71"}, "72 to 1200"},
         {{"o.png", "--dpi", "1201"}, "72 to 1200"},
         {{"o.png", "--dpi", "3OO"}, "72 to 1200"},
+        {{"o.png", "--quality", "80"}, "ending in .webp"},
+        {{"o.webp", "--quality", "101"}, "0 to 100"},
+        {{"o.jpg", "--alpha-channel"}, ".png or .webp"},
     };
     for (const Refused& r : refused) {
         try {

@@ -12,7 +12,7 @@ using ::testing::HasSubstr;
 TEST(ExportFormats, DialogEntriesInFilterOrder)
 {
     const auto formats = ExportFormats();
-    ASSERT_EQ(formats.size(), 5u);
+    ASSERT_EQ(formats.size(), 6u);
     EXPECT_STREQ(formats[0].Description, "Portable Network Graphics (*.png)");
     EXPECT_STREQ(formats[1].Description, "JPEG Image File (*.jpg)");
     EXPECT_STREQ(formats[2].Description, "GIF Image File (*.gif)");
@@ -22,6 +22,8 @@ TEST(ExportFormats, DialogEntriesInFilterOrder)
     EXPECT_STREQ(formats[4].Extension, ".png");
     EXPECT_STREQ(formats[0].Pattern, "*.png");
     EXPECT_STREQ(formats[3].Extension, ".bmp");
+    EXPECT_STREQ(formats[5].Description, "WebP Image File (*.webp)");
+    EXPECT_STREQ(formats[5].Extension, ".webp");
 
     EXPECT_EQ(ExportFormatAt(1), ExportFormat::Png);
     EXPECT_EQ(ExportFormatAt(2), ExportFormat::Jpeg);
@@ -30,11 +32,12 @@ TEST(ExportFormats, DialogEntriesInFilterOrder)
     EXPECT_EQ(ExportFormatAt(5), ExportFormat::PngAlpha);
     EXPECT_EQ(FilterIndexOf(ExportFormat::Gif), 3);
     EXPECT_THROW(ExportFormatAt(0), std::out_of_range);
-    EXPECT_THROW(ExportFormatAt(6), std::out_of_range);
+    EXPECT_EQ(ExportFormatAt(6), ExportFormat::Webp);
+    EXPECT_THROW(ExportFormatAt(7), std::out_of_range);
 
     EXPECT_EQ(ExportFilter(), QStringLiteral("Portable Network Graphics (*.png);;JPEG Image File (*.jpg);;"
                                              "GIF Image File (*.gif);;Bitmaps (*.bmp);;"
-                                             "PNG with alpha channel (*.png)"));
+                                             "PNG with alpha channel (*.png);;WebP Image File (*.webp)"));
 }
 
 TEST(CorrectExportFileName, FollowsTheSelectedFilter)
