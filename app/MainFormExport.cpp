@@ -102,6 +102,6 @@ void TMainForm::ExportImage(const QString& fileName, int filterIndex)
         WriteWebp(colorKeyed ? FImage->AlphaImage() : picture.Image(), fileName, std::nullopt);
         break;
     case ExportFormat::Svg:
-    case ExportFormat::Pdf: break; // not offered yet
+    case ExportFormat::Pdf: FImage->ExportOutlines(fileName, format == ExportFormat::Pdf); break;
     }
 }

@@ -8,6 +8,7 @@
 #include "document/StyleDesign.h"
 #include "document/StyleList.h"
 #include "document/TextLines.h"
+#include "export/DesignExport.h"
 #include "export/ImageExport.h"
 #include "export/ImageFormats.h"
 #include "platform/AtomicFile.h"
@@ -207,8 +208,28 @@ void WriteProject(TDesign saved, const TRenderOptions& options)
     SaveProjectDesign(options.WriteProject, saved);
 }
 
-// Where each image goes: its picture, how it is encoded, the output's name.
-using TImageSink = std::function<void(const QImage&, const TImageEncoding&, const QString&)>;
+// Where each image goes: `writeTo` writes it to a target; the output's name.
+using TImageWriter = std::function<void(const TImageTarget&)>;
+using TImageSink = std::function<void(const TImageWriter& writeTo, const QString&)>;
+
+// What the file holds besides the picture: the print resolution (once given
+// or set in the project; files without one stay as they always were), WebP's
+// quality, outlines only, an animation.
+TDesignOutput DesignOutputFor(const TRenderOptions& options, const TDesign& design, ExportFormat format,
+                              const TImageRenderOptions& render)
+{
+    TDesignOutput output;
+    output.Encoding = TImageEncoding{format, design.Transparent, render.Backdrop};
+    if (options.Outputs.Dpi || design.Dpi != kDefaultDpi)
+        output.Encoding.Dpi = design.Dpi;
+    output.Encoding.Quality = options.Outputs.Quality;
+    output.OutlinesOnly = options.Outputs.OutlinesOnly;
+    const TOutputOptions& o = options.Outputs;
+    if (o.Animated())
+        output.Animation = MakeAnimationPlan(o.Frames.value_or(kDefaultFrames), o.Fps.value_or(kDefaultFps), o.Loop,
+                                             o.Animate);
+    return output;
+}
 
 void RunJob(const TRenderOptions& options, const TJobProject& project, const TImageSink& write)
 {
@@ -257,12 +278,8 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
 
     if (format) {
         const TImageRenderOptions render = ImageRenderOptionsFor(options, design);
-        TImageEncoding encoding{*format, design.Transparent, render.Backdrop};
-        // A resolution is written once given or set in the project; files
-        // without one stay as they always were.
-        if (options.Outputs.Dpi || design.Dpi != kDefaultDpi)
-            encoding.Dpi = design.Dpi;
-        encoding.Quality = options.Outputs.Quality;
+        const TDesignOutput file = DesignOutputFor(options, design, *format, render);
+        const auto writer = [&](const TImageTarget& target) { ExportDesign(design, render, file, target); };
         // Each image from a new generator (render.Random is none), so a
         // line's image does not depend on the lines before it.
         const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;
@@ -270,7 +287,7 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
             // A plain line's size is bounded already (RequireAutoSizeFits).
             if (!IsPlain(design) || limited)
                 CheckServiceLimits(CheckedPlannedSize(design, render), options);
-            write(Render(design, render), encoding, output);
+            write(writer, output);
         };
         if (names) {
             RequireBatchLinesFit(lines, options.BatchFile);
@@ -303,7 +320,7 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
             if (options.AutoSize)
                 RequireAutoSizeFits(design, render, "the text");
             CheckServiceLimits(planned, options);
-            write(Render(design, render), encoding, options.Output);
+            write(writer, options.Output);
         }
     }
     if (!options.WriteProject.isEmpty())
@@ -344,9 +361,7 @@ std::vector<TBatchLine> ReadBatchFile(const QString& fileName)
 void RunRenderJob(const TRenderOptions& options)
 {
     RunJob(options, {options.Project, nullptr, QStringLiteral("project ") + options.Project, false},
-           [](const QImage& image, const TImageEncoding& encoding, const QString& output) {
-               ExportImage(image, encoding, output);
-           });
+           [](const TImageWriter& writeTo, const QString& output) { writeTo(output); });
 }
 
 QByteArray RenderJobToBytes(const TRenderOptions& options, const TIniFile* project, const QString& title)
@@ -354,9 +369,8 @@ QByteArray RenderJobToBytes(const TRenderOptions& options, const TIniFile* proje
     if (!options.WriteProject.isEmpty() || !options.BatchFile.isEmpty())
         throw std::invalid_argument("an image in memory writes no project and renders no batch");
     QByteArray bytes;
-    RunJob(options, {QString(), project, title, true},
-           [&](const QImage& image, const TImageEncoding& encoding, const QString&) {
-               ExportImage(image, encoding, TImageTarget::InMemory(bytes, QStringLiteral("the image")));
-           });
+    RunJob(options, {QString(), project, title, true}, [&](const TImageWriter& writeTo, const QString&) {
+        writeTo(TImageTarget::InMemory(bytes, QStringLiteral("the image")));
+    });
     return bytes;
 }

@@ -7,11 +7,14 @@
 #include "cli/RenderOptions.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -51,6 +54,30 @@ JfifDensity ReadJfifDensity(const QByteArray& jpeg)
         return {};
     const auto byte = [&](int i) { return int(quint8(jpeg[i])); };
     return {byte(13), byte(14) << 8 | byte(15), byte(16) << 8 | byte(17)};
+}
+
+// The picture over white, as 8-bit RGB: how a page or a viewer shows it.
+QImage OverWhite(const QImage& image)
+{
+    QImage white(image.size(), QImage::Format_RGB888);
+    white.fill(Qt::white);
+    QPainter painter(&white);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return white;
+}
+
+// The mean difference of two pictures of one size, in levels per channel.
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = OverWhite(a), y = OverWhite(b);
+    if (x.size() != y.size())
+        return 255;
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int i = 0; i < x.width() * 3; ++i)
+            sum += std::abs(int(x.constScanLine(row)[i]) - int(y.constScanLine(row)[i]));
+    return sum / (double(x.width()) * x.height() * 3);
 }
 
 } // namespace
@@ -137,6 +164,83 @@ TEST_F(OutputFormatsCliTest, WebpStillsAreTheImagesPixels)
     }
 }
 
+// Designs whose look is all vectors (fills, gradients, strokes, turns,
+// spacing, mirrors, alpha, lines), and some with picture layers (shadow,
+// glow, noise), rendered back at the PNG's size match the PNG closely.
+TEST_F(OutputFormatsCliTest, SvgAndPdfRenderBackAsThePng)
+{
+    struct Case {
+        const char* name;
+        QByteArray project;
+    };
+    const Case cases[] = {
+        {"plain", "[text]\nText=Plain Words\n"},
+        {"gradient, bold, large", "[text]\nText=Gradient\n[font]\nSize=60\nBold=1\n"
+                                  "[gradual]\nGradual=1\nStartColor=255\nEndColor=16711680\nLayout=0\n"},
+        {"centre gradient, mirrored, half alpha", "[text]\nText=Mirror\n[font]\nSize=50\nHorzMirror=1\nVertMirror=1\n"
+                                                  "[gradual]\nGradual=1\nStartColor=65280\nEndColor=128\nLayout=5\n"
+                                                  "[effect]\nAlpha=50\n"},
+        {"stroke, turned, spaced", "[text]\nText=Turned\n[font]\nSize=44\n[effect]\nAngle=20\nLetterSpacing=6\n"
+                                   "[stroke]\nStroke=1\nStrokeColor=255\nStrokeWidth=4\n[image]\nSizeMode=1\n"},
+        {"transparent with a stroke", "[text]\nText=See Through\n[font]\nSize=40\n[color]\nTransparent=1\n"
+                                      "TextColor=16711680\n[stroke]\nStroke=1\nStrokeColor=65535\nStrokeWidth=3\n"},
+        {"italic, underlined, at 2x", "[text]\nText=Lined\n[font]\nSize=30\nItalic=1\nUnderline=1\nStrikeOut=1\n"
+                                     "[image]\nSizeMode=1\nScale=2\n"},
+        {"shadow and glow as pictures", "[text]\nText=Glowing\n[font]\nSize=48\n[shadow]\nShadow=1\nShadowColor=0\n"
+                                        "[glow]\nGlow=1\nGlowColor=65535\nGlowSize=10\n[color]\nBackgroundColor=4210752\n"},
+        {"noise, a picture of the text", "[text]\nText=Noisy\n[font]\nSize=48\n[effect]\nNoise=120\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Path("design.art"), c.project);
+        const bool transparent = c.project.contains("Transparent=1");
+        Render(QStringList{Path("design.art"), Path("design.png")} +
+               (transparent ? QStringList{"--alpha-channel"} : QStringList()));
+        Render({Path("design.art"), Path("design.svg")});
+        Render({Path("design.art"), Path("design.pdf")});
+        const QImage png(Path("design.png"));
+        ASSERT_FALSE(png.isNull());
+        const QString w = QString::number(png.width()), h = QString::number(png.height());
+
+        ToolOutput("rsvg-convert", {"-w", w, "-h", h, "-o", Path("svg.png"), Path("design.svg")});
+        EXPECT_LE(MeanDifference(png, QImage(Path("svg.png"))), 2.0);
+        // The page is whole points: at 96 dpi a little larger than the
+        // picture, which it holds from its top-left.
+        ToolOutput("pdftoppm", {"-png", "-singlefile", "-r", "96", Path("design.pdf"), Path("pdf")});
+        EXPECT_LE(MeanDifference(png, QImage(Path("pdf.png")).copy(png.rect())), 2.0);
+    }
+}
+
+TEST_F(OutputFormatsCliTest, SvgAndPdfHoldOutlinesAtThePrintSize)
+{
+    WriteFile(Path("print.art"), "[text]\nText=Cut Me\n[font]\nSize=40\n[shadow]\nShadow=1\n[print]\nDpi=300\n");
+    Render({Path("print.art"), Path("print.png")});
+    const QImage png(Path("print.png"));
+    Render({Path("print.art"), Path("print.pdf")});
+    // 685 x 130 pixels at 300 dpi, in whole points.
+    EXPECT_THAT(ToolOutput("pdfinfo", {Path("print.pdf")}).toStdString(),
+                HasSubstr("Page size:       " + std::to_string(std::lround(png.width() * 72.0 / 300)) + " x " +
+                          std::to_string(std::lround(png.height() * 72.0 / 300)) + " pts"));
+    Render({Path("print.art"), Path("print.svg")});
+    const QString svg = QString::fromUtf8(ReadExisting(Path("print.svg")));
+    EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"").arg(png.width()).arg(png.height())));
+    EXPECT_TRUE(svg.contains(QStringLiteral("width=\"%1mm\"").arg(png.width() * 25.4 / 300, 0, 'g', 6)));
+    EXPECT_TRUE(svg.contains("<path")); // the outlines
+    EXPECT_TRUE(svg.contains("<image")); // the shadow
+
+    // Outlines only: paths and nothing else, unfilled.
+    Render({Path("print.art"), Path("cut.svg"), "--outlines-only"});
+    const QString cut = QString::fromUtf8(ReadExisting(Path("cut.svg")));
+    EXPECT_TRUE(cut.contains("<path"));
+    EXPECT_FALSE(cut.contains("<image"));
+    EXPECT_FALSE(cut.contains("<rect"));
+    Render({Path("print.art"), Path("cut.pdf"), "--outlines-only"});
+    EXPECT_THAT(ToolOutput("pdfimages", {"-list", Path("cut.pdf")}).toStdString(), Not(HasSubstr("image ")));
+    // Every run writes the same bytes.
+    Render({Path("print.art"), Path("again.pdf"), "--outlines-only"});
+    EXPECT_EQ(ReadExisting(Path("again.pdf")), ReadExisting(Path("cut.pdf")));
+}
+
 TEST(OutputOptions, RefusedWhereTheyDoNotFit)
 {
     struct Refused {
@@ -150,6 +254,7 @@ TEST(OutputOptions, RefusedWhereTheyDoNotFit)
         {{"o.png", "--quality", "80"}, "ending in .webp"},
         {{"o.webp", "--quality", "101"}, "0 to 100"},
         {{"o.jpg", "--alpha-channel"}, ".png or .webp"},
+        {{"o.png", "--outlines-only"}, ".svg or .pdf"},
     };
     for (const Refused& r : refused) {
         try {

@@ -12,7 +12,7 @@ using ::testing::HasSubstr;
 TEST(ExportFormats, DialogEntriesInFilterOrder)
 {
     const auto formats = ExportFormats();
-    ASSERT_EQ(formats.size(), 6u);
+    ASSERT_EQ(formats.size(), 8u);
     EXPECT_STREQ(formats[0].Description, "Portable Network Graphics (*.png)");
     EXPECT_STREQ(formats[1].Description, "JPEG Image File (*.jpg)");
     EXPECT_STREQ(formats[2].Description, "GIF Image File (*.gif)");
@@ -33,11 +33,14 @@ TEST(ExportFormats, DialogEntriesInFilterOrder)
     EXPECT_EQ(FilterIndexOf(ExportFormat::Gif), 3);
     EXPECT_THROW(ExportFormatAt(0), std::out_of_range);
     EXPECT_EQ(ExportFormatAt(6), ExportFormat::Webp);
-    EXPECT_THROW(ExportFormatAt(7), std::out_of_range);
+    EXPECT_EQ(ExportFormatAt(7), ExportFormat::Svg);
+    EXPECT_EQ(ExportFormatAt(8), ExportFormat::Pdf);
+    EXPECT_THROW(ExportFormatAt(9), std::out_of_range);
 
     EXPECT_EQ(ExportFilter(), QStringLiteral("Portable Network Graphics (*.png);;JPEG Image File (*.jpg);;"
                                              "GIF Image File (*.gif);;Bitmaps (*.bmp);;"
-                                             "PNG with alpha channel (*.png);;WebP Image File (*.webp)"));
+                                             "PNG with alpha channel (*.png);;WebP Image File (*.webp);;"
+                                             "SVG with text outlines (*.svg);;PDF with text outlines (*.pdf)"));
 }
 
 TEST(CorrectExportFileName, FollowsTheSelectedFilter)
@@ -60,11 +63,14 @@ TEST(CorrectExportFileName, FollowsTheSelectedFilter)
         {"12:30.old", 3, "12:30.gif"},                       // and so is ":"
         {"photo.jpg", 5, "photo.png"},                       // PNG with alpha channel
         {"Photo.PNG", 5, "Photo.PNG"},
+        {"banner", 6, "banner.webp"},
+        {"banner.png", 7, "banner.svg"},
+        {"banner.svg", 8, "banner.pdf"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CorrectExportFileName(QString::fromUtf8(c.name), c.filterIndex), QString::fromUtf8(c.expected))
             << c.name << " with filter " << c.filterIndex;
-    EXPECT_THROW(CorrectExportFileName("x.png", 7), std::out_of_range);
+    EXPECT_THROW(CorrectExportFileName("x.png", 9), std::out_of_range);
 }
 
 TEST(FormatFromExtension, KnownExtensionsAnyCase)
