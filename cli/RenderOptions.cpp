@@ -49,14 +49,15 @@ QString RenderUsage()
         "\n"
         "  PROJECT.art       settings loaded as the Load button loads them; without it, the settings\n"
         "                    of a newly started window\n"
-        "  OUTPUT            the image; its extension picks the format: .png .jpg .gif .bmp\n"
+        "  OUTPUT            the image; its extension picks the format: .png .jpg .gif .bmp .webp\n"
+        "                    .svg .pdf\n"
         "  --size WxH        the label's size (default: the preview label's size in a newly started\n"
         "                    window on a 96 ppi screen)\n"
         "  --text TEXT       replaces the text\n"
         "  --batch FILE      one text per line (UTF-8); OUTPUT must then contain {n} (line number from 1)\n"
         "                    or {text} (the text made safe as a file name); one image per line\n"
         "  --transparent     the window's Transparent box: colour-keyed PNG/GIF as the window exports\n"
-        "  --alpha-channel   PNG only: a true alpha channel (no background; edges, shadow and\n"
+        "  --alpha-channel   PNG and WebP: a true alpha channel (no background; edges, shadow and\n"
         "                    translucent text keep their real coverage)\n"
         "  --auto-size       the label takes the size of the text plus its border, like AutoSize\n"
         "  --fit             the image is the whole drawing plus a margin on every side (fit to text)\n"
@@ -87,6 +88,7 @@ QString RenderUsage()
     // Stroke, glow and letter spacing, before --help.
     usage.insert(usage.indexOf(QLatin1String("  --help")), StrokeGlowUsage());
     usage.insert(usage.indexOf(QLatin1String("  --help")), DepthUsage());
+    usage.insert(usage.indexOf(QLatin1String("  --help")), OutputUsage());
     return usage + QStringLiteral(
         "\n"
         "At least one of OUTPUT and --write-project is given. With a single argument, a name ending\n"
@@ -198,6 +200,11 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         else if (ParseDepthOption(
                      option, [&] { return TakeValue(option, inlineValue, arguments, i); }, options.Depth))
             continue;
+        // Print resolution, WebP quality, outlines, animation.
+        else if (ParseOutputOption(
+                     option, bool(inlineValue), [&] { return TakeValue(option, inlineValue, arguments, i); },
+                     options.Outputs))
+            continue;
         // Batch sharding.
         else if (option == QLatin1String("--shard"))
             options.Shard = ParseBatchShard(TakeValue(option, inlineValue, arguments, i));
@@ -236,8 +243,9 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         throw TUsageError("--text and --batch cannot be used together: the batch file gives the texts");
     if (!options.BatchFile.isEmpty() && !options.WriteProject.isEmpty())
         throw TUsageError("--write-project cannot be used with --batch: save the project in a run of its own");
-    if (options.AlphaChannel && FileNameExtension(options.Output) != QLatin1String(".png"))
-        throw TUsageError("--alpha-channel writes PNG only: give an OUTPUT ending in .png");
+    if (options.AlphaChannel && FileNameExtension(options.Output) != QLatin1String(".png") &&
+        FileNameExtension(options.Output) != QLatin1String(".webp"))
+        throw TUsageError("--alpha-channel writes PNG or WebP only: give an OUTPUT ending in .png or .webp");
     // A table's rows are a batch too.
     if (!options.CsvFile.isNull() && options.CsvFile.isEmpty())
         throw TUsageError("an empty file name was given (see --help)");
@@ -279,5 +287,6 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
                           std::to_string(options.Size->height() * *options.Scale) + " pixels, more than " +
                           std::to_string(kImageSideMax) + " on a side");
     CheckOutputNames(options);
+    CheckOutputOptions(options.Outputs, FileNameExtension(options.Output));
     return options;
 }

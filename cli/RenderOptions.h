@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include "cli/DepthOptions.h"
+#include "cli/OutputOptions.h"
 #include "cli/StrokeGlowOptions.h"
 
 #include <optional>
@@ -76,6 +77,10 @@ struct TRenderOptions {
     // Styles (document/StyleList.h).
     bool ListStyles = false;
     QString Style;             // empty: none; applied over the project, keeping its text
+
+    // What the file holds besides its pixels: print resolution, WebP
+    // quality, outlines only, an animation (OutputOptions.h).
+    TOutputOptions Outputs;
 };
 
 // The usage shown by --help.

@@ -25,6 +25,7 @@ constexpr char16_t Background[] = u"background";
 constexpr char16_t Bevel[] = u"bevel";
 constexpr char16_t InnerShadow[] = u"innershadow";
 constexpr char16_t InnerGlow[] = u"innerglow";
+constexpr char16_t Print[] = u"print";
 
 // The value boxes' ranges, as the window sets them.
 constexpr int SizeMin = 1, SizeMax = 200;
@@ -191,6 +192,9 @@ const TDesignRow Rows[] = {
      .Kind = K::Number, .Min = 0, .Max = ChokeMax, .Written = W::SectionChanged, .Typed = true},
     {.Name = u"Inner Glow Source", .Section = InnerGlow, .Key = u"Source", .Member = &D::InnerGlowSource,
      .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+    // The print resolution, written only once it is set.
+    {.Name = u"Print Resolution", .Section = Print, .Key = u"Dpi", .Member = &D::Dpi, .Kind = K::Number,
+     .Min = kDpiMin, .Max = kDpiMax, .Written = W::SectionChanged, .Typed = true},
 
     {.Name = u"Texture Picture", .Section = u"", .Key = u"", .Member = &D::TexturePicture, .Kind = K::Picture,
      .Written = W::Never, .PicturePath = &D::TexturePath},

@@ -178,6 +178,13 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     // it to the raster it paints before it fills it, and a line cut shorter
     // covers a few of its pixels differently.
     const TSize full = FMask->TextExtent(text);
+    if (FPlacements) {
+        TSize measured;
+        TPoint shift{0, 0};
+        FMask->MeasureText(text, measured, shift);
+        FPlacements->push_back(TGlyphPlacement{text, FCanvas->Font().LogFont(), FMask->Scale(), full, shift,
+                                               effect.HorzMirror(), effect.VertMirror(), textAt});
+    }
     const int spray = ScaledSpray();
     // The window's edge pixels are filtered with less around them than in
     // the whole mask, and no filter may carry them into the visible part:
@@ -264,11 +271,12 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
                              FBlend->Pattern().Height() == FMask->Height() &&
                              FBlend->Pattern().PixelFormat() == pf24bit));
     const THidingLayer hidingText{FMask.get(), textAt.X, textAt.Y};
-    const THidingLayer* textOver = textHides ? &hidingText : nullptr;
+    const THidingLayer* textOver = textHides && FGlyphsDrawn ? &hidingText : nullptr;
 
     if (shadow.Enabled()) {
         const int inset = layers ? layers->ShadowInset() : 0;
-        const std::optional<THidingLayer> stroke = layers ? layers->HidingStroke(textAt, effect.Alpha()) : std::nullopt;
+        const std::optional<THidingLayer> stroke =
+            layers && FGlyphsDrawn ? layers->HidingStroke(textAt, effect.Alpha()) : std::nullopt;
         FBlend->BlendColor(shadowAt.X - inset, shadowAt.Y - inset, shadow.Color(),
                            ShadowAlpha(effect.Alpha(), shadow.Alpha()), *FShadowMask, stroke ? &*stroke : textOver);
         // The text must blend over the shadow, not over a fresh brush rectangle.
@@ -276,15 +284,19 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     }
 
     if (layers)
-        layers->Draw(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver);
+        layers->Draw(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver, FGlyphsDrawn);
 
-    if (fillRows)
-        FBlend->BlendPatternRows(textAt.X, textAt.Y, effect.Alpha(), *FMask,
-                                 [&](int r, InkSpan span, std::uint8_t* out) { fillRows->MakeRow(r, span, out); });
-    else if (patterned)
-        FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
-    else
-        FBlend->BlendColor(textAt.X, textAt.Y, FCanvas->Font().Color(), effect.Alpha(), *FMask);
+    // Without the glyphs (their fill made all the same, so the random draws
+    // go on alike), a vector export draws them as outlines.
+    if (FGlyphsDrawn) {
+        if (fillRows)
+            FBlend->BlendPatternRows(textAt.X, textAt.Y, effect.Alpha(), *FMask,
+                                     [&](int r, InkSpan span, std::uint8_t* out) { fillRows->MakeRow(r, span, out); });
+        else if (patterned)
+            FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
+        else
+            FBlend->BlendColor(textAt.X, textAt.Y, FCanvas->Font().Color(), effect.Alpha(), *FMask);
+    }
 
     if (depth)
         depth->DrawOver(*FBlend, *FCanvas, textAt, effect.Alpha());

@@ -45,6 +45,12 @@ inline constexpr int kImageDefaultMargin = 16;
 inline constexpr int kWindowScaleMax = 4;
 inline constexpr int kRenderScaleMax = 8;
 
+// The print resolution: what an image's dots per inch say it prints at, and
+// the screen's 96 while a design sets none.
+inline constexpr int kDpiMin = 72;
+inline constexpr int kDpiMax = 1200;
+inline constexpr int kDefaultDpi = 96;
+
 struct TDesign {
     // [text]
     QString Text = QStringLiteral("Lettrivex");
@@ -147,6 +153,9 @@ struct TDesign {
     int InnerGlowSize = 5;
     int InnerGlowChoke = 0;  // percent of the size
     int InnerGlowSource = 0; // 0 the edge, 1 the centre
+    // [print]: the dots per inch the image prints at; files carry it only
+    // once it differs from kDefaultDpi.
+    int Dpi = kDefaultDpi;
 
     friend bool operator==(const TDesign& a, const TDesign& b);
 };

@@ -21,6 +21,8 @@ PACKAGES=(
   dpkg-dev file lintian appstream desktop-file-utils shared-mime-info bash-completion
   # the web editor's browser tests and the load balancer in front of several services
   chromium chromium-driver python3-selenium nginx-light
+  # WebP stills and animations; the tools the tests read every output format with
+  libwebp-dev webp librsvg2-bin poppler-utils pngcheck imagemagick
 )
 # Extra tools for the sanitizer and fuzzing scripts, for checking exported files and for
 # the side-by-side benchmarks (ImageMagick, Pillow).
