@@ -34,6 +34,7 @@
 //   3355443. See TPublishedDefault below.
 #pragma once
 
+#include "engine/ArtDepthParams.h"
 #include "engine/ArtParamLabel.h"
 #include "engine/TextShape.h"
 #include "platform/Graphics.h"
@@ -280,6 +281,11 @@ public:
     const TArtTextShape& TextShape() const { return FTextShape; }
     void SetTextShape(const TArtTextShape& value);
 
+    // Bevel, inner shadow and glow, extrusion and the rest of ArtDepthParams.h:
+    // one value, all off in a new effect.
+    const TArtDepth& Depth() const { return FDepth; }
+    void SetDepth(const TArtDepth& value) { SetField(FDepth, value); }
+
     static std::span<const TPublishedDefault> PublishedDefaults();
     static std::optional<std::int64_t> DeclaredDefault(std::string_view property);
 
@@ -298,6 +304,7 @@ private:
     std::unique_ptr<TArtStroke> FStroke;
     std::unique_ptr<TArtGlow> FGlow;
     std::int8_t FLetterSpacing = 0;
+    TArtDepth FDepth;
     TArtTextShape FTextShape;
 };
 

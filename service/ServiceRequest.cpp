@@ -2,6 +2,7 @@
 #include "service/ServiceRequest.h"
 
 #include "document/StyleList.h"
+#include "cli/DepthOptions.h"
 #include "cli/RenderOptions.h"
 
 #include <QRegularExpression>
@@ -96,6 +97,9 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
             if (!picture)
                 throw TServiceRefusal{400, OutsideMessage(pictures, value)};
             request.Arguments << QStringLiteral("--background=%1").arg(*picture);
+        } else if (DepthOptionNames().contains(name)) {
+            // The depth effects' options, checked by the worker's command line.
+            request.Arguments << QStringLiteral("--%1=%2").arg(name, value);
         } else if (std::find(kSwitchParameters.begin(), kSwitchParameters.end(), name.toStdString()) !=
                    kSwitchParameters.end()) {
             if (value.isEmpty() || value == QLatin1String("1") || value == QLatin1String("true"))
@@ -113,10 +117,10 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
             request.Arguments << QStringLiteral("--%1=%2").arg(name, value);
         } else {
             throw TServiceRefusal{400, QStringLiteral("unknown parameter \"%1\": give text, format, size, fit, "
-                                                      "margin, scale, style, background, align, line-spacing, "
-                                                      "path, path-radius, path-side, start-angle, "
-                                                      "wave-amplitude, wave-length, warp, warp-amount, "
-                                                      "shrink-to-fit or wrap")
+                                                      "margin, scale, style, background, a depth effect's "
+                                                      "(bevel, bevel-style, ...), align, line-spacing, path, "
+                                                      "path-radius, path-side, start-angle, wave-amplitude, "
+                                                      "wave-length, warp, warp-amount, shrink-to-fit or wrap")
                                            .arg(name)};
         }
     }
