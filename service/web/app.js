@@ -18,16 +18,27 @@ const LIST_ITEMS = {
                      'Center to Left & Right', 'Middle to Top & Bottom'],
   'image.SizeMode': ['Preview size', 'Fit to text', 'Fixed'],
   'background.Mode': ['Tile', 'Stretched', 'Centered', 'Normal'],
+  'layout.Align': ['Left', 'Centre', 'Right', 'Justified'],
+  'path.Shape': ['Straight', 'Arc', 'Circle', 'Wave'],
+  'path.Side': ['Over', 'Under', 'Over and under'],
+  'warp.Style': ['None', 'Arch', 'Bulge', 'Flag', 'Perspective'],
+  'bevel.Style': ['Inner bevel', 'Outer bevel', 'Emboss', 'Pillow emboss'],
+  'bevel.Technique': ['Smooth', 'Chisel'],
+  'bevel.Direction': ['Up', 'Down'],
+  'innerglow.Source': ['Edge', 'Centre'],
+  'features.Figures': ['The font\'s own', 'Old-style', 'Tabular'],
 };
 
 // Section headings; a section the page does not know is shown by its name.
 const SECTION_TITLES = {
   text: 'Text', font: 'Font', texture: 'Texture', color: 'Colours', gradual: 'Gradient',
   shadow: 'Shadow', effect: 'Effects', stroke: 'Stroke', glow: 'Glow', image: 'Image size',
-  background: 'Background picture',
+  background: 'Background picture', layout: 'Lines', path: 'Text on a path', warp: 'Warp',
+  bevel: 'Bevel', innershadow: 'Inner shadow', innerglow: 'Inner glow', print: 'Print',
+  fontfile: 'Font file', features: 'Font features', emoji: 'Emoji',
 };
-// Shown folded at first: the less used ones.
-const FOLDED = new Set(['texture', 'effect', 'background']);
+// Shown open at first: the most used; every other section starts folded.
+const OPEN = new Set(['text', 'font', 'color', 'gradual', 'shadow', 'stroke', 'glow', 'bevel', 'image']);
 
 const FORMAT_EXTENSIONS = { png: 'png', 'png-alpha': 'png', jpg: 'jpg', gif: 'gif', bmp: 'bmp' };
 
@@ -191,7 +202,7 @@ function buildForm(schema, fonts) {
     page.design[section] = {};
     const title = SECTION_TITLES[section] || section.charAt(0).toUpperCase() + section.slice(1);
     const fields = element('div', { class: 'fields' });
-    const group = element('details', { class: `group group-${section}`, open: !FOLDED.has(section) },
+    const group = element('details', { class: `group group-${section}`, open: OPEN.has(section) },
                           [element('summary', { text: title }), fields]);
     for (const [key, field] of ordered(sectionSchema.properties)) {
       const control = makeControl(section, key, field, fonts);
