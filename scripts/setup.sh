@@ -12,6 +12,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-image-formats-plugins libgl-dev
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev
   libmicrohttpd-dev libcpp-httplib-dev
+  # the web editor's browser tests, and the load balancer in front of several services
+  chromium chromium-driver python3-selenium nginx-light
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   # URW Bookman: a family without a regular weight, for the font dialog's tests
@@ -19,8 +21,6 @@ PACKAGES=(
   xvfb xauth
   pandoc
   dpkg-dev file lintian appstream desktop-file-utils shared-mime-info bash-completion
-  # the web editor's browser tests and the load balancer in front of several services
-  chromium chromium-driver python3-selenium nginx-light
 )
 # Extra tools for the sanitizer and fuzzing scripts and for checking exported files.
 if [[ "${LETTRIVEX_SETUP_EXTRAS:-0}" == 1 ]]; then
