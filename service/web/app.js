@@ -46,6 +46,7 @@ const page = {
   design: {},        // section -> key -> value, every field of the schema
   controls: [],      // {section, key, set(value)} for each field
   sent: 0,           // previews asked for
+  answered: 0,       // answers come back, stale ones too
   shown: 0,          // the newest preview answered
   lastAsked: -Infinity,
   timer: null,
@@ -258,6 +259,7 @@ async function askPreview() {
   } catch (error) {
     problem = error.message;
   }
+  document.body.dataset.answered = String(++page.answered);
   if (number <= page.shown) return; // a newer design is on show already
   page.shown = number;
   if (problem !== null) {

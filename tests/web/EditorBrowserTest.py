@@ -185,6 +185,39 @@ class EditorBrowserTest(unittest.TestCase):
         self.assertIn("not a Lettrivex project", status.text)
         self.assertEqual(self.field("text", "Text").get_attribute("value"), "From a file")
 
+    def test_an_answer_older_than_the_one_on_show_is_dropped(self):
+        # The page's renders are held back and let through in the wrong order.
+        self.browser.execute_script("""
+            const send = window.fetch.bind(window);
+            window.heldRenders = [];
+            window.letThrough = (n) => send(heldRenders[n].url, heldRenders[n].options)
+                .then((answer) => { heldRenders[n].resolve(answer); heldRenders[n].through = true; });
+            window.fetch = (url, options) => String(url).startsWith('/render')
+                ? new Promise((resolve) => heldRenders.push({url, options, resolve}))
+                : send(url, options);
+            window.typeText = (text) => {
+                const box = document.getElementById('field-text-Text');
+                box.value = text;
+                box.dispatchEvent(new Event('input'));
+            };""")
+        held = lambda: self.browser.execute_script("return heldRenders.length")
+        self.browser.execute_script("typeText('Older')")
+        support.wait_for(lambda: held() == 1, WAIT, "the first render")
+        self.browser.execute_script("typeText('Newer')")
+        support.wait_for(lambda: held() == 2, WAIT, "the second render")
+        preview = self.browser.find_element(By.ID, "preview")
+        self.browser.execute_script("letThrough(1)")
+        support.wait_for(lambda: preview.get_attribute("alt") == "Preview of “Newer”", WAIT, "the newer preview")
+        shown = preview.get_attribute("src")
+        # The page counts each answer as it takes it, before it decides to show it.
+        answered = int(self.browser.execute_script("return document.body.dataset.answered"))
+        self.browser.execute_script("letThrough(0)")
+        support.wait_for(lambda: int(self.browser.execute_script("return document.body.dataset.answered")) > answered,
+                         WAIT, "the older answer")
+        self.wait_until_current()
+        self.assertEqual(preview.get_attribute("src"), shown)
+        self.assertEqual(preview.get_attribute("alt"), "Preview of “Newer”")
+
     def test_the_page_is_served_safely_and_asks_nothing_elsewhere(self):
         status, headers, page = support.get(self.service.url + "/")
         self.assertEqual(status, 200)
