@@ -1,5 +1,6 @@
 #include "document/DesignTable.h"
 
+#include "engine/ArtDepthParams.h"
 #include "engine/ArtGlow.h"
 #include "engine/ArtStroke.h"
 #include "engine/ArtStrokeGlowParams.h"
@@ -21,6 +22,10 @@ constexpr char16_t Stroke[] = u"stroke";
 constexpr char16_t Glow[] = u"glow";
 constexpr char16_t Image[] = u"image";
 constexpr char16_t Background[] = u"background";
+constexpr char16_t Bevel[] = u"bevel";
+constexpr char16_t InnerShadow[] = u"innershadow";
+constexpr char16_t InnerGlow[] = u"innerglow";
+constexpr char16_t Print[] = u"print";
 
 // The value boxes' ranges, as the window sets them.
 constexpr int SizeMin = 1, SizeMax = 200;
@@ -129,6 +134,67 @@ const TDesignRow Rows[] = {
      .Kind = K::Path, .Written = W::SectionHasPath},
     {.Name = u"Background Mode", .Section = Background, .Key = u"Mode", .Member = &D::BackgroundMode,
      .Kind = K::Number, .Min = 0, .Max = BackgroundModeLast, .Written = W::SectionHasPath},
+
+    // The depth effects' sections, after the older ones, each written only
+    // when it says something.
+    {.Name = u"Bevel", .Section = Bevel, .Key = u"Bevel", .Member = &D::Bevel, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Bevel Style", .Section = Bevel, .Key = u"Style", .Member = &D::BevelStyle, .Kind = K::ListItem,
+     .Min = 0, .Max = 3, .Written = W::SectionChanged},
+    {.Name = u"Bevel Technique", .Section = Bevel, .Key = u"Technique", .Member = &D::BevelTechnique,
+     .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+    {.Name = u"Bevel Depth", .Section = Bevel, .Key = u"Depth", .Member = &D::BevelDepth, .Kind = K::Number,
+     .Min = BevelDepthMin, .Max = BevelDepthMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Bevel Size", .Section = Bevel, .Key = u"Size", .Member = &D::BevelSize, .Kind = K::Number, .Min = 0,
+     .Max = BevelSizeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Bevel Soften", .Section = Bevel, .Key = u"Soften", .Member = &D::BevelSoften, .Kind = K::Number,
+     .Min = 0, .Max = BevelSoftenMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Bevel Direction", .Section = Bevel, .Key = u"Direction", .Member = &D::BevelDirection,
+     .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+    {.Name = u"Light Angle", .Section = Bevel, .Key = u"LightAngle", .Member = &D::LightAngle, .Kind = K::Number,
+     .Min = 0, .Max = LightAngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Light Altitude", .Section = Bevel, .Key = u"LightAltitude", .Member = &D::LightAltitude,
+     .Kind = K::Number, .Min = 0, .Max = LightAltitudeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Highlight Color", .Section = Bevel, .Key = u"HighlightColor", .Member = &D::BevelHighlightColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Highlight Opacity", .Section = Bevel, .Key = u"HighlightOpacity", .Member = &D::BevelHighlightOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Bevel Shadow Color", .Section = Bevel, .Key = u"ShadowColor", .Member = &D::BevelShadowColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Bevel Shadow Opacity", .Section = Bevel, .Key = u"ShadowOpacity", .Member = &D::BevelShadowOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Inner Shadow", .Section = InnerShadow, .Key = u"InnerShadow", .Member = &D::InnerShadow,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Inner Shadow Color", .Section = InnerShadow, .Key = u"Color", .Member = &D::InnerShadowColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Inner Shadow Opacity", .Section = InnerShadow, .Key = u"Opacity", .Member = &D::InnerShadowOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Angle", .Section = InnerShadow, .Key = u"Angle", .Member = &D::InnerShadowAngle,
+     .Kind = K::Number, .Min = 0, .Max = LightAngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Distance", .Section = InnerShadow, .Key = u"Distance",
+     .Member = &D::InnerShadowDistance, .Kind = K::Number, .Min = 0, .Max = InnerDistanceMax,
+     .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Choke", .Section = InnerShadow, .Key = u"Choke", .Member = &D::InnerShadowChoke,
+     .Kind = K::Number, .Min = 0, .Max = ChokeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Size", .Section = InnerShadow, .Key = u"Size", .Member = &D::InnerShadowSize,
+     .Kind = K::Number, .Min = 0, .Max = InnerSizeMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Inner Glow", .Section = InnerGlow, .Key = u"InnerGlow", .Member = &D::InnerGlow, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Inner Glow Color", .Section = InnerGlow, .Key = u"Color", .Member = &D::InnerGlowColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Inner Glow Opacity", .Section = InnerGlow, .Key = u"Opacity", .Member = &D::InnerGlowOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Glow Size", .Section = InnerGlow, .Key = u"Size", .Member = &D::InnerGlowSize,
+     .Kind = K::Number, .Min = 0, .Max = InnerSizeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Glow Choke", .Section = InnerGlow, .Key = u"Choke", .Member = &D::InnerGlowChoke,
+     .Kind = K::Number, .Min = 0, .Max = ChokeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Glow Source", .Section = InnerGlow, .Key = u"Source", .Member = &D::InnerGlowSource,
+     .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+    // The print resolution, written only once it is set.
+    {.Name = u"Print Resolution", .Section = Print, .Key = u"Dpi", .Member = &D::Dpi, .Kind = K::Number,
+     .Min = kDpiMin, .Max = kDpiMax, .Written = W::SectionChanged, .Typed = true},
 
     {.Name = u"Texture Picture", .Section = u"", .Key = u"", .Member = &D::TexturePicture, .Kind = K::Picture,
      .Written = W::Never, .PicturePath = &D::TexturePath},

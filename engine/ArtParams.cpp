@@ -313,6 +313,7 @@ void TArtEffect::Assign(const TPersistent* source)
         FLetterSpacing = other->FLetterSpacing;
         FStroke->Assign(other->FStroke.get());
         FGlow->Assign(other->FGlow.get());
+        FDepth = other->FDepth;
     }
 }
 

@@ -31,6 +31,8 @@ void ApplyDesignFont(const TDesign& design, const QString& family, TFont& font);
 // Shadow, gradient, texture (its picture included), blur, alpha, angle,
 // noise, spray, outline, mirrors, letter spacing, stroke and glow.
 void ApplyDesignEffect(const TDesign& design, TArtEffect& effect);
+// The depth effects' settings of a design (ApplyDesignEffect gives them to the effect).
+TArtDepth DesignDepth(const TDesign& design);
 
 // The window's label: it fills the preview (alClient, no auto size, no
 // border) and centres the text both ways; its colour is the background's, or
