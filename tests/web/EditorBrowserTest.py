@@ -8,6 +8,7 @@ Usage: EditorBrowserTest.py PATH/TO/lettrivex-render [unittest arguments]
 Chromium's profile and the downloads live in temporary folders.
 """
 import configparser
+import json
 import os
 import sys
 import unittest
@@ -162,6 +163,17 @@ class EditorBrowserTest(unittest.TestCase):
         self.assertEqual(design["image"]["SizeMode"], "1")
         project_file = os.path.join(self.downloads, "design.art")
         self.assertEqual(image, self.expected([project_file], "keys.png"))
+
+    def test_every_control_has_a_label_and_every_field_of_the_schema_a_control(self):
+        unlabelled = self.browser.execute_script(
+            "return Array.from(document.querySelectorAll('input, select, textarea, button'))"
+            ".filter(c => !(c.labels && c.labels.length) && !c.getAttribute('aria-label') && !c.textContent.trim())"
+            ".map(c => c.outerHTML)")
+        self.assertEqual(unlabelled, [])
+        _, _, schema = support.get(self.service.url + "/schema")
+        for section, fields in json.loads(schema)["properties"].items():
+            for key in fields["properties"]:
+                self.assertTrue(self.browser.find_elements(By.ID, f"field-{section}-{key}"), f"{section}.{key}")
 
     def test_a_project_imports_and_a_bad_file_leaves_the_design_alone(self):
         good = os.path.join(self.downloads, "imported.art")
