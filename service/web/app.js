@@ -3,6 +3,9 @@
 // the program's own range and default; the service renders every preview and
 // download, so the page shows the very bytes the command line writes.
 //
+// Every address is relative to the page's, so the editor works as well under
+// a proxy's prefix (https://example.org/logos/) as at a service's root.
+//
 // Previews follow typing: at most one request every PREVIEW_INTERVAL ms, and
 // an answer older than the one already shown is dropped.
 'use strict';
@@ -255,7 +258,7 @@ async function askPreview() {
   let blob = null;
   let problem = null;
   try {
-    blob = await (await postDesign('/render?format=png')).blob();
+    blob = await (await postDesign('render?format=png')).blob();
   } catch (error) {
     problem = error.message;
   }
@@ -285,7 +288,7 @@ function thumbnailText() {
 }
 
 function thumbnailUrl(name) {
-  return `/styles/${encodeURIComponent(name)}.png?text=${encodeURIComponent(page.thumbnailText)}`;
+  return `styles/${encodeURIComponent(name)}.png?text=${encodeURIComponent(page.thumbnailText)}`;
 }
 
 function scheduleThumbnails() {
@@ -307,7 +310,7 @@ function markStyle(chosen) {
 
 async function chooseStyle(name, button) {
   try {
-    const answer = await postDesign(`/styles/${encodeURIComponent(name)}`);
+    const answer = await postDesign(`styles/${encodeURIComponent(name)}`);
     takeDesign(await answer.json());
     markStyle(button);
   } catch (error) {
@@ -316,7 +319,7 @@ async function chooseStyle(name, button) {
 }
 
 async function buildGallery() {
-  const names = (await (await fetchOk('/styles')).text()).split('\n').filter((name) => name !== '');
+  const names = (await (await fetchOk('styles')).text()).split('\n').filter((name) => name !== '');
   page.thumbnailText = thumbnailText();
   const strip = $('styles');
   for (const name of names) {
@@ -343,7 +346,7 @@ function saveBlob(blob, name) {
 async function download() {
   const format = $('format').value;
   try {
-    const answer = await postDesign(`/render?format=${encodeURIComponent(format)}`);
+    const answer = await postDesign(`render?format=${encodeURIComponent(format)}`);
     saveBlob(await answer.blob(), `lettrivex.${FORMAT_EXTENSIONS[format]}`);
     say(`Downloaded lettrivex.${FORMAT_EXTENSIONS[format]}`);
   } catch (error) {
@@ -353,7 +356,7 @@ async function download() {
 
 async function exportProject() {
   try {
-    saveBlob(await (await postDesign('/project')).blob(), 'design.art');
+    saveBlob(await (await postDesign('project')).blob(), 'design.art');
     say('Exported design.art');
   } catch (error) {
     say(`Cannot export the project: ${error.message}`, true);
@@ -362,7 +365,7 @@ async function exportProject() {
 
 async function importProject(file) {
   try {
-    const answer = await fetchOk('/design', { method: 'POST', headers: { 'Content-Type': 'text/plain' },
+    const answer = await fetchOk('design', { method: 'POST', headers: { 'Content-Type': 'text/plain' },
                                               body: await file.text() });
     takeDesign(await answer.json());
     markStyle(null);
@@ -377,7 +380,7 @@ async function importProject(file) {
 
 async function start() {
   try {
-    const [schema, fonts] = await Promise.all([(await fetchOk('/schema')).json(), (await fetchOk('/fonts')).json()]);
+    const [schema, fonts] = await Promise.all([(await fetchOk('schema')).json(), (await fetchOk('fonts')).json()]);
     buildForm(schema, fonts);
   } catch (error) {
     say(`The editor cannot start: ${error.message}`, true);

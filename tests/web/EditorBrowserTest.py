@@ -204,7 +204,7 @@ class EditorBrowserTest(unittest.TestCase):
             window.heldRenders = [];
             window.letThrough = (n) => send(heldRenders[n].url, heldRenders[n].options)
                 .then((answer) => { heldRenders[n].resolve(answer); heldRenders[n].through = true; });
-            window.fetch = (url, options) => String(url).startsWith('/render')
+            window.fetch = (url, options) => String(url).startsWith('render')
                 ? new Promise((resolve) => heldRenders.push({url, options, resolve}))
                 : send(url, options);
             window.typeText = (text) => {
