@@ -174,6 +174,13 @@ TEST_F(WebServiceTest, AStyleAppliedAndItsThumbnailAreTheCommandLines)
         EXPECT_EQ(refused->status, c.status);
         EXPECT_NE(refused->body.find(c.saying), std::string::npos) << refused->body;
     }
+    // The service's limit on a body holds for the JSON routes too.
+    for (const char* path : {"/styles/fire", "/design", "/project"}) {
+        SCOPED_TRACE(path);
+        const auto refused = Post(path, QByteArray((1 << 20) + 1, ' '), "application/json");
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 413);
+    }
 }
 
 TEST_F(WebServiceTest, EveryAnswerKeepsTheBrowserSafe)
