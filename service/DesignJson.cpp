@@ -14,7 +14,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <string_view>
 #include <type_traits>
 
 namespace {
