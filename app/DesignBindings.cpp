@@ -37,6 +37,8 @@ const std::vector<TDesignBinding>& Bindings()
 {
     static const std::vector<TDesignBinding> bindings{
         LETTRIVEX_BIND(Text, TextBox, TextEdit),
+        // Before the face, so a restore lists the file's family before it is looked up.
+        LETTRIVEX_PICTURE(FontFile, FontFile),
         LETTRIVEX_BIND(Font, FaceList, FontCombox),
         LETTRIVEX_BIND(Size, ValueBox, SizeSpinEdit),
         LETTRIVEX_BIND(Bold, CheckBox, BoldCheckBox),
@@ -195,6 +197,9 @@ void Read(const TDesignBinding& binding, const TMainForm& form, TDesign& design)
     case K::BackgroundPicture:
         Field<TDesignPicture>(design, row) = Shared(form.ArtLabel()->Effect().BackGround());
         break;
+    case K::FontFile:
+        Field<QString>(design, row) = form.FontFile();
+        break;
     }
 }
 
@@ -246,6 +251,9 @@ void WriteAsLoaded(const TDesignBinding& binding, TMainForm& form, const TDesign
             form.Image->SetShowHint(true);
         }
         break;
+    case K::FontFile:
+        form.SetFontFile(Field<QString>(design, row));
+        break;
     default:
         break; // the image part's, written together
     }
@@ -274,7 +282,8 @@ std::vector<TLoadStep> LoadSteps()
 {
     const auto b = [](auto member) { return TLoadStep{TStep::Binding, Row(member)}; };
     std::vector<TLoadStep> steps{
-        b(&TDesign::Text), b(&TDesign::Font), b(&TDesign::Size), b(&TDesign::Bold), b(&TDesign::Italic),
+        // The font file lists its family before the face is looked up.
+        b(&TDesign::Text), b(&TDesign::FontFile), b(&TDesign::Font), b(&TDesign::Size), b(&TDesign::Bold), b(&TDesign::Italic),
         b(&TDesign::Outline), b(&TDesign::StrikeOut), b(&TDesign::Underline), b(&TDesign::HorzMirror),
         b(&TDesign::VertMirror),
         // The texture comes only from the design: the current one goes first.

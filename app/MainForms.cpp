@@ -85,6 +85,7 @@ void TMainForm::ConnectEvents()
 {
     // One transfer for every control that only needs one.
     connect(TextEdit, &QLineEdit::textChanged, this, &TMainForm::TextEditChange);
+    connect(FontCombox, &QComboBox::activated, this, &TMainForm::FontFaceChosen);
     connect(FontCombox, &QComboBox::activated, this, &TMainForm::TextEditChange);
     connect(FontCombox, &QComboBox::activated, this, [this] { FRequestedFace.clear(); }); // a person's choice
     for (TSpinEdit* box : {SizeSpinEdit, AngleSpinEdit, BlurSpinEdit, NoiseSpinEdit, AlphaSpinEdit, SpraySpinEdit,
@@ -158,7 +159,7 @@ void TMainForm::WebLabelClick()
 
 void TMainForm::SelectFontFace(const QString& faceName)
 {
-    const int item = FontFamilyIndex(*FontCombox, faceName);
+    const int item = FontFamilyIndex(*FontCombox, FaceShownFor(faceName));
     FontCombox->setCurrentIndex(item);
     // A face this machine lacks renders with its substitute, but the design
     // keeps its own face, so that it finds it again where it is installed.

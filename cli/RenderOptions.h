@@ -54,6 +54,7 @@ struct TRenderOptions {
     std::optional<int> Margin; // with --fit only
     std::optional<int> Scale;  // 1..kRenderScaleMax; unset: the project's
     QString Background;        // empty: the project's background picture
+    QString FontFile;          // empty: the project's font file, if any
     TStrokeGlowOptions StrokeGlow; // stroke, glow and letter spacing given
 
     // Splitting a batch over several runs (--shard K/N).

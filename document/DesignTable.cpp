@@ -21,6 +21,7 @@ constexpr char16_t Stroke[] = u"stroke";
 constexpr char16_t Glow[] = u"glow";
 constexpr char16_t Image[] = u"image";
 constexpr char16_t Background[] = u"background";
+constexpr char16_t FontFile[] = u"fontfile";
 
 // The value boxes' ranges, as the window sets them.
 constexpr int SizeMin = 1, SizeMax = 200;
@@ -129,6 +130,10 @@ const TDesignRow Rows[] = {
      .Kind = K::Path, .Written = W::SectionHasPath},
     {.Name = u"Background Mode", .Section = Background, .Key = u"Mode", .Member = &D::BackgroundMode,
      .Kind = K::Number, .Min = 0, .Max = BackgroundModeLast, .Written = W::SectionHasPath},
+
+    // A font file, written only when the design names one.
+    {.Name = u"Font File", .Section = FontFile, .Key = u"File", .Member = &D::FontFile, .Kind = K::Path,
+     .Written = W::SectionHasPath},
 
     {.Name = u"Texture Picture", .Section = u"", .Key = u"", .Member = &D::TexturePicture, .Kind = K::Picture,
      .Written = W::Never, .PicturePath = &D::TexturePath},

@@ -55,7 +55,7 @@ enum class TMissingKey {
 enum class TWrittenWhen {
     Always,
     SectionChanged, // when one of the section's values differs from start-up ([image])
-    SectionHasPath, // when the section's path is set ([background])
+    SectionHasPath, // when the section's path is set ([background], [fontfile])
     Never,          // a picture: the file names it by its path
 };
 

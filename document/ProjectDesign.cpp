@@ -111,7 +111,9 @@ void SaveProjectDesign(const QString& fileName, const TDesign& design)
 {
     // Starting empty drops keys that a hand-edited old file held besides ours.
     TIniFile ini = TIniFile::ForReplacing(FromQString(fileName));
-    WriteProjectDesign(ini, design);
+    TDesign saved = design;
+    saved.FontFile = ProjectRelativePath(fileName, design.FontFile);
+    WriteProjectDesign(ini, saved);
     ini.UpdateFile();
 }
 
@@ -171,6 +173,7 @@ TProjectDesign ReadProjectDesignFile(const QString& fileName, const TDesign& ont
         throw EPlatformError("Cannot read project " + fileName.toStdString() + ": it is not a Lettrivex project");
     TProjectDesign read{ReadProjectDesign(ini, onto, maxScale), QString()};
     read.Design.BackgroundPath = ProjectPicturePath(fileName, read.Design.BackgroundPath);
+    read.Design.FontFile = ProjectFontPath(fileName, read.Design.FontFile);
     read.PictureProblem = ReadDesignPictures(read.Design, fileName);
     return read;
 }

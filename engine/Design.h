@@ -116,5 +116,10 @@ struct TDesign {
     int BackgroundMode = 2; // 0 tiled, 1 stretched, 2 centred, 3 at the top-left
     TDesignPicture BackgroundPicture;
 
+    // [fontfile]: a font file the text is drawn with in place of an installed
+    // family (its family wins over Font); absolute once read from a project,
+    // empty for none.
+    QString FontFile;
+
     friend bool operator==(const TDesign& a, const TDesign& b);
 };

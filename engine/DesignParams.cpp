@@ -1,6 +1,8 @@
 #include "engine/DesignParams.h"
 
 #include "engine/ArtStrokeGlowParams.h"
+#include "platform/FontFamily.h"
+#include "platform/FontFiles.h"
 #include "platform/Graphics.h"
 #include "platform/QtBridge.h"
 
@@ -24,6 +26,14 @@ void ApplyDesignFont(const TDesign& design, const QString& family, TFont& font)
     font.SetColor(design.TextColor);
     font.SetStyle((design.Bold ? fsBold : 0) | (design.Italic ? fsItalic : 0) | (design.Underline ? fsUnderline : 0) |
                   (design.StrikeOut ? fsStrikeOut : 0));
+}
+
+QString DesignFontFamily(const TDesign& design)
+{
+    if (!design.FontFile.isEmpty())
+        if (const TFontFileFamily file = FontFileFamily(design.FontFile); !file.Family.isEmpty())
+            return file.Family;
+    return ResolvedFontFamily(design.Font);
 }
 
 void ApplyDesignEffect(const TDesign& design, TArtEffect& effect)

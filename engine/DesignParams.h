@@ -28,6 +28,12 @@ TTextureMode TextureModeOfItem(int item);
 // font list gives it.
 void ApplyDesignFont(const TDesign& design, const QString& family, TFont& font);
 
+// The family a design's text is drawn with: its font file's, else the
+// installed family its face is drawn with (ResolvedFontFamily). A font file
+// that cannot be read draws as if it were not named; whoever loads the
+// design reports it (ReadDesignPictures).
+QString DesignFontFamily(const TDesign& design);
+
 // Shadow, gradient, texture (its picture included), blur, alpha, angle,
 // noise, spray, outline, mirrors, letter spacing, stroke and glow.
 void ApplyDesignEffect(const TDesign& design, TArtEffect& effect);
