@@ -1,6 +1,7 @@
 #include "app/DesignBindings.h"
 
 #include "app/Controls.h"
+#include "app/FontFeaturesPage.h"
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
@@ -87,6 +88,7 @@ const std::vector<TDesignBinding>& Bindings()
         LETTRIVEX_PICTURE(BackgroundPicture, BackgroundPicture),
         LETTRIVEX_BIND(TexturePath, TexturePath, Image),
         LETTRIVEX_PICTURE(TexturePicture, TexturePicture),
+        LETTRIVEX_BIND(EmojiTakeFill, CheckBox, FontFeatures()->EmojiTakeFillCheckBox),
     };
     return bindings;
 }

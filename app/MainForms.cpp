@@ -3,6 +3,7 @@
 
 #include "app/Controls.h"
 #include "app/DesignHistory.h"
+#include "app/FontFeaturesPage.h"
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
 #include "app/MainFormStyles.h"
@@ -75,6 +76,7 @@ void TMainForm::FormCreate()
         TextColorShape->SetBrushColor(clBlack);
         BackgroundColorShape->SetBrushColor(clWhite);
     }
+    FFontFeatures = new TFontFeaturesPage(*this);
     ShowSettings();
     FImage = std::make_unique<TMainFormImage>(*this);
     // The "Styles ..." button and its gallery (MainFormStyles.cpp).

@@ -33,6 +33,7 @@ class QLabel;
 class TArtEffect;
 class TArtLabel;
 class TMainFormImage;
+class TFontFeaturesPage;
 class TSpinEdit;
 class TShape;
 class TCrashRecovery;
@@ -82,6 +83,8 @@ public:
     // setting one lists its family with the installed ones; a file that
     // cannot be read keeps its name, and the list shows the design's face.
     const QString& FontFile() const { return FFontFile; }
+    // The Features page (FontFeaturesPage.h).
+    TFontFeaturesPage* FontFeatures() const { return FFontFeatures; }
     void SetFontFile(const QString& path);
 
     // Assigns the texture picture inside an update bracket, so the picture's
@@ -217,6 +220,7 @@ private:
     QString FRequestedFace;
     int FRequestedFaceItem = -1;
     QString FFontFile;
+    TFontFeaturesPage* FFontFeatures = nullptr;
     // A person's pick in the font list other than the font file's family
     // lets go of the file.
     void FontFaceChosen();

@@ -3,6 +3,11 @@
 #include "engine/ArtGlow.h"
 #include "engine/ArtStroke.h"
 #include "engine/ArtStrokeGlowParams.h"
+#include "engine/DesignParams.h"
+#include "platform/ColorGlyphs.h"
+#include "platform/QtBridge.h"
+
+#include <algorithm>
 
 namespace {
 using D = TDesign;
@@ -22,6 +27,18 @@ constexpr char16_t Glow[] = u"glow";
 constexpr char16_t Image[] = u"image";
 constexpr char16_t Background[] = u"background";
 constexpr char16_t FontFile[] = u"fontfile";
+constexpr char16_t Emoji[] = u"emoji";
+
+// Whether the design's text holds glyphs that its font (or the fallback the
+// toolkit chooses) draws in colour: in a file made before colour glyphs were
+// kept, those took the fill.
+bool DrawsColorGlyphs(const TDesign& design)
+{
+    TLogFont log;
+    log.FaceName = FromQString(DesignFontFamily(design));
+    log.Height = -std::max(design.Size, 1);
+    return HasColorGlyphs(log, FromQString(design.Text));
+}
 
 // The value boxes' ranges, as the window sets them.
 constexpr int SizeMin = 1, SizeMax = 200;
@@ -134,6 +151,11 @@ const TDesignRow Rows[] = {
     // A font file, written only when the design names one.
     {.Name = u"Font File", .Section = FontFile, .Key = u"File", .Member = &D::FontFile, .Kind = K::Path,
      .Written = W::SectionHasPath},
+
+    // Emoji in colour; files made before the switch lack it and are read as
+    // they were drawn, the emoji taking the fill.
+    {.Name = u"Emoji Take the Fill", .Section = Emoji, .Key = u"TakeFill", .Member = &D::EmojiTakeFill,
+     .Kind = K::Switch, .Missing = M::FromDesign, .Written = W::UnlikeMissing, .MissingSwitch = DrawsColorGlyphs},
 
     {.Name = u"Texture Picture", .Section = u"", .Key = u"", .Member = &D::TexturePicture, .Kind = K::Picture,
      .Written = W::Never, .PicturePath = &D::TexturePath},

@@ -55,7 +55,7 @@ bool StyleSets(const TIniFile& ini, const TDesignRow& row)
 {
     if (row.Member == TDesignMember(&TDesign::Text))
         return false;
-    if (row.Missing == TMissingKey::KeepsValue)
+    if (row.Missing == TMissingKey::KeepsValue || row.Missing == TMissingKey::FromDesign)
         return HoldsValue(ini, row);
     if (row.IsKey() && ImageSection == row.Section)
         return ini.SectionExists(ImageSection);

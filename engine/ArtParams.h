@@ -276,6 +276,12 @@ public:
     std::int8_t LetterSpacing() const { return FLetterSpacing; }
     void SetLetterSpacing(int value);
 
+    // Colour glyphs (emoji of a colour font) keep their own colours over the
+    // fill, the mask holding their shape (ArtColorLayer.h); off in a new
+    // effect, where they take the fill like letters.
+    bool ColorGlyphs() const { return FColorGlyphs; }
+    void SetColorGlyphs(bool value) { SetField(FColorGlyphs, value); }
+
     static std::span<const TPublishedDefault> PublishedDefaults();
     static std::optional<std::int64_t> DeclaredDefault(std::string_view property);
 
@@ -294,6 +300,7 @@ private:
     std::unique_ptr<TArtStroke> FStroke;
     std::unique_ptr<TArtGlow> FGlow;
     std::int8_t FLetterSpacing = 0;
+    bool FColorGlyphs = false;
 };
 
 // Label-level parameters, bound to the label that owns the object (not owned;

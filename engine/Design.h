@@ -121,5 +121,10 @@ struct TDesign {
     // empty for none.
     QString FontFile;
 
+    // [emoji]: glyphs a colour font draws in colour (emoji) take the text's
+    // fill like letters, as every design made before this switch drew them;
+    // off, they keep their own colours over the fill.
+    bool EmojiTakeFill = false;
+
     friend bool operator==(const TDesign& a, const TDesign& b);
 };

@@ -67,6 +67,7 @@ void ApplyDesignEffect(const TDesign& design, TArtEffect& effect)
     effect.SetVertMirror(design.VertMirror);
 
     effect.SetLetterSpacing(design.LetterSpacing);
+    effect.SetColorGlyphs(!design.EmojiTakeFill);
     TArtStroke& stroke = effect.Stroke();
     stroke.SetEnabled(design.Stroke);
     stroke.SetColor(design.StrokeColor);

@@ -35,7 +35,8 @@ void ApplyDesignFont(const TDesign& design, const QString& family, TFont& font);
 QString DesignFontFamily(const TDesign& design);
 
 // Shadow, gradient, texture (its picture included), blur, alpha, angle,
-// noise, spray, outline, mirrors, letter spacing, stroke and glow.
+// noise, spray, outline, mirrors, letter spacing, stroke, glow and whether
+// emoji keep their colours.
 void ApplyDesignEffect(const TDesign& design, TArtEffect& effect);
 
 // The window's label: it fills the preview (alClient, no auto size, no

@@ -16,6 +16,8 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   # URW Bookman: a family without a regular weight, for the font dialog's tests
   fonts-urw-base35
+  # Colour emoji, for the colour glyph tests and the README's picture
+  fonts-noto-color-emoji
   xvfb xauth
   pandoc
   dpkg-dev file lintian appstream desktop-file-utils shared-mime-info bash-completion
