@@ -89,6 +89,12 @@ const std::vector<TDesignBinding>& Bindings()
         LETTRIVEX_BIND(TexturePath, TexturePath, Image),
         LETTRIVEX_PICTURE(TexturePicture, TexturePicture),
         LETTRIVEX_BIND(EmojiTakeFill, CheckBox, FontFeatures()->EmojiTakeFillCheckBox),
+        LETTRIVEX_BIND(Ligatures, CheckBox, FontFeatures()->LigaturesCheckBox),
+        LETTRIVEX_BIND(SmallCaps, CheckBox, FontFeatures()->SmallCapsCheckBox),
+        LETTRIVEX_BIND(Figures, ListItem, FontFeatures()->FiguresComboBox),
+        LETTRIVEX_BIND(StylisticSets, TextBox, FontFeatures()->StylisticSetsEdit),
+        LETTRIVEX_BIND(WeightAxis, ValueBox, FontFeatures()->WeightSpinEdit),
+        LETTRIVEX_BIND(WidthAxis, ValueBox, FontFeatures()->WidthSpinEdit),
     };
     return bindings;
 }

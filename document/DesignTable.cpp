@@ -28,6 +28,9 @@ constexpr char16_t Image[] = u"image";
 constexpr char16_t Background[] = u"background";
 constexpr char16_t FontFile[] = u"fontfile";
 constexpr char16_t Emoji[] = u"emoji";
+constexpr char16_t Features[] = u"features";
+constexpr int FiguresLast = 2;  // the font's own, old-style, tabular
+constexpr int AxisMax = 1000;   // beyond every weight and width an axis has
 
 // Whether the design's text holds glyphs that its font (or the fallback the
 // toolkit chooses) draws in colour: in a file made before colour glyphs were
@@ -156,6 +159,20 @@ const TDesignRow Rows[] = {
     // they were drawn, the emoji taking the fill.
     {.Name = u"Emoji Take the Fill", .Section = Emoji, .Key = u"TakeFill", .Member = &D::EmojiTakeFill,
      .Kind = K::Switch, .Missing = M::FromDesign, .Written = W::UnlikeMissing, .MissingSwitch = DrawsColorGlyphs},
+
+    // OpenType features and variable axes, written only when one is set.
+    {.Name = u"Ligatures", .Section = Features, .Key = u"Ligatures", .Member = &D::Ligatures, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Small Capitals", .Section = Features, .Key = u"SmallCaps", .Member = &D::SmallCaps,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Figures", .Section = Features, .Key = u"Figures", .Member = &D::Figures, .Kind = K::ListItem,
+     .Min = 0, .Max = FiguresLast, .Written = W::SectionChanged},
+    {.Name = u"Stylistic Sets", .Section = Features, .Key = u"StylisticSets", .Member = &D::StylisticSets,
+     .Kind = K::Text, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Weight Axis", .Section = Features, .Key = u"Weight", .Member = &D::WeightAxis, .Kind = K::Number,
+     .Min = 0, .Max = AxisMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Width Axis", .Section = Features, .Key = u"Width", .Member = &D::WidthAxis, .Kind = K::Number,
+     .Min = 0, .Max = AxisMax, .Written = W::SectionChanged, .Typed = true},
 
     {.Name = u"Texture Picture", .Section = u"", .Key = u"", .Member = &D::TexturePicture, .Kind = K::Picture,
      .Written = W::Never, .PicturePath = &D::TexturePath},

@@ -126,5 +126,14 @@ struct TDesign {
     // off, they keep their own colours over the fill.
     bool EmojiTakeFill = false;
 
+    // [features]: OpenType features and variable axes (ShapedText.h); a
+    // design that sets none is laid out by the toolkit as ever.
+    bool Ligatures = true;
+    bool SmallCaps = false;
+    int Figures = 0;        // the list's item: 0 the font's own, 1 old-style, 2 tabular
+    QString StylisticSets;  // the sets on, as numbers 1 to 20 ("1 3"); others are ignored
+    int WeightAxis = 0;     // a variable font's weight; 0 for the face's own
+    int WidthAxis = 0;      // a variable font's width; 0 for the face's own
+
     friend bool operator==(const TDesign& a, const TDesign& b);
 };

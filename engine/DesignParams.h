@@ -23,7 +23,10 @@ TGradualStyle GradualStyleOfItem(int item);
 // Normal for no selection.
 TTextureMode TextureModeOfItem(int item);
 
-// Size, family, colour and style. `family` is the installed family the
+// The OpenType features and axes a design asks for.
+TFontFeatures DesignFeatures(const TDesign& design);
+
+// Size, family, colour, style and OpenType features. `family` is the installed family the
 // design's face is drawn with (FontFamily.h), empty for none, as the window's
 // font list gives it.
 void ApplyDesignFont(const TDesign& design, const QString& family, TFont& font);

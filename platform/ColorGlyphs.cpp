@@ -1,6 +1,7 @@
 #include "platform/ColorGlyphs.h"
 
 #include "platform/QtBridge.h"
+#include "platform/ShapedText.h"
 #include "platform/ToolkitThread.h"
 
 #include <QFontMetrics>
@@ -43,7 +44,7 @@ struct TLaidOutColor {
 
 // The line laid out as TextOut lays it out (QTextLayout, as GlyphClusters.cpp
 // checks against drawText), keeping only the colour runs.
-TLaidOutColor LayOutColorRuns(const TLogFont& log, int x, int y, const TString& text)
+TLaidOutColor LayOutLine(const TLogFont& log, const TString& text)
 {
     TLaidOutColor laid;
     if (text.empty())
@@ -61,6 +62,32 @@ TLaidOutColor LayOutColorRuns(const TLogFont& log, int x, int y, const TString& 
             laid.Runs.push_back(run);
     // TextOut's baseline is at the font's ascent; the layout's at the line's.
     laid.Origin = QPointF(0, QFontMetrics(font).ascent() - line.ascent());
+    return laid;
+}
+
+// A shaped line's colour glyphs: those of the stretches the toolkit draws,
+// each laid out alone at its pen position.
+void LayOutShapedColorRuns(const TLogFont& log, const TString& text, TLaidOutColor& laid)
+{
+    laid.Runs.clear();
+    const TShapedLine shaped = ShapeLine(log, ToQString(text));
+    for (const TShapedLine::Fallback& stretch : shaped.Fallbacks) {
+        TLaidOutColor part = LayOutLine(log, FromQString(stretch.Text));
+        for (QGlyphRun& run : part.Runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions)
+                p += QPointF(stretch.X, 0) + part.Origin - laid.Origin;
+            run.setPositions(positions);
+            laid.Runs.push_back(run);
+        }
+    }
+}
+
+TLaidOutColor LayOutColorRuns(const TLogFont& log, int x, int y, const TString& text)
+{
+    TLaidOutColor laid = LayOutLine(log, text);
+    if (log.Features.Any() && !laid.Runs.empty())
+        LayOutShapedColorRuns(log, text, laid);
     laid.ToDevice.translate(x, y);
     if (log.Escapement != 0)
         laid.ToDevice.rotate(-log.Escapement / 10.0);

@@ -81,3 +81,12 @@ TFontFileFamily FontFileFamily(const QString& path)
         return Failed(path, known->Reason);
     return {known->Family, QString()};
 }
+
+QString RegisteredFontFile(const QString& family)
+{
+    const std::lock_guard lock(RegistryLock);
+    for (auto it = Registry().cbegin(); it != Registry().cend(); ++it)
+        if (it->Reason.isEmpty() && it->Family.compare(family, Qt::CaseInsensitive) == 0)
+            return it.key();
+    return {};
+}

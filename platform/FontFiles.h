@@ -22,3 +22,7 @@ struct TFontFileFamily {
 inline constexpr qint64 kFontFileMaxBytes = 128 * 1024 * 1024;
 
 TFontFileFamily FontFileFamily(const QString& path);
+
+// The font file registered here whose family is `family` (without regard to
+// case), or an empty string: what the shaper reads for that family.
+QString RegisteredFontFile(const QString& family);

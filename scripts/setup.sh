@@ -12,6 +12,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-image-formats-plugins libgl-dev
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev
   libmicrohttpd-dev libcpp-httplib-dev
+  libharfbuzz-dev libfreetype-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   # URW Bookman: a family without a regular weight, for the font dialog's tests
