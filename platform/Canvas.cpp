@@ -68,7 +68,7 @@ TSize TCanvas::TextExtent(const TString& text) const
 std::optional<TPoint> TCanvas::TextReachStart(int x, int y, const TString& text, const TRect& area) const
 {
     // A shaped line's glyphs are not the toolkit's: no lead is asked for.
-    if (text.empty() || FFont.LogFont().Features.Any())
+    if (text.empty() || (FFont.LogFont().Features.Any() && ShapeLine(FFont.LogFont(), ToQString(text)).Valid))
         return std::nullopt;
     const TLogFont& log = FFont.LogFont();
     const QFont font = QFontFromLogFont(log);

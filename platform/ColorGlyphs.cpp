@@ -16,8 +16,6 @@
 #include <mutex>
 #include <vector>
 
-namespace {
-// A font whose glyphs are colour bitmaps (CBDT/CBLC) or colour layers (COLR).
 // The answer depends only on the face, so it is kept per face; the small
 // location tables are asked, not the bitmaps themselves.
 bool IsColorFont(const QRawFont& raw)
@@ -35,6 +33,8 @@ bool IsColorFont(const QRawFont& raw)
     known.insert(key, colour);
     return colour;
 }
+
+namespace {
 
 struct TLaidOutColor {
     std::vector<QGlyphRun> Runs; // the colour fonts' runs
@@ -69,8 +69,10 @@ TLaidOutColor LayOutLine(const TLogFont& log, const TString& text)
 // each laid out alone at its pen position.
 void LayOutShapedColorRuns(const TLogFont& log, const TString& text, TLaidOutColor& laid)
 {
-    laid.Runs.clear();
     const TShapedLine shaped = ShapeLine(log, ToQString(text));
+    if (!shaped.Valid)
+        return; // laid out by the toolkit, as painted
+    laid.Runs.clear();
     for (const TShapedLine::Fallback& stretch : shaped.Fallbacks) {
         TLaidOutColor part = LayOutLine(log, FromQString(stretch.Text));
         for (QGlyphRun& run : part.Runs) {

@@ -27,6 +27,12 @@ struct TColorGlyphPicture {
 TColorGlyphPicture PaintColorGlyphs(const TLogFont& log, int x, int y, const TString& text, const QRect& clip,
                                     int align);
 
+class QRawFont;
+
+// Whether a font draws its glyphs in colour: colour bitmaps (CBDT/CBLC) or
+// colour layers (COLR).
+bool IsColorFont(const QRawFont& raw);
+
 // Whether the text holds a character that a colour font would draw (the
 // layout is asked, so it is what the fallback chooses).
 bool HasColorGlyphs(const TLogFont& log, const TString& text);

@@ -183,6 +183,11 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 TShapedLine ShapeLine(const TLogFont& log, const QString& text)
 {
     TShapedLine line;
+    // One direction a line: a line with right-to-left letters is left to
+    // the toolkit's layout, which orders its runs (without the features).
+    for (const QChar c : text)
+        if (c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+            return line;
     const auto [file, index] = FaceFileOf(log);
     if (file.isEmpty())
         return line;

@@ -13,8 +13,9 @@
 // face's glyphs as one path (outlines from FreeType at the same axes) with
 // the painter's pen colour, transform and smoothing.
 //
-// A line is shaped in one direction (HarfBuzz's guess from its text). No face
-// file found gives an invalid line: the caller lays the text out as ever.
+// A line is shaped left to right: one that holds right-to-left letters, or
+// whose face file is not found, gives an invalid line, and the caller lays
+// the text out as ever (without the features).
 // Safe from any thread (the faces are shared under one lock).
 #pragma once
 

@@ -17,8 +17,9 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   # URW Bookman: a family without a regular weight, for the font dialog's tests
   fonts-urw-base35
-  # Colour emoji, for the colour glyph tests and the README's picture
-  fonts-noto-color-emoji
+  # Colour emoji, for the colour glyph tests and the README's picture; Devanagari
+  # and CJK for the tests of text that falls back to other fonts
+  fonts-noto-color-emoji fonts-lohit-deva fonts-droid-fallback
   xvfb xauth
   pandoc
   dpkg-dev file lintian appstream desktop-file-utils shared-mime-info bash-completion
