@@ -1,5 +1,7 @@
 #include "app/MainFormImage.h"
 
+#include "export/VectorExport.h"
+
 #include "app/Controls.h"
 #include "app/ImagePreview.h"
 #include "app/ImageRender.h"
@@ -126,7 +128,6 @@ void TMainFormImage::BuildControls()
     sizeRow->addWidget(MakeLabel(group, "Scale:", ScaleComboBox));
     sizeRow->addWidget(ScaleComboBox);
     sizeRow->addStretch(1);
-    sizeRow->addWidget(ZoomLabel);
 
     auto* backgroundRow = new QHBoxLayout;
     backgroundRow->addWidget(MakeLabel(group, "Background:", BackgroundButton));
@@ -140,8 +141,9 @@ void TMainFormImage::BuildControls()
     rows->addLayout(sizeRow);
     rows->addLayout(backgroundRow);
 
-    // Below the preview, above the buttons.
-    FForm.FormLayout->insertWidget(FForm.FormLayout->indexOf(FForm.PreviewGroupBox) + 1, ImageGroupBox);
+    // In the side column, under the effect panel; the zoom and size under the preview.
+    FForm.SideColumn->addWidget(ImageGroupBox);
+    FForm.PreviewStatusRow->addWidget(ZoomLabel);
 
     Preview = new TImagePreview(FForm.MainPanel);
     Preview->setObjectName(QStringLiteral("ImagePreview"));
@@ -270,6 +272,16 @@ void TMainFormImage::TakePicture(TBitmap& picture)
 QImage TMainFormImage::AlphaImage()
 {
     return RenderDesign(true);
+}
+
+void TMainFormImage::ExportOutlines(const QString& fileName, bool pdf)
+{
+    TImageRenderOptions options;
+    options.ClientSize = PreviewSize();
+    options.Backdrop = clBtnFace;
+    const TDesign design = DesignShown(FForm);
+    const TVectorOptions vector{false, design.Dpi};
+    (pdf ? ExportDesignPdf : ExportDesignSvg)(design, options, vector, fileName);
 }
 
 QImage TMainFormImage::CurrentImage()

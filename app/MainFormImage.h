@@ -62,6 +62,9 @@ public:
     void TakePicture(TBitmap& picture);
     // The image with its true alpha channel, rendered as TakePicture renders.
     QImage AlphaImage();
+    // The window's design as an SVG or PDF of outlines and picture layers
+    // (export/VectorExport.h), at the size and scale it exports.
+    void ExportOutlines(const QString& fileName, bool pdf);
     void CopyImage();
 
     // What a drag of the image carries: the image itself, and a PNG file of

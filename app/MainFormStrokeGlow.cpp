@@ -2,11 +2,12 @@
 // group's manner: each group's switch lies across its top edge (placed with
 // the other switches, MainFormLayout.cpp), and while a switch is off its
 // group's controls are disabled and its swatch parks its colour
-// (ShadowCheckBoxClick). Both groups sit in an "Edges" group of their own
-// under the Color group; Spacing joins Size and Angle.
+// (ShadowCheckBoxClick). Both groups sit in an "Edges" group of their own,
+// the effect panel's first page; Spacing joins Size and Angle.
 #include "app/MainForms.h"
 
 #include "app/Controls.h"
+#include "app/EffectPanel.h"
 #include "engine/ArtGlow.h"
 #include "engine/ArtStroke.h"
 #include "engine/ArtStrokeGlowParams.h"
@@ -90,7 +91,7 @@ void TMainForm::BuildStrokeGlowControls()
     glowGrid->addWidget(GlowStrengthSpinEdit, 1, 3);
     rowLayout->addStretch(1);
 
-    FormLayout->insertWidget(FormLayout->indexOf(ColorGroupBox) + 1, row);
+    EffectPanel().AddPage(row, tr("Edges"));
 
     for (TSpinEdit* box : {SpacingSpinEdit, StrokeWidthSpinEdit, GlowSizeSpinEdit, GlowStrengthSpinEdit})
         connect(box, &TSpinEdit::Change, this, &TMainForm::TextEditChange);

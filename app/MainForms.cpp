@@ -1,12 +1,15 @@
 // The main window: creation, start-up values, wiring and the guarded transfer.
 #include "app/MainForms.h"
 
+#include "app/AboutBox.h"
 #include "app/Controls.h"
+#include "app/DesignState.h"
 #include "app/DesignHistory.h"
 #include "app/FontFeaturesPage.h"
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
 #include "app/MainFormStyles.h"
+#include "app/MenuBar.h"
 #include "engine/ArtLabel.h"
 #include "platform/QtBridge.h"
 
@@ -22,14 +25,18 @@ TMainForm::TMainForm(QWidget* parent)
     , FDialogs(std::make_unique<TQtFormDialogs>(this))
 {
     setupUi(this);
+    BuildSideColumn();
     ConfigureControls();
     BuildStrokeGlowControls();
     ArrangeLayout();
     ConnectEvents();
     FormCreate();
+    FinishSideColumn();
     SizeAndCentreWindow();
     SetUpUndo();
     SetUpFileActions();
+    InstallAboutBox(*this);
+    BuildMenuBar(*this);
     OrderTabStops();
 }
 

@@ -38,7 +38,9 @@ class TSpinEdit;
 class TShape;
 class TCrashRecovery;
 class TDesignHistory;
+class TEffectPanel;
 struct TDesign;
+struct TDesignState;
 struct TStyleDesign;
 
 // The application title, which is also the preview's first text.
@@ -70,6 +72,9 @@ public:
     TMainFormImage& ImagePart() const { return *FImage; }
     // The image part is made last at start-up.
     bool HasImagePart() const { return FImage != nullptr; }
+    // The side column's pages of effect settings (EffectPanel.h): a new
+    // effect's controls are one page, added with EffectPanel().AddPage.
+    TEffectPanel& EffectPanel() const { return *FEffectPanel; }
     bool Updating() const { return FUpdating; }
 
     // Selects the FontCombox item for a face name: the equal item, else the
@@ -145,6 +150,10 @@ private:
 
     // MainFormLayout.cpp
     void ConfigureControls();
+    // The side column beside the preview: the effect panel first.
+    void BuildSideColumn();
+    // Once every part is in it: what is left of its height goes below.
+    void FinishSideColumn();
     void ArrangeLayout();
     void PlaceGroupSwitches();
     // Tab follows the layout: top to bottom, left to right.
@@ -173,6 +182,9 @@ public:
     // Ctrl+S: to the current file, through the dialog while there is none.
     // Ctrl+Shift+S: always through the dialog. True when saved.
     bool SaveCurrentProject();
+    // Ctrl+N: after the unsaved-changes question, the start-up design, untitled,
+    // as one undo step. True when it was done.
+    bool NewProject();
     bool SaveProjectAs();
     // With unsaved changes, asks "Save changes to <name>?": true when the
     // caller may go on (saved or discarded), false for Cancel.
@@ -206,11 +218,13 @@ private:
     void ShowCurrentFile();
 
     TDesignHistory* FHistory = nullptr;
+    std::unique_ptr<TDesignState> FStartUpDesign;
     TCrashRecovery* FRecovery = nullptr;
     QString FCurrentFile;
 
     bool FUpdating = false;
     TArtLabel* FArtLabel = nullptr;
+    TEffectPanel* FEffectPanel = nullptr;
     std::unique_ptr<IFormDialogs> FDialogs;
     // The name the save-picture dialog offers next: the last corrected name.
     QString FSavePictureName;

@@ -36,6 +36,7 @@ TRequestedDesign RequestedDesign(const TRenderOptions& options, const TDesign& p
 
 // How the options render the drawn design: the preview's size (--size, else
 // the start-up preview's), --auto-size, and the kind of picture: with its
-// alpha channel for --alpha-channel, colour-keyed while the design is
-// transparent (the window's Transparent box), else opaque.
+// alpha channel for --alpha-channel and for a transparent design's WebP,
+// colour-keyed while the design is transparent (the window's Transparent
+// box), else opaque.
 TImageRenderOptions ImageRenderOptionsFor(const TRenderOptions& options, const TDesign& drawn);

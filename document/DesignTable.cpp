@@ -1,5 +1,6 @@
 #include "document/DesignTable.h"
 
+#include "engine/ArtDepthParams.h"
 #include "engine/ArtGlow.h"
 #include "engine/ArtStroke.h"
 #include "engine/ArtStrokeGlowParams.h"
@@ -26,6 +27,10 @@ constexpr char16_t Stroke[] = u"stroke";
 constexpr char16_t Glow[] = u"glow";
 constexpr char16_t Image[] = u"image";
 constexpr char16_t Background[] = u"background";
+constexpr char16_t Bevel[] = u"bevel";
+constexpr char16_t InnerShadow[] = u"innershadow";
+constexpr char16_t InnerGlow[] = u"innerglow";
+constexpr char16_t Print[] = u"print";
 constexpr char16_t FontFile[] = u"fontfile";
 constexpr char16_t Emoji[] = u"emoji";
 constexpr char16_t Features[] = u"features";
@@ -151,6 +156,66 @@ const TDesignRow Rows[] = {
     {.Name = u"Background Mode", .Section = Background, .Key = u"Mode", .Member = &D::BackgroundMode,
      .Kind = K::Number, .Min = 0, .Max = BackgroundModeLast, .Written = W::SectionHasPath},
 
+    // The depth effects' sections, after the older ones, each written only
+    // when it says something.
+    {.Name = u"Bevel", .Section = Bevel, .Key = u"Bevel", .Member = &D::Bevel, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Bevel Style", .Section = Bevel, .Key = u"Style", .Member = &D::BevelStyle, .Kind = K::ListItem,
+     .Min = 0, .Max = 3, .Written = W::SectionChanged},
+    {.Name = u"Bevel Technique", .Section = Bevel, .Key = u"Technique", .Member = &D::BevelTechnique,
+     .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+    {.Name = u"Bevel Depth", .Section = Bevel, .Key = u"Depth", .Member = &D::BevelDepth, .Kind = K::Number,
+     .Min = BevelDepthMin, .Max = BevelDepthMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Bevel Size", .Section = Bevel, .Key = u"Size", .Member = &D::BevelSize, .Kind = K::Number, .Min = 0,
+     .Max = BevelSizeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Bevel Soften", .Section = Bevel, .Key = u"Soften", .Member = &D::BevelSoften, .Kind = K::Number,
+     .Min = 0, .Max = BevelSoftenMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Bevel Direction", .Section = Bevel, .Key = u"Direction", .Member = &D::BevelDirection,
+     .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+    {.Name = u"Light Angle", .Section = Bevel, .Key = u"LightAngle", .Member = &D::LightAngle, .Kind = K::Number,
+     .Min = 0, .Max = LightAngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Light Altitude", .Section = Bevel, .Key = u"LightAltitude", .Member = &D::LightAltitude,
+     .Kind = K::Number, .Min = 0, .Max = LightAltitudeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Highlight Color", .Section = Bevel, .Key = u"HighlightColor", .Member = &D::BevelHighlightColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Highlight Opacity", .Section = Bevel, .Key = u"HighlightOpacity", .Member = &D::BevelHighlightOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Bevel Shadow Color", .Section = Bevel, .Key = u"ShadowColor", .Member = &D::BevelShadowColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Bevel Shadow Opacity", .Section = Bevel, .Key = u"ShadowOpacity", .Member = &D::BevelShadowOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Inner Shadow", .Section = InnerShadow, .Key = u"InnerShadow", .Member = &D::InnerShadow,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Inner Shadow Color", .Section = InnerShadow, .Key = u"Color", .Member = &D::InnerShadowColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Inner Shadow Opacity", .Section = InnerShadow, .Key = u"Opacity", .Member = &D::InnerShadowOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Angle", .Section = InnerShadow, .Key = u"Angle", .Member = &D::InnerShadowAngle,
+     .Kind = K::Number, .Min = 0, .Max = LightAngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Distance", .Section = InnerShadow, .Key = u"Distance",
+     .Member = &D::InnerShadowDistance, .Kind = K::Number, .Min = 0, .Max = InnerDistanceMax,
+     .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Choke", .Section = InnerShadow, .Key = u"Choke", .Member = &D::InnerShadowChoke,
+     .Kind = K::Number, .Min = 0, .Max = ChokeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Size", .Section = InnerShadow, .Key = u"Size", .Member = &D::InnerShadowSize,
+     .Kind = K::Number, .Min = 0, .Max = InnerSizeMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Inner Glow", .Section = InnerGlow, .Key = u"InnerGlow", .Member = &D::InnerGlow, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Inner Glow Color", .Section = InnerGlow, .Key = u"Color", .Member = &D::InnerGlowColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Inner Glow Opacity", .Section = InnerGlow, .Key = u"Opacity", .Member = &D::InnerGlowOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Glow Size", .Section = InnerGlow, .Key = u"Size", .Member = &D::InnerGlowSize,
+     .Kind = K::Number, .Min = 0, .Max = InnerSizeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Glow Choke", .Section = InnerGlow, .Key = u"Choke", .Member = &D::InnerGlowChoke,
+     .Kind = K::Number, .Min = 0, .Max = ChokeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Glow Source", .Section = InnerGlow, .Key = u"Source", .Member = &D::InnerGlowSource,
+     .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+    // The print resolution, written only once it is set.
+    {.Name = u"Print Resolution", .Section = Print, .Key = u"Dpi", .Member = &D::Dpi, .Kind = K::Number,
+     .Min = kDpiMin, .Max = kDpiMax, .Written = W::SectionChanged, .Typed = true},
     // A font file, written only when the design names one.
     {.Name = u"Font File", .Section = FontFile, .Key = u"File", .Member = &D::FontFile, .Kind = K::Path,
      .Written = W::SectionHasPath},

@@ -314,6 +314,7 @@ void TArtEffect::Assign(const TPersistent* source)
         FColorGlyphs = other->FColorGlyphs;
         FStroke->Assign(other->FStroke.get());
         FGlow->Assign(other->FGlow.get());
+        FDepth = other->FDepth;
     }
 }
 

@@ -96,6 +96,43 @@ void ApplyDesignEffect(const TDesign& design, TArtEffect& effect)
     glow.SetColor(design.GlowColor);
     glow.SetSize(design.GlowSize);
     glow.SetStrength(design.GlowStrength);
+    effect.SetDepth(DesignDepth(design));
+}
+
+TArtDepth DesignDepth(const TDesign& design)
+{
+    TArtDepth depth;
+    depth.Light.Angle = design.LightAngle;
+    depth.Light.Altitude = design.LightAltitude;
+    TArtBevel& bevel = depth.Bevel;
+    bevel.Enabled = design.Bevel;
+    // Items beyond the lists' are held to their first by the kernels.
+    bevel.Style = static_cast<TBevelStyle>(static_cast<std::uint8_t>(design.BevelStyle));
+    bevel.Technique = static_cast<TBevelTechnique>(static_cast<std::uint8_t>(design.BevelTechnique));
+    bevel.Depth = design.BevelDepth;
+    bevel.Size = design.BevelSize;
+    bevel.Soften = design.BevelSoften;
+    bevel.Down = design.BevelDirection == 1;
+    bevel.HighlightColor = ColorToRGB(design.BevelHighlightColor);
+    bevel.HighlightOpacity = design.BevelHighlightOpacity;
+    bevel.ShadowColor = ColorToRGB(design.BevelShadowColor);
+    bevel.ShadowOpacity = design.BevelShadowOpacity;
+    TArtInnerShadow& innerShadow = depth.InnerShadow;
+    innerShadow.Enabled = design.InnerShadow;
+    innerShadow.Color = ColorToRGB(design.InnerShadowColor);
+    innerShadow.Opacity = design.InnerShadowOpacity;
+    innerShadow.Angle = design.InnerShadowAngle;
+    innerShadow.Distance = design.InnerShadowDistance;
+    innerShadow.Choke = design.InnerShadowChoke;
+    innerShadow.Size = design.InnerShadowSize;
+    TArtInnerGlow& innerGlow = depth.InnerGlow;
+    innerGlow.Enabled = design.InnerGlow;
+    innerGlow.Color = ColorToRGB(design.InnerGlowColor);
+    innerGlow.Opacity = design.InnerGlowOpacity;
+    innerGlow.Size = design.InnerGlowSize;
+    innerGlow.Choke = design.InnerGlowChoke;
+    innerGlow.FromCentre = design.InnerGlowSource == 1;
+    return depth;
 }
 
 TArtLabelLook DesignLook(const TDesign& design)

@@ -41,6 +41,8 @@ QString DesignFontFamily(const TDesign& design);
 // noise, spray, outline, mirrors, letter spacing, stroke, glow and whether
 // emoji keep their colours.
 void ApplyDesignEffect(const TDesign& design, TArtEffect& effect);
+// The depth effects' settings of a design (ApplyDesignEffect gives them to the effect).
+TArtDepth DesignDepth(const TDesign& design);
 
 // The window's label: it fills the preview (alClient, no auto size, no
 // border) and centres the text both ways; its colour is the background's, or

@@ -58,8 +58,18 @@ private:
 QImage Render(const TDesign& design, const TImageRenderOptions& options)
 {
     TDesignImage image(design, options);
-    if (options.Kind == TRenderKind::Alpha)
-        return image.Image().RenderWithAlpha();
+    image.Image().Engine().SetGlyphsDrawn(options.GlyphsDrawn);
+    if (options.Placements) {
+        options.Placements->clear();
+        image.Image().Engine().SetPlacementRecorder(options.Placements);
+    }
+    if (options.Kind == TRenderKind::Alpha) {
+        QImage withAlpha = image.Image().RenderWithAlpha();
+        // Drawn twice alike (over black and over white): the first half is the drawing's.
+        if (options.Placements)
+            options.Placements->resize(options.Placements->size() / 2);
+        return withAlpha;
+    }
     TBitmap pixels;
     image.Image().Render(pixels, options.Backdrop);
     return pixels.Image();

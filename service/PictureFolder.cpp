@@ -12,6 +12,10 @@ TPictureFolder::TPictureFolder(const QString& folder)
 
 std::optional<QString> TPictureFolder::Resolve(const QString& path) const
 {
+    // Only the resources' own tree: a resource path never reaches a file.
+    if (path.startsWith(QLatin1String(":/styles/pictures/")) && !path.contains(QLatin1String("/..")) &&
+        QFileInfo(path).isFile())
+        return path;
     if (FRoot.isEmpty() || path.isEmpty())
         return std::nullopt;
     const QString joined = QFileInfo(path).isAbsolute() ? path : QDir(FRoot).filePath(path);

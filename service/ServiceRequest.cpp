@@ -2,6 +2,7 @@
 #include "service/ServiceRequest.h"
 
 #include "document/StyleList.h"
+#include "cli/DepthOptions.h"
 #include "cli/RenderOptions.h"
 
 #include <QRegularExpression>
@@ -91,6 +92,9 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
             if (!picture)
                 throw TServiceRefusal{400, OutsideMessage(pictures, value)};
             request.Arguments << QStringLiteral("--background=%1").arg(*picture);
+        } else if (DepthOptionNames().contains(name)) {
+            // The depth effects' options, checked by the worker's command line.
+            request.Arguments << QStringLiteral("--%1=%2").arg(name, value);
         } else if (std::find(kOptionParameters.begin(), kOptionParameters.end(), name.toStdString()) !=
                    kOptionParameters.end()) {
             if (name == QLatin1String("size"))
@@ -102,7 +106,8 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
             request.Arguments << QStringLiteral("--%1=%2").arg(name, value);
         } else {
             throw TServiceRefusal{400, QStringLiteral("unknown parameter \"%1\": give text, format, size, fit, "
-                                                      "margin, scale, style or background")
+                                                      "margin, scale, style, background or a depth effect's "
+                                                      "(bevel, bevel-style, ...)")
                                            .arg(name)};
         }
     }

@@ -6,7 +6,9 @@
 // line's options of the same names. Each becomes one "--name=value" argument,
 // so a value can never be taken for another option; fit is a switch (fit,
 // fit=1 or fit=true); background names a picture, which must lie inside the
-// pictures folder and is passed on by its resolved path.
+// pictures folder and is passed on by its resolved path. The depth effects'
+// options (bevel, bevel-style, light-angle, ...; cli/DepthOptions.h) pass
+// on the same way.
 #pragma once
 
 #include "service/PictureFolder.h"

@@ -432,10 +432,10 @@ TEST(MainFormFileTest, TheContextMenuListsEveryActionWithItsKeys)
     EXPECT_TRUE(entries[0].startsWith("Undo Ctrl+Z"));
     EXPECT_TRUE(entries[1].startsWith("Redo ") && entries[1].contains("Ctrl+Shift+Z") && entries[1].contains("Ctrl+Y"));
     entries.remove(0, 2);
-    EXPECT_EQ(entries, QStringList({"-", "Load ... Ctrl+O", "Recent Projects",
+    EXPECT_EQ(entries, QStringList({"-", "New Ctrl+N", "Load ... Ctrl+O", "Recent Projects",
                                     "Save Ctrl+S", "Save As ... Ctrl+Shift+S", "Save as Image ... Ctrl+E",
                                     "Copy Ctrl+C", "-", "Styles ...", "Save as style ...", "-", "Close Ctrl+Q",
-                                    "-", "About Lettrivex F1"}));
+                                    "-", "Lettrivex Help Shift+F1", "About Lettrivex F1"}));
 
     // The entries the menu once lacked do what their buttons do.
     const auto trigger = [&form](const char* name) {

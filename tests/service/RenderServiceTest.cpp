@@ -404,6 +404,9 @@ TEST(ServiceRequest, QueryBecomesOptionArgumentsThatCannotBeFileNames)
     EXPECT_EQ(job.Request.Extension, ".gif");
     EXPECT_STREQ(job.ContentType, "image/gif");
     EXPECT_EQ(BuildServiceJob({{"fit", ""}}, {}, limits, pictures).Request.Arguments, QStringList({"--fit"}));
+    // The depth effects' options pass on as one argument each.
+    EXPECT_EQ(BuildServiceJob({{"bevel", "6"}, {"bevel-style", "--emboss"}}, {}, limits, pictures).Request.Arguments,
+              QStringList({"--bevel=6", "--bevel-style=--emboss"}));
 
     struct Refused {
         const char* name;
