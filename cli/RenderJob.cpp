@@ -181,6 +181,7 @@ void AddPicturesShown(TRunInputs& inputs, const TDesign& design, const QString& 
     if (!design.TexturePath.isEmpty())
         inputs.Add(ProjectPicturePath(project, design.TexturePath), "texture picture");
     inputs.Add(design.BackgroundPath, "background picture");
+    inputs.Add(design.FontFile, "font file");
 }
 
 // --write-project: saved as the Save button saves it, except for one name.
@@ -251,6 +252,8 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
     }
     if (!options.Background.isEmpty())
         RequireReadableFile(options.Background, "background picture");
+    if (!options.FontFile.isEmpty())
+        RequireReadableFile(options.FontFile, "font file");
     const std::optional<TStyleDesign> style = RequestedStyle(options);
     if (toFiles && format && !batch)
         CheckSaveTarget(options.Output); // a batch checks each of its names below

@@ -65,6 +65,9 @@ QString RenderUsage()
         "  --scale K         draws everything K times larger, 1 to 8 (default: the project's scale)\n"
         "  --background PICTURE  a picture behind the text, placed by the project's background mode\n"
         "                    (centred unless the project says otherwise)\n"
+        "  --font-file FILE  draws the text with the font in FILE (.ttf, .otf, .ttc) in place of the\n"
+        "                    project's font; --write-project names it relative to the project when\n"
+        "                    it lies beside or below it\n"
         "  Without --size, --auto-size or --fit the project's own image size holds (preview size,\n"
         "  fit to text or fixed). A side over 16384 pixels after scaling is refused.\n"
         "  --style NAME      applies a style (a built-in one or one saved in the window) over the\n"
@@ -189,6 +192,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
             options.Scale = ParseRenderInteger(option, TakeValue(option, inlineValue, arguments, i), 1, kRenderScaleMax);
         else if (option == QLatin1String("--background"))
             options.Background = TakeValue(option, inlineValue, arguments, i);
+        else if (option == QLatin1String("--font-file"))
+            options.FontFile = TakeValue(option, inlineValue, arguments, i);
         // Styles.
         else if (option == QLatin1String("--list-styles"))
             flag(options.ListStyles);
@@ -272,7 +277,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         throw TUsageError("--auto-size and --fit cannot be used together: give one of them");
     if (options.Margin && !options.Fit)
         throw TUsageError("--margin is the margin of --fit: give --fit as well");
-    if (!options.Background.isNull() && options.Background.isEmpty())
+    if ((!options.Background.isNull() && options.Background.isEmpty()) ||
+        (!options.FontFile.isNull() && options.FontFile.isEmpty()))
         throw TUsageError("an empty file name was given (see --help)");
     if (!options.Background.isEmpty() && (options.Transparent || options.AlphaChannel))
         throw TUsageError(std::string("--background cannot be used with ") +
