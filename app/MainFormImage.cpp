@@ -391,7 +391,9 @@ void TMainFormImage::ShowBackgroundThumbnail()
     BackgroundButton->setIcon(shown ? QIcon(QPixmap::fromImage(graphic->Raster().scaled(
                                           BackgroundButton->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)))
                                     : QIcon());
-    BackgroundButton->setToolTip(FBackgroundPath);
+    BackgroundButton->setToolTip(FBackgroundPath.isEmpty()
+                                     ? QStringLiteral("Choose a picture to put behind the text")
+                                     : QStringLiteral("Background picture: %1").arg(FBackgroundPath));
     BackgroundRemoveButton->setEnabled(shown || !FBackgroundPath.isEmpty());
 }
 
