@@ -34,6 +34,7 @@ TMainForm::TMainForm(QWidget* parent)
     FinishSideColumn();
     SetUpUndo();
     SetUpFileActions();
+    SetUpViewActions();
     InstallAboutBox(*this);
     BuildMenuBar(*this);
     InstallControlTips(*this);

@@ -1,8 +1,9 @@
-// The style gallery: a dialog showing every style (built-in, then the
-// user's) as a thumbnail drawn with the window's own text. Clicking one
-// applies it through the window's style entry point; "Save as style ..."
-// keeps the current design as a style of the user's, which can be renamed
-// and deleted here.
+// The style gallery: a panel in the window's side column, under the Image
+// group, showing every style (built-in, then the user's) as a thumbnail drawn
+// with the window's own text. Clicking one applies it through the window's
+// style entry point; "Save as style ..." keeps the current design as a style
+// of the user's, which can be renamed and deleted here; Close hides the
+// panel until it is asked for again.
 //
 // Thumbnails are drawn one per timer tick, so the dialog opens at once and
 // the window keeps answering while they fill in.
@@ -10,7 +11,7 @@
 
 #include "app/Styles.h"
 
-#include <QDialog>
+#include <QGroupBox>
 #include <QElapsedTimer>
 #include <QString>
 
@@ -25,7 +26,7 @@ class QTimer;
 class TMainForm;
 class TStyleThumbnailer;
 
-class TStyleGallery : public QDialog {
+class TStyleGallery : public QGroupBox {
     Q_OBJECT
 public:
     // `apply` is called with the style a person clicks.
@@ -37,6 +38,8 @@ public:
     void Refresh();
     // Whether every thumbnail has been drawn, and how long the last fill took.
     bool Filled() const;
+    // Selects the style of that name and scrolls it into view (a style just saved).
+    void ShowStyle(const QString& name);
     qint64 FillMilliseconds() const { return FFillMilliseconds; }
 
     QListWidget* StyleList = nullptr;
@@ -46,6 +49,10 @@ public:
 
     static constexpr int ThumbnailWidth = 200;
     static constexpr int ThumbnailHeight = 72;
+
+signals:
+    // Hide was clicked: the panel is hidden.
+    void Closed();
 
 private:
     void DrawNextThumbnail();
