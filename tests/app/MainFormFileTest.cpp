@@ -435,7 +435,8 @@ TEST(MainFormFileTest, TheContextMenuListsEveryActionWithItsKeys)
     EXPECT_EQ(entries, QStringList({"-", "New Ctrl+N", "Load ... Ctrl+O", "Recent Projects",
                                     "Save Ctrl+S", "Save As ... Ctrl+Shift+S", "Save as Image ... Ctrl+E",
                                     "Copy Ctrl+C", "-", "Styles ...", "Save as style ...", "-", "Close Ctrl+Q",
-                                    "-", "Style Gallery Ctrl+G", "-", "Lettrivex Help Shift+F1",
+                                    "-", "Zoom In Ctrl++; Ctrl+=", "Zoom Out Ctrl+-", "Zoom to Fit Ctrl+0",
+                                    "Zoom 100 % Ctrl+1", "Style Gallery Ctrl+G", "-", "Lettrivex Help Shift+F1",
                                     "About Lettrivex F1"}));
 
     // The entries the menu once lacked do what their buttons do.
