@@ -1,6 +1,7 @@
 #include "app/MainFormImage.h"
 
 #include "app/Controls.h"
+#include "app/CutNotice.h"
 #include "app/ImagePreview.h"
 #include "app/ImageRender.h"
 #include "app/MainFormGuards.h"
@@ -143,6 +144,8 @@ void TMainFormImage::BuildControls()
 
     // In the side column, under the effect panel; the zoom and size under the preview.
     FForm.SideColumn->addWidget(ImageGroupBox);
+    CutNotice = new TCutNotice(&FForm);
+    FForm.PreviewStatusRow->insertWidget(0, CutNotice);
     FForm.PreviewStatusRow->addWidget(ZoomLabel);
 
     Preview = new TImagePreview(FForm.MainPanel);
@@ -162,6 +165,7 @@ void TMainFormImage::ConnectControls()
     connect(BackgroundRemoveButton, &QPushButton::clicked, this, &TMainFormImage::RemoveBackgroundPicture);
     connect(CopyButton, &QPushButton::clicked, this, &TMainFormImage::CopyImage);
     connect(Preview, &TImagePreview::DragRequested, this, &TMainFormImage::StartDrag);
+    connect(CutNotice, &TCutNotice::FitRequested, this, [this] { SizeModeComboBox->setCurrentIndex(1); });
     connect(Preview, &TImagePreview::ZoomRequested, this, &TMainFormImage::ZoomBy);
     connect(Preview, &TImagePreview::ZoomToggleRequested, this, &TMainFormImage::ToggleZoom);
 }
@@ -209,8 +213,26 @@ bool TMainFormImage::LabelIsThePreview() const
     return Settings().IsPlain() && (!FViewZoom || *FViewZoom == 1.0);
 }
 
+bool TMainFormImage::DrawingIsCut()
+{
+    TImageSettings settings = Settings();
+    if (settings.Mode != TImageSizeMode::Preview)
+        return false;
+    try {
+        const QSize picture = ArtImageSize(FLabel, settings, PreviewSize());
+        settings.Mode = TImageSizeMode::Fit;
+        settings.Margin = 0;
+        const QSize drawing = ArtImageSize(FLabel, settings, PreviewSize());
+        return drawing.width() > picture.width() || drawing.height() > picture.height();
+    } catch (const std::exception&) {
+        return false; // too large to measure: the preview says so itself
+    }
+}
+
 void TMainFormImage::DesignChanged()
 {
+    if (CutNotice)
+        CutNotice->SetCut(DrawingIsCut());
     if (LabelIsThePreview()) {
         // The label is the preview, exactly as it always was.
         FPreviewTimer->stop();

@@ -37,6 +37,7 @@ class TArtLabel;
 class TBitmap;
 class TPicture;
 struct TDesign;
+class TCutNotice;
 class TImagePreview;
 class TMainForm;
 class TSpinEdit;
@@ -120,6 +121,11 @@ public:
     QPushButton* BackgroundRemoveButton = nullptr;
     QPushButton* CopyButton = nullptr;
     TImagePreview* Preview = nullptr;
+    // Under the preview: in Preview size mode, says when the picture cuts
+    // the drawing (CutNotice.h).
+    TCutNotice* CutNotice = nullptr;
+    // Whether the drawing runs past the picture's edges (Preview size only).
+    bool DrawingIsCut();
 
 private:
     void BuildControls();

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
@@ -88,6 +89,14 @@ TStyleGallery::TStyleGallery(TMainForm& form, std::function<void(const TStyle&)>
     FTimer = new QTimer(this);
     FTimer->setInterval(0); // one thumbnail per pass of the event loop
     connect(FTimer, &QTimer::timeout, this, &TStyleGallery::DrawNextThumbnail);
+    FTextTimer = new QTimer(this);
+    FTextTimer->setSingleShot(true);
+    FTextTimer->setInterval(500);
+    connect(FTextTimer, &QTimer::timeout, this, [this] {
+        if (FForm.TextEdit->text() != FText && isVisible())
+            Refresh();
+    });
+    connect(FForm.TextEdit, &QLineEdit::textChanged, FTextTimer, qOverload<>(&QTimer::start));
     connect(StyleList, &QListWidget::itemClicked, this, &TStyleGallery::StyleClicked);
     connect(StyleList, &QListWidget::itemSelectionChanged, this, &TStyleGallery::SelectionChanged);
     connect(SaveStyleButton, &QPushButton::clicked, this, &TStyleGallery::SaveStyleClick);

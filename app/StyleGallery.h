@@ -47,7 +47,8 @@ public:
     QPushButton* RenameButton = nullptr;
     QPushButton* DeleteButton = nullptr;
 
-    static constexpr int ThumbnailWidth = 200;
+    // Four times as wide as tall: a word of ten letters shows whole.
+    static constexpr int ThumbnailWidth = 264;
     static constexpr int ThumbnailHeight = 72;
 
 signals:
@@ -68,6 +69,7 @@ private:
     std::vector<TStyle> FStyles; // in the list's order
     std::unique_ptr<TStyleThumbnailer> FThumbnailer;
     QTimer* FTimer = nullptr;
+    QTimer* FTextTimer = nullptr; // the thumbnails follow the window's text once typing pauses
     int FNextThumbnail = 0;
     QString FText;
     QElapsedTimer FFillClock;

@@ -50,8 +50,8 @@ QImage TStyleThumbnailer::Render(const TStyle& style, const QString& text, QSize
     options.Zoom = zoom;
     FLastShot = {design.Text, zoom};
     QImage image = ::Render(design, options).convertToFormat(QImage::Format_RGB32);
-    if (image.width() > box.width()) // the middle of the drawing
-        image = image.copy((image.width() - box.width()) / 2, 0, box.width(), image.height());
+    if (image.width() > box.width()) // the word's beginning, as it is read
+        image = image.copy(0, 0, box.width(), image.height());
     // The drawing's size rounds up: a pixel over is taken off by a smooth scale.
     if (image.height() > box.height())
         return image.scaled(QSize(image.width(), box.height()), Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -11,7 +11,7 @@
 // A thumbnail stays legible whatever the text's length: it is at least
 // MinimumHeight tall (or the box's height, if lower). A long text is cut to
 // its first words until the drawing, fitted to the box, is that tall; a
-// first word still too long is drawn at that height and cut at both sides.
+// first word still too long is drawn at that height and cut at its end.
 // A short text is drawn larger than its design, up to MaximumZoom.
 #pragma once
 

@@ -167,7 +167,7 @@ TEST_F(StylesTest, ThumbnailIsTheWindowsDesignDrawnSmallAndTallEnoughToRead)
             QImage expected = RenderArtPreview(label, settings, preview, shot.Zoom, false, clBtnFace)
                                   .convertToFormat(QImage::Format_RGB32);
             if (expected.width() > box.width())
-                expected = expected.copy((expected.width() - box.width()) / 2, 0, box.width(), expected.height());
+                expected = expected.copy(0, 0, box.width(), expected.height());
             if (expected.height() > box.height())
                 expected = expected.scaled(QSize(expected.width(), box.height()), Qt::KeepAspectRatio,
                                            Qt::SmoothTransformation);
