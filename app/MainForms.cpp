@@ -2,6 +2,7 @@
 #include "app/MainForms.h"
 
 #include "app/AboutBox.h"
+#include "app/ControlTips.h"
 #include "app/Controls.h"
 #include "app/DesignState.h"
 #include "app/DesignHistory.h"
@@ -32,11 +33,13 @@ TMainForm::TMainForm(QWidget* parent)
     ConnectEvents();
     FormCreate();
     FinishSideColumn();
-    SizeAndCentreWindow();
     SetUpUndo();
     SetUpFileActions();
+    SetUpViewActions();
     InstallAboutBox(*this);
     BuildMenuBar(*this);
+    InstallControlTips(*this);
+    SizeAndCentreWindow(); // once every part and caption is in place
     OrderTabStops();
 }
 
