@@ -326,11 +326,6 @@ void TAtomicFile::StartWriteBack()
     ::sync_file_range(m_sink->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-const QString& TAtomicFile::Folder() const
-{
-    return m_sink->folder;
-}
-
 void TAtomicFile::SyncContent()
 {
     if (m_committed || !m_stream)

@@ -68,9 +68,6 @@ public:
     // finds little left to do. A write error raises the save error.
     void StartWriteBack();
 
-    // The folder the target is renamed into.
-    const QString& Folder() const;
-
     const QString& Path() const { return m_path; }
 
     // If a write to the stream has failed, discards the temporary file and
