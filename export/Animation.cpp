@@ -160,12 +160,19 @@ std::vector<QImage> RenderAnimation(const TDesign& design, const TImageRenderOpt
     TRandom random; // seed 0, as a still image's
     TImageRenderOptions each = options;
     each.Random = &random;
-    std::vector<QImage> frames;
+    // Measured first: the frames are made only when all of them fit.
     QSize largest;
-    for (int f = 0; f < plan.Frames; ++f) {
+    for (int f = 0; f < plan.Frames; ++f)
+        largest = largest.expandedTo(RenderSize(AnimationFrameDesign(design, plan, f), each));
+    const qint64 pixels = qint64(largest.width()) * largest.height() * plan.Frames;
+    if (pixels > plan.MaxPixels)
+        throw EAnimationTooLarge("an animation of " + std::to_string(plan.Frames) + " frames of " +
+                                 std::to_string(largest.width()) + " x " + std::to_string(largest.height()) +
+                                 " pixels has " + std::to_string(pixels) + " pixels in all, more than " +
+                                 std::to_string(plan.MaxPixels) + " (use fewer frames or a smaller image)");
+    std::vector<QImage> frames;
+    for (int f = 0; f < plan.Frames; ++f)
         frames.push_back(Render(AnimationFrameDesign(design, plan, f), each));
-        largest = largest.expandedTo(frames.back().size());
-    }
     for (QImage& frame : frames) {
         if (frame.size() == largest)
             continue;

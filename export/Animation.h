@@ -30,9 +30,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <stdexcept>
 #include <vector>
 
 struct TDesignRow;
+
+// Every frame is held until the file is made: an animation has at most so
+// many pixels in all (a gigabyte of frames).
+inline constexpr qint64 kAnimationPixelsMax = qint64(1) << 28;
+
+// An animation whose frames together have more pixels than allowed, found
+// by measuring every frame before the first is drawn.
+class EAnimationTooLarge : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 struct TAnimationSweep {
     const TDesignRow* Row = nullptr; // null: typing
@@ -48,6 +60,7 @@ struct TAnimationPlan {
     int Fps = 12;
     bool Loop = false;
     std::vector<TAnimationSweep> Sweeps;
+    qint64 MaxPixels = kAnimationPixelsMax; // of all frames together
 };
 
 // `sweeps`: --animate's values; raises std::invalid_argument as above.
@@ -57,7 +70,9 @@ TAnimationPlan MakeAnimationPlan(int frames, int fps, bool loop, const QStringLi
 TDesign AnimationFrameDesign(const TDesign& design, const TAnimationPlan& plan, int frame);
 
 // Every frame as Render draws it (options.Random is not used: the frames
-// share a generator of their own), all of one size.
+// share a generator of their own), all of one size. Raises
+// EAnimationTooLarge before drawing when the frames have more than
+// plan.MaxPixels pixels together.
 std::vector<QImage> RenderAnimation(const TDesign& design, const TImageRenderOptions& options,
                                     const TAnimationPlan& plan);
 
