@@ -15,10 +15,7 @@
 
 namespace {
 
-QString DashedName(const TDesignRow& row)
-{
-    return QString::fromUtf16(row.Name).toLower().replace(u' ', u'-');
-}
+QString DashedName(const TDesignRow& row) { return SweepName(row); }
 
 bool Sweepable(const TDesignRow& row)
 {
@@ -103,6 +100,20 @@ int CharacterCount(const QString& text)
 }
 
 } // namespace
+
+QString SweepName(const TDesignRow& row)
+{
+    return QString::fromUtf16(row.Name).toLower().replace(u' ', u'-');
+}
+
+std::vector<const TDesignRow*> SweepableRows()
+{
+    std::vector<const TDesignRow*> rows;
+    for (const TDesignRow& row : DesignRows())
+        if (Sweepable(row))
+            rows.push_back(&row);
+    return rows;
+}
 
 TAnimationSweep ParseAnimationSweep(const QString& text)
 {

@@ -35,6 +35,12 @@
 
 struct TDesignRow;
 
+// The frames and rate an animation may have, and what it has unless told.
+inline constexpr int kFramesMax = 1000;
+inline constexpr int kFpsMax = 100;
+inline constexpr int kDefaultFps = 12;
+inline constexpr int kDefaultFrames = 24;
+
 // Every frame is held until the file is made: an animation has at most so
 // many pixels in all (a gigabyte of frames).
 inline constexpr qint64 kAnimationPixelsMax = qint64(1) << 28;
@@ -55,9 +61,14 @@ struct TAnimationSweep {
 // Raises std::invalid_argument with a message a person can act on.
 TAnimationSweep ParseAnimationSweep(const QString& text);
 
+// The rows a sweep may name, in the table's order, and the name a sweep
+// gives a row ("glow-size").
+std::vector<const TDesignRow*> SweepableRows();
+QString SweepName(const TDesignRow& row);
+
 struct TAnimationPlan {
-    int Frames = 24;
-    int Fps = 12;
+    int Frames = kDefaultFrames;
+    int Fps = kDefaultFps;
     bool Loop = false;
     std::vector<TAnimationSweep> Sweeps;
     qint64 MaxPixels = kAnimationPixelsMax; // of all frames together
