@@ -11,6 +11,7 @@
 #include "app/MainFormImage.h"
 #include "app/MainFormStyles.h"
 #include "app/MenuBar.h"
+#include "app/PrintSizeBox.h"
 #include "engine/ArtLabel.h"
 #include "platform/QtBridge.h"
 
@@ -91,6 +92,7 @@ void TMainForm::FormCreate()
     FImage = std::make_unique<TMainFormImage>(*this);
     // The "Styles ..." button and its gallery (MainFormStyles.cpp).
     new TMainFormStyles(*this);
+    TPrintSizeBox::AddTo(*this); // the print resolution and the Animate dialog
 }
 
 void TMainForm::ConnectEvents()
