@@ -1,6 +1,7 @@
 #include "app/DesignBindings.h"
 
 #include "app/Controls.h"
+#include "app/FontFeaturesPage.h"
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
@@ -39,6 +40,8 @@ const std::vector<TDesignBinding>& Bindings()
 {
     static const std::vector<TDesignBinding> bindings{
         LETTRIVEX_BIND(Text, TextBox, TextEdit),
+        // Before the face, so a restore lists the file's family before it is looked up.
+        LETTRIVEX_PICTURE(FontFile, FontFile),
         LETTRIVEX_BIND(Font, FaceList, FontCombox),
         LETTRIVEX_BIND(Size, ValueBox, SizeSpinEdit),
         LETTRIVEX_BIND(Bold, CheckBox, BoldCheckBox),
@@ -87,6 +90,16 @@ const std::vector<TDesignBinding>& Bindings()
         LETTRIVEX_PICTURE(BackgroundPicture, BackgroundPicture),
         LETTRIVEX_BIND(TexturePath, TexturePath, Image),
         LETTRIVEX_PICTURE(TexturePicture, TexturePicture),
+        LETTRIVEX_BIND(EmojiTakeFill, CheckBox, FontFeatures()->EmojiTakeFillCheckBox),
+        LETTRIVEX_BIND(Ligatures, CheckBox, FontFeatures()->LigaturesCheckBox),
+        LETTRIVEX_BIND(SmallCaps, CheckBox, FontFeatures()->SmallCapsCheckBox),
+        LETTRIVEX_BIND(Figures, ListItem, FontFeatures()->FiguresComboBox),
+        LETTRIVEX_BIND(StylisticSets, TextBox, FontFeatures()->StylisticSetsEdit),
+        LETTRIVEX_BIND(WeightAxis, ValueBox, FontFeatures()->WeightSpinEdit),
+        LETTRIVEX_BIND(WidthAxis, ValueBox, FontFeatures()->WidthSpinEdit),
+        // The print resolution, in the image group's print row (PrintSizeBox.h).
+        TDesignBinding{Row(&TDesign::Dpi), K::ValueBox,
+                       [](const TMainForm& f) -> QWidget* { return f.findChild<TSpinEdit*>(QStringLiteral("DpiSpinEdit")); }},
         // Lines, path, warp and fitting.
         LETTRIVEX_BIND(TextAlign, ListItem, TextLayout().AlignComboBox),
         LETTRIVEX_BIND(LineSpacing, ValueBox, TextLayout().LineSpacingSpinEdit),
@@ -142,6 +155,24 @@ Control* ControlOf(const TDesignBinding& binding, const TMainForm& form)
     return static_cast<Control*>(binding.Control(form));
 }
 
+// A text box's text: the design's text box of lines, or a one-line box.
+QString BoxText(const TDesignBinding& binding, const TMainForm& form)
+{
+    QWidget* control = binding.Control(form);
+    if (const auto* lines = qobject_cast<const TTextBox*>(control))
+        return lines->text();
+    return static_cast<const QLineEdit*>(control)->text();
+}
+
+void SetBoxText(const TDesignBinding& binding, const TMainForm& form, const QString& text)
+{
+    QWidget* control = binding.Control(form);
+    if (auto* lines = qobject_cast<TTextBox*>(control))
+        lines->setText(text);
+    else
+        static_cast<QLineEdit*>(control)->setText(text);
+}
+
 // A picture the window holds, as a design holds it: a clone sharing its pixels.
 TDesignPicture Shared(const TPicture& picture)
 {
@@ -162,7 +193,7 @@ void Read(const TDesignBinding& binding, const TMainForm& form, TDesign& design)
     const TDesignRow& row = *binding.Row;
     switch (binding.Kind) {
     case K::TextBox:
-        Field<QString>(design, row) = ControlOf<TTextBox>(binding, form)->text();
+        Field<QString>(design, row) = BoxText(binding, form);
         break;
     case K::FaceList:
         Field<QString>(design, row) = form.FontFaceName();
@@ -210,6 +241,9 @@ void Read(const TDesignBinding& binding, const TMainForm& form, TDesign& design)
     case K::BackgroundPicture:
         Field<TDesignPicture>(design, row) = Shared(form.ArtLabel()->Effect().BackGround());
         break;
+    case K::FontFile:
+        Field<QString>(design, row) = form.FontFile();
+        break;
     }
 }
 
@@ -219,7 +253,7 @@ void WriteAsLoaded(const TDesignBinding& binding, TMainForm& form, const TDesign
     const TDesignRow& row = *binding.Row;
     switch (binding.Kind) {
     case K::TextBox:
-        ControlOf<TTextBox>(binding, form)->setText(Field<QString>(design, row));
+        SetBoxText(binding, form, Field<QString>(design, row));
         break;
     case K::FaceList:
         form.SelectFontFace(Field<QString>(design, row));
@@ -261,6 +295,9 @@ void WriteAsLoaded(const TDesignBinding& binding, TMainForm& form, const TDesign
             form.Image->SetShowHint(true);
         }
         break;
+    case K::FontFile:
+        form.SetFontFile(Field<QString>(design, row));
+        break;
     default:
         break; // the image part's, written together
     }
@@ -289,7 +326,8 @@ std::vector<TLoadStep> LoadSteps()
 {
     const auto b = [](auto member) { return TLoadStep{TStep::Binding, Row(member)}; };
     std::vector<TLoadStep> steps{
-        b(&TDesign::Text), b(&TDesign::Font), b(&TDesign::Size), b(&TDesign::Bold), b(&TDesign::Italic),
+        // The font file lists its family before the face is looked up.
+        b(&TDesign::Text), b(&TDesign::FontFile), b(&TDesign::Font), b(&TDesign::Size), b(&TDesign::Bold), b(&TDesign::Italic),
         b(&TDesign::Outline), b(&TDesign::StrikeOut), b(&TDesign::Underline), b(&TDesign::HorzMirror),
         b(&TDesign::VertMirror),
         // The texture comes only from the design: the current one goes first.
@@ -322,13 +360,18 @@ std::span<const TDesignBinding> DesignBindings()
     return Bindings();
 }
 
+bool ControlPresent(const TDesignBinding& binding, const TMainForm& form)
+{
+    return !binding.Control || binding.Control(form);
+}
+
 TDesign DesignShown(const TMainForm& form)
 {
     TDesign design;
     for (const TDesignBinding& binding : Bindings()) {
         // The image part comes last at start-up; until then its fields keep
         // their start-up values.
-        if (InImagePart(binding.Kind) && !form.HasImagePart())
+        if ((InImagePart(binding.Kind) && !form.HasImagePart()) || !ControlPresent(binding, form))
             continue;
         Read(binding, form, design);
     }
@@ -364,7 +407,8 @@ void ShowDesignAsLoaded(TMainForm& form, const TDesign& design, const std::funct
         case TStep::Binding:
             if (step.Row->Missing == TMissingKey::KeepsValue && !holds(*step.Row))
                 break; // older files lack it: the control keeps its value
-            WriteAsLoaded(*BindingOf(step.Row), form, design);
+            if (ControlPresent(*BindingOf(step.Row), form))
+                WriteAsLoaded(*BindingOf(step.Row), form, design);
             break;
         }
     }

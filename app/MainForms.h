@@ -33,6 +33,7 @@ class QLabel;
 class TArtEffect;
 class TArtLabel;
 class TMainFormImage;
+class TFontFeaturesPage;
 class TSpinEdit;
 class TShape;
 class TCrashRecovery;
@@ -75,6 +76,9 @@ public:
     // The side column's pages of effect settings (EffectPanel.h): a new
     // effect's controls are one page, added with EffectPanel().AddPage.
     TEffectPanel& EffectPanel() const { return *FEffectPanel; }
+    // The side column's room under the Image group, where the style gallery
+    // shows (MainFormStyles.h).
+    QWidget* GalleryPlace = nullptr;
     // Lines, path, warp and fitting (TextLayoutControls.h).
     TTextLayoutControls& TextLayout() const { return *FTextLayout; }
     bool Updating() const { return FUpdating; }
@@ -86,6 +90,13 @@ public:
     // the name last given to SelectFontFace when the list shows a substitute
     // (or nothing) for it, until a person picks a face in the list.
     QString FontFaceName() const;
+    // The font file the text is drawn with, empty for none (MainFormFonts.cpp):
+    // setting one lists its family with the installed ones; a file that
+    // cannot be read keeps its name, and the list shows the design's face.
+    const QString& FontFile() const { return FFontFile; }
+    // The Features page (FontFeaturesPage.h).
+    TFontFeaturesPage* FontFeatures() const { return FFontFeatures; }
+    void SetFontFile(const QString& path);
 
     // Assigns the texture picture inside an update bracket, so the picture's
     // own change notification does not rebuild ahead of the transfer.
@@ -205,6 +216,8 @@ protected:
 private:
     void SetUpUndo();
     void SetUpFileActions();
+    // The View menu's actions (MainFormView.cpp).
+    void SetUpViewActions();
     bool SaveProjectTo(const QString& fileName);
     // Bookkeeping after a load or save: the undo step, the clean state, the
     // title.
@@ -228,6 +241,14 @@ private:
     // list shows the face itself.
     QString FRequestedFace;
     int FRequestedFaceItem = -1;
+    QString FFontFile;
+    TFontFeaturesPage* FFontFeatures = nullptr;
+    // A person's pick in the font list other than the font file's family
+    // lets go of the file.
+    void FontFaceChosen();
+    // The family the list shows for a face: the font file's while it has one
+    // that can be read (the design still asking for its own face), else the face.
+    QString FaceShownFor(const QString& faceName) const;
     std::unique_ptr<TMainFormImage> FImage;
     TTextLayoutControls* FTextLayout = nullptr; // owned as a child
 };

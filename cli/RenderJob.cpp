@@ -182,6 +182,7 @@ void AddPicturesShown(TRunInputs& inputs, const TDesign& design, const QString& 
     if (!design.TexturePath.isEmpty())
         inputs.Add(ProjectPicturePath(project, design.TexturePath), "texture picture");
     inputs.Add(design.BackgroundPath, "background picture");
+    inputs.Add(design.FontFile, "font file");
 }
 
 // --write-project: saved as the Save button saves it, except for one name.
@@ -252,6 +253,8 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
     }
     if (!options.Background.isEmpty())
         RequireReadableFile(options.Background, "background picture");
+    if (!options.FontFile.isEmpty())
+        RequireReadableFile(options.FontFile, "font file");
     const std::optional<TStyleDesign> style = RequestedStyle(options);
     if (toFiles && format && !batch)
         CheckSaveTarget(options.Output); // a batch checks each of its names below
@@ -277,11 +280,22 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
 
     if (format) {
         const TImageRenderOptions render = ImageRenderOptionsFor(options, design);
-        const TDesignOutput file = DesignOutputFor(options, design, *format, render);
-        const auto writer = [&](const TImageTarget& target) { ExportDesign(design, render, file, target); };
+        const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;
+        TDesignOutput file = DesignOutputFor(options, design, *format, render);
+        // The render service's own area limit holds for the frames together.
+        if (file.Animation && options.MaxImagePixels > 0)
+            file.Animation->MaxPixels = std::min(file.Animation->MaxPixels, options.MaxImagePixels);
+        const auto writer = [&](const TImageTarget& target) {
+            try {
+                ExportDesign(design, render, file, target);
+            } catch (const EAnimationTooLarge& error) {
+                if (limited)
+                    throw EImageOverLimit(error.what());
+                throw TUsageError(error.what());
+            }
+        };
         // Each image from a new generator (render.Random is none), so a
         // line's image does not depend on the lines before it.
-        const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;
         if (batch) {
             // The names come from the entries' texts: none may write through
             // a link that someone put in the folder, now or while the batch runs.

@@ -65,6 +65,9 @@ QString RenderUsage()
         "  --scale K         draws everything K times larger, 1 to 8 (default: the project's scale)\n"
         "  --background PICTURE  a picture behind the text, placed by the project's background mode\n"
         "                    (centred unless the project says otherwise)\n"
+        "  --font-file FILE  draws the text with the font in FILE (.ttf, .otf, .ttc) in place of the\n"
+        "                    project's font; --write-project names it relative to the project when\n"
+        "                    it lies beside or below it\n"
         "  Without --size, --auto-size or --fit the project's own image size holds (preview size,\n"
         "  fit to text or fixed). A side over 16384 pixels after scaling is refused.\n"
         "  --style NAME      applies a style (a built-in one or one saved in the window) over the\n"
@@ -100,10 +103,10 @@ QString RenderUsage()
         "line and paragraph separators, ...) into \"_\", as well as leading dots, and keeps at most\n"
         "120 bytes. When two lines give the same name, the later one gets -2, -3, ... before the\n"
         "extension; existing files are replaced, but never through a symbolic link. A failing line\n"
-        "stops the batch; the images written before it stay, none after it. A table's rows are\n"
-        "named and skipped as lines are; a {column} in the file name is made safe as {text} is. A\n"
-        "placeholder that names no column, or a row whose number of fields is not the header's, is\n"
-        "refused before the first image, naming the row (status 2).\n"
+        "stops the batch; the images written before it stay, none after it. A table's empty lines\n"
+        "are skipped and its rows named as lines are; a {column} in the file name is made safe as\n"
+        "{text} is. A placeholder that names no column, or a row whose number of fields is not the\n"
+        "header's, is refused before the first image, naming the row (status 2).\n"
         "Each image is complete in its file or absent, even after a crash: a killed batch leaves no\n"
         "partial image, and the next run into its folder removes what it left.\n"
         "\n"
@@ -190,6 +193,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
             options.Scale = ParseRenderInteger(option, TakeValue(option, inlineValue, arguments, i), 1, kRenderScaleMax);
         else if (option == QLatin1String("--background"))
             options.Background = TakeValue(option, inlineValue, arguments, i);
+        else if (option == QLatin1String("--font-file"))
+            options.FontFile = TakeValue(option, inlineValue, arguments, i);
         // Styles.
         else if (option == QLatin1String("--list-styles"))
             flag(options.ListStyles);
@@ -276,7 +281,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         throw TUsageError("--auto-size and --fit cannot be used together: give one of them");
     if (options.Margin && !options.Fit)
         throw TUsageError("--margin is the margin of --fit: give --fit as well");
-    if (!options.Background.isNull() && options.Background.isEmpty())
+    if ((!options.Background.isNull() && options.Background.isEmpty()) ||
+        (!options.FontFile.isNull() && options.FontFile.isEmpty()))
         throw TUsageError("an empty file name was given (see --help)");
     if (!options.Background.isEmpty() && (options.Transparent || options.AlphaChannel))
         throw TUsageError(std::string("--background cannot be used with ") +

@@ -61,6 +61,7 @@ struct TRenderOptions {
     std::optional<int> Margin; // with --fit only
     std::optional<int> Scale;  // 1..kRenderScaleMax; unset: the project's
     QString Background;        // empty: the project's background picture
+    QString FontFile;          // empty: the project's font file, if any
     TStrokeGlowOptions StrokeGlow; // stroke, glow and letter spacing given
     TDepthOptions Depth;           // bevel and the other depth effects given
     TTextLayoutOptions TextLayout; // lines, path, warp and fitting given

@@ -4,6 +4,11 @@
 #include "engine/ArtGlow.h"
 #include "engine/ArtStroke.h"
 #include "engine/ArtStrokeGlowParams.h"
+#include "engine/DesignParams.h"
+#include "platform/ColorGlyphs.h"
+#include "platform/QtBridge.h"
+
+#include <algorithm>
 #include "engine/TextShape.h"
 
 namespace {
@@ -27,6 +32,22 @@ constexpr char16_t Bevel[] = u"bevel";
 constexpr char16_t InnerShadow[] = u"innershadow";
 constexpr char16_t InnerGlow[] = u"innerglow";
 constexpr char16_t Print[] = u"print";
+constexpr char16_t FontFile[] = u"fontfile";
+constexpr char16_t Emoji[] = u"emoji";
+constexpr char16_t Features[] = u"features";
+constexpr int FiguresLast = 2;  // the font's own, old-style, tabular
+constexpr int AxisMax = 1000;   // beyond every weight and width an axis has
+
+// Whether the design's text holds glyphs that its font (or the fallback the
+// toolkit chooses) draws in colour: in a file made before colour glyphs were
+// kept, those took the fill.
+bool DrawsColorGlyphs(const TDesign& design)
+{
+    TLogFont log;
+    log.FaceName = FromQString(DesignFontFamily(design));
+    log.Height = -std::max(design.Size, 1);
+    return HasColorGlyphs(log, FromQString(design.Text));
+}
 constexpr char16_t TextLayout[] = u"layout";
 constexpr char16_t TextPath[] = u"path";
 constexpr char16_t TextWarp[] = u"warp";
@@ -203,6 +224,28 @@ const TDesignRow Rows[] = {
     // The print resolution, written only once it is set.
     {.Name = u"Print Resolution", .Section = Print, .Key = u"Dpi", .Member = &D::Dpi, .Kind = K::Number,
      .Min = kDpiMin, .Max = kDpiMax, .Written = W::SectionChanged, .Typed = true},
+    // A font file, written only when the design names one.
+    {.Name = u"Font File", .Section = FontFile, .Key = u"File", .Member = &D::FontFile, .Kind = K::Path,
+     .Written = W::SectionHasPath},
+
+    // Emoji in colour; files made before the switch lack it and are read as
+    // they were drawn, the emoji taking the fill.
+    {.Name = u"Emoji Take the Fill", .Section = Emoji, .Key = u"TakeFill", .Member = &D::EmojiTakeFill,
+     .Kind = K::Switch, .Missing = M::FromDesign, .Written = W::UnlikeMissing, .MissingSwitch = DrawsColorGlyphs},
+
+    // OpenType features and variable axes, written only when one is set.
+    {.Name = u"Ligatures", .Section = Features, .Key = u"Ligatures", .Member = &D::Ligatures, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Small Capitals", .Section = Features, .Key = u"SmallCaps", .Member = &D::SmallCaps,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Figures", .Section = Features, .Key = u"Figures", .Member = &D::Figures, .Kind = K::ListItem,
+     .Min = 0, .Max = FiguresLast, .Written = W::SectionChanged},
+    {.Name = u"Stylistic Sets", .Section = Features, .Key = u"StylisticSets", .Member = &D::StylisticSets,
+     .Kind = K::Text, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Weight Axis", .Section = Features, .Key = u"Weight", .Member = &D::WeightAxis, .Kind = K::Number,
+     .Min = 0, .Max = AxisMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Width Axis", .Section = Features, .Key = u"Width", .Member = &D::WidthAxis, .Kind = K::Number,
+     .Min = 0, .Max = AxisMax, .Written = W::SectionChanged, .Typed = true},
     // Lines, path and warp, each section written only when it says something.
     {.Name = u"Alignment", .Section = TextLayout, .Key = u"Align", .Member = &D::TextAlign, .Kind = K::ListItem,
      .Min = 0, .Max = TextAlignLast, .Written = W::SectionChanged},

@@ -1,5 +1,6 @@
 #include "engine/ArtFontEx.h"
 
+#include "engine/ArtColorLayer.h"
 #include "engine/ArtDepthLayers.h"
 #include "engine/ArtFillRows.h"
 #include "engine/ArtInk.h"
@@ -230,7 +231,15 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     textAt = TPoint{textAt.X + window.Left, textAt.Y + window.Top};
     shadowAt = TPoint{shadowAt.X + window.Left, shadowAt.Y + window.Top};
 
+    FMask->SetColorGlyphs(effect.ColorGlyphs());
     FMask->RenderAt(text, TSize{source.Width(), source.Height()}, TPoint{-source.Left, -source.Top});
+    // The colour glyphs' own colours, flipped with the mask; an outline
+    // draws their shape only, as it draws a letter's.
+    std::optional<TArtColorLayer> colours;
+    if (!FMask->ColorLayer().Empty() && !effect.Outline()) {
+        colours = FMask->ColorLayer();
+        FlipColorLayer(*colours, TSize{FMask->Width(), FMask->Height()}, effect.HorzMirror(), effect.VertMirror());
+    }
     if (effect.Outline())
         ApplyOutline();
     if (spray > 0)
@@ -306,6 +315,12 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
             FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
         else
             FBlend->BlendColor(textAt.X, textAt.Y, FCanvas->Font().Color(), effect.Alpha(), *FMask);
+        if (colours && FCanvas->Target() && FCanvas->Target()->format() == QImage::Format_BGR888) {
+            QImage& target = *FCanvas->Target();
+            DrawColorLayer(*colours,
+                           Rgb24View{target.bits(), target.width(), target.height(), target.bytesPerLine()}, textAt,
+                           AlphaScale(effect.Alpha()));
+        }
     }
 
     if (depth)

@@ -156,6 +156,24 @@ struct TDesign {
     // [print]: the dots per inch the image prints at; files carry it only
     // once it differs from kDefaultDpi.
     int Dpi = kDefaultDpi;
+    // [fontfile]: a font file the text is drawn with in place of an installed
+    // family (its family wins over Font); absolute once read from a project,
+    // empty for none.
+    QString FontFile;
+
+    // [emoji]: glyphs a colour font draws in colour (emoji) take the text's
+    // fill like letters, as every design made before this switch drew them;
+    // off, they keep their own colours over the fill.
+    bool EmojiTakeFill = false;
+
+    // [features]: OpenType features and variable axes (ShapedText.h); a
+    // design that sets none is laid out by the toolkit as ever.
+    bool Ligatures = true;
+    bool SmallCaps = false;
+    int Figures = 0;        // the list's item: 0 the font's own, 1 old-style, 2 tabular
+    QString StylisticSets;  // the sets on, as numbers 1 to 20 ("1 3"); others are ignored
+    int WeightAxis = 0;     // a variable font's weight; 0 for the face's own
+    int WidthAxis = 0;      // a variable font's width; 0 for the face's own
     // [layout], [path], [warp]: lines, the path the text follows and the
     // warp of its outline (engine/TextShape.h), and fitting a fixed image.
     // The lists hold their items: TextAlign 0 left, 1 centre, 2 right,

@@ -3,7 +3,6 @@
 #include "engine/ArtScaledImage.h"
 #include "engine/DesignParams.h"
 #include "engine/TextFit.h"
-#include "platform/FontFamily.h"
 #include "platform/QtBridge.h"
 
 #include <stdexcept>
@@ -35,7 +34,7 @@ public:
         const TDesign design = FitDesignToImage(shown).Design;
         // The image copies font, effect and look (its pictures included).
         TFont font;
-        ApplyDesignFont(design, ResolvedFontFamily(design.Font), font);
+        ApplyDesignFont(design, DesignFontFamily(design), font);
         TArtEffect effect;
         ApplyDesignEffect(design, effect);
         TArtLabelLook look = DesignLook(design);

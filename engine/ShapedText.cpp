@@ -139,7 +139,7 @@ void PaintShapedText(TCanvas& canvas, int x, int y, const TString& text, const T
             p.drawPath(geometry->Outline);
         } else {
             p.setPen(colour);
-            PaintTextBlock(p, QFontFromLogFont(log), geometry->Block);
+            PaintTextBlock(p, log, geometry->Block);
         }
     });
 }

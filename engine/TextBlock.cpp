@@ -2,6 +2,7 @@
 
 #include "platform/GlyphClusters.h"
 #include "platform/QtBridge.h"
+#include "platform/ShapedText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -61,13 +62,20 @@ QFont TextBlockLineFont(const QFont& font, const TTextBlockLine& line)
     return stretched;
 }
 
-void PaintTextBlock(QPainter& painter, const QFont& font, const TTextBlockLayout& block)
+void PaintTextBlock(QPainter& painter, const TLogFont& log, const TTextBlockLayout& block)
 {
+    const QFont font = QFontFromLogFont(log);
     for (const TTextBlockLine& line : block.Lines) {
         if (line.Text.isEmpty())
             continue;
-        painter.setFont(TextBlockLineFont(font, line));
         const QPointF baseline(line.X, line.Baseline);
+        if (log.Features.Any()) {
+            if (const TShapedLine shaped = ShapeLine(log, line.Text); shaped.Valid) {
+                PaintShapedLine(painter, log, shaped, baseline);
+                continue;
+            }
+        }
+        painter.setFont(TextBlockLineFont(font, line));
         if (!PaintGlyphClusters(painter, line.Text, baseline))
             painter.drawText(baseline, line.Text);
     }

@@ -49,6 +49,7 @@ TTextBlockLayout LayoutTextBlock(const TLogFont& log, const QString& text, TText
 // The font a line is painted with: the block's font, its spaces stretched.
 QFont TextBlockLineFont(const QFont& font, const TTextBlockLine& line);
 
-// Paints every line with the painter's pen and transform, the block's
-// top-left at the painter's origin, as a line on its own is painted.
-void PaintTextBlock(QPainter& painter, const QFont& font, const TTextBlockLayout& block);
+// Paints every line in `log`'s font with the painter's pen and transform,
+// the block's top-left at the painter's origin, as a line on its own is
+// painted (OpenType features included, ShapedText.h in the platform layer).
+void PaintTextBlock(QPainter& painter, const TLogFont& log, const TTextBlockLayout& block);

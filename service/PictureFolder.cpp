@@ -42,3 +42,11 @@ QString OutsideMessage(const TPictureFolder& folder, const QString& picture)
                                             "--pictures DIR)")
                                  .arg(picture);
 }
+
+QString OutsideFontMessage(const TPictureFolder& folder, const QString& font)
+{
+    return folder.Exists() ? QStringLiteral("font file %1 is not a file inside the fonts folder").arg(font)
+                           : QStringLiteral("font file %1 refused: this service reads no font files (start it "
+                                            "with --fonts DIR)")
+                                 .arg(font);
+}

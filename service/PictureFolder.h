@@ -1,4 +1,5 @@
-// The one folder whose pictures a project sent over the network may name.
+// The one folder whose pictures a project sent over the network may name
+// (and, as a second such folder, the one whose font files it may name).
 //
 // A path is inside when the file it names, with every symbolic link resolved,
 // lies under the folder (itself resolved). A relative path is taken inside the
@@ -35,3 +36,6 @@ private:
 
 // Why `picture` is refused, for the client.
 QString OutsideMessage(const TPictureFolder& folder, const QString& picture);
+
+// Why the font file `font` is refused, `folder` being the fonts folder.
+QString OutsideFontMessage(const TPictureFolder& folder, const QString& font);

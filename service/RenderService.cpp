@@ -100,6 +100,8 @@ QStringList WorkerArguments(const TServiceOptions& options)
                           QStringLiteral("--max-pixels=%1").arg(options.Limits.MaxPixels)};
     if (!options.PictureFolder.isEmpty())
         arguments << QStringLiteral("--pictures=%1").arg(options.PictureFolder);
+    if (!options.FontFolder.isEmpty())
+        arguments << QStringLiteral("--fonts=%1").arg(options.FontFolder);
     return arguments;
 }
 

@@ -15,11 +15,13 @@ namespace {
 
 // Parameters passed on to the command line's option of the same name.
 constexpr std::array kOptionParameters{"text", "size", "margin", "scale", "style",
+                                       // what the file holds: resolution, WebP quality, an animation
+                                       "dpi", "quality", "frames", "fps", "animate",
                                        // lines, paths, warps
                                        "align", "line-spacing", "path", "path-radius", "path-side", "start-angle",
                                        "wave-amplitude", "wave-length", "warp", "warp-amount"};
-// Switches passed on as the command line's option without a value.
-constexpr std::array kSwitchParameters{"shrink-to-fit", "wrap"};
+// Switches passed on as the command line's option of the same name.
+constexpr std::array kSwitchParameters{"fit", "loop", "outlines-only", "shrink-to-fit", "wrap"};
 
 // Width and height of "WxH" when it is one; size limits are checked before the
 // words, so an over-large but well-formed size is 413, not 400.
@@ -68,7 +70,14 @@ TImageFormatChoice ServiceImageFormat(const QString& name)
         return {QStringLiteral(".gif"), false, "image/gif"};
     if (name == QLatin1String("bmp"))
         return {QStringLiteral(".bmp"), false, "image/bmp"};
-    throw TServiceRefusal{400, QStringLiteral("unknown format \"%1\": give png, png-alpha, jpg, gif or bmp").arg(name)};
+    if (name == QLatin1String("webp"))
+        return {QStringLiteral(".webp"), false, "image/webp"};
+    if (name == QLatin1String("svg"))
+        return {QStringLiteral(".svg"), false, "image/svg+xml"};
+    if (name == QLatin1String("pdf"))
+        return {QStringLiteral(".pdf"), false, "application/pdf"};
+    throw TServiceRefusal{
+        400, QStringLiteral("unknown format \"%1\": give png, png-alpha, jpg, gif, bmp, webp, svg or pdf").arg(name)};
 }
 
 TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& query, const QByteArray& body,
@@ -87,11 +96,12 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
     for (const auto& [name, value] : query) {
         if (name == QLatin1String("format")) {
             format = ServiceImageFormat(value);
-        } else if (name == QLatin1String("fit")) {
+        } else if (std::find(kSwitchParameters.begin(), kSwitchParameters.end(), name.toStdString()) !=
+                   kSwitchParameters.end()) {
             if (value.isEmpty() || value == QLatin1String("1") || value == QLatin1String("true"))
-                request.Arguments << QStringLiteral("--fit");
+                request.Arguments << QStringLiteral("--") + name;
             else if (value != QLatin1String("0") && value != QLatin1String("false"))
-                throw TServiceRefusal{400, QStringLiteral("fit is a switch: give fit, fit=1 or fit=0")};
+                throw TServiceRefusal{400, QStringLiteral("%1 is a switch: give %1, %1=1 or %1=0").arg(name)};
         } else if (name == QLatin1String("background")) {
             const std::optional<QString> picture = pictures.Resolve(value);
             if (!picture)
@@ -100,12 +110,6 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
         } else if (DepthOptionNames().contains(name)) {
             // The depth effects' options, checked by the worker's command line.
             request.Arguments << QStringLiteral("--%1=%2").arg(name, value);
-        } else if (std::find(kSwitchParameters.begin(), kSwitchParameters.end(), name.toStdString()) !=
-                   kSwitchParameters.end()) {
-            if (value.isEmpty() || value == QLatin1String("1") || value == QLatin1String("true"))
-                request.Arguments << QStringLiteral("--%1").arg(name);
-            else if (value != QLatin1String("0") && value != QLatin1String("false"))
-                throw TServiceRefusal{400, QStringLiteral("%1 is a switch: give %1, %1=1 or %1=0").arg(name)};
         } else if (std::find(kOptionParameters.begin(), kOptionParameters.end(), name.toStdString()) !=
                    kOptionParameters.end()) {
             if (name == QLatin1String("size"))
@@ -117,10 +121,12 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
             request.Arguments << QStringLiteral("--%1=%2").arg(name, value);
         } else {
             throw TServiceRefusal{400, QStringLiteral("unknown parameter \"%1\": give text, format, size, fit, "
-                                                      "margin, scale, style, background, a depth effect's "
-                                                      "(bevel, bevel-style, ...), align, line-spacing, path, "
-                                                      "path-radius, path-side, start-angle, wave-amplitude, "
-                                                      "wave-length, warp, warp-amount, shrink-to-fit or wrap")
+                                                      "margin, scale, style, background, dpi, quality, "
+                                                      "outlines-only, frames, fps, loop, animate, a depth "
+                                                      "effect's (bevel, bevel-style, ...), align, line-spacing, "
+                                                      "path, path-radius, path-side, start-angle, "
+                                                      "wave-amplitude, wave-length, warp, warp-amount, "
+                                                      "shrink-to-fit or wrap")
                                            .arg(name)};
         }
     }
