@@ -3,7 +3,7 @@
 #include "engine/ArtFontBase.h"
 #include "engine/ArtParallel.h"
 #include "engine/ArtWideLoops.h"
-#include "engine/ShapedText.h"
+#include "engine/ShapedTextDrawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -144,10 +144,9 @@ TLineClusters LineClusters(const QFont& font, const QString& line)
     return result;
 }
 
-TClusterPlace PlaceOnPath(const TPathGeometry& path, int index, int count, double lineWidth, double blockWidth,
-                          double along, int clusterIndex, int clusterCount)
+TClusterPlace PlaceOnPath(const TPathGeometry& path, int index, double lineWidth, double blockWidth, double along,
+                          int clusterIndex, int clusterCount)
 {
-    (void)count;
     const double step = path.LineStep;
     // Clockwise round a circle of radius r, from the top at angle 0.
     const auto over = [](double r, double angle) {
@@ -205,7 +204,7 @@ QPainterPath OutlineOnPath(const std::vector<TLineClusters>& lines, const TPathG
             const TGlyphCluster& cluster = line.Clusters[std::size_t(c)];
             const double middle = (cluster.Left + cluster.Right) / 2;
             const TClusterPlace place =
-                PlaceOnPath(path, int(i), int(lines.size()), line.Width, blockWidth, middle, c, count);
+                PlaceOnPath(path, int(i), line.Width, blockWidth, middle, c, count);
             QTransform onPath;
             onPath.translate(place.X, place.Y);
             onPath.rotateRadians(place.Turn);

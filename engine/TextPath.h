@@ -63,11 +63,11 @@ struct TClusterPlace {
 };
 
 // The place of the cluster whose middle is `along` pixels from its line's
-// start, on line `index` (of `count`) `lineWidth` wide, within a block
-// `blockWidth` wide; `clusterCount` and `clusterIndex` spread a circle's
-// clusters round the whole circle.
-TClusterPlace PlaceOnPath(const TPathGeometry& path, int index, int count, double lineWidth, double blockWidth,
-                          double along, int clusterIndex, int clusterCount);
+// start, on line `index` `lineWidth` wide, within a block `blockWidth` wide;
+// `clusterCount` and `clusterIndex` spread a circle's clusters round the
+// whole circle.
+TClusterPlace PlaceOnPath(const TPathGeometry& path, int index, double lineWidth, double blockWidth, double along,
+                          int clusterIndex, int clusterCount);
 
 // Every line's clusters placed on the path, as one outline about the
 // path's own origin (the centre of an arc or circle, the start of a wave).

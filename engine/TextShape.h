@@ -5,7 +5,7 @@
 //
 // A text without line breaks, on no path and without a warp is drawn exactly
 // as it always was (one line painted by the toolkit); only a text that needs
-// it is laid out here (ShapedText.h). A line break is LF: the document layer
+// it is laid out here (ShapedTextDrawing.h). A line break is LF: the document layer
 // turns every other kind of break into one before the text reaches the engine.
 //
 // Lengths (radius, amplitude, wavelength) are in pixels of the unscaled

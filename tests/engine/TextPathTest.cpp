@@ -96,7 +96,7 @@ TEST(TextPath, RightToLeftTextReadsRightToLeftAlongAnArc)
         std::vector<std::pair<int, double>> turns;
         for (const TGlyphCluster& cluster : line.Clusters)
             turns.emplace_back(cluster.FirstChar,
-                               PlaceOnPath(arc, 0, 1, line.Width, line.Width, (cluster.Left + cluster.Right) / 2, 0,
+                               PlaceOnPath(arc, 0, line.Width, line.Width, (cluster.Left + cluster.Right) / 2, 0,
                                            int(line.Clusters.size()))
                                    .Turn);
         std::ranges::sort(turns);

@@ -1,4 +1,4 @@
-#include "engine/ShapedText.h"
+#include "engine/ShapedTextDrawing.h"
 
 #include "engine/TextPath.h"
 #include "engine/TextWarp.h"
