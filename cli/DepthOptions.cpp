@@ -62,6 +62,12 @@ const TDepthOption Options[] = {
      "how much of its size is solid, 0 to 100 percent"},
     {"inner-glow-source", &TDesign::InnerGlowSource, TValueKind::Item, nullptr, "edge|centre",
      "edge (glowing inward) or centre (outward)"},
+    {"stroke-position", &TDesign::StrokePosition, TValueKind::Item, nullptr, "outside|centre|inside",
+     "where the stroke lies: outside, centre or inside the glyphs' edge"},
+    {"stroke2", &TDesign::Stroke2Width, TValueKind::Number, &TDesign::Stroke2, nullptr,
+     "a second stroke on, around the first, WIDTH pixels wide (1 to 64)"},
+    {"stroke2-color", &TDesign::Stroke2Color, TValueKind::Colour, nullptr, nullptr,
+     "the second stroke's colour as #RRGGBB"},
 };
 
 int ParseValue(const TDepthOption& entry, const QString& option, const QString& text)
@@ -98,7 +104,8 @@ QString DepthUsage()
         if (entry.Kind == TValueKind::Colour)
             name += QStringLiteral(" COLOR");
         else if (entry.SwitchesOn)
-            name += QStringLiteral(" SIZE");
+            name += QString::fromLatin1(entry.Name).startsWith(QLatin1String("stroke")) ? QStringLiteral(" WIDTH")
+                                                                                       : QStringLiteral(" SIZE");
         else if (entry.Kind == TValueKind::Item)
             name += QStringLiteral(" NAME");
         else

@@ -25,6 +25,7 @@ constexpr char16_t Background[] = u"background";
 constexpr char16_t Bevel[] = u"bevel";
 constexpr char16_t InnerShadow[] = u"innershadow";
 constexpr char16_t InnerGlow[] = u"innerglow";
+constexpr char16_t Stroke2[] = u"stroke2";
 
 // The value boxes' ranges, as the window sets them.
 constexpr int SizeMin = 1, SizeMax = 200;
@@ -191,6 +192,15 @@ const TDesignRow Rows[] = {
      .Kind = K::Number, .Min = 0, .Max = ChokeMax, .Written = W::SectionChanged, .Typed = true},
     {.Name = u"Inner Glow Source", .Section = InnerGlow, .Key = u"Source", .Member = &D::InnerGlowSource,
      .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+
+    {.Name = u"Stroke Position", .Section = Stroke2, .Key = u"StrokePosition", .Member = &D::StrokePosition,
+     .Kind = K::ListItem, .Min = 0, .Max = 2, .Written = W::SectionChanged},
+    {.Name = u"Second Stroke", .Section = Stroke2, .Key = u"Stroke2", .Member = &D::Stroke2, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Second Stroke Color", .Section = Stroke2, .Key = u"Color", .Member = &D::Stroke2Color,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Second Stroke Width", .Section = Stroke2, .Key = u"Width", .Member = &D::Stroke2Width,
+     .Kind = K::Number, .Min = StrokeWidthMin, .Max = StrokeWidthMax, .Written = W::SectionChanged, .Typed = true},
 
     {.Name = u"Texture Picture", .Section = u"", .Key = u"", .Member = &D::TexturePicture, .Kind = K::Picture,
      .Written = W::Never, .PicturePath = &D::TexturePath},

@@ -16,6 +16,7 @@ TArtDepth ScaledDepth(const TArtDepth& depth, double scale)
     scaled.InnerShadow.Distance = ScaledLength(depth.InnerShadow.Distance, scale);
     scaled.InnerShadow.Size = ScaledLength(depth.InnerShadow.Size, scale);
     scaled.InnerGlow.Size = ScaledLength(depth.InnerGlow.Size, scale);
+    scaled.Stroke2.Width = ScaledLength(depth.Stroke2.Width, scale);
     return scaled;
 }
 
@@ -37,9 +38,9 @@ int DepthReach(const TArtDepth& depth, double scale)
     return reach;
 }
 
-bool DrawsOverText(const TArtDepth& depth)
+bool DrawsOverText(const TArtDepth& depth, const TInsideStroke& stroke)
 {
-    return depth.Bevel.Enabled || depth.InnerShadow.Enabled || depth.InnerGlow.Enabled;
+    return depth.Bevel.Enabled || depth.InnerShadow.Enabled || depth.InnerGlow.Enabled || stroke.Width > 0;
 }
 
 TArtDepthLayers::TArtDepthLayers(TArtFont* owner)
@@ -47,15 +48,17 @@ TArtDepthLayers::TArtDepthLayers(TArtFont* owner)
 {
 }
 
-void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled)
+void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const TInsideStroke& stroke)
 {
     FDepth = scaled;
+    FInsideStroke = stroke;
     if (!FShape) {
         FShape = std::make_unique<TArtMask>(FOwner);
         FHighlight = std::make_unique<TArtMask>(FOwner);
         FShadow = std::make_unique<TArtMask>(FOwner);
         FInnerShadow = std::make_unique<TArtMask>(FOwner);
         FInnerGlow = std::make_unique<TArtMask>(FOwner);
+        FStrokeBand = std::make_unique<TArtMask>(FOwner);
     }
     // The room the bevel draws into, and a pixel more for its differences
     // and its blur; the room the inner shadow's moved outside comes from:
@@ -64,7 +67,7 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled)
     if (FDepth.Bevel.Enabled)
         FPad = BevelOutsideReach(FDepth.Bevel) + BevelBoxRadius(FDepth.Bevel) + 2;
     FPad = std::max(FPad, InnerShadowReach(FDepth.InnerShadow));
-    if (FDepth.InnerGlow.Enabled)
+    if (FDepth.InnerGlow.Enabled || FInsideStroke.Width > 0)
         FPad = std::max(FPad, 2);
     FShape->AssignPadded(text, FPad);
     // The shape's edge distances, once for the layers that read them.
@@ -73,11 +76,17 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled)
         reach = InnerGlowReach(FDepth.InnerGlow);
     if (FDepth.Bevel.Enabled)
         reach = std::max(reach, BevelReach(FDepth.Bevel));
+    if (FInsideStroke.Width > 0)
+        reach = std::max(reach, FInsideStroke.Width + 1);
     const MaskView shape = FShape->View();
     std::int32_t* edge = nullptr;
     if (reach > 0) {
         edge = FEdge.Reserve(std::size_t(shape.Width) * std::size_t(shape.Height));
         EdgeDistances(shape, reach, edge, &FDistanceScratch);
+    }
+    if (FInsideStroke.Width > 0) {
+        FStrokeBand->ShapeLike(*FShape);
+        InsideStrokeMask(shape, edge, FInsideStroke.Width, FStrokeBand->View());
     }
     if (FDepth.InnerGlow.Enabled) {
         FInnerGlow->ShapeLike(*FShape);
@@ -94,13 +103,16 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled)
     }
 }
 
-// From the fill up: the inner glow, the inner shadow, the bevel's shadow and highlight.
+// From the fill up: the stroke's inside band, the inner glow, the inner
+// shadow, the bevel's shadow and highlight.
 void TArtDepthLayers::DrawOver(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha)
 {
-    if (!DrawsOverText(FDepth))
+    if (!DrawsOverText(FDepth, FInsideStroke))
         return;
     canvas.Brush().Style = bsClear;
     const int x = textAt.X - FPad, y = textAt.Y - FPad;
+    if (FInsideStroke.Width > 0)
+        blend.BlendColor(x, y, FInsideStroke.Color, alpha, *FStrokeBand);
     if (FDepth.InnerGlow.Enabled)
         blend.BlendColor(x, y, FDepth.InnerGlow.Color, alpha, *FInnerGlow);
     if (FDepth.InnerShadow.Enabled)

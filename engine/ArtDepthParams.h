@@ -75,8 +75,33 @@ struct TArtInnerGlow {
     friend bool operator==(const TArtInnerGlow&, const TArtInnerGlow&) = default;
 };
 
+// Where the stroke's band lies against the glyphs' edge: all outside (the
+// band grows the glyphs, drawn under them), half out and half in, or all
+// inside (drawn over the fill).
+enum class TStrokePosition : std::uint8_t { Outside = 0, Centre = 1, Inside = 2 };
+
+// A second band around the first stroke (or around the glyphs without one).
+struct TArtStroke2 {
+    bool Enabled = false;
+    TColor Color = clWhite;
+    int Width = 3; // StrokeWidthMin..StrokeWidthMax
+    friend bool operator==(const TArtStroke2&, const TArtStroke2&) = default;
+};
+
+// The parts of a stroke of `width` outside and inside the glyphs.
+constexpr int StrokeOutsidePart(TStrokePosition position, int width)
+{
+    return position == TStrokePosition::Inside ? 0 : position == TStrokePosition::Centre ? (width + 1) / 2 : width;
+}
+constexpr int StrokeInsidePart(TStrokePosition position, int width)
+{
+    return width - StrokeOutsidePart(position, width);
+}
+
 struct TArtDepth {
     TArtLight Light;
+    TStrokePosition StrokePosition = TStrokePosition::Outside;
+    TArtStroke2 Stroke2;
     TArtBevel Bevel;
     TArtInnerShadow InnerShadow;
     TArtInnerGlow InnerGlow;

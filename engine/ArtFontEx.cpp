@@ -184,7 +184,9 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     // the outline reaches its step, a blur half its box (an even box leans
     // a pixel forward) and the spray its range, one after the other.
     const int reach = OutlineStep() + BlurTaps() / 2;
-    const int margin = std::max(3 * std::max(1, int(std::ceil(FScale))), reach) + spray + DepthReach(effect.Depth(), FScale);
+    const int insideBand = InsideStroke().Width;
+    const int margin = std::max(3 * std::max(1, int(std::ceil(FScale))), reach) + spray +
+                       std::max(DepthReach(effect.Depth(), FScale), insideBand > 0 ? insideBand + 2 : 0);
     const bool drawsRandom = spray > 0 || effect.Noise() > 0;
     const TLogFont& log = FCanvas->Font().LogFont();
     const bool drawsLine = log.Underline || log.StrikeOut;
@@ -231,11 +233,12 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         layers->Build(*FMask);
     }
     TArtDepthLayers* depth = nullptr;
-    if (DrawsOverText(effect.Depth())) {
+    const TInsideStroke insideStroke = InsideStroke();
+    if (DrawsOverText(effect.Depth(), insideStroke)) {
         if (!FDepthLayers)
             FDepthLayers = std::make_unique<TArtDepthLayers>(this);
         depth = FDepthLayers.get();
-        depth->Build(*FMask, ScaledDepth(effect.Depth(), FScale));
+        depth->Build(*FMask, ScaledDepth(effect.Depth(), FScale), insideStroke);
     }
 
     const TBrushStyle brushStyle = FCanvas->Brush().Style;
@@ -291,6 +294,15 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
 
     if (shadow.Enabled() || layers || depth)
         FCanvas->Brush().Style = brushStyle;
+}
+
+TInsideStroke TArtFontEx::InsideStroke() const
+{
+    const TArtStroke& stroke = FEffect->Stroke();
+    if (!stroke.Enabled())
+        return {};
+    return TInsideStroke{StrokeInsidePart(FEffect->Depth().StrokePosition, ScaledLength(stroke.Width(), FScale)),
+                         stroke.Color()};
 }
 
 int TArtFontEx::Around() const

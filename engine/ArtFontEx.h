@@ -23,6 +23,7 @@
 
 class TArtDepthLayers;
 class TArtStrokeGlowLayers;
+struct TInsideStroke;
 
 class TArtFontEx : public TArtFont {
 public:
@@ -93,6 +94,8 @@ private:
 
     // What stroke, glow and the depth layers add around the glyphs.
     int Around() const;
+    // The part of the stroke that lies inside the glyphs (ArtDepthLayers.h).
+    TInsideStroke InsideStroke() const;
     // The effect's values at the current scale.
     TPoint ScaledShadowOffset() const;
     int ScaledSpray() const;

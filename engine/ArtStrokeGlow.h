@@ -72,6 +72,8 @@ private:
     struct TSettings {
         bool Stroke, Glow;
         int Width, Size, Strength;
+        bool Stroke2;
+        int Width2;
         friend bool operator==(const TSettings&, const TSettings&) = default;
     };
     TSettings CurrentSettings() const;
@@ -83,6 +85,7 @@ private:
     double FScale = 1.0;
     int FMargin = 0;
     int FStrokeMargin = 0;
+    int FStroke2Margin = 0; // the second band's outer edge from the glyphs
     std::optional<TSettings> FKeptSettings;
     TSize FKeptSize{};
     std::vector<std::uint8_t> FKeptText; // the mask's rows, without padding
@@ -90,7 +93,9 @@ private:
     // into the stores, whose buffers the next build reuses.
     TArtMask* FStroked = nullptr;
     TArtMask* FGlow = nullptr;
+    TArtMask* FStroked2 = nullptr;
     std::unique_ptr<TArtMask> FStrokedStore;
+    std::unique_ptr<TArtMask> FStroked2Store;
     std::unique_ptr<TArtMask> FGlowStore;
     std::unique_ptr<TArtMask> FGlowSource; // the shape the glow is made from, padded
     // Kept between builds: a spray or noise edit rebuilds both layers each time.

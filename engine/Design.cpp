@@ -28,7 +28,8 @@ auto DepthFields(const TDesign& d)
                     d.BevelShadowColor, d.BevelShadowOpacity, d.InnerShadow, d.InnerShadowColor,
                     d.InnerShadowOpacity, d.InnerShadowAngle, d.InnerShadowDistance, d.InnerShadowChoke,
                     d.InnerShadowSize, d.InnerGlow, d.InnerGlowColor, d.InnerGlowOpacity, d.InnerGlowSize,
-                    d.InnerGlowChoke, d.InnerGlowSource);
+                    d.InnerGlowChoke, d.InnerGlowSource, d.StrokePosition, d.Stroke2, d.Stroke2Color,
+                    d.Stroke2Width);
 }
 
 // Every field but the pictures and the depth effects', in declaration order.

@@ -148,5 +148,11 @@ struct TDesign {
     int InnerGlowChoke = 0;  // percent of the size
     int InnerGlowSource = 0; // 0 the edge, 1 the centre
 
+    // [stroke2]: where the stroke lies, and a second stroke around it
+    int StrokePosition = 0; // 0 outside, 1 centred, 2 inside
+    bool Stroke2 = false;
+    TColor Stroke2Color = clWhite;
+    int Stroke2Width = 3;
+
     friend bool operator==(const TDesign& a, const TDesign& b);
 };

@@ -102,6 +102,12 @@ TArtDepth DesignDepth(const TDesign& design)
     innerGlow.Size = design.InnerGlowSize;
     innerGlow.Choke = design.InnerGlowChoke;
     innerGlow.FromCentre = design.InnerGlowSource == 1;
+    depth.StrokePosition = design.StrokePosition == 1   ? TStrokePosition::Centre
+                           : design.StrokePosition == 2 ? TStrokePosition::Inside
+                                                        : TStrokePosition::Outside;
+    depth.Stroke2.Enabled = design.Stroke2;
+    depth.Stroke2.Color = ColorToRGB(design.Stroke2Color);
+    depth.Stroke2.Width = design.Stroke2Width;
     return depth;
 }
 

@@ -735,7 +735,8 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
     ApplyDepthOptions(design, ParseRenderArguments({"o.png", "--bevel", "7", "--bevel-style=pillow",
                                                     "--bevel-technique", "chisel", "--bevel-direction", "down",
                                                     "--light-angle", "45", "--highlight-color", "#FF0000",
-                                                    "--inner-glow", "9", "--inner-glow-source", "centre"})
+                                                    "--inner-glow", "9", "--inner-glow-source", "centre",
+                                                    "--stroke-position", "inside", "--stroke2=4"})
                                   .Depth);
     EXPECT_TRUE(design.Bevel);
     EXPECT_EQ(design.BevelSize, 7);
@@ -748,6 +749,9 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
     EXPECT_EQ(design.InnerGlowSize, 9);
     EXPECT_EQ(design.InnerGlowSource, 1);
     EXPECT_FALSE(design.InnerShadow);
+    EXPECT_EQ(design.StrokePosition, 2);
+    EXPECT_TRUE(design.Stroke2);
+    EXPECT_EQ(design.Stroke2Width, 4);
 
     struct Bad {
         QStringList arguments;
@@ -761,6 +765,7 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
         {{"o.png", "--highlight-color", "white"}, "#RRGGBB"},
         {{"o.png", "--inner-shadow-choke", "101"}, "0 to 100"},
         {{"o.png", "--inner-glow-source", "middle"}, "edge, centre"},
+        {{"o.png", "--stroke2", "0"}, "1 to 64"},
     };
     for (const Bad& b : bad) {
         try {
