@@ -68,6 +68,16 @@ const TDepthOption Options[] = {
      "a second stroke on, around the first, WIDTH pixels wide (1 to 64)"},
     {"stroke2-color", &TDesign::Stroke2Color, TValueKind::Colour, nullptr, nullptr,
      "the second stroke's colour as #RRGGBB"},
+    {"extrude", &TDesign::ExtrudeLength, TValueKind::Number, &TDesign::Extrude, nullptr,
+     "3-D depth on, LENGTH pixels deep (0 to 200)"},
+    {"extrude-angle", &TDesign::ExtrudeAngle, TValueKind::Number, nullptr, nullptr,
+     "the direction it goes, 0 to 360 degrees (0 right, 90 up)"},
+    {"extrude-front-color", &TDesign::ExtrudeFrontColor, TValueKind::Colour, nullptr, nullptr,
+     "its colour at the letters as #RRGGBB"},
+    {"extrude-back-color", &TDesign::ExtrudeBackColor, TValueKind::Colour, nullptr, nullptr,
+     "its colour at the far end as #RRGGBB"},
+    {"extrude-shading", &TDesign::ExtrudeShading, TValueKind::Item, nullptr, "off|on",
+     "on: its sides lit by the light of --light-angle"},
 };
 
 int ParseValue(const TDepthOption& entry, const QString& option, const QString& text)
@@ -105,7 +115,8 @@ QString DepthUsage()
             name += QStringLiteral(" COLOR");
         else if (entry.SwitchesOn)
             name += QString::fromLatin1(entry.Name).startsWith(QLatin1String("stroke")) ? QStringLiteral(" WIDTH")
-                                                                                       : QStringLiteral(" SIZE");
+                    : QString::fromLatin1(entry.Name) == QLatin1String("extrude") ? QStringLiteral(" LENGTH")
+                                                                                     : QStringLiteral(" SIZE");
         else if (entry.Kind == TValueKind::Item)
             name += QStringLiteral(" NAME");
         else

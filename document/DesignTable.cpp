@@ -26,6 +26,7 @@ constexpr char16_t Bevel[] = u"bevel";
 constexpr char16_t InnerShadow[] = u"innershadow";
 constexpr char16_t InnerGlow[] = u"innerglow";
 constexpr char16_t Stroke2[] = u"stroke2";
+constexpr char16_t Extrude[] = u"extrude";
 
 // The value boxes' ranges, as the window sets them.
 constexpr int SizeMin = 1, SizeMax = 200;
@@ -201,6 +202,19 @@ const TDesignRow Rows[] = {
      .Kind = K::Colour, .Written = W::SectionChanged},
     {.Name = u"Second Stroke Width", .Section = Stroke2, .Key = u"Width", .Member = &D::Stroke2Width,
      .Kind = K::Number, .Min = StrokeWidthMin, .Max = StrokeWidthMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Extrude", .Section = Extrude, .Key = u"Extrude", .Member = &D::Extrude, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Extrude Length", .Section = Extrude, .Key = u"Length", .Member = &D::ExtrudeLength,
+     .Kind = K::Number, .Min = 0, .Max = ExtrudeLengthMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Extrude Angle", .Section = Extrude, .Key = u"Angle", .Member = &D::ExtrudeAngle, .Kind = K::Number,
+     .Min = 0, .Max = LightAngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Extrude Front Color", .Section = Extrude, .Key = u"FrontColor", .Member = &D::ExtrudeFrontColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Extrude Back Color", .Section = Extrude, .Key = u"BackColor", .Member = &D::ExtrudeBackColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Extrude Shading", .Section = Extrude, .Key = u"Shading", .Member = &D::ExtrudeShading,
+     .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
 
     {.Name = u"Texture Picture", .Section = u"", .Key = u"", .Member = &D::TexturePicture, .Kind = K::Picture,
      .Written = W::Never, .PicturePath = &D::TexturePath},

@@ -1,6 +1,7 @@
 #include "engine/ArtDepthLayers.h"
 
 #include "engine/ArtBlend.h"
+#include "engine/ArtExtrude.h"
 #include "engine/ArtInnerEffects.h"
 #include "engine/ArtScaledFilters.h"
 
@@ -17,13 +18,14 @@ TArtDepth ScaledDepth(const TArtDepth& depth, double scale)
     scaled.InnerShadow.Size = ScaledLength(depth.InnerShadow.Size, scale);
     scaled.InnerGlow.Size = ScaledLength(depth.InnerGlow.Size, scale);
     scaled.Stroke2.Width = ScaledLength(depth.Stroke2.Width, scale);
+    scaled.Extrusion.Length = ScaledLength(depth.Extrusion.Length, scale);
     return scaled;
 }
 
 int DepthOutsideMargin(const TArtDepth& depth, double scale)
 {
     const TArtDepth scaled = ScaledDepth(depth, scale);
-    return BevelOutsideReach(scaled.Bevel);
+    return BevelOutsideReach(scaled.Bevel) + ExtrudeReach(scaled.Extrusion);
 }
 
 int DepthReach(const TArtDepth& depth, double scale)
@@ -35,7 +37,8 @@ int DepthReach(const TArtDepth& depth, double scale)
     reach = std::max(reach, InnerShadowReach(scaled.InnerShadow));
     if (scaled.InnerGlow.Enabled)
         reach = std::max(reach, std::clamp(scaled.InnerGlow.Size, 0, 8 * InnerSizeMax) + 2);
-    return reach;
+    // The extrusion reads its length back from the (stroked) shape.
+    return reach + ExtrudeReach(scaled.Extrusion);
 }
 
 bool DrawsOverText(const TArtDepth& depth, const TInsideStroke& stroke)

@@ -98,8 +98,24 @@ constexpr int StrokeInsidePart(TStrokePosition position, int width)
     return width - StrokeOutsidePart(position, width);
 }
 
+constexpr int ExtrudeLengthMax = 200; // pixels
+
+// Depth drawn behind the text: the shape (with its strokes) repeated along
+// `Angle` for `Length` pixels, its colour going from Front at the shape to
+// Back at the far end.
+struct TArtExtrusion {
+    bool Enabled = false;
+    int Length = 20;
+    int Angle = 315; // degrees, 0 to the right, 90 up: down and right
+    TColor Front = 0x00404040;
+    TColor Back = clBlack;
+    bool Shaded = false; // sides lit by the bevel's light
+    friend bool operator==(const TArtExtrusion&, const TArtExtrusion&) = default;
+};
+
 struct TArtDepth {
     TArtLight Light;
+    TArtExtrusion Extrusion;
     TStrokePosition StrokePosition = TStrokePosition::Outside;
     TArtStroke2 Stroke2;
     TArtBevel Bevel;

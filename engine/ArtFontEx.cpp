@@ -1,6 +1,7 @@
 #include "engine/ArtFontEx.h"
 
 #include "engine/ArtDepthLayers.h"
+#include "engine/ArtExtrude.h"
 #include "engine/ArtFillRows.h"
 #include "engine/ArtInk.h"
 #include "engine/ArtNoise.h"
@@ -232,6 +233,18 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         layers->SetScale(FScale);
         layers->Build(*FMask);
     }
+    // The extrusion, from the outermost shape: the stroked one with a stroke.
+    TArtExtrusionLayer* extrusion = nullptr;
+    if (effect.Depth().Extrusion.Enabled) {
+        const TArtDepth scaled = ScaledDepth(effect.Depth(), FScale);
+        if (scaled.Extrusion.Length > 0) {
+            if (!FExtrusion)
+                FExtrusion = std::make_unique<TArtExtrusionLayer>(this);
+            extrusion = FExtrusion.get();
+            extrusion->Build(layers ? layers->ShadowCaster(*FMask) : *FMask, layers ? layers->ShadowInset() : 0,
+                             scaled.Extrusion, scaled.Light);
+        }
+    }
     TArtDepthLayers* depth = nullptr;
     const TInsideStroke insideStroke = InsideStroke();
     if (DrawsOverText(effect.Depth(), insideStroke)) {
@@ -248,7 +261,9 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
             FShadowMask = std::make_unique<TArtMask>(this);
         // Filtered before the text's blur, never with it: one spare serves both.
         FShadowMask->ShareSpareWith(*FMask);
-        FShadowMask->Assign(layers ? &layers->ShadowCaster(*FMask) : FMask.get());
+        FShadowMask->Assign(extrusion ? &extrusion->ShadowCaster()
+                            : layers  ? &layers->ShadowCaster(*FMask)
+                                      : FMask.get());
         if (shadow.Blur() > 0)
             ApplyBlur(*FShadowMask, shadow.Blur());
     }
@@ -270,7 +285,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     const THidingLayer* textOver = textHides ? &hidingText : nullptr;
 
     if (shadow.Enabled()) {
-        const int inset = layers ? layers->ShadowInset() : 0;
+        const int inset = extrusion ? extrusion->ShadowInset() : layers ? layers->ShadowInset() : 0;
         const std::optional<THidingLayer> stroke = layers ? layers->HidingStroke(textAt, effect.Alpha()) : std::nullopt;
         FBlend->BlendColor(shadowAt.X - inset, shadowAt.Y - inset, shadow.Color(),
                            ShadowAlpha(effect.Alpha(), shadow.Alpha()), *FShadowMask, stroke ? &*stroke : textOver);
@@ -278,8 +293,16 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         FCanvas->Brush().Style = bsClear;
     }
 
-    if (layers)
+    if (extrusion) {
+        // Over the glow, under the strokes.
+        if (layers)
+            layers->DrawGlow(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver);
+        extrusion->Draw(*FBlend, *FCanvas, textAt, effect.Alpha());
+        if (layers)
+            layers->DrawStrokes(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver);
+    } else if (layers) {
         layers->Draw(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver);
+    }
 
     if (fillRows)
         FBlend->BlendPatternRows(textAt.X, textAt.Y, effect.Alpha(), *FMask,
@@ -292,7 +315,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     if (depth)
         depth->DrawOver(*FBlend, *FCanvas, textAt, effect.Alpha());
 
-    if (shadow.Enabled() || layers || depth)
+    if (shadow.Enabled() || layers || depth || extrusion)
         FCanvas->Brush().Style = brushStyle;
 }
 

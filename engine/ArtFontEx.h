@@ -22,6 +22,7 @@
 #include <vector>
 
 class TArtDepthLayers;
+class TArtExtrusionLayer;
 class TArtStrokeGlowLayers;
 struct TInsideStroke;
 
@@ -121,6 +122,8 @@ private:
     std::unique_ptr<TArtStrokeGlowLayers> FStrokeGlow;
     // Bevel and the other layers over the text (ArtDepthLayers.h); made on first use.
     std::unique_ptr<TArtDepthLayers> FDepthLayers;
+    // The extrusion behind the strokes (ArtExtrude.h); made on first use.
+    std::unique_ptr<TArtExtrusionLayer> FExtrusion;
 };
 
 // Bytes of the scratch raster of a whole mask of `full` pixels at `scale`

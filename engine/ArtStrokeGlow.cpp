@@ -194,6 +194,13 @@ std::optional<THidingLayer> TArtStrokeGlowLayers::HidingStroke(TPoint textAt, st
 void TArtStrokeGlowLayers::Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
                                 const THidingLayer* hidingText)
 {
+    DrawGlow(blend, canvas, textAt, alpha, hidingText);
+    DrawStrokes(blend, canvas, textAt, alpha, hidingText);
+}
+
+void TArtStrokeGlowLayers::DrawGlow(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
+                                    const THidingLayer* hidingText)
+{
     if (FGlow) {
         // The stroke, over the whole glyphs and their band, hides more than the text.
         const std::optional<THidingLayer> stroke = HidingStroke(textAt, alpha);
@@ -201,6 +208,11 @@ void TArtStrokeGlowLayers::Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt
                          stroke ? &*stroke : hidingText);
         canvas.Brush().Style = bsClear;
     }
+}
+
+void TArtStrokeGlowLayers::DrawStrokes(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
+                                       const THidingLayer* hidingText)
+{
     const std::optional<THidingLayer> first =
         FStroked && AlphaScale(alpha) == 256
             ? std::optional(THidingLayer{FStroked, textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin})

@@ -66,6 +66,11 @@ public:
     // will hide what it covers fully.
     void Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
               const THidingLayer* hidingText = nullptr);
+    // Draw in two steps, for a layer that goes between the glow and the strokes.
+    void DrawGlow(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
+                  const THidingLayer* hidingText = nullptr);
+    void DrawStrokes(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
+                     const THidingLayer* hidingText = nullptr);
 
 private:
     // What the layers depend on besides the mask.

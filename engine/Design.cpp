@@ -29,7 +29,8 @@ auto DepthFields(const TDesign& d)
                     d.InnerShadowOpacity, d.InnerShadowAngle, d.InnerShadowDistance, d.InnerShadowChoke,
                     d.InnerShadowSize, d.InnerGlow, d.InnerGlowColor, d.InnerGlowOpacity, d.InnerGlowSize,
                     d.InnerGlowChoke, d.InnerGlowSource, d.StrokePosition, d.Stroke2, d.Stroke2Color,
-                    d.Stroke2Width);
+                    d.Stroke2Width, d.Extrude, d.ExtrudeLength, d.ExtrudeAngle, d.ExtrudeFrontColor,
+                    d.ExtrudeBackColor, d.ExtrudeShading);
 }
 
 // Every field but the pictures and the depth effects', in declaration order.

@@ -154,5 +154,13 @@ struct TDesign {
     TColor Stroke2Color = clWhite;
     int Stroke2Width = 3;
 
+    // [extrude]: the text's 3-D depth
+    bool Extrude = false;
+    int ExtrudeLength = 20;  // pixels
+    int ExtrudeAngle = 315;  // degrees, 0 to the right, 90 up
+    TColor ExtrudeFrontColor = 0x00404040;
+    TColor ExtrudeBackColor = clBlack;
+    int ExtrudeShading = 0; // 1: the sides lit by the bevel's light
+
     friend bool operator==(const TDesign& a, const TDesign& b);
 };

@@ -108,6 +108,13 @@ TArtDepth DesignDepth(const TDesign& design)
     depth.Stroke2.Enabled = design.Stroke2;
     depth.Stroke2.Color = ColorToRGB(design.Stroke2Color);
     depth.Stroke2.Width = design.Stroke2Width;
+    TArtExtrusion& extrusion = depth.Extrusion;
+    extrusion.Enabled = design.Extrude;
+    extrusion.Length = design.ExtrudeLength;
+    extrusion.Angle = design.ExtrudeAngle;
+    extrusion.Front = ColorToRGB(design.ExtrudeFrontColor);
+    extrusion.Back = ColorToRGB(design.ExtrudeBackColor);
+    extrusion.Shaded = design.ExtrudeShading == 1;
     return depth;
 }
 

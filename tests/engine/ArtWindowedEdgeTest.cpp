@@ -99,6 +99,7 @@ TArtDepth AllDepthEffects()
     depth.InnerGlow = TArtInnerGlow{true, clWhite, 75, 7, 10, true};
     depth.StrokePosition = TStrokePosition::Centre;
     depth.Stroke2 = TArtStroke2{true, clWhite, 4};
+    depth.Extrusion = TArtExtrusion{true, 9, 300, clRed, clBlack, true};
     return depth;
 }
 
