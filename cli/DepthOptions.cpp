@@ -78,6 +78,12 @@ const TDepthOption Options[] = {
      "its colour at the far end as #RRGGBB"},
     {"extrude-shading", &TDesign::ExtrudeShading, TValueKind::Item, nullptr, "off|on",
      "on: its sides lit by the light of --light-angle"},
+    {"reflection", &TDesign::ReflectionHeight, TValueKind::Number, &TDesign::Reflection, nullptr,
+     "a reflection below on, HEIGHT percent of the drawing (0 to 100)"},
+    {"reflection-gap", &TDesign::ReflectionGap, TValueKind::Number, nullptr, nullptr,
+     "pixels between the drawing and its reflection, 0 to 200"},
+    {"reflection-opacity", &TDesign::ReflectionOpacity, TValueKind::Number, nullptr, nullptr,
+     "its opacity at the top, 0 to 100, fading to nothing"},
 };
 
 int ParseValue(const TDepthOption& entry, const QString& option, const QString& text)
@@ -115,7 +121,8 @@ QString DepthUsage()
             name += QStringLiteral(" COLOR");
         else if (entry.SwitchesOn)
             name += QString::fromLatin1(entry.Name).startsWith(QLatin1String("stroke")) ? QStringLiteral(" WIDTH")
-                    : QString::fromLatin1(entry.Name) == QLatin1String("extrude") ? QStringLiteral(" LENGTH")
+                    : QString::fromLatin1(entry.Name) == QLatin1String("extrude")    ? QStringLiteral(" LENGTH")
+                    : QString::fromLatin1(entry.Name) == QLatin1String("reflection") ? QStringLiteral(" HEIGHT")
                                                                                      : QStringLiteral(" SIZE");
         else if (entry.Kind == TValueKind::Item)
             name += QStringLiteral(" NAME");

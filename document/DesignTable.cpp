@@ -27,6 +27,7 @@ constexpr char16_t InnerShadow[] = u"innershadow";
 constexpr char16_t InnerGlow[] = u"innerglow";
 constexpr char16_t Stroke2[] = u"stroke2";
 constexpr char16_t Extrude[] = u"extrude";
+constexpr char16_t Reflection[] = u"reflection";
 
 // The value boxes' ranges, as the window sets them.
 constexpr int SizeMin = 1, SizeMax = 200;
@@ -215,6 +216,15 @@ const TDesignRow Rows[] = {
      .Kind = K::Colour, .Written = W::SectionChanged},
     {.Name = u"Extrude Shading", .Section = Extrude, .Key = u"Shading", .Member = &D::ExtrudeShading,
      .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+
+    {.Name = u"Reflection", .Section = Reflection, .Key = u"Reflection", .Member = &D::Reflection,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Reflection Gap", .Section = Reflection, .Key = u"Gap", .Member = &D::ReflectionGap,
+     .Kind = K::Number, .Min = 0, .Max = ReflectionGapMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Reflection Height", .Section = Reflection, .Key = u"Height", .Member = &D::ReflectionHeight,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Reflection Opacity", .Section = Reflection, .Key = u"Opacity", .Member = &D::ReflectionOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
 
     {.Name = u"Texture Picture", .Section = u"", .Key = u"", .Member = &D::TexturePicture, .Kind = K::Picture,
      .Written = W::Never, .PicturePath = &D::TexturePath},

@@ -19,6 +19,7 @@ TArtDepth ScaledDepth(const TArtDepth& depth, double scale)
     scaled.InnerGlow.Size = ScaledLength(depth.InnerGlow.Size, scale);
     scaled.Stroke2.Width = ScaledLength(depth.Stroke2.Width, scale);
     scaled.Extrusion.Length = ScaledLength(depth.Extrusion.Length, scale);
+    scaled.Reflection.Gap = ScaledLength(depth.Reflection.Gap, scale);
     return scaled;
 }
 

@@ -113,8 +113,22 @@ struct TArtExtrusion {
     friend bool operator==(const TArtExtrusion&, const TArtExtrusion&) = default;
 };
 
+constexpr int ReflectionGapMax = 200; // pixels
+
+// A mirrored copy of the bottom of the drawing below it, `Gap` pixels down,
+// `Height` percent of the drawing's height, from `Opacity` percent fading
+// to nothing.
+struct TArtReflection {
+    bool Enabled = false;
+    int Gap = 0;
+    int Height = 50;  // percent
+    int Opacity = 50; // percent
+    friend bool operator==(const TArtReflection&, const TArtReflection&) = default;
+};
+
 struct TArtDepth {
     TArtLight Light;
+    TArtReflection Reflection;
     TArtExtrusion Extrusion;
     TStrokePosition StrokePosition = TStrokePosition::Outside;
     TArtStroke2 Stroke2;

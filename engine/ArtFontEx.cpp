@@ -2,6 +2,7 @@
 
 #include "engine/ArtDepthLayers.h"
 #include "engine/ArtExtrude.h"
+#include "engine/ArtReflection.h"
 #include "engine/ArtFillRows.h"
 #include "engine/ArtInk.h"
 #include "engine/ArtNoise.h"
@@ -61,6 +62,14 @@ TArtFontEx::~TArtFontEx()
 }
 
 TSize TArtFontEx::TextExtent(const TString& text)
+{
+    TSize size = DrawingExtent(text);
+    // The reflection lies below the drawing.
+    size.cy += ReflectionExtent(ScaledDepth(FEffect->Depth(), FScale).Reflection, size.cy);
+    return size;
+}
+
+TSize TArtFontEx::DrawingExtent(const TString& text)
 {
     TSize size;
     const LetterSpacingScope spaced(FCanvas, ScaledLength(FEffect->LetterSpacing(), FScale));
@@ -147,6 +156,13 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
 {
     if (!FCanvas || text.empty())
         return;
+    // The reflection mirrors the drawing's box once it is drawn (ArtReflection.h).
+    std::optional<TReflectionRows> reflection;
+    if (FEffect->Depth().Reflection.Enabled && FCanvas->Target()) {
+        const TSize box = DrawingExtent(text);
+        reflection.emplace(*FCanvas->Target(), Rect(x, y, x + box.cx, y + box.cy),
+                           ScaledDepth(FEffect->Depth(), FScale).Reflection);
+    }
     TArtEffect& effect = *FEffect;
     TArtShadow& shadow = effect.Shadow();
     const LetterSpacingScope spaced(FCanvas, ScaledLength(effect.LetterSpacing(), FScale));
@@ -317,6 +333,8 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
 
     if (shadow.Enabled() || layers || depth || extrusion)
         FCanvas->Brush().Style = brushStyle;
+    if (reflection)
+        reflection->Reflect();
 }
 
 TInsideStroke TArtFontEx::InsideStroke() const

@@ -32,8 +32,11 @@ public:
     ~TArtFontEx() override;
 
     // The measured text box (of the rotated text when Angle is not 0), grown
-    // by the shadow's offsets when the shadow is on.
+    // by the shadow's offsets when the shadow is on, by what stroke, glow and
+    // the depth effects draw around it, and by the reflection below it.
     TSize TextExtent(const TString& text) override;
+    // The same without the reflection below it: the box the drawing fills.
+    TSize DrawingExtent(const TString& text);
     void TextOut(int x, int y, const TString& text);
 
     TArtEffect& Effect() { return *FEffect; }

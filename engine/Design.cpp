@@ -30,7 +30,8 @@ auto DepthFields(const TDesign& d)
                     d.InnerShadowSize, d.InnerGlow, d.InnerGlowColor, d.InnerGlowOpacity, d.InnerGlowSize,
                     d.InnerGlowChoke, d.InnerGlowSource, d.StrokePosition, d.Stroke2, d.Stroke2Color,
                     d.Stroke2Width, d.Extrude, d.ExtrudeLength, d.ExtrudeAngle, d.ExtrudeFrontColor,
-                    d.ExtrudeBackColor, d.ExtrudeShading);
+                    d.ExtrudeBackColor, d.ExtrudeShading, d.Reflection, d.ReflectionGap, d.ReflectionHeight,
+                    d.ReflectionOpacity);
 }
 
 // Every field but the pictures and the depth effects', in declaration order.

@@ -162,5 +162,11 @@ struct TDesign {
     TColor ExtrudeBackColor = clBlack;
     int ExtrudeShading = 0; // 1: the sides lit by the bevel's light
 
+    // [reflection]
+    bool Reflection = false;
+    int ReflectionGap = 0;      // pixels
+    int ReflectionHeight = 50;  // percent of the drawing's height
+    int ReflectionOpacity = 50; // percent at the top, fading to nothing
+
     friend bool operator==(const TDesign& a, const TDesign& b);
 };

@@ -115,6 +115,8 @@ TArtDepth DesignDepth(const TDesign& design)
     extrusion.Front = ColorToRGB(design.ExtrudeFrontColor);
     extrusion.Back = ColorToRGB(design.ExtrudeBackColor);
     extrusion.Shaded = design.ExtrudeShading == 1;
+    depth.Reflection = TArtReflection{design.Reflection, design.ReflectionGap, design.ReflectionHeight,
+                                      design.ReflectionOpacity};
     return depth;
 }
 

@@ -736,7 +736,8 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
                                                     "--bevel-technique", "chisel", "--bevel-direction", "down",
                                                     "--light-angle", "45", "--highlight-color", "#FF0000",
                                                     "--inner-glow", "9", "--inner-glow-source", "centre",
-                                                    "--stroke-position", "inside", "--stroke2=4"})
+                                                    "--stroke-position", "inside", "--stroke2=4",
+                                                    "--extrude", "30", "--reflection", "40"})
                                   .Depth);
     EXPECT_TRUE(design.Bevel);
     EXPECT_EQ(design.BevelSize, 7);
@@ -752,6 +753,9 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
     EXPECT_EQ(design.StrokePosition, 2);
     EXPECT_TRUE(design.Stroke2);
     EXPECT_EQ(design.Stroke2Width, 4);
+    EXPECT_TRUE(design.Extrude && design.Reflection);
+    EXPECT_EQ(design.ExtrudeLength, 30);
+    EXPECT_EQ(design.ReflectionHeight, 40);
 
     struct Bad {
         QStringList arguments;
@@ -766,6 +770,9 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
         {{"o.png", "--inner-shadow-choke", "101"}, "0 to 100"},
         {{"o.png", "--inner-glow-source", "middle"}, "edge, centre"},
         {{"o.png", "--stroke2", "0"}, "1 to 64"},
+        {{"o.png", "--extrude", "201"}, "0 to 200"},
+        {{"o.png", "--extrude-shading", "yes"}, "off, on"},
+        {{"o.png", "--reflection-gap", "-1"}, "0 to 200"},
     };
     for (const Bad& b : bad) {
         try {
