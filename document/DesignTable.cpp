@@ -28,6 +28,7 @@ constexpr char16_t InnerGlow[] = u"innerglow";
 constexpr char16_t Stroke2[] = u"stroke2";
 constexpr char16_t Extrude[] = u"extrude";
 constexpr char16_t Reflection[] = u"reflection";
+constexpr char16_t GradientStops[] = u"gradientstops";
 
 // The value boxes' ranges, as the window sets them.
 constexpr int SizeMin = 1, SizeMax = 200;
@@ -225,6 +226,19 @@ const TDesignRow Rows[] = {
      .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
     {.Name = u"Reflection Opacity", .Section = Reflection, .Key = u"Opacity", .Member = &D::ReflectionOpacity,
      .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Gradient Stops", .Section = GradientStops, .Key = u"Stops", .Member = &D::GradientStops,
+     .Kind = K::Text, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Gradient Angle", .Section = GradientStops, .Key = u"Angle", .Member = &D::GradientAngle,
+     .Kind = K::Number, .Min = 0, .Max = LightAngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Radial Gradient", .Section = GradientStops, .Key = u"Radial", .Member = &D::GradientRadial,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Gradient Centre X", .Section = GradientStops, .Key = u"CentreX", .Member = &D::GradientCentreX,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Gradient Centre Y", .Section = GradientStops, .Key = u"CentreY", .Member = &D::GradientCentreY,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Gradient Radius", .Section = GradientStops, .Key = u"Radius", .Member = &D::GradientRadius,
+     .Kind = K::Number, .Min = 1, .Max = 1000, .Written = W::SectionChanged, .Typed = true},
 
     {.Name = u"Texture Picture", .Section = u"", .Key = u"", .Member = &D::TexturePicture, .Kind = K::Picture,
      .Written = W::Never, .PicturePath = &D::TexturePath},

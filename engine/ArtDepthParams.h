@@ -126,8 +126,25 @@ struct TArtReflection {
     friend bool operator==(const TArtReflection&, const TArtReflection&) = default;
 };
 
+constexpr int GradientStopsMax = 8;
+
+// A gradient of 2..8 colour stops (positions 0..100 percent, in order), along
+// any angle or round a centre, over the whole text's box. Without stops
+// (Count 0) the gradient is one of the six layouts of TArtGradual.
+struct TArtGradientStops {
+    int Count = 0;
+    TColor Colors[GradientStopsMax] = {};
+    int Positions[GradientStopsMax] = {};
+    int Angle = 0; // degrees, 0 from left to right, 90 from bottom to top
+    bool Radial = false;
+    int CentreX = 50, CentreY = 50; // percent of the box
+    int Radius = 100;               // percent of half the box's diagonal
+    friend bool operator==(const TArtGradientStops&, const TArtGradientStops&) = default;
+};
+
 struct TArtDepth {
     TArtLight Light;
+    TArtGradientStops Gradient;
     TArtReflection Reflection;
     TArtExtrusion Extrusion;
     TStrokePosition StrokePosition = TStrokePosition::Outside;

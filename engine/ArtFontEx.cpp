@@ -4,6 +4,7 @@
 #include "engine/ArtExtrude.h"
 #include "engine/ArtReflection.h"
 #include "engine/ArtFillRows.h"
+#include "engine/ArtGradientStops.h"
 #include "engine/ArtInk.h"
 #include "engine/ArtNoise.h"
 #include "engine/ArtParallel.h"
@@ -393,6 +394,9 @@ std::optional<TFillRows> TArtFontEx::TextFillRows()
         return std::nullopt;
     if (!effect.Gradual().Enabled() && effect.Noise() == 0)
         return std::nullopt;
+    // A gradient of stops is a whole pattern (ArtGradientStops.h).
+    if (effect.Gradual().Enabled() && effect.Depth().Gradient.Count >= 2)
+        return std::nullopt;
     TFillRows fill;
     fill.Width = std::max(FMask->Width(), 0);
     const int H = std::max(FMask->Height(), 0);
@@ -523,6 +527,12 @@ void TArtFontEx::MakeGradient(const TArtMask* ink)
         pattern.SetSizeUnfilled(W, H);
     else
         ResizePattern(pattern, W, H);
+    if (FEffect->Depth().Gradient.Count >= 2) {
+        const MaskWindow window = CurrentWindow();
+        FillGradientStops(pattern.View24(), window.Full, window.Offset, FEffect->Depth().Gradient,
+                          ink && ink->Ink().size() == std::size_t(H) ? &ink->Ink() : nullptr);
+        return;
+    }
     bool vertical = false;
     const std::vector<std::uint8_t> ramp = GradientRamp(W, H, vertical);
 

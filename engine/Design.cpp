@@ -31,7 +31,8 @@ auto DepthFields(const TDesign& d)
                     d.InnerGlowChoke, d.InnerGlowSource, d.StrokePosition, d.Stroke2, d.Stroke2Color,
                     d.Stroke2Width, d.Extrude, d.ExtrudeLength, d.ExtrudeAngle, d.ExtrudeFrontColor,
                     d.ExtrudeBackColor, d.ExtrudeShading, d.Reflection, d.ReflectionGap, d.ReflectionHeight,
-                    d.ReflectionOpacity);
+                    d.ReflectionOpacity, d.GradientStops, d.GradientAngle, d.GradientRadial, d.GradientCentreX,
+                    d.GradientCentreY, d.GradientRadius);
 }
 
 // Every field but the pictures and the depth effects', in declaration order.

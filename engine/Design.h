@@ -168,5 +168,13 @@ struct TDesign {
     int ReflectionHeight = 50;  // percent of the drawing's height
     int ReflectionOpacity = 50; // percent at the top, fading to nothing
 
+    // [gradientstops]: a gradient of several stops, when Gradual is on
+    QString GradientStops;     // "#RRGGBB@P,..."; empty for the layout's two colours
+    int GradientAngle = 0;     // degrees, 0 from left to right, 90 upward
+    bool GradientRadial = false;
+    int GradientCentreX = 50;  // percent of the text's box
+    int GradientCentreY = 50;
+    int GradientRadius = 100;  // percent of half the box's diagonal
+
     friend bool operator==(const TDesign& a, const TDesign& b);
 };

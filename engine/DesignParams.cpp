@@ -1,5 +1,6 @@
 #include "engine/DesignParams.h"
 
+#include "engine/ArtGradientStops.h"
 #include "engine/ArtStrokeGlowParams.h"
 #include "platform/Graphics.h"
 #include "platform/QtBridge.h"
@@ -117,6 +118,16 @@ TArtDepth DesignDepth(const TDesign& design)
     extrusion.Shaded = design.ExtrudeShading == 1;
     depth.Reflection = TArtReflection{design.Reflection, design.ReflectionGap, design.ReflectionHeight,
                                       design.ReflectionOpacity};
+    // Stops that do not parse leave the layout's two colours (the command
+    // line refuses them; a project file holding them loads as it can).
+    if (!design.GradientStops.isEmpty())
+        if (const std::optional<TArtGradientStops> stops = ParseGradientStops(design.GradientStops))
+            depth.Gradient = *stops;
+    depth.Gradient.Angle = design.GradientAngle;
+    depth.Gradient.Radial = design.GradientRadial;
+    depth.Gradient.CentreX = design.GradientCentreX;
+    depth.Gradient.CentreY = design.GradientCentreY;
+    depth.Gradient.Radius = design.GradientRadius;
     return depth;
 }
 

@@ -737,7 +737,8 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
                                                     "--light-angle", "45", "--highlight-color", "#FF0000",
                                                     "--inner-glow", "9", "--inner-glow-source", "centre",
                                                     "--stroke-position", "inside", "--stroke2=4",
-                                                    "--extrude", "30", "--reflection", "40"})
+                                                    "--extrude", "30", "--reflection", "40", "--gradient",
+                                                    "#ff0000@0, #0000FF@100", "--gradient-radial"})
                                   .Depth);
     EXPECT_TRUE(design.Bevel);
     EXPECT_EQ(design.BevelSize, 7);
@@ -756,6 +757,8 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
     EXPECT_TRUE(design.Extrude && design.Reflection);
     EXPECT_EQ(design.ExtrudeLength, 30);
     EXPECT_EQ(design.ReflectionHeight, 40);
+    EXPECT_TRUE(design.Gradual && design.GradientRadial);
+    EXPECT_EQ(design.GradientStops, QStringLiteral("#FF0000@0,#0000FF@100"));
 
     struct Bad {
         QStringList arguments;
@@ -773,6 +776,7 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
         {{"o.png", "--extrude", "201"}, "0 to 200"},
         {{"o.png", "--extrude-shading", "yes"}, "off, on"},
         {{"o.png", "--reflection-gap", "-1"}, "0 to 200"},
+        {{"o.png", "--gradient", "#FF0000@60,#00FF00@20"}, "in order"},
     };
     for (const Bad& b : bad) {
         try {

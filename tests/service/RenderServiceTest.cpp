@@ -406,6 +406,9 @@ TEST(ServiceRequest, QueryBecomesOptionArgumentsThatCannotBeFileNames)
     // The depth effects' options pass on as one argument each.
     EXPECT_EQ(BuildServiceJob({{"bevel", "6"}, {"bevel-style", "--emboss"}}, {}, limits, pictures).Request.Arguments,
               QStringList({"--bevel=6", "--bevel-style=--emboss"}));
+    EXPECT_EQ(BuildServiceJob({{"gradient-radial", "0"}, {"gradient", "#FF0000@0,#00FF00@100"}}, {}, limits, pictures)
+                  .Request.Arguments,
+              QStringList({"--gradient=#FF0000@0,#00FF00@100"}));
 
     struct Refused {
         const char* name;
@@ -415,6 +418,7 @@ TEST(ServiceRequest, QueryBecomesOptionArgumentsThatCannotBeFileNames)
     const Refused refused[] = {
         {"unknown format", {{"format", "tiff"}}, 400},
         {"fit with a value", {{"fit", "wide"}}, 400},
+        {"radial with a value", {{"gradient-radial", "round"}}, 400},
         {"background outside", {{"background", "/etc/passwd"}}, 400},
         {"background climbing out", {{"background", "../pictures/../x.png"}}, 400},
         {"scaled past a side", {{"size", "4000x100"}, {"scale", "5"}}, 413},
