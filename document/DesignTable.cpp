@@ -4,6 +4,11 @@
 #include "engine/ArtGlow.h"
 #include "engine/ArtStroke.h"
 #include "engine/ArtStrokeGlowParams.h"
+#include "engine/DesignParams.h"
+#include "platform/ColorGlyphs.h"
+#include "platform/QtBridge.h"
+
+#include <algorithm>
 
 namespace {
 using D = TDesign;
@@ -29,6 +34,23 @@ constexpr char16_t Stroke2[] = u"stroke2";
 constexpr char16_t Extrude[] = u"extrude";
 constexpr char16_t Reflection[] = u"reflection";
 constexpr char16_t GradientStops[] = u"gradientstops";
+constexpr char16_t Print[] = u"print";
+constexpr char16_t FontFile[] = u"fontfile";
+constexpr char16_t Emoji[] = u"emoji";
+constexpr char16_t Features[] = u"features";
+constexpr int FiguresLast = 2;  // the font's own, old-style, tabular
+constexpr int AxisMax = 1000;   // beyond every weight and width an axis has
+
+// Whether the design's text holds glyphs that its font (or the fallback the
+// toolkit chooses) draws in colour: in a file made before colour glyphs were
+// kept, those took the fill.
+bool DrawsColorGlyphs(const TDesign& design)
+{
+    TLogFont log;
+    log.FaceName = FromQString(DesignFontFamily(design));
+    log.Height = -std::max(design.Size, 1);
+    return HasColorGlyphs(log, FromQString(design.Text));
+}
 
 // The value boxes' ranges, as the window sets them.
 constexpr int SizeMin = 1, SizeMax = 200;
@@ -195,6 +217,31 @@ const TDesignRow Rows[] = {
      .Kind = K::Number, .Min = 0, .Max = ChokeMax, .Written = W::SectionChanged, .Typed = true},
     {.Name = u"Inner Glow Source", .Section = InnerGlow, .Key = u"Source", .Member = &D::InnerGlowSource,
      .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+    // The print resolution, written only once it is set.
+    {.Name = u"Print Resolution", .Section = Print, .Key = u"Dpi", .Member = &D::Dpi, .Kind = K::Number,
+     .Min = kDpiMin, .Max = kDpiMax, .Written = W::SectionChanged, .Typed = true},
+    // A font file, written only when the design names one.
+    {.Name = u"Font File", .Section = FontFile, .Key = u"File", .Member = &D::FontFile, .Kind = K::Path,
+     .Written = W::SectionHasPath},
+
+    // Emoji in colour; files made before the switch lack it and are read as
+    // they were drawn, the emoji taking the fill.
+    {.Name = u"Emoji Take the Fill", .Section = Emoji, .Key = u"TakeFill", .Member = &D::EmojiTakeFill,
+     .Kind = K::Switch, .Missing = M::FromDesign, .Written = W::UnlikeMissing, .MissingSwitch = DrawsColorGlyphs},
+
+    // OpenType features and variable axes, written only when one is set.
+    {.Name = u"Ligatures", .Section = Features, .Key = u"Ligatures", .Member = &D::Ligatures, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Small Capitals", .Section = Features, .Key = u"SmallCaps", .Member = &D::SmallCaps,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Figures", .Section = Features, .Key = u"Figures", .Member = &D::Figures, .Kind = K::ListItem,
+     .Min = 0, .Max = FiguresLast, .Written = W::SectionChanged},
+    {.Name = u"Stylistic Sets", .Section = Features, .Key = u"StylisticSets", .Member = &D::StylisticSets,
+     .Kind = K::Text, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Weight Axis", .Section = Features, .Key = u"Weight", .Member = &D::WeightAxis, .Kind = K::Number,
+     .Min = 0, .Max = AxisMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Width Axis", .Section = Features, .Key = u"Width", .Member = &D::WidthAxis, .Kind = K::Number,
+     .Min = 0, .Max = AxisMax, .Written = W::SectionChanged, .Typed = true},
 
     {.Name = u"Stroke Position", .Section = Stroke2, .Key = u"StrokePosition", .Member = &D::StrokePosition,
      .Kind = K::ListItem, .Min = 0, .Max = 2, .Written = W::SectionChanged},

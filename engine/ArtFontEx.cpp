@@ -1,5 +1,6 @@
 #include "engine/ArtFontEx.h"
 
+#include "engine/ArtColorLayer.h"
 #include "engine/ArtDepthLayers.h"
 #include "engine/ArtExtrude.h"
 #include "engine/ArtReflection.h"
@@ -196,6 +197,13 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     // it to the raster it paints before it fills it, and a line cut shorter
     // covers a few of its pixels differently.
     const TSize full = FMask->TextExtent(text);
+    if (FPlacements) {
+        TSize measured;
+        TPoint shift{0, 0};
+        FMask->MeasureText(text, measured, shift);
+        FPlacements->push_back(TGlyphPlacement{text, FCanvas->Font().LogFont(), FMask->Scale(), full, shift,
+                                               effect.HorzMirror(), effect.VertMirror(), textAt});
+    }
     const int spray = ScaledSpray();
     // The window's edge pixels are filtered with less around them than in
     // the whole mask, and no filter may carry them into the visible part:
@@ -233,7 +241,15 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     textAt = TPoint{textAt.X + window.Left, textAt.Y + window.Top};
     shadowAt = TPoint{shadowAt.X + window.Left, shadowAt.Y + window.Top};
 
+    FMask->SetColorGlyphs(effect.ColorGlyphs());
     FMask->RenderAt(text, TSize{source.Width(), source.Height()}, TPoint{-source.Left, -source.Top});
+    // The colour glyphs' own colours, flipped with the mask; an outline
+    // draws their shape only, as it draws a letter's.
+    std::optional<TArtColorLayer> colours;
+    if (!FMask->ColorLayer().Empty() && !effect.Outline()) {
+        colours = FMask->ColorLayer();
+        FlipColorLayer(*colours, TSize{FMask->Width(), FMask->Height()}, effect.HorzMirror(), effect.VertMirror());
+    }
     if (effect.Outline())
         ApplyOutline();
     if (spray > 0)
@@ -299,11 +315,12 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
                              FBlend->Pattern().Height() == FMask->Height() &&
                              FBlend->Pattern().PixelFormat() == pf24bit));
     const THidingLayer hidingText{FMask.get(), textAt.X, textAt.Y};
-    const THidingLayer* textOver = textHides ? &hidingText : nullptr;
+    const THidingLayer* textOver = textHides && FGlyphsDrawn ? &hidingText : nullptr;
 
     if (shadow.Enabled()) {
         const int inset = extrusion ? extrusion->ShadowInset() : layers ? layers->ShadowInset() : 0;
-        const std::optional<THidingLayer> stroke = layers ? layers->HidingStroke(textAt, effect.Alpha()) : std::nullopt;
+        const std::optional<THidingLayer> stroke =
+            layers && FGlyphsDrawn ? layers->HidingStroke(textAt, effect.Alpha()) : std::nullopt;
         FBlend->BlendColor(shadowAt.X - inset, shadowAt.Y - inset, shadow.Color(),
                            ShadowAlpha(effect.Alpha(), shadow.Alpha()), *FShadowMask, stroke ? &*stroke : textOver);
         // The text must blend over the shadow, not over a fresh brush rectangle.
@@ -313,23 +330,34 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     if (extrusion) {
         // Over the glow, under the strokes.
         if (layers)
-            layers->DrawGlow(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver);
+            layers->DrawGlow(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver, FGlyphsDrawn);
         extrusion->Draw(*FBlend, *FCanvas, textAt, effect.Alpha());
         if (layers)
-            layers->DrawStrokes(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver);
+            layers->DrawStrokes(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver, FGlyphsDrawn);
     } else if (layers) {
-        layers->Draw(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver);
+        layers->Draw(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver, FGlyphsDrawn);
     }
 
-    if (fillRows)
-        FBlend->BlendPatternRows(textAt.X, textAt.Y, effect.Alpha(), *FMask,
-                                 [&](int r, InkSpan span, std::uint8_t* out) { fillRows->MakeRow(r, span, out); });
-    else if (patterned)
-        FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
-    else
-        FBlend->BlendColor(textAt.X, textAt.Y, FCanvas->Font().Color(), effect.Alpha(), *FMask);
+    // Without the glyphs (their fill made all the same, so the random draws
+    // go on alike), a vector export draws them as outlines.
+    if (FGlyphsDrawn) {
+        if (fillRows)
+            FBlend->BlendPatternRows(textAt.X, textAt.Y, effect.Alpha(), *FMask,
+                                     [&](int r, InkSpan span, std::uint8_t* out) { fillRows->MakeRow(r, span, out); });
+        else if (patterned)
+            FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
+        else
+            FBlend->BlendColor(textAt.X, textAt.Y, FCanvas->Font().Color(), effect.Alpha(), *FMask);
+        if (colours && FCanvas->Target() && FCanvas->Target()->format() == QImage::Format_BGR888) {
+            QImage& target = *FCanvas->Target();
+            DrawColorLayer(*colours,
+                           Rgb24View{target.bits(), target.width(), target.height(), target.bytesPerLine()}, textAt,
+                           AlphaScale(effect.Alpha()));
+        }
+    }
 
-    if (depth)
+    // The layers over the glyphs go with them.
+    if (depth && FGlyphsDrawn)
         depth->DrawOver(*FBlend, *FCanvas, textAt, effect.Alpha());
 
     if (shadow.Enabled() || layers || depth || extrusion)

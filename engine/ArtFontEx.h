@@ -13,6 +13,7 @@
 
 #include "engine/ArtFillRows.h"
 #include "engine/ArtFontBase.h"
+#include "engine/ArtGlyphOutline.h"
 #include "engine/ArtParams.h"
 #include "platform/Random.h"
 
@@ -78,6 +79,13 @@ public:
     // this many bytes; beyond that, and for every other drawing, only the
     // window the canvas can show (the same visible pixels).
     static constexpr std::int64_t DefaultWholeRasterBudget = std::int64_t(256) << 20;
+    // For an export that draws the glyphs as vector outlines: each TextOut
+    // adds where it put its glyphs to `placements` (null: none recorded),
+    // and without glyphs drawn it draws everything but the text's own fill
+    // and stroke (the background, shadow and glow stay, whole: nothing
+    // over them hides them).
+    void SetPlacementRecorder(std::vector<TGlyphPlacement>* placements) { FPlacements = placements; }
+    void SetGlyphsDrawn(bool drawn) { FGlyphsDrawn = drawn; }
     std::int64_t WholeRasterBudget() const { return FWholeRasterBudget; }
     void SetWholeRasterBudget(std::int64_t bytes) { FWholeRasterBudget = bytes; }
 
@@ -119,6 +127,8 @@ private:
     // when `vertical`.
     std::vector<std::uint8_t> GradientRamp(int W, int H, bool& vertical) const;
     std::int64_t FWholeRasterBudget = DefaultWholeRasterBudget;
+    std::vector<TGlyphPlacement>* FPlacements = nullptr;
+    bool FGlyphsDrawn = true;
     // The shadow's copy of the mask, kept so that its buffers are reused.
     std::unique_ptr<TArtMask> FShadowMask;
     // The stroke and glow of the last drawing (ArtStrokeGlow.h); made on first use.

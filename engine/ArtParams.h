@@ -281,6 +281,11 @@ public:
     // one value, all off in a new effect.
     const TArtDepth& Depth() const { return FDepth; }
     void SetDepth(const TArtDepth& value) { SetField(FDepth, value); }
+    // Colour glyphs (emoji of a colour font) keep their own colours over the
+    // fill, the mask holding their shape (ArtColorLayer.h); off in a new
+    // effect, where they take the fill like letters.
+    bool ColorGlyphs() const { return FColorGlyphs; }
+    void SetColorGlyphs(bool value) { SetField(FColorGlyphs, value); }
 
     static std::span<const TPublishedDefault> PublishedDefaults();
     static std::optional<std::int64_t> DeclaredDefault(std::string_view property);
@@ -301,6 +306,7 @@ private:
     std::unique_ptr<TArtGlow> FGlow;
     std::int8_t FLetterSpacing = 0;
     TArtDepth FDepth;
+    bool FColorGlyphs = false;
 };
 
 // Label-level parameters, bound to the label that owns the object (not owned;

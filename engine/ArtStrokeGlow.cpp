@@ -192,18 +192,18 @@ std::optional<THidingLayer> TArtStrokeGlowLayers::HidingStroke(TPoint textAt, st
 }
 
 void TArtStrokeGlowLayers::Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
-                                const THidingLayer* hidingText)
+                                const THidingLayer* hidingText, bool withStroke)
 {
-    DrawGlow(blend, canvas, textAt, alpha, hidingText);
-    DrawStrokes(blend, canvas, textAt, alpha, hidingText);
+    DrawGlow(blend, canvas, textAt, alpha, hidingText, withStroke);
+    DrawStrokes(blend, canvas, textAt, alpha, hidingText, withStroke);
 }
 
 void TArtStrokeGlowLayers::DrawGlow(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
-                                    const THidingLayer* hidingText)
+                                    const THidingLayer* hidingText, bool withStroke)
 {
     if (FGlow) {
         // The stroke, over the whole glyphs and their band, hides more than the text.
-        const std::optional<THidingLayer> stroke = HidingStroke(textAt, alpha);
+        const std::optional<THidingLayer> stroke = withStroke ? HidingStroke(textAt, alpha) : std::nullopt;
         blend.BlendColor(textAt.X - FMargin, textAt.Y - FMargin, FEffect.Glow().Color(), alpha, *FGlow,
                          stroke ? &*stroke : hidingText);
         canvas.Brush().Style = bsClear;
@@ -211,10 +211,10 @@ void TArtStrokeGlowLayers::DrawGlow(TArtBlend& blend, TCanvas& canvas, TPoint te
 }
 
 void TArtStrokeGlowLayers::DrawStrokes(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
-                                       const THidingLayer* hidingText)
+                                       const THidingLayer* hidingText, bool withStroke)
 {
     const std::optional<THidingLayer> first =
-        FStroked && AlphaScale(alpha) == 256
+        FStroked && withStroke && AlphaScale(alpha) == 256
             ? std::optional(THidingLayer{FStroked, textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin})
             : std::nullopt;
     if (FStroked2) {
@@ -222,7 +222,7 @@ void TArtStrokeGlowLayers::DrawStrokes(TArtBlend& blend, TCanvas& canvas, TPoint
                          *FStroked2, first ? &*first : hidingText);
         canvas.Brush().Style = bsClear;
     }
-    if (FStroked) {
+    if (FStroked && withStroke) {
         blend.BlendColor(textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin, FEffect.Stroke().Color(), alpha,
                          *FStroked, hidingText);
         canvas.Brush().Style = bsClear;

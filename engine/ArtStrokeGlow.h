@@ -63,14 +63,17 @@ public:
     // Blends the glow, then the stroke, with the text mask's top-left at
     // textAt and the text's alpha. The brush is left clear after a layer, so
     // what follows blends over it. `hidingText` is the text to come, when it
-    // will hide what it covers fully.
+    // will hide what it covers fully. Without `withStroke` only the glow is
+    // drawn, hidden by nothing.
     void Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
-              const THidingLayer* hidingText = nullptr);
-    // Draw in two steps, for a layer that goes between the glow and the strokes.
+              const THidingLayer* hidingText = nullptr, bool withStroke = true);
+    // Draw in two steps, for a layer that goes between the glow and the
+    // strokes (the glow hidden by the strokes only when they are drawn).
     void DrawGlow(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
-                  const THidingLayer* hidingText = nullptr);
+                  const THidingLayer* hidingText = nullptr, bool withStroke = true);
+    // Without `withStroke` only the second band (the first is drawn elsewhere).
     void DrawStrokes(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
-                     const THidingLayer* hidingText = nullptr);
+                     const THidingLayer* hidingText = nullptr, bool withStroke = true);
 
 private:
     // What the layers depend on besides the mask.

@@ -44,7 +44,8 @@ auto PlainFields(const TDesign& d)
                     d.ShadowBlur, d.ShadowAlpha, d.OffsetX, d.OffsetY, d.Blur, d.Alpha, d.Angle, d.Noise, d.Spray,
                     d.LetterSpacing, d.Stroke, d.StrokeColor, d.StrokeWidth, d.Glow, d.GlowColor, d.GlowSize,
                     d.GlowStrength, d.SizeMode, d.ImageWidth, d.ImageHeight, d.ImageMargin, d.ImageScale,
-                    d.BackgroundPath, d.BackgroundMode);
+                    d.BackgroundPath, d.BackgroundMode, d.Dpi, d.FontFile, d.EmojiTakeFill, d.Ligatures,
+                    d.SmallCaps, d.Figures, d.StylisticSets, d.WeightAxis, d.WidthAxis);
 }
 } // namespace
 

@@ -45,6 +45,12 @@ inline constexpr int kImageDefaultMargin = 16;
 inline constexpr int kWindowScaleMax = 4;
 inline constexpr int kRenderScaleMax = 8;
 
+// The print resolution: what an image's dots per inch say it prints at, and
+// the screen's 96 while a design sets none.
+inline constexpr int kDpiMin = 72;
+inline constexpr int kDpiMax = 1200;
+inline constexpr int kDefaultDpi = 96;
+
 struct TDesign {
     // [text]
     QString Text = QStringLiteral("Lettrivex");
@@ -147,6 +153,27 @@ struct TDesign {
     int InnerGlowSize = 5;
     int InnerGlowChoke = 0;  // percent of the size
     int InnerGlowSource = 0; // 0 the edge, 1 the centre
+    // [print]: the dots per inch the image prints at; files carry it only
+    // once it differs from kDefaultDpi.
+    int Dpi = kDefaultDpi;
+    // [fontfile]: a font file the text is drawn with in place of an installed
+    // family (its family wins over Font); absolute once read from a project,
+    // empty for none.
+    QString FontFile;
+
+    // [emoji]: glyphs a colour font draws in colour (emoji) take the text's
+    // fill like letters, as every design made before this switch drew them;
+    // off, they keep their own colours over the fill.
+    bool EmojiTakeFill = false;
+
+    // [features]: OpenType features and variable axes (ShapedText.h); a
+    // design that sets none is laid out by the toolkit as ever.
+    bool Ligatures = true;
+    bool SmallCaps = false;
+    int Figures = 0;        // the list's item: 0 the font's own, 1 old-style, 2 tabular
+    QString StylisticSets;  // the sets on, as numbers 1 to 20 ("1 3"); others are ignored
+    int WeightAxis = 0;     // a variable font's weight; 0 for the face's own
+    int WidthAxis = 0;      // a variable font's width; 0 for the face's own
 
     // [stroke2]: where the stroke lies, and a second stroke around it
     int StrokePosition = 0; // 0 outside, 1 centred, 2 inside

@@ -2,9 +2,12 @@
 
 #include "engine/ArtGradientStops.h"
 #include "engine/ArtStrokeGlowParams.h"
+#include "platform/FontFamily.h"
+#include "platform/FontFiles.h"
 #include "platform/Graphics.h"
 #include "platform/QtBridge.h"
 
+#include <algorithm>
 #include <cstdint>
 
 TGradualStyle GradualStyleOfItem(int item)
@@ -25,6 +28,32 @@ void ApplyDesignFont(const TDesign& design, const QString& family, TFont& font)
     font.SetColor(design.TextColor);
     font.SetStyle((design.Bold ? fsBold : 0) | (design.Italic ? fsItalic : 0) | (design.Underline ? fsUnderline : 0) |
                   (design.StrikeOut ? fsStrikeOut : 0));
+    font.SetFeatures(DesignFeatures(design));
+}
+
+TFontFeatures DesignFeatures(const TDesign& design)
+{
+    TFontFeatures features;
+    features.Ligatures = design.Ligatures;
+    features.SmallCaps = design.SmallCaps;
+    features.Figures = std::uint8_t(std::clamp(design.Figures, 0, 2)); // no selection: the font's own
+    for (const QString& word : QString(design.StylisticSets).replace(u',', u' ').split(u' ', Qt::SkipEmptyParts)) {
+        bool number = false;
+        const int set = word.toInt(&number);
+        if (number && set >= 1 && set <= kStylisticSetCount)
+            features.StylisticSets |= 1u << (set - 1);
+    }
+    features.Weight = std::max(design.WeightAxis, 0);
+    features.Width = std::max(design.WidthAxis, 0);
+    return features;
+}
+
+QString DesignFontFamily(const TDesign& design)
+{
+    if (!design.FontFile.isEmpty())
+        if (const TFontFileFamily file = FontFileFamily(design.FontFile); !file.Family.isEmpty())
+            return file.Family;
+    return ResolvedFontFamily(design.Font);
 }
 
 void ApplyDesignEffect(const TDesign& design, TArtEffect& effect)
@@ -58,6 +87,7 @@ void ApplyDesignEffect(const TDesign& design, TArtEffect& effect)
     effect.SetVertMirror(design.VertMirror);
 
     effect.SetLetterSpacing(design.LetterSpacing);
+    effect.SetColorGlyphs(!design.EmojiTakeFill);
     TArtStroke& stroke = effect.Stroke();
     stroke.SetEnabled(design.Stroke);
     stroke.SetColor(design.StrokeColor);
