@@ -1,6 +1,7 @@
 #include "app/DesignBindings.h"
 
 #include "app/Controls.h"
+#include "app/FontFeaturesPage.h"
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
@@ -37,6 +38,8 @@ const std::vector<TDesignBinding>& Bindings()
 {
     static const std::vector<TDesignBinding> bindings{
         LETTRIVEX_BIND(Text, TextBox, TextEdit),
+        // Before the face, so a restore lists the file's family before it is looked up.
+        LETTRIVEX_PICTURE(FontFile, FontFile),
         LETTRIVEX_BIND(Font, FaceList, FontCombox),
         LETTRIVEX_BIND(Size, ValueBox, SizeSpinEdit),
         LETTRIVEX_BIND(Bold, CheckBox, BoldCheckBox),
@@ -85,6 +88,13 @@ const std::vector<TDesignBinding>& Bindings()
         LETTRIVEX_PICTURE(BackgroundPicture, BackgroundPicture),
         LETTRIVEX_BIND(TexturePath, TexturePath, Image),
         LETTRIVEX_PICTURE(TexturePicture, TexturePicture),
+        LETTRIVEX_BIND(EmojiTakeFill, CheckBox, FontFeatures()->EmojiTakeFillCheckBox),
+        LETTRIVEX_BIND(Ligatures, CheckBox, FontFeatures()->LigaturesCheckBox),
+        LETTRIVEX_BIND(SmallCaps, CheckBox, FontFeatures()->SmallCapsCheckBox),
+        LETTRIVEX_BIND(Figures, ListItem, FontFeatures()->FiguresComboBox),
+        LETTRIVEX_BIND(StylisticSets, TextBox, FontFeatures()->StylisticSetsEdit),
+        LETTRIVEX_BIND(WeightAxis, ValueBox, FontFeatures()->WeightSpinEdit),
+        LETTRIVEX_BIND(WidthAxis, ValueBox, FontFeatures()->WidthSpinEdit),
         // The print resolution, in the image group's print row (PrintSizeBox.h).
         TDesignBinding{Row(&TDesign::Dpi), K::ValueBox,
                        [](const TMainForm& f) -> QWidget* { return f.findChild<TSpinEdit*>(QStringLiteral("DpiSpinEdit")); }},
@@ -198,6 +208,9 @@ void Read(const TDesignBinding& binding, const TMainForm& form, TDesign& design)
     case K::BackgroundPicture:
         Field<TDesignPicture>(design, row) = Shared(form.ArtLabel()->Effect().BackGround());
         break;
+    case K::FontFile:
+        Field<QString>(design, row) = form.FontFile();
+        break;
     }
 }
 
@@ -249,6 +262,9 @@ void WriteAsLoaded(const TDesignBinding& binding, TMainForm& form, const TDesign
             form.Image->SetShowHint(true);
         }
         break;
+    case K::FontFile:
+        form.SetFontFile(Field<QString>(design, row));
+        break;
     default:
         break; // the image part's, written together
     }
@@ -277,7 +293,8 @@ std::vector<TLoadStep> LoadSteps()
 {
     const auto b = [](auto member) { return TLoadStep{TStep::Binding, Row(member)}; };
     std::vector<TLoadStep> steps{
-        b(&TDesign::Text), b(&TDesign::Font), b(&TDesign::Size), b(&TDesign::Bold), b(&TDesign::Italic),
+        // The font file lists its family before the face is looked up.
+        b(&TDesign::Text), b(&TDesign::FontFile), b(&TDesign::Font), b(&TDesign::Size), b(&TDesign::Bold), b(&TDesign::Italic),
         b(&TDesign::Outline), b(&TDesign::StrikeOut), b(&TDesign::Underline), b(&TDesign::HorzMirror),
         b(&TDesign::VertMirror),
         // The texture comes only from the design: the current one goes first.

@@ -50,6 +50,7 @@ enum class TBindingKind {
     BackgroundPath,    // the image part's background picture file
     BackgroundMode,    // the image part's background placement list, no selection as the first
     BackgroundPicture, // the label's background picture
+    FontFile,          // the window's font file (TMainForm::FontFile)
 };
 
 struct TDesignBinding {

@@ -4,7 +4,10 @@
 #include "document/StyleDesign.h"
 #include "document/TextLines.h"
 #include "export/ImageFormats.h"
+#include "platform/FontFiles.h"
 #include "platform/compat/Persistent.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <string>
@@ -53,6 +56,14 @@ TRequestedDesign RequestedDesign(const TRenderOptions& options, const TDesign& p
         design.BackgroundPath = options.Background;
         design.BackgroundPicture = std::move(picture.Picture);
     }
+    if (!options.FontFile.isEmpty()) {
+        const TFontFileFamily font = FontFileFamily(options.FontFile);
+        if (!font.Problem.isEmpty())
+            throw EPlatformError(font.Problem.toStdString());
+        // The face follows the file, so a machine without the file still asks for its family.
+        design.FontFile = QFileInfo(options.FontFile).absoluteFilePath();
+        design.Font = font.Family;
+    }
     const TDesign loaded = design; // the image's settings of the project and the style
 
     // The image's own settings: --size and --auto-size lay the design out at
@@ -66,6 +77,7 @@ TRequestedDesign RequestedDesign(const TRenderOptions& options, const TDesign& p
     if (options.Scale)
         design.ImageScale = *options.Scale;
     ApplyStrokeGlowOptions(design, parked, options.StrokeGlow);
+    ApplyDepthOptions(design, options.Depth);
     if (options.Outputs.Dpi)
         design.Dpi = *options.Outputs.Dpi;
 

@@ -28,7 +28,8 @@ struct TRequestedDesign {
 
 // The design `project` (read onto the start-up design with kRenderScaleMax)
 // with everything the options set, a style first. Reads the --background
-// picture: raises EPlatformError naming it when it cannot be decoded, and
+// picture and the --font-file font: raises EPlatformError naming either when
+// it cannot be read, and
 // with the style's PictureProblem when the style names a picture that cannot
 // be read.
 TRequestedDesign RequestedDesign(const TRenderOptions& options, const TDesign& project, const TStyleDesign* style);

@@ -1,5 +1,7 @@
 #include "engine/ArtFontEx.h"
 
+#include "engine/ArtColorLayer.h"
+#include "engine/ArtDepthLayers.h"
 #include "engine/ArtFillRows.h"
 #include "engine/ArtInk.h"
 #include "engine/ArtNoise.h"
@@ -74,7 +76,7 @@ TSize TArtFontEx::TextExtent(const TString& text)
         size.cy += std::abs(offset.Y);
     }
     // Stroke and glow reach beyond the glyphs on every side.
-    const int around = StrokeGlowMargin(*FEffect, FScale);
+    const int around = Around();
     size.cx += 2 * around;
     size.cy += 2 * around;
     return size;
@@ -82,7 +84,7 @@ TSize TArtFontEx::TextExtent(const TString& text)
 
 TPoint TArtFontEx::ShadowOrigin() const
 {
-    const int around = StrokeGlowMargin(*FEffect, FScale);
+    const int around = Around();
     if (!FEffect->Shadow().Enabled())
         return TPoint{around, around};
     const TPoint offset = ScaledShadowOffset();
@@ -91,7 +93,7 @@ TPoint TArtFontEx::ShadowOrigin() const
 
 TPoint TArtFontEx::TextOrigin() const
 {
-    const int around = StrokeGlowMargin(*FEffect, FScale);
+    const int around = Around();
     if (!FEffect->Shadow().Enabled())
         return TPoint{around, around};
     const TPoint offset = ScaledShadowOffset();
@@ -158,9 +160,10 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         textAt = TPoint{x + t.X, y + t.Y};
         shadowAt = TPoint{x + s.X, y + s.Y};
     }
-    // Stroke and glow: the glyphs sit `around` in from the drawing's edges,
-    // and glyphs up to `around` off the canvas still reach it.
-    const int around = StrokeGlowMargin(effect, FScale);
+    // Stroke, glow and the depth layers: the glyphs sit `around` in from the
+    // drawing's edges, and glyphs up to `around` off the canvas still reach it.
+    const int strokeGlow = StrokeGlowMargin(effect, FScale);
+    const int around = Around();
     if (around > 0 && !shadow.Enabled())
         textAt = TPoint{x + around, y + around};
 
@@ -189,7 +192,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     // the outline reaches its step, a blur half its box (an even box leans
     // a pixel forward) and the spray its range, one after the other.
     const int reach = OutlineStep() + BlurTaps() / 2;
-    const int margin = std::max(3 * std::max(1, int(std::ceil(FScale))), reach) + spray;
+    const int margin = std::max(3 * std::max(1, int(std::ceil(FScale))), reach) + spray + DepthReach(effect.Depth(), FScale);
     const bool drawsRandom = spray > 0 || effect.Noise() > 0;
     const TLogFont& log = FCanvas->Font().LogFont();
     const bool drawsLine = log.Underline || log.StrikeOut;
@@ -218,7 +221,15 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     textAt = TPoint{textAt.X + window.Left, textAt.Y + window.Top};
     shadowAt = TPoint{shadowAt.X + window.Left, shadowAt.Y + window.Top};
 
+    FMask->SetColorGlyphs(effect.ColorGlyphs());
     FMask->RenderAt(text, TSize{source.Width(), source.Height()}, TPoint{-source.Left, -source.Top});
+    // The colour glyphs' own colours, flipped with the mask; an outline
+    // draws their shape only, as it draws a letter's.
+    std::optional<TArtColorLayer> colours;
+    if (!FMask->ColorLayer().Empty() && !effect.Outline()) {
+        colours = FMask->ColorLayer();
+        FlipColorLayer(*colours, TSize{FMask->Width(), FMask->Height()}, effect.HorzMirror(), effect.VertMirror());
+    }
     if (effect.Outline())
         ApplyOutline();
     if (spray > 0)
@@ -228,12 +239,19 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     if (effect.VertMirror())
         FMask->FlipVert();
     TArtStrokeGlowLayers* layers = nullptr;
-    if (around > 0) {
+    if (strokeGlow > 0) {
         if (!FStrokeGlow)
             FStrokeGlow = std::make_unique<TArtStrokeGlowLayers>(this, effect);
         layers = FStrokeGlow.get();
         layers->SetScale(FScale);
         layers->Build(*FMask);
+    }
+    TArtDepthLayers* depth = nullptr;
+    if (DrawsOverText(effect.Depth())) {
+        if (!FDepthLayers)
+            FDepthLayers = std::make_unique<TArtDepthLayers>(this);
+        depth = FDepthLayers.get();
+        depth->Build(*FMask, ScaledDepth(effect.Depth(), FScale));
     }
 
     const TBrushStyle brushStyle = FCanvas->Brush().Style;
@@ -287,10 +305,24 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
             FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
         else
             FBlend->BlendColor(textAt.X, textAt.Y, FCanvas->Font().Color(), effect.Alpha(), *FMask);
+        if (colours && FCanvas->Target() && FCanvas->Target()->format() == QImage::Format_BGR888) {
+            QImage& target = *FCanvas->Target();
+            DrawColorLayer(*colours,
+                           Rgb24View{target.bits(), target.width(), target.height(), target.bytesPerLine()}, textAt,
+                           AlphaScale(effect.Alpha()));
+        }
     }
 
-    if (shadow.Enabled() || layers)
+    if (depth)
+        depth->DrawOver(*FBlend, *FCanvas, textAt, effect.Alpha());
+
+    if (shadow.Enabled() || layers || depth)
         FCanvas->Brush().Style = brushStyle;
+}
+
+int TArtFontEx::Around() const
+{
+    return StrokeGlowMargin(*FEffect, FScale) + DepthOutsideMargin(FEffect->Depth(), FScale);
 }
 
 TPoint TArtFontEx::ScaledShadowOffset() const

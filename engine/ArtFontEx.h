@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+class TArtDepthLayers;
 class TArtStrokeGlowLayers;
 
 class TArtFontEx : public TArtFont {
@@ -98,6 +99,8 @@ private:
     std::optional<MaskWindow> FWindow;
     double FScale = 1.0;
 
+    // What stroke, glow and the depth layers add around the glyphs.
+    int Around() const;
     // The effect's values at the current scale.
     TPoint ScaledShadowOffset() const;
     int ScaledSpray() const;
@@ -123,6 +126,8 @@ private:
     std::unique_ptr<TArtMask> FShadowMask;
     // The stroke and glow of the last drawing (ArtStrokeGlow.h); made on first use.
     std::unique_ptr<TArtStrokeGlowLayers> FStrokeGlow;
+    // Bevel and the other layers over the text (ArtDepthLayers.h); made on first use.
+    std::unique_ptr<TArtDepthLayers> FDepthLayers;
 };
 
 // Bytes of the scratch raster of a whole mask of `full` pixels at `scale`

@@ -2,7 +2,6 @@
 
 #include "engine/ArtScaledImage.h"
 #include "engine/DesignParams.h"
-#include "platform/FontFamily.h"
 #include "platform/QtBridge.h"
 
 #include <stdexcept>
@@ -32,7 +31,7 @@ public:
     {
         // The image copies font, effect and look (its pictures included).
         TFont font;
-        ApplyDesignFont(design, ResolvedFontFamily(design.Font), font);
+        ApplyDesignFont(design, DesignFontFamily(design), font);
         TArtEffect effect;
         ApplyDesignEffect(design, effect);
         TArtLabelLook look = DesignLook(design);

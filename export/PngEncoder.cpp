@@ -7,6 +7,7 @@
 #include "export/PngEncoder.h"
 
 #include "export/ImageFormats.h"
+#include "export/PngPacking.h"
 #include "platform/AtomicFile.h"
 
 #include <png.h>
@@ -47,15 +48,16 @@ void OnPngError(png_structp png, png_const_charp message)
 // Warnings describe nothing the user could act on.
 void OnPngWarning(png_structp, png_const_charp) {}
 
-bool EncodePngRows(png_structp png, png_infop info, std::FILE* file, const PngRows& rows, std::uint8_t* buffer)
+// packed: the image data packed as TPngPacking::Filtered, written as it is;
+// null: the rows packed by libpng (TPngPacking::RunLength).
+bool EncodePngRows(png_structp png, png_infop info, std::FILE* file, const PngRows& rows, std::uint8_t* buffer,
+                   const std::vector<std::uint8_t>* packed)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_init_io(png, file);
-    // Run-length matching on unfiltered rows: three to five times faster than
-    // zlib's default search over adaptively filtered rows, and on these images
-    // (flat fills, gradients, noisy text) the files come out about as large,
-    // mostly smaller. Measured on the benchmark scenes' images.
+    // Run-length matching on unfiltered rows: on noisy images faster and
+    // smaller than any search over filtered rows (PngPacking.h).
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_strategy(png, Z_RLE);
     // Compressed data goes out in 64 KB chunks instead of 8 KB: fewer chunk
@@ -70,6 +72,12 @@ bool EncodePngRows(png_structp png, png_infop info, std::FILE* file, const PngRo
         png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
     }
     png_write_info(png, info);
+    if (packed) {
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), packed->data(), packed->size());
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+        png_write_flush(png);
+        return true;
+    }
     for (int y = 0; y < rows.Height; ++y)
         png_write_row(png, rows.Row(rows.Source, y, buffer));
     png_write_end(png, nullptr);
@@ -80,6 +88,11 @@ void WritePngFile(const PngRows& rows, int bytesPerPixel, const TImageTarget& ta
 {
     const QString& fileName = target.Name;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(rows.Width) * bytesPerPixel);
+    const TPngRowSource source{rows.Width, rows.Height, bytesPerPixel, rows.Source, rows.Row};
+    std::vector<std::uint8_t> packed;
+    const bool filtered = ChoosePngPacking(source) == TPngPacking::Filtered;
+    if (filtered)
+        packed = PackFilteredRows(source);
     WriteImageBytes(target, [&](std::FILE* file) {
         PngFailure failure;
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
@@ -93,7 +106,7 @@ void WritePngFile(const PngRows& rows, int bytesPerPixel, const TImageTarget& ta
         } release{png, info};
         if (!info)
             throw EPlatformError("Cannot write PNG image " + fileName.toStdString() + ": out of memory");
-        if (!EncodePngRows(png, info, file, rows, buffer.data()))
+        if (!EncodePngRows(png, info, file, rows, buffer.data(), filtered ? &packed : nullptr))
             throw EPlatformError("Cannot write PNG image " + fileName.toStdString() + ": " + failure.Message);
     });
 }

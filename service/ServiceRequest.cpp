@@ -2,6 +2,7 @@
 #include "service/ServiceRequest.h"
 
 #include "document/StyleList.h"
+#include "cli/DepthOptions.h"
 #include "cli/RenderOptions.h"
 
 #include <QRegularExpression>
@@ -103,6 +104,9 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
             if (!picture)
                 throw TServiceRefusal{400, OutsideMessage(pictures, value)};
             request.Arguments << QStringLiteral("--background=%1").arg(*picture);
+        } else if (DepthOptionNames().contains(name)) {
+            // The depth effects' options, checked by the worker's command line.
+            request.Arguments << QStringLiteral("--%1=%2").arg(name, value);
         } else if (std::find(kOptionParameters.begin(), kOptionParameters.end(), name.toStdString()) !=
                    kOptionParameters.end()) {
             if (name == QLatin1String("size"))
@@ -115,7 +119,8 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
         } else {
             throw TServiceRefusal{400, QStringLiteral("unknown parameter \"%1\": give text, format, size, fit, "
                                                       "margin, scale, style, background, dpi, quality, "
-                                                      "outlines-only, frames, fps, loop or animate")
+                                                      "outlines-only, frames, fps, loop, animate or a depth "
+                                                      "effect's (bevel, bevel-style, ...)")
                                            .arg(name)};
         }
     }

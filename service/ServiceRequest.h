@@ -9,6 +9,8 @@
 // value can never be taken for another option; fit, loop and outlines-only
 // are switches (fit, fit=1 or fit=true); background names a picture, which
 // must lie inside the pictures folder and is passed on by its resolved path.
+// The depth effects' options (bevel, bevel-style, light-angle, ...;
+// cli/DepthOptions.h) pass on the same way.
 #pragma once
 
 #include "service/PictureFolder.h"

@@ -2,6 +2,7 @@
 // a real HTTP client: its images are byte for byte those of lettrivex-render
 // for the same request; every kind of refusal answers its status and one line
 // of JSON, and the service answers the next request as before.
+#include "support/FontFileFixture.h"
 #include "support/ProcessState.h"
 #include "support/ServiceProcess.h"
 #include "support/TestFiles.h"
@@ -413,6 +414,9 @@ TEST(ServiceRequest, QueryBecomesOptionArgumentsThatCannotBeFileNames)
     EXPECT_EQ(job.Request.Extension, ".gif");
     EXPECT_STREQ(job.ContentType, "image/gif");
     EXPECT_EQ(BuildServiceJob({{"fit", ""}}, {}, limits, pictures).Request.Arguments, QStringList({"--fit"}));
+    // The depth effects' options pass on as one argument each.
+    EXPECT_EQ(BuildServiceJob({{"bevel", "6"}, {"bevel-style", "--emboss"}}, {}, limits, pictures).Request.Arguments,
+              QStringList({"--bevel=6", "--bevel-style=--emboss"}));
 
     struct Refused {
         const char* name;
@@ -438,3 +442,37 @@ TEST(ServiceRequest, QueryBecomesOptionArgumentsThatCannotBeFileNames)
 }
 
 } // namespace
+
+TEST_F(RenderServiceTest, FontFilesAreReadOnlyFromTheFontsFolder)
+{
+    const QString font = CopyTestFont(Path("fonts/face.ttf"));
+    CopyTestFont(Path("outside.ttf"));
+    ASSERT_TRUE(QFile::link(Path("outside.ttf"), Path("fonts/link-out.ttf")));
+    const auto project = [](const QString& file) {
+        return ("[text]\nText=Serif\n[fontfile]\nFile=" + file.toUtf8() + "\n").toStdString();
+    };
+    WriteFile(Path("serif.art"), QByteArray::fromStdString(project(font)));
+    const QByteArray expected = RenderedByCommandLine({Path("serif.art")}, "serif.png");
+
+    TServiceProcess service({"--workers", "1", "--fonts", Path("fonts")});
+    ASSERT_GT(service.Port(), 0);
+    for (const QString& inside : {font, QStringLiteral("face.ttf")}) {
+        const auto drawn = service.Post("", project(inside));
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->status, 200);
+        EXPECT_EQ(QByteArray::fromStdString(drawn->body), expected) << inside.toStdString();
+    }
+    for (const QString& outside : {Path("outside.ttf"), QStringLiteral("../outside.ttf"), Path("fonts/link-out.ttf"),
+                                   Path("fonts/none.ttf")}) {
+        const auto refused = service.Post("", project(outside));
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 400);
+        EXPECT_TRUE(ErrorOf(refused).contains("not a file inside the fonts folder")) << refused->body;
+    }
+
+    TServiceProcess withoutFonts({"--workers", "1"});
+    const auto refused = withoutFonts.Post("", project(font));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_TRUE(ErrorOf(refused).contains("--fonts")) << refused->body;
+}
