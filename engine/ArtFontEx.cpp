@@ -313,7 +313,8 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         }
     }
 
-    if (depth)
+    // The bevel and the inner shadow and glow belong to the glyphs' own look.
+    if (depth && FGlyphsDrawn)
         depth->DrawOver(*FBlend, *FCanvas, textAt, effect.Alpha());
 
     if (shadow.Enabled() || layers || depth)

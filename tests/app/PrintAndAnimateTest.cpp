@@ -61,11 +61,13 @@ TEST_F(PrintAndAnimateTest, TheProjectsResolutionSurvivesTheWindow)
     ASSERT_EQ(pHYs.size(), 9);
     EXPECT_EQ(Be32(pHYs, 0), 11811u); // pixels a metre at 300 dpi
     form->ExportImage(Path("poster.pdf"), FilterIndexOf(ExportFormat::Pdf));
-    EXPECT_TRUE(ReadExisting(Path("poster.pdf"))
-                    .contains(QStringLiteral("/MediaBox [0 0 %1.000000 %2.000000]")
-                                  .arg(std::lround(Label().Width() * 72.0 / 300))
-                                  .arg(std::lround(Label().Height() * 72.0 / 300))
-                                  .toUtf8()));
+    const QByteArray pdf = ReadExisting(Path("poster.pdf"));
+    const qsizetype box = pdf.indexOf("/MediaBox [");
+    ASSERT_GE(box, 0);
+    const QList<QByteArray> corners = pdf.mid(box + 11, pdf.indexOf(']', box) - box - 11).simplified().split(' ');
+    ASSERT_EQ(corners.size(), 4);
+    EXPECT_NEAR(corners[2].toDouble() - corners[0].toDouble(), Label().Width() * 72.0 / 300, 1e-3);
+    EXPECT_NEAR(corners[3].toDouble() - corners[1].toDouble(), Label().Height() * 72.0 / 300, 1e-3);
 
     Dpi()->setFocus();
     QTest::keyClick(Dpi(), Qt::Key_Up);
