@@ -43,7 +43,9 @@ const SECTION_TITLES = {
 // Shown open at first: the most used; every other section starts folded.
 const OPEN = new Set(['text', 'font', 'color', 'gradual', 'shadow', 'stroke', 'glow', 'bevel', 'image']);
 
-const FORMAT_EXTENSIONS = { png: 'png', 'png-alpha': 'png', jpg: 'jpg', gif: 'gif', bmp: 'bmp' };
+const FORMAT_EXTENSIONS = {
+  png: 'png', 'png-alpha': 'png', jpg: 'jpg', gif: 'gif', bmp: 'bmp', webp: 'webp', svg: 'svg', pdf: 'pdf',
+};
 
 const page = {
   design: {},        // section -> key -> value, every field of the schema
