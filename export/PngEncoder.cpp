@@ -13,6 +13,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,7 @@ struct PngRows {
     int Height = 0;
     int ColorType = PNG_COLOR_TYPE_RGB;
     const png_color_16* Transparent = nullptr;
+    int Dpi = 0; // 0: no pHYs chunk
     const void* Source = nullptr;
     // Returns the row's bytes, converted into buffer when the source needs it.
     const std::uint8_t* (*Row)(const void* source, int row, std::uint8_t* buffer) = nullptr;
@@ -65,6 +67,10 @@ bool EncodePngRows(png_structp png, png_infop info, std::FILE* file, const PngRo
                  rows.ColorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (rows.Transparent)
         png_set_tRNS(png, info, nullptr, 0, rows.Transparent);
+    if (rows.Dpi > 0) {
+        const auto perMetre = static_cast<png_uint_32>(std::lround(rows.Dpi / 0.0254));
+        png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
+    }
     png_write_info(png, info);
     if (packed) {
         png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), packed->data(), packed->size());
@@ -118,7 +124,8 @@ const std::uint8_t* ImageRow(const void* source, int row, std::uint8_t*)
 
 } // namespace
 
-void WritePng(const TBitmap& bitmap, const TImageTarget& target, std::optional<TColor> transparentColor)
+void WritePng(const TBitmap& bitmap, const TImageTarget& target, std::optional<TColor> transparentColor,
+              std::optional<int> dpi)
 {
     const QString& fileName = target.Name;
     RequireExportable(bitmap.Width(), bitmap.Height(), fileName);
@@ -136,10 +143,11 @@ void WritePng(const TBitmap& bitmap, const TImageTarget& target, std::optional<T
     rows.Transparent = transparentColor ? &transparent : nullptr;
     rows.Source = &bitmap;
     rows.Row = BitmapRgbRow;
+    rows.Dpi = dpi.value_or(0);
     WritePngFile(rows, 3, target);
 }
 
-void WritePngWithAlpha(const QImage& image, const TImageTarget& target)
+void WritePngWithAlpha(const QImage& image, const TImageTarget& target, std::optional<int> dpi)
 {
     const QString& fileName = target.Name;
     RequireExportable(image.width(), image.height(), fileName);
@@ -153,5 +161,6 @@ void WritePngWithAlpha(const QImage& image, const TImageTarget& target)
     rows.ColorType = PNG_COLOR_TYPE_RGB_ALPHA;
     rows.Source = &rgba;
     rows.Row = ImageRow;
+    rows.Dpi = dpi.value_or(0);
     WritePngFile(rows, 4, target);
 }
