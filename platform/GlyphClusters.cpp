@@ -1,8 +1,7 @@
 #include "platform/GlyphClusters.h"
 
-#include "platform/ParallelPaint.h"
-
 #include "platform/ColorGlyphs.h"
+#include "platform/ParallelPaint.h"
 
 #include <QGlyphRun>
 #include <QPaintDevice>
