@@ -284,13 +284,14 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
             // A run killed before it could clean up left its named temporaries.
             RemoveStaleTemporaries(QFileInfo(options.Output).path());
             RenderBatch(taken, std::min(jobs, int(taken.size())), design,
-                        [&](const TDesign& entryDesign, const QString& output) {
+                        [&](const TDesign& entryDesign, const TBatchEntry& entry) {
                             // A plain entry's size is bounded already (RequireAutoSizeFits).
                             if (!IsPlain(entryDesign) || limited)
                                 CheckServiceLimits(CheckedPlannedSize(entryDesign, render), options);
-                            QByteArray bytes;
-                            ExportImage(Render(entryDesign, render), encoding, TImageTarget::InMemory(bytes, output));
-                            return bytes;
+                            TEntryImage image;
+                            ExportImage(Render(entryDesign, render), encoding,
+                                        TImageTarget::InMemory(image.Bytes, entry.Output));
+                            return image;
                         });
         } else {
             const QSize planned = CheckedPlannedSize(design, render);
