@@ -66,6 +66,21 @@ std::unique_ptr<QFile> OpenRegularFile(const QString& fileName, const char* what
     return file;
 }
 
+// A batch's own file, whole: a regular file of at most kMaxBatchFileBytes.
+// `what` names it in messages ("batch file").
+QByteArray ReadBatchInput(const QString& fileName, const char* what)
+{
+    const std::unique_ptr<QFile> file = OpenRegularFile(fileName, what);
+    QByteArray content = file->read(kMaxBatchFileBytes + 1);
+    const std::string prefix = std::string("Cannot read ") + what + " " + Utf8(fileName) + ": ";
+    if (file->error() != QFileDevice::NoError)
+        throw EPlatformError(prefix + Utf8(file->errorString()));
+    if (content.size() > kMaxBatchFileBytes)
+        throw EPlatformError(prefix + "it is larger than " + std::to_string(kMaxBatchFileBytes / (1024 * 1024)) +
+                             " MiB, the most a " + what + " may hold");
+    return content;
+}
+
 void RequireReadableFile(const QString& fileName, const char* what)
 {
     OpenRegularFile(fileName, what);
@@ -223,7 +238,7 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
     if (project.Given()) {
         if (!project.File.isEmpty())
             RequireReadableFile(project.File, "project");
-        if (!options.Text && options.BatchFile.isEmpty()) // else its text is not used (a table's is filled in first)
+        if (!options.Text && options.BatchFile.isEmpty()) // else its text is not used
             RequireProjectTextFits(project.Text ? *project.Text : TIniFile(FromQString(project.File)), project.Title);
     }
     if (!options.Background.isEmpty())
@@ -303,25 +318,6 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
     }
     if (!options.WriteProject.isEmpty())
         WriteProject(requested.Saved, options);
-}
-
-} // namespace
-
-namespace {
-
-// A batch's own file, whole: a regular file of at most kMaxBatchFileBytes.
-// `what` names it in messages ("batch file").
-QByteArray ReadBatchInput(const QString& fileName, const char* what)
-{
-    const std::unique_ptr<QFile> file = OpenRegularFile(fileName, what);
-    QByteArray content = file->read(kMaxBatchFileBytes + 1);
-    const std::string prefix = std::string("Cannot read ") + what + " " + Utf8(fileName) + ": ";
-    if (file->error() != QFileDevice::NoError)
-        throw EPlatformError(prefix + Utf8(file->errorString()));
-    if (content.size() > kMaxBatchFileBytes)
-        throw EPlatformError(prefix + "it is larger than " + std::to_string(kMaxBatchFileBytes / (1024 * 1024)) +
-                             " MiB, the most a " + what + " may hold");
-    return content;
 }
 
 } // namespace
