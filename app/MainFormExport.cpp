@@ -11,6 +11,7 @@
 #include "export/JpegEncoder.h"
 #include "app/MainFormImage.h"
 #include "export/PngEncoder.h"
+#include "export/WebpEncoder.h"
 #include "platform/Graphics.h"
 #include "platform/QtBridge.h"
 
@@ -96,5 +97,11 @@ void TMainForm::ExportImage(const QString& fileName, int filterIndex)
     case ExportFormat::Gif: WriteGif(picture, fileName, colorKeyed); break;
     case ExportFormat::Bmp: WriteBmp(picture, fileName); break;
     case ExportFormat::PngAlpha: break; // above
+    // A WebP keeps a transparent design's true alpha, lossless.
+    case ExportFormat::Webp:
+        WriteWebp(colorKeyed ? FImage->AlphaImage() : picture.Image(), fileName, std::nullopt);
+        break;
+    case ExportFormat::Svg:
+    case ExportFormat::Pdf: FImage->ExportOutlines(fileName, format == ExportFormat::Pdf); break;
     }
 }

@@ -1,5 +1,5 @@
 // The current project file and its state: the title ("name[*]", "Untitled"
-// before the first save), Ctrl+O/Ctrl+S/Ctrl+Shift+S/Ctrl+E/Ctrl+C/Ctrl+Q,
+// before the first save), Ctrl+N/Ctrl+O/Ctrl+S/Ctrl+Shift+S/Ctrl+E/Ctrl+C/Ctrl+Q,
 // the "Save changes to <name>?" question before unsaved work would be set
 // aside, the recent projects, the window's place between runs, and the
 // window's context menu, which lists every action of the window with its keys.
@@ -69,6 +69,7 @@ void TMainForm::SetUpFileActions()
     };
     auto* styles = findChild<TMainFormStyles*>();
     const FileAction fileActions[] = {
+        {"NewAction", "New", QKeySequence(QKeySequence::New), [this] { NewProject(); }},
         {"OpenAction", "Load ...", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { LoadButton->click(); }},
         {"SaveAction", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveCurrentProject(); }},
         {"SaveAsAction", "Save As ...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveProjectAs(); }},
@@ -134,6 +135,17 @@ bool TMainForm::MayDiscardChanges()
 bool TMainForm::SaveCurrentProject()
 {
     return FCurrentFile.isEmpty() ? SaveProjectAs() : SaveProjectTo(FCurrentFile);
+}
+
+bool TMainForm::NewProject()
+{
+    if (!MayDiscardChanges())
+        return false;
+    FHistory->Apply(*FStartUpDesign, QStringLiteral("New Project"));
+    FHistory->Stack().setClean();
+    FCurrentFile.clear();
+    ShowCurrentFile();
+    return true;
 }
 
 bool TMainForm::SaveProjectAs()
@@ -212,6 +224,8 @@ void TMainForm::RestoreWindowGeometry()
     const QByteArray geometry = OpenUserSettings()->value(QStringLiteral("WindowGeometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
+    if (auto* styles = findChild<TMainFormStyles*>())
+        styles->RestoreGallery();
 }
 
 void TMainForm::OfferRecovery()

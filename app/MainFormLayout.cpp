@@ -2,10 +2,17 @@
 // 120 pixels per inch (scaled to the screen), the places of the group
 // switches on their groups' top edges, the Tab order, and the first size and
 // position.
+//
+// The window uses the width of a laptop screen rather than its height: the
+// text, font, colour and preview groups make the main column; the effect
+// panel (Edges and later effects, one tab each), the Image group and the
+// style gallery make the side column beside it; the buttons run under both.
 #include "app/MainForms.h"
 
 #include "app/Controls.h"
+#include "app/EffectPanel.h"
 #include "app/ListRowDelegate.h"
+#include "app/MainFormImage.h"
 #include "app/TextLines.h"
 
 #include <QEvent>
@@ -13,6 +20,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <vector>
@@ -77,6 +86,13 @@ void CollectTabStops(const TMainForm& form, QWidget& widget, QList<QWidget*>& st
     if (const auto* group = qobject_cast<const QGroupBox*>(&widget))
         if (QCheckBox* groupSwitch = SwitchOf(form, group))
             stops << groupSwitch; // it is in no layout: it lies across the group's top edge
+    if (const auto* panel = qobject_cast<const TEffectPanel*>(&widget)) {
+        // The tab bar, then each page's controls in turn.
+        stops << panel->TabBar();
+        for (int i = 0; i < panel->Count(); ++i)
+            CollectTabStops(form, *panel->PageAt(i), stops);
+        return;
+    }
     if (widget.focusPolicy() & Qt::TabFocus)
         stops << &widget;
     else if (const QLayout* inner = widget.layout())
@@ -114,6 +130,25 @@ void CollectTabStops(const TMainForm& form, const QLayout& layout, QList<QWidget
     }
 }
 } // namespace
+
+void TMainForm::BuildSideColumn()
+{
+    FEffectPanel = new TEffectPanel(this);
+    SideColumn->addWidget(FEffectPanel);
+}
+
+void TMainForm::FinishSideColumn()
+{
+    if (FImage)
+        FImage->ImageGroupBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Empty until the gallery shows in it; it takes what height is left.
+    GalleryPlace = new QWidget(this);
+    GalleryPlace->setObjectName(QStringLiteral("GalleryPlace"));
+    GalleryPlace->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    auto* place = new QVBoxLayout(GalleryPlace);
+    place->setContentsMargins(0, 0, 0, 0);
+    SideColumn->addWidget(GalleryPlace, 1);
+}
 
 void TMainForm::ConfigureControls()
 {

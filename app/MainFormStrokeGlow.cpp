@@ -2,11 +2,12 @@
 // group's manner: each group's switch lies across its top edge (placed with
 // the other switches, MainFormLayout.cpp), and while a switch is off its
 // group's controls are disabled and its swatch parks its colour
-// (ShadowCheckBoxClick). Both groups sit in an "Edges" group of their own
-// under the Color group; Spacing joins Size and Angle.
+// (ShadowCheckBoxClick). Both groups sit in an "Edges" group of their own,
+// the effect panel's first page; Spacing goes under Alpha.
 #include "app/MainForms.h"
 
 #include "app/Controls.h"
+#include "app/EffectPanel.h"
 #include "engine/ArtGlow.h"
 #include "engine/ArtStroke.h"
 #include "engine/ArtStrokeGlowParams.h"
@@ -52,12 +53,13 @@ QGroupBox* NewSwitchedGroup(const QString& name, QWidget* row, QHBoxLayout* rowL
 
 void TMainForm::BuildStrokeGlowControls()
 {
-    // Spacing, beside Size and Angle.
+    // Spacing, under Alpha: the fourth row costs no height beside the four
+    // rows of style boxes, and keeps the Font group narrow.
     SpacingLabel = NewLabel(tr("Spacing:"), FontGroupBox);
     SpacingSpinEdit = NewValueBox(FontGroupBox, LetterSpacingMin, LetterSpacingMax, 3, QStringLiteral("SpacingSpinEdit"));
     SpacingSpinEdit->SetValue(0);
-    FontValueGrid->addWidget(SpacingLabel, 0, 4);
-    FontValueGrid->addWidget(SpacingSpinEdit, 0, 5);
+    FontValueGrid->addWidget(SpacingLabel, 3, 0);
+    FontValueGrid->addWidget(SpacingSpinEdit, 3, 1);
 
     auto* row = new QGroupBox(tr("Edges"), this);
     row->setObjectName(QStringLiteral("EdgesGroupBox"));
@@ -90,7 +92,7 @@ void TMainForm::BuildStrokeGlowControls()
     glowGrid->addWidget(GlowStrengthSpinEdit, 1, 3);
     rowLayout->addStretch(1);
 
-    FormLayout->insertWidget(FormLayout->indexOf(ColorGroupBox) + 1, row);
+    EffectPanel().AddPage(row, tr("Edges"));
 
     for (TSpinEdit* box : {SpacingSpinEdit, StrokeWidthSpinEdit, GlowSizeSpinEdit, GlowStrengthSpinEdit})
         connect(box, &TSpinEdit::Change, this, &TMainForm::TextEditChange);

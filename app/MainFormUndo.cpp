@@ -14,6 +14,8 @@
 void TMainForm::SetUpUndo()
 {
     FHistory = new TDesignHistory(*this);
+    // What New goes back to.
+    FStartUpDesign = std::make_unique<TDesignState>(FHistory->Shown());
     QUndoStack& stack = FHistory->Stack();
 
     QAction* undo = stack.createUndoAction(this, QStringLiteral("Undo"));

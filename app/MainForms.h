@@ -33,11 +33,14 @@ class QLabel;
 class TArtEffect;
 class TArtLabel;
 class TMainFormImage;
+class TFontFeaturesPage;
 class TSpinEdit;
 class TShape;
 class TCrashRecovery;
 class TDesignHistory;
+class TEffectPanel;
 struct TDesign;
+struct TDesignState;
 struct TStyleDesign;
 
 // The application title, which is also the preview's first text.
@@ -69,6 +72,12 @@ public:
     TMainFormImage& ImagePart() const { return *FImage; }
     // The image part is made last at start-up.
     bool HasImagePart() const { return FImage != nullptr; }
+    // The side column's pages of effect settings (EffectPanel.h): a new
+    // effect's controls are one page, added with EffectPanel().AddPage.
+    TEffectPanel& EffectPanel() const { return *FEffectPanel; }
+    // The side column's room under the Image group, where the style gallery
+    // shows (MainFormStyles.h).
+    QWidget* GalleryPlace = nullptr;
     bool Updating() const { return FUpdating; }
 
     // Selects the FontCombox item for a face name: the equal item, else the
@@ -78,6 +87,13 @@ public:
     // the name last given to SelectFontFace when the list shows a substitute
     // (or nothing) for it, until a person picks a face in the list.
     QString FontFaceName() const;
+    // The font file the text is drawn with, empty for none (MainFormFonts.cpp):
+    // setting one lists its family with the installed ones; a file that
+    // cannot be read keeps its name, and the list shows the design's face.
+    const QString& FontFile() const { return FFontFile; }
+    // The Features page (FontFeaturesPage.h).
+    TFontFeaturesPage* FontFeatures() const { return FFontFeatures; }
+    void SetFontFile(const QString& path);
 
     // Assigns the texture picture inside an update bracket, so the picture's
     // own change notification does not rebuild ahead of the transfer.
@@ -137,6 +153,10 @@ private:
 
     // MainFormLayout.cpp
     void ConfigureControls();
+    // The side column beside the preview: the effect panel first.
+    void BuildSideColumn();
+    // Once every part is in it: what is left of its height goes below.
+    void FinishSideColumn();
     void ArrangeLayout();
     void PlaceGroupSwitches();
     // Tab follows the layout: top to bottom, left to right.
@@ -165,6 +185,9 @@ public:
     // Ctrl+S: to the current file, through the dialog while there is none.
     // Ctrl+Shift+S: always through the dialog. True when saved.
     bool SaveCurrentProject();
+    // Ctrl+N: after the unsaved-changes question, the start-up design, untitled,
+    // as one undo step. True when it was done.
+    bool NewProject();
     bool SaveProjectAs();
     // With unsaved changes, asks "Save changes to <name>?": true when the
     // caller may go on (saved or discarded), false for Cancel.
@@ -190,6 +213,8 @@ protected:
 private:
     void SetUpUndo();
     void SetUpFileActions();
+    // The View menu's actions (MainFormView.cpp).
+    void SetUpViewActions();
     bool SaveProjectTo(const QString& fileName);
     // Bookkeeping after a load or save: the undo step, the clean state, the
     // title.
@@ -198,11 +223,13 @@ private:
     void ShowCurrentFile();
 
     TDesignHistory* FHistory = nullptr;
+    std::unique_ptr<TDesignState> FStartUpDesign;
     TCrashRecovery* FRecovery = nullptr;
     QString FCurrentFile;
 
     bool FUpdating = false;
     TArtLabel* FArtLabel = nullptr;
+    TEffectPanel* FEffectPanel = nullptr;
     std::unique_ptr<IFormDialogs> FDialogs;
     // The name the save-picture dialog offers next: the last corrected name.
     QString FSavePictureName;
@@ -211,6 +238,14 @@ private:
     // list shows the face itself.
     QString FRequestedFace;
     int FRequestedFaceItem = -1;
+    QString FFontFile;
+    TFontFeaturesPage* FFontFeatures = nullptr;
+    // A person's pick in the font list other than the font file's family
+    // lets go of the file.
+    void FontFaceChosen();
+    // The family the list shows for a face: the font file's while it has one
+    // that can be read (the design still asking for its own face), else the face.
+    QString FaceShownFor(const QString& faceName) const;
     std::unique_ptr<TMainFormImage> FImage;
 };
 

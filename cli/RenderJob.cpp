@@ -8,6 +8,7 @@
 #include "document/StyleDesign.h"
 #include "document/StyleList.h"
 #include "document/TextLines.h"
+#include "export/DesignExport.h"
 #include "export/ImageExport.h"
 #include "export/ImageFormats.h"
 #include "platform/AtomicFile.h"
@@ -195,6 +196,7 @@ void AddPicturesShown(TRunInputs& inputs, const TDesign& design, const QString& 
     if (!design.TexturePath.isEmpty())
         inputs.Add(ProjectPicturePath(project, design.TexturePath), "texture picture");
     inputs.Add(design.BackgroundPath, "background picture");
+    inputs.Add(design.FontFile, "font file");
 }
 
 // --write-project: saved as the Save button saves it, except for one name.
@@ -214,8 +216,28 @@ void WriteProject(TDesign saved, const TRenderOptions& options)
     SaveProjectDesign(options.WriteProject, saved);
 }
 
-// Where each image goes: its picture, how it is encoded, the output's name.
-using TImageSink = std::function<void(const QImage&, const TImageEncoding&, const QString&)>;
+// Where each image goes: `writeTo` writes it to a target; the output's name.
+using TImageWriter = std::function<void(const TImageTarget&)>;
+using TImageSink = std::function<void(const TImageWriter& writeTo, const QString&)>;
+
+// What the file holds besides the picture: the print resolution (once given
+// or set in the project; files without one stay as they always were), WebP's
+// quality, outlines only, an animation.
+TDesignOutput DesignOutputFor(const TRenderOptions& options, const TDesign& design, ExportFormat format,
+                              const TImageRenderOptions& render)
+{
+    TDesignOutput output;
+    output.Encoding = TImageEncoding{format, design.Transparent, render.Backdrop};
+    if (options.Outputs.Dpi || design.Dpi != kDefaultDpi)
+        output.Encoding.Dpi = design.Dpi;
+    output.Encoding.Quality = options.Outputs.Quality;
+    output.OutlinesOnly = options.Outputs.OutlinesOnly;
+    const TOutputOptions& o = options.Outputs;
+    if (o.Animated())
+        output.Animation = MakeAnimationPlan(o.Frames.value_or(kDefaultFrames), o.Fps.value_or(kDefaultFps), o.Loop,
+                                             o.Animate);
+    return output;
+}
 
 void RunJob(const TRenderOptions& options, const TJobProject& project, const TImageSink& write)
 {
@@ -223,7 +245,9 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
     const bool toFiles = !project.InMemory;
     std::optional<ExportFormat> format;
     if (!options.Output.isEmpty())
-        format = options.AlphaChannel ? ExportFormat::PngAlpha : FormatFromExtension(options.Output);
+        format = FormatFromExtension(options.Output);
+    if (format == ExportFormat::Png && options.AlphaChannel)
+        format = ExportFormat::PngAlpha;
     // A batch's file and its names' template are read and checked first.
     const bool batch = !options.BatchFile.isEmpty() || !options.CsvFile.isEmpty();
     std::vector<TBatchLine> lines;
@@ -243,6 +267,8 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
     }
     if (!options.Background.isEmpty())
         RequireReadableFile(options.Background, "background picture");
+    if (!options.FontFile.isEmpty())
+        RequireReadableFile(options.FontFile, "font file");
     const std::optional<TStyleDesign> style = RequestedStyle(options);
     if (toFiles && format && !batch)
         CheckSaveTarget(options.Output); // a batch checks each of its names below
@@ -268,10 +294,22 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
 
     if (format) {
         const TImageRenderOptions render = ImageRenderOptionsFor(options, design);
-        const TImageEncoding encoding{*format, design.Transparent, render.Backdrop};
+        const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;
+        TDesignOutput file = DesignOutputFor(options, design, *format, render);
+        // The render service's own area limit holds for the frames together.
+        if (file.Animation && options.MaxImagePixels > 0)
+            file.Animation->MaxPixels = std::min(file.Animation->MaxPixels, options.MaxImagePixels);
+        const auto writer = [&](const TImageTarget& target) {
+            try {
+                ExportDesign(design, render, file, target);
+            } catch (const EAnimationTooLarge& error) {
+                if (limited)
+                    throw EImageOverLimit(error.what());
+                throw TUsageError(error.what());
+            }
+        };
         // Each image from a new generator (render.Random is none), so a
         // line's image does not depend on the lines before it.
-        const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;
         if (batch) {
             // The names come from the entries' texts: none may write through
             // a link that someone put in the folder, now or while the batch runs.
@@ -304,8 +342,8 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
                             if (!IsPlain(entryDesign) || limited)
                                 CheckServiceLimits(CheckedPlannedSize(entryDesign, render), options);
                             TEntryImage image;
-                            ExportImage(Render(entryDesign, render), encoding,
-                                        TImageTarget::InMemory(image.Bytes, entry.Output));
+                            ExportDesign(entryDesign, render, DesignOutputFor(options, entryDesign, *format, render),
+                                         TImageTarget::InMemory(image.Bytes, entry.Output));
                             return image;
                         });
         } else {
@@ -313,7 +351,7 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
             if (options.AutoSize)
                 RequireAutoSizeFits(design, render, "the text");
             CheckServiceLimits(planned, options);
-            write(Render(design, render), encoding, options.Output);
+            write(writer, options.Output);
         }
     }
     if (!options.WriteProject.isEmpty())
@@ -358,9 +396,7 @@ std::vector<TBatchLine> ReadBatchFile(const QString& fileName)
 void RunRenderJob(const TRenderOptions& options)
 {
     RunJob(options, {options.Project, nullptr, QStringLiteral("project ") + options.Project, false},
-           [](const QImage& image, const TImageEncoding& encoding, const QString& output) {
-               ExportImage(image, encoding, output);
-           });
+           [](const TImageWriter& writeTo, const QString& output) { writeTo(output); });
 }
 
 QByteArray RenderJobToBytes(const TRenderOptions& options, const TIniFile* project, const QString& title)
@@ -368,9 +404,8 @@ QByteArray RenderJobToBytes(const TRenderOptions& options, const TIniFile* proje
     if (!options.WriteProject.isEmpty() || !options.BatchFile.isEmpty() || !options.CsvFile.isEmpty())
         throw std::invalid_argument("an image in memory writes no project and renders no batch");
     QByteArray bytes;
-    RunJob(options, {QString(), project, title, true},
-           [&](const QImage& image, const TImageEncoding& encoding, const QString&) {
-               ExportImage(image, encoding, TImageTarget::InMemory(bytes, QStringLiteral("the image")));
-           });
+    RunJob(options, {QString(), project, title, true}, [&](const TImageWriter& writeTo, const QString&) {
+        writeTo(TImageTarget::InMemory(bytes, QStringLiteral("the image")));
+    });
     return bytes;
 }

@@ -49,14 +49,15 @@ QString RenderUsage()
         "\n"
         "  PROJECT.art       settings loaded as the Load button loads them; without it, the settings\n"
         "                    of a newly started window\n"
-        "  OUTPUT            the image; its extension picks the format: .png .jpg .gif .bmp\n"
+        "  OUTPUT            the image; its extension picks the format: .png .jpg .gif .bmp .webp\n"
+        "                    .svg .pdf\n"
         "  --size WxH        the label's size (default: the preview label's size in a newly started\n"
         "                    window on a 96 ppi screen)\n"
         "  --text TEXT       replaces the text\n"
         "  --batch FILE      one text per line (UTF-8); OUTPUT must then contain {n} (line number from 1)\n"
         "                    or {text} (the text made safe as a file name); one image per line\n"
         "  --transparent     the window's Transparent box: colour-keyed PNG/GIF as the window exports\n"
-        "  --alpha-channel   PNG only: a true alpha channel (no background; edges, shadow and\n"
+        "  --alpha-channel   PNG and WebP: a true alpha channel (no background; edges, shadow and\n"
         "                    translucent text keep their real coverage)\n"
         "  --auto-size       the label takes the size of the text plus its border, like AutoSize\n"
         "  --fit             the image is the whole drawing plus a margin on every side (fit to text)\n"
@@ -64,6 +65,9 @@ QString RenderUsage()
         "  --scale K         draws everything K times larger, 1 to 8 (default: the project's scale)\n"
         "  --background PICTURE  a picture behind the text, placed by the project's background mode\n"
         "                    (centred unless the project says otherwise)\n"
+        "  --font-file FILE  draws the text with the font in FILE (.ttf, .otf, .ttc) in place of the\n"
+        "                    project's font; --write-project names it relative to the project when\n"
+        "                    it lies beside or below it\n"
         "  Without --size, --auto-size or --fit the project's own image size holds (preview size,\n"
         "  fit to text or fixed). A side over 16384 pixels after scaling is refused.\n"
         "  --style NAME      applies a style (a built-in one or one saved in the window) over the\n"
@@ -86,6 +90,8 @@ QString RenderUsage()
         "  --help            shows this text\n");
     // Stroke, glow and letter spacing, before --help.
     usage.insert(usage.indexOf(QLatin1String("  --help")), StrokeGlowUsage());
+    usage.insert(usage.indexOf(QLatin1String("  --help")), DepthUsage());
+    usage.insert(usage.indexOf(QLatin1String("  --help")), OutputUsage());
     return usage + QStringLiteral(
         "\n"
         "At least one of OUTPUT and --write-project is given. With a single argument, a name ending\n"
@@ -186,6 +192,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
             options.Scale = ParseRenderInteger(option, TakeValue(option, inlineValue, arguments, i), 1, kRenderScaleMax);
         else if (option == QLatin1String("--background"))
             options.Background = TakeValue(option, inlineValue, arguments, i);
+        else if (option == QLatin1String("--font-file"))
+            options.FontFile = TakeValue(option, inlineValue, arguments, i);
         // Styles.
         else if (option == QLatin1String("--list-styles"))
             flag(options.ListStyles);
@@ -193,6 +201,14 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
             options.Style = TakeValue(option, inlineValue, arguments, i);
         else if (ParseStrokeGlowOption(
                      option, [&] { return TakeValue(option, inlineValue, arguments, i); }, options.StrokeGlow))
+            continue;
+        else if (ParseDepthOption(
+                     option, [&] { return TakeValue(option, inlineValue, arguments, i); }, options.Depth))
+            continue;
+        // Print resolution, WebP quality, outlines, animation.
+        else if (ParseOutputOption(
+                     option, bool(inlineValue), [&] { return TakeValue(option, inlineValue, arguments, i); },
+                     options.Outputs))
             continue;
         // Batch sharding.
         else if (option == QLatin1String("--shard"))
@@ -232,8 +248,9 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         throw TUsageError("--text and --batch cannot be used together: the batch file gives the texts");
     if (!options.BatchFile.isEmpty() && !options.WriteProject.isEmpty())
         throw TUsageError("--write-project cannot be used with --batch: save the project in a run of its own");
-    if (options.AlphaChannel && FileNameExtension(options.Output) != QLatin1String(".png"))
-        throw TUsageError("--alpha-channel writes PNG only: give an OUTPUT ending in .png");
+    if (options.AlphaChannel && FileNameExtension(options.Output) != QLatin1String(".png") &&
+        FileNameExtension(options.Output) != QLatin1String(".webp"))
+        throw TUsageError("--alpha-channel writes PNG or WebP only: give an OUTPUT ending in .png or .webp");
     // A table's rows are a batch too.
     if (!options.CsvFile.isNull() && options.CsvFile.isEmpty())
         throw TUsageError("an empty file name was given (see --help)");
@@ -260,7 +277,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         throw TUsageError("--auto-size and --fit cannot be used together: give one of them");
     if (options.Margin && !options.Fit)
         throw TUsageError("--margin is the margin of --fit: give --fit as well");
-    if (!options.Background.isNull() && options.Background.isEmpty())
+    if ((!options.Background.isNull() && options.Background.isEmpty()) ||
+        (!options.FontFile.isNull() && options.FontFile.isEmpty()))
         throw TUsageError("an empty file name was given (see --help)");
     if (!options.Background.isEmpty() && (options.Transparent || options.AlphaChannel))
         throw TUsageError(std::string("--background cannot be used with ") +
@@ -275,5 +293,6 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
                           std::to_string(options.Size->height() * *options.Scale) + " pixels, more than " +
                           std::to_string(kImageSideMax) + " on a side");
     CheckOutputNames(options);
+    CheckOutputOptions(options.Outputs, FileNameExtension(options.Output));
     return options;
 }

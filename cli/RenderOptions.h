@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "cli/DepthOptions.h"
+#include "cli/OutputOptions.h"
 #include "cli/StrokeGlowOptions.h"
 
 #include <optional>
@@ -58,7 +60,9 @@ struct TRenderOptions {
     std::optional<int> Margin; // with --fit only
     std::optional<int> Scale;  // 1..kRenderScaleMax; unset: the project's
     QString Background;        // empty: the project's background picture
+    QString FontFile;          // empty: the project's font file, if any
     TStrokeGlowOptions StrokeGlow; // stroke, glow and letter spacing given
+    TDepthOptions Depth;           // bevel and the other depth effects given
 
     // Splitting a batch over several runs (--shard K/N).
     std::optional<TBatchShard> Shard; // empty: every line
@@ -74,6 +78,10 @@ struct TRenderOptions {
     // Styles (document/StyleList.h).
     bool ListStyles = false;
     QString Style;             // empty: none; applied over the project, keeping its text
+
+    // What the file holds besides its pixels: print resolution, WebP
+    // quality, outlines only, an animation (OutputOptions.h).
+    TOutputOptions Outputs;
 };
 
 // The usage shown by --help.

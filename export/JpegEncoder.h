@@ -2,7 +2,9 @@
 //
 // WriteJpeg writes a bitmap as a baseline, non-progressive colour JPEG at
 // quality 100, without chroma subsampling (coloured text edges stay sharp).
-// It writes safely (see SaveFileAtomically) and raises EPlatformError naming
+// Its JFIF header says the resolution when given one (dots per inch);
+// without one it says only square pixels (density unit 0, 1:1), libjpeg's
+// default. It writes safely (see SaveFileAtomically) and raises EPlatformError naming
 // the file and the reason on failure; an empty bitmap is refused.
 #pragma once
 
@@ -11,4 +13,6 @@
 
 #include <QString>
 
-void WriteJpeg(const TBitmap& bitmap, const TImageTarget& target);
+#include <optional>
+
+void WriteJpeg(const TBitmap& bitmap, const TImageTarget& target, std::optional<int> dpi = std::nullopt);

@@ -3,6 +3,7 @@
 // colours, the dialogs' results and failures, Escape, the web label and
 // resizing. Dialogs are answered by a fake; no modal loop runs.
 #include "app/Controls.h"
+#include "app/EffectPanel.h"
 #include "app/MainFormGuards.h"
 #include "app/MainForms.h"
 #include "app/ProjectFile.h"
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -284,6 +286,9 @@ PageBlock BlockOf(QWidget& widget, const QWidget& window)
         return {};
     if (IsTabStop(&widget))
         return {QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size()), &widget, {}};
+    // A page that scrolls: the controls it holds.
+    if (auto* scroller = qobject_cast<QScrollArea*>(&widget))
+        return BlockOf(*scroller->widget(), window);
     PageBlock block = widget.layout() ? BlockOf(*widget.layout(), window) : PageBlock{};
     if (qobject_cast<QGroupBox*>(&widget)) {
         // A check box lying across the group's top edge switches the group.
@@ -786,6 +791,23 @@ TEST_F(MainFormTest, WebLabelShowsAndOpensTheProgramsPage)
     EXPECT_EQ(catcher.opened[0], QUrl("https://lettrivex.org/"));
 }
 
+TEST_F(MainFormTest, StartsSmallEnoughForALaptopScreenWithThePreviewAtItsSize)
+{
+    ShowAndPaint();
+    // 1366 x 768 less a 40-pixel panel and a window manager's title bar and
+    // borders: every group is in the window, none below the screen.
+    const QSize laptop(1366 - 2 * 4, 768 - 40 - 32);
+    EXPECT_LE(form->width(), laptop.width());
+    EXPECT_LE(form->height(), laptop.height());
+    EXPECT_LE(form->minimumSizeHint().height(), laptop.height());
+    for (QWidget* part : {static_cast<QWidget*>(form->CloseButton), static_cast<QWidget*>(form->StrokeWidthSpinEdit),
+                          static_cast<QWidget*>(form->TextEdit)}) {
+        const QRect place(part->mapTo(form.get(), QPoint(0, 0)), part->size());
+        EXPECT_TRUE(form->rect().contains(place)) << part->objectName().toStdString();
+    }
+    EXPECT_EQ(QSize(form->ArtLabel()->Width(), form->ArtLabel()->Height()), QSize(685, 130));
+}
+
 TEST_F(MainFormTest, ResizingWidensTheGroupsAndGrowsThePreview)
 {
     ShowAndPaint();
@@ -883,10 +905,10 @@ TEST(RefreshBracketTest, ClosesTheBracketAndAsksOnceHoweverTheTransferEnds)
 TEST_F(MainFormTest, StrokeAndGlowGroupsWorkLikeTheShadowGroup)
 {
     ShowAndPaint();
-    // Spacing sits in Size and Angle's row.
+    // Spacing sits under Alpha.
     EXPECT_EQ(form->SpacingSpinEdit->parentWidget(), form->FontGroupBox);
-    EXPECT_EQ(form->SpacingSpinEdit->geometry().top(), form->AngleSpinEdit->geometry().top());
-    EXPECT_GT(form->SpacingSpinEdit->geometry().left(), form->AngleSpinEdit->geometry().right());
+    EXPECT_EQ(form->SpacingSpinEdit->geometry().left(), form->AlphaSpinEdit->geometry().left());
+    EXPECT_GT(form->SpacingSpinEdit->geometry().top(), form->AlphaSpinEdit->geometry().bottom());
 
     struct Group {
         QCheckBox* box;
@@ -912,10 +934,10 @@ TEST_F(MainFormTest, StrokeAndGlowGroupsWorkLikeTheShadowGroup)
         EXPECT_LT(row.box->geometry().top(), row.group->geometry().top());
         EXPECT_GT(row.box->geometry().bottom(), row.group->geometry().top());
         EXPECT_GT(row.box->geometry().left(), row.group->geometry().left());
-        // The groups lie between the Color group and the preview.
-        const QPoint at = row.group->mapTo(form.get(), QPoint(0, 0));
-        EXPECT_GT(at.y(), form->ColorGroupBox->geometry().bottom());
-        EXPECT_LT(at.y() + row.group->height(), form->PreviewGroupBox->geometry().top());
+        // The groups lie on the effect panel's first page, beside the main column.
+        EXPECT_TRUE(form->EffectPanel().isAncestorOf(row.group));
+        EXPECT_EQ(form->EffectPanel().CurrentIndex(), 0);
+        EXPECT_GT(row.group->mapTo(form.get(), QPoint(0, 0)).x(), form->PreviewGroupBox->geometry().right());
 
         row.box->click();
         EXPECT_TRUE(row.value->isEnabled());
@@ -936,8 +958,8 @@ TEST_F(MainFormTest, StrokeAndGlowGroupsWorkLikeTheShadowGroup)
     EXPECT_EQ(Effect().Glow().Strength(), 30);
     EXPECT_EQ(Effect().LetterSpacing(), -7);
 
-    // In the tab order: Spacing after Angle, the two groups after the Shadow group.
-    const QStringList expected = {"AngleSpinEdit", "SpacingSpinEdit", "BlurSpinEdit", "ShadowCheckBox",
+    // In the tab order: Spacing after Spray, the two groups after the Shadow group.
+    const QStringList expected = {"AngleSpinEdit", "SpraySpinEdit", "SpacingSpinEdit", "ShadowCheckBox",
                                   "StrokeCheckBox", "StrokeWidthSpinEdit", "GlowCheckBox", "GlowSizeSpinEdit",
                                   "GlowStrengthSpinEdit", "LoadButton"};
     EXPECT_EQ(TabOrderOf(*form, expected), expected);

@@ -1,7 +1,7 @@
 // Styles: every built-in style loads, draws and looks unlike every other;
 // applying one keeps the text and the image size; the user's own styles are
 // saved, listed, renamed and deleted in a test data folder, and keep working
-// when the picture they were saved with is gone.
+// when the picture or font file they were saved with is gone.
 #include "app/Controls.h"
 #include "app/DesignHistory.h"
 #include "app/ImageRender.h"
@@ -25,6 +25,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include "support/FontFileFixture.h"
+
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -125,20 +127,33 @@ TEST_F(StylesTest, EveryBuiltInStyleLoadsDrawsAndDiffersFromTheOthers)
 }
 
 // A thumbnail is the style applied in a window, drawn whole (fit to the text
-// unless the style has its own size) and scaled down into the box by the
-// window's own preview of its image.
-TEST_F(StylesTest, ThumbnailIsTheWindowsDesignDrawnSmall)
+// unless the style has its own size) by the window's own preview of its
+// image, at the zoom that fits the box; a text too long for a legible
+// thumbnail is cut to its first words, so every thumbnail is at least 64
+// pixels tall.
+TEST_F(StylesTest, ThumbnailIsTheWindowsDesignDrawnSmallAndTallEnoughToRead)
 {
     // Drawn on one thread, the toolkit's included: a design drawn at a
     // fractional scale on many threads of a busy machine comes out a few
     // pixels different from run to run, which this comparison is not about.
     SetParallelThreads(1);
     LimitToolkitThreads(1);
+    const QSize box(200, 72);
     for (const TStyle& style : BuiltIn()) {
         SCOPED_TRACE(style.Name.toStdString());
-        for (const QString& text : {QStringLiteral("Abc"), QStringLiteral("A longer text than the box holds")}) {
+        for (const QString& text : {QStringLiteral("Abc"), QStringLiteral("Grand Opening Weekend Sale"),
+                                    QStringLiteral("Supercalifragilisticexpialidocious")}) {
+            SCOPED_TRACE(text.toStdString());
+            TStyleThumbnailer thumbnailer;
+            const QImage thumbnail = thumbnailer.Render(style, text, box);
+            const TThumbnailShot shot = thumbnailer.LastShot();
+            EXPECT_GE(thumbnail.height(), TStyleThumbnailer::MinimumHeight);
+            EXPECT_LE(thumbnail.height(), box.height());
+            EXPECT_LE(thumbnail.width(), box.width());
+            EXPECT_TRUE(text.startsWith(shot.Text)) << shot.Text.toStdString();
+
             TMainForm form;
-            form.TextEdit->setText(text);
+            form.TextEdit->setText(shot.Text);
             ApplyStyle(form, style);
             TImageSettings settings = form.ImagePart().Settings();
             if (settings.Mode == TImageSizeMode::Preview) {
@@ -148,16 +163,17 @@ TEST_F(StylesTest, ThumbnailIsTheWindowsDesignDrawnSmall)
             settings.Scale = 1;
             TArtLabel& label = *form.ArtLabel();
             const QSize preview(label.Width(), label.Height());
-            const QSize box(200, 72);
-            const QSize full = ArtImageSize(label, settings, preview);
-            const double factor = std::min({1.0, double(box.width()) / full.width(), double(box.height()) / full.height()});
             // A new thumbnailer draws from a new generator; the window's label
             // may have drawn already, had anything painted it meanwhile.
             label.ArtFont().Random().SetSeed(0);
-            QImage expected = RenderArtPreview(label, settings, preview, factor, false, clBtnFace);
-            if (expected.width() > box.width() || expected.height() > box.height())
-                expected = expected.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            EXPECT_TRUE(TStyleThumbnailer().Render(style, text, box) == expected);
+            QImage expected = RenderArtPreview(label, settings, preview, shot.Zoom, false, clBtnFace)
+                                  .convertToFormat(QImage::Format_RGB32);
+            if (expected.width() > box.width())
+                expected = expected.copy(0, 0, box.width(), expected.height());
+            if (expected.height() > box.height())
+                expected = expected.scaled(QSize(expected.width(), box.height()), Qt::KeepAspectRatio,
+                                           Qt::SmoothTransformation);
+            EXPECT_TRUE(thumbnail == expected);
         }
     }
     SetParallelThreads(0);
@@ -320,9 +336,11 @@ TEST_F(StylesTest, CopiedPicturesOutliveTheOriginals)
     ASSERT_TRUE(original->isValid());
     const QString texture = WritePicture(original->filePath(QStringLiteral("texture.png")), Qt::red);
     const QString background = WritePicture(original->filePath(QStringLiteral("back.png")), Qt::blue);
+    const QString font = CopyTestFont(original->filePath(QStringLiteral("face.ttf")));
     const QString project = original->filePath(QStringLiteral("design.art"));
     {
         TIniFile ini = TIniFile::ForReplacing(FromQString(project));
+        ini.WriteString(u"fontfile", u"File", FromQString(font));
         ini.WriteBool(u"texture", u"Texture", true);
         ini.WriteString(u"texture", u"Image", FromQString(texture));
         ini.WriteInteger(u"texture", u"Style", 1);
@@ -341,15 +359,17 @@ TEST_F(StylesTest, CopiedPicturesOutliveTheOriginals)
     EXPECT_TRUE(other.TextureCheckBox->isChecked());
     EXPECT_TRUE(other.Image->Hint().startsWith(UserStylesFolder()));
     EXPECT_TRUE(other.ImagePart().ProjectSections().BackgroundPicture.startsWith(UserStylesFolder()));
+    EXPECT_TRUE(other.FontFile().startsWith(UserStylesFolder())) << other.FontFile().toStdString();
+    EXPECT_EQ(other.FontCombox->currentText(), kTestFontFamily);
     TStyleThumbnailer thumbnailer;
     const QImage image = thumbnailer.Render(saved, QStringLiteral("Abc"), QSize(200, 72));
     EXPECT_FALSE(image.isNull());
 
     // Styles share a copy; it goes with the last style that uses it.
     const QDir pictures(QDir(UserStylesFolder()).filePath(QStringLiteral("pictures")));
-    EXPECT_EQ(pictures.entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(pictures.entryList(QDir::Files).size(), 3);
     DeleteUserStyle(saved);
-    EXPECT_EQ(pictures.entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(pictures.entryList(QDir::Files).size(), 3);
     ASSERT_TRUE(ApplyStyle(other, second).Complete());
     DeleteUserStyle(second);
     EXPECT_EQ(pictures.entryList(QDir::Files).size(), 0);
