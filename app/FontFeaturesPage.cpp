@@ -30,8 +30,6 @@ TFontFeaturesPage::TFontFeaturesPage(TMainForm& form)
     : QWidget(&form)
 {
     setObjectName(QStringLiteral("FontFeaturesPage"));
-    // A page of the effect panel, shown by whoever places it.
-    setVisible(false);
     auto* rows = new QVBoxLayout(this);
     EmojiTakeFillCheckBox = new QCheckBox(QStringLiteral("Emoji take the fill"), this);
     EmojiTakeFillCheckBox->setObjectName(QStringLiteral("EmojiTakeFillCheckBox"));
@@ -52,6 +50,7 @@ TFontFeaturesPage::TFontFeaturesPage(TMainForm& form)
     rows->addWidget(SmallCapsCheckBox);
 
     auto* form_ = new QFormLayout;
+    form_->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     FiguresComboBox = new QComboBox(this);
     FiguresComboBox->setObjectName(QStringLiteral("FiguresComboBox"));
     FiguresComboBox->addItems({QStringLiteral("The font's own"), QStringLiteral("Old-style"), QStringLiteral("Tabular")});
