@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionSpinBox>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -110,10 +111,34 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event)
     // alone until the person comes back to it.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    // Only a number outside the range is corrected; other text stays as typed.
+    CorrectRange();
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event)
+{
+    QAbstractSpinBox::keyPressEvent(event);
+    // Enter ends the typing as leaving the box does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        CorrectRange();
+}
+
+void TSpinEdit::CorrectRange()
+{
+    // Only a number outside the range is corrected; other text stays as
+    // typed. The box says what became of the number, which would otherwise
+    // change under the person's eyes without a word.
     const int value = Value();
-    if (value < FMinValue || value > FMaxValue)
-        SetValue(value);
+    if (value >= FMinValue && value <= FMaxValue)
+        return;
+    SetValue(value);
+    if (isVisible())
+        QToolTip::showText(mapToGlobal(QPoint(0, height())),
+                           QStringLiteral("%1 is outside %2 to %3: set to %4")
+                               .arg(value)
+                               .arg(FMinValue)
+                               .arg(FMaxValue)
+                               .arg(Value()),
+                           this);
 }
 
 void TSpinEdit::wheelEvent(QWheelEvent* event)

@@ -73,10 +73,13 @@ signals:
 protected:
     StepEnabled stepEnabled() const override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void TextChanged(const QString& text);
+    // Leaving the box or pressing Enter: a number outside the range is shown clamped.
+    void CorrectRange();
 
     int FMinValue = 0;
     int FMaxValue = 100;

@@ -95,6 +95,9 @@ const std::vector<TDesignBinding>& Bindings()
         LETTRIVEX_BIND(StylisticSets, TextBox, FontFeatures()->StylisticSetsEdit),
         LETTRIVEX_BIND(WeightAxis, ValueBox, FontFeatures()->WeightSpinEdit),
         LETTRIVEX_BIND(WidthAxis, ValueBox, FontFeatures()->WidthSpinEdit),
+        // The print resolution, in the image group's print row (PrintSizeBox.h).
+        TDesignBinding{Row(&TDesign::Dpi), K::ValueBox,
+                       [](const TMainForm& f) -> QWidget* { return f.findChild<TSpinEdit*>(QStringLiteral("DpiSpinEdit")); }},
     };
     return bindings;
 }
@@ -324,13 +327,18 @@ std::span<const TDesignBinding> DesignBindings()
     return Bindings();
 }
 
+bool ControlPresent(const TDesignBinding& binding, const TMainForm& form)
+{
+    return !binding.Control || binding.Control(form);
+}
+
 TDesign DesignShown(const TMainForm& form)
 {
     TDesign design;
     for (const TDesignBinding& binding : Bindings()) {
         // The image part comes last at start-up; until then its fields keep
         // their start-up values.
-        if (InImagePart(binding.Kind) && !form.HasImagePart())
+        if ((InImagePart(binding.Kind) && !form.HasImagePart()) || !ControlPresent(binding, form))
             continue;
         Read(binding, form, design);
     }
@@ -366,7 +374,8 @@ void ShowDesignAsLoaded(TMainForm& form, const TDesign& design, const std::funct
         case TStep::Binding:
             if (step.Row->Missing == TMissingKey::KeepsValue && !holds(*step.Row))
                 break; // older files lack it: the control keeps its value
-            WriteAsLoaded(*BindingOf(step.Row), form, design);
+            if (ControlPresent(*BindingOf(step.Row), form))
+                WriteAsLoaded(*BindingOf(step.Row), form, design);
             break;
         }
     }

@@ -1,8 +1,10 @@
 #include "app/ImagePreview.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,42 @@ TImagePreview::TImagePreview(QWidget* parent)
     : QWidget(parent)
 {
     setAutoFillBackground(true);
+    // Space held over the preview pans, whichever control has the focus.
+    qApp->installEventFilter(this);
+}
+
+void TImagePreview::SetNaturalSize(bool natural)
+{
+    if (FNatural == natural)
+        return;
+    FNatural = natural;
+    FPan = QPoint();
+    update();
+}
+
+QPoint TImagePreview::ClampedPan(QPoint pan) const
+{
+    // Per side: centred when the picture is smaller than the room, else kept
+    // so that the picture covers it.
+    const auto clampSide = [](int pan, int room, int picture) {
+        if (picture <= room)
+            return 0;
+        const int centred = (room - picture) / 2;
+        return std::clamp(pan, room - picture - centred, -centred);
+    };
+    return {clampSide(pan.x(), width(), FImage.width()), clampSide(pan.y(), height(), FImage.height())};
+}
+
+void TImagePreview::SetPan(QPoint pan)
+{
+    FPan = ClampedPan(pan);
+    update();
+}
+
+QPoint TImagePreview::PictureOrigin() const
+{
+    const QPoint centred((width() - FImage.width()) / 2, (height() - FImage.height()) / 2);
+    return centred + ClampedPan(FPan);
 }
 
 void TImagePreview::SetImage(QImage image, QSize fullSize)
@@ -64,6 +102,13 @@ void TImagePreview::paintEvent(QPaintEvent*)
     }
     if (FImage.isNull())
         return;
+    if (FNatural) {
+        const QRect target(PictureOrigin(), FImage.size());
+        if (FImage.hasAlphaChannel())
+            PaintCheckerboard(painter, target.intersected(rect()));
+        painter.drawImage(target.topLeft(), FImage);
+        return;
+    }
     // The whole image at the largest zoom up to 100 % that fits.
     const double zoom = std::min({1.0, double(width()) / FImage.width(), double(height()) / FImage.height()});
     const QSize shown(std::max(1, int(std::lround(FImage.width() * zoom))),
@@ -78,12 +123,72 @@ void TImagePreview::paintEvent(QPaintEvent*)
 
 void TImagePreview::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && FSpaceHeld)) {
+        FPanning = true;
+        FPanFrom = event->position().toPoint();
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
     FPressed = event->button() == Qt::LeftButton;
     FPressAt = event->position().toPoint();
 }
 
+void TImagePreview::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (FPanning) {
+        FPanning = false;
+        setCursor(FSpaceHeld ? Qt::OpenHandCursor : Qt::PointingHandCursor);
+    }
+    FPressed = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TImagePreview::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit ZoomToggleRequested();
+}
+
+void TImagePreview::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    // A notch is 120; touchpads send less at a time.
+    FWheelAngle += event->angleDelta().y();
+    const int steps = FWheelAngle / 120;
+    FWheelAngle -= steps * 120;
+    if (steps != 0)
+        emit ZoomRequested(steps);
+    event->accept();
+}
+
+bool TImagePreview::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((press || event->type() == QEvent::KeyRelease) && isVisible()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && !key->isAutoRepeat() && (underMouse() || FSpaceHeld) && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == window()) {
+            FSpaceHeld = press;
+            setCursor(press ? Qt::OpenHandCursor : Qt::PointingHandCursor);
+            return true;
+        }
+        if (key->key() == Qt::Key_Space && key->isAutoRepeat() && FSpaceHeld)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TImagePreview::mouseMoveEvent(QMouseEvent* event)
 {
+    if (FPanning) {
+        const QPoint at = event->position().toPoint();
+        SetPan(FPan + (at - FPanFrom));
+        FPanFrom = at;
+        return;
+    }
     if (FPressed && (event->buttons() & Qt::LeftButton) && MovedToDrag(FPressAt, event->position().toPoint())) {
         FPressed = false;
         emit DragRequested();

@@ -224,6 +224,8 @@ void TMainForm::RestoreWindowGeometry()
     const QByteArray geometry = OpenUserSettings()->value(QStringLiteral("WindowGeometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
+    if (auto* styles = findChild<TMainFormStyles*>())
+        styles->RestoreGallery();
 }
 
 void TMainForm::OfferRecovery()

@@ -3,6 +3,7 @@
 #include "export/VectorExport.h"
 
 #include "app/Controls.h"
+#include "app/CutNotice.h"
 #include "app/ImagePreview.h"
 #include "app/ImageRender.h"
 #include "app/MainFormGuards.h"
@@ -24,10 +25,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -143,6 +146,8 @@ void TMainFormImage::BuildControls()
 
     // In the side column, under the effect panel; the zoom and size under the preview.
     FForm.SideColumn->addWidget(ImageGroupBox);
+    CutNotice = new TCutNotice(&FForm);
+    FForm.PreviewStatusRow->insertWidget(0, CutNotice);
     FForm.PreviewStatusRow->addWidget(ZoomLabel);
 
     Preview = new TImagePreview(FForm.MainPanel);
@@ -162,6 +167,9 @@ void TMainFormImage::ConnectControls()
     connect(BackgroundRemoveButton, &QPushButton::clicked, this, &TMainFormImage::RemoveBackgroundPicture);
     connect(CopyButton, &QPushButton::clicked, this, &TMainFormImage::CopyImage);
     connect(Preview, &TImagePreview::DragRequested, this, &TMainFormImage::StartDrag);
+    connect(CutNotice, &TCutNotice::FitRequested, this, [this] { SizeModeComboBox->setCurrentIndex(1); });
+    connect(Preview, &TImagePreview::ZoomRequested, this, &TMainFormImage::ZoomBy);
+    connect(Preview, &TImagePreview::ZoomToggleRequested, this, &TMainFormImage::ToggleZoom);
 }
 
 TImageSettings TMainFormImage::Settings() const
@@ -202,12 +210,36 @@ void TMainFormImage::ControlsChanged()
 
 QSize TMainFormImage::PreviewSize() const { return QSize(FLabel.Width(), FLabel.Height()); }
 
+bool TMainFormImage::LabelIsThePreview() const
+{
+    return Settings().IsPlain() && (!FViewZoom || *FViewZoom == 1.0);
+}
+
+bool TMainFormImage::DrawingIsCut()
+{
+    TImageSettings settings = Settings();
+    if (settings.Mode != TImageSizeMode::Preview)
+        return false;
+    try {
+        const QSize picture = ArtImageSize(FLabel, settings, PreviewSize());
+        settings.Mode = TImageSizeMode::Fit;
+        settings.Margin = 0;
+        const QSize drawing = ArtImageSize(FLabel, settings, PreviewSize());
+        return drawing.width() > picture.width() || drawing.height() > picture.height();
+    } catch (const std::exception&) {
+        return false; // too large to measure: the preview says so itself
+    }
+}
+
 void TMainFormImage::DesignChanged()
 {
-    if (Settings().IsPlain()) {
+    if (CutNotice)
+        CutNotice->SetCut(DrawingIsCut());
+    if (LabelIsThePreview()) {
         // The label is the preview, exactly as it always was.
         FPreviewTimer->stop();
         Preview->hide();
+        FShownZoom = 1.0;
         ZoomLabel->setText(QStringLiteral("100 % \u00b7 ") + SizeText(PreviewSize()));
         return;
     }
@@ -218,7 +250,7 @@ void TMainFormImage::DesignChanged()
 void TMainFormImage::ShowPreview()
 {
     const TImageSettings settings = Settings();
-    if (settings.IsPlain()) {
+    if (LabelIsThePreview()) {
         DesignChanged();
         return;
     }
@@ -234,16 +266,59 @@ void TMainFormImage::ShowPreview()
         double zoom = 1.0;
         if (!full.isEmpty())
             zoom = std::min({1.0, double(room.width()) / full.width(), double(room.height()) / full.height()});
+        if (FViewZoom && !full.isEmpty()) {
+            const double area = double(full.width()) * full.height();
+            zoom = std::min(*FViewZoom, std::sqrt(double(kMaxViewPixels) / area));
+        }
+        FShownZoom = zoom;
         // Rendered at the size it is shown: a large image costs what the preview shows.
         const QImage picture = RenderArtPreview(FLabel, settings, PreviewSize(), settings.Scale * zoom,
                                                 FForm.TransparentCheckBox->isChecked(), clBtnFace);
+        Preview->SetNaturalSize(FViewZoom.has_value());
         Preview->SetImage(picture, full);
-        const int percent = std::max(1, int(std::floor(zoom * 100 + 1e-9)));
+        const int percent = FViewZoom ? std::max(1, int(std::lround(zoom * 100)))
+                                      : std::max(1, int(std::floor(zoom * 100 + 1e-9)));
         ZoomLabel->setText(QStringLiteral("%1 % \u00b7 ").arg(percent) + SizeText(full));
     } catch (const std::exception& error) {
         Preview->SetMessage(QString::fromUtf8(error.what()));
         ZoomLabel->setText(QStringLiteral("too large"));
     }
+}
+
+void TMainFormImage::SetViewZoom(std::optional<double> zoom)
+{
+    if (zoom)
+        zoom = std::clamp(*zoom, kMinViewZoom, kMaxViewZoom);
+    FViewZoom = zoom;
+    DesignChanged();
+    if (FPreviewTimer->isActive()) { // shown now: a key held down zooms step by step
+        FPreviewTimer->stop();
+        ShowPreview();
+    }
+}
+
+void TMainFormImage::ZoomBy(int steps)
+{
+    if (steps == 0)
+        return;
+    const double from = FShownZoom;
+    double to = from * std::pow(kViewZoomStep, steps);
+    // A step across 100 % stops there: the zoom a person most often wants.
+    if ((from < 1.0 && to > 1.0) || (from > 1.0 && to < 1.0))
+        to = 1.0;
+    SetViewZoom(to);
+}
+
+void TMainFormImage::ZoomToFit() { SetViewZoom(std::nullopt); }
+
+void TMainFormImage::ZoomToActual() { SetViewZoom(1.0); }
+
+void TMainFormImage::ToggleZoom()
+{
+    if (FViewZoom)
+        ZoomToFit();
+    else
+        ZoomToActual();
 }
 
 QImage TMainFormImage::RenderDesign(bool alpha)
@@ -403,7 +478,9 @@ void TMainFormImage::ShowBackgroundThumbnail()
     BackgroundButton->setIcon(shown ? QIcon(QPixmap::fromImage(graphic->Raster().scaled(
                                           BackgroundButton->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)))
                                     : QIcon());
-    BackgroundButton->setToolTip(FBackgroundPath);
+    BackgroundButton->setToolTip(FBackgroundPath.isEmpty()
+                                     ? QStringLiteral("Choose a picture to put behind the text")
+                                     : QStringLiteral("Background picture: %1").arg(FBackgroundPath));
     BackgroundRemoveButton->setEnabled(shown || !FBackgroundPath.isEmpty());
 }
 
@@ -478,5 +555,19 @@ bool TMainFormImage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &FLabel && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         DesignChanged();
+    // The label showing the image zooms as the picture over it does.
+    if (watched == &FLabel && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            if (const int steps = wheel->angleDelta().y() / 120)
+                ZoomBy(steps);
+            return true;
+        }
+    }
+    if (watched == &FLabel && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        ToggleZoom();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -6,8 +6,15 @@
 // as it always was. Any other setting lays a TImagePreview over the label that
 // shows the image whole, scaled down to fit and rendered at the size it is
 // shown (so a large image costs what the preview shows), with its zoom and
-// size beside the controls. What is copied, dragged or exported is always the
+// size under the preview. What is copied, dragged or exported is always the
 // image at its full size and scale.
+//
+// The view's zoom: fit (at first: the whole image, never enlarged) or one a
+// person chose (Ctrl+wheel, Ctrl++ and Ctrl+-, Ctrl+1 for 100 %, Ctrl+0 back
+// to fit, a double click between the two). A chosen zoom shows the image
+// rendered at that zoom, panned where it is larger than the preview; it stops
+// where the rendered picture would pass kMaxViewPixels, so a close look at a
+// huge image costs no more than that.
 #pragma once
 
 #include "app/ImageProjectSections.h"
@@ -19,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -29,6 +37,7 @@ class TArtLabel;
 class TBitmap;
 class TPicture;
 struct TDesign;
+class TCutNotice;
 class TImagePreview;
 class TMainForm;
 class TSpinEdit;
@@ -89,6 +98,20 @@ public:
     // The design or the room changed: show it again.
     void DesignChanged();
 
+    static constexpr double kMinViewZoom = 0.05;
+    static constexpr double kMaxViewZoom = 8.0;
+    static constexpr double kViewZoomStep = 1.25;
+    static constexpr qint64 kMaxViewPixels = 4096LL * 4096LL;
+    // A zoom step closer (+) or away (-) from the zoom shown now.
+    void ZoomBy(int steps);
+    void ZoomToFit();
+    void ZoomToActual();
+    // Fit to 100 % and back (a double click).
+    void ToggleZoom();
+    // The zoom the preview shows the image at; whether that is the fit.
+    double ShownZoom() const { return FShownZoom; }
+    bool ZoomIsFit() const { return !FViewZoom; }
+
     QGroupBox* ImageGroupBox = nullptr;
     QComboBox* SizeModeComboBox = nullptr;
     TSpinEdit* WidthSpinEdit = nullptr;
@@ -101,6 +124,11 @@ public:
     QPushButton* BackgroundRemoveButton = nullptr;
     QPushButton* CopyButton = nullptr;
     TImagePreview* Preview = nullptr;
+    // Under the preview: in Preview size mode, says when the picture cuts
+    // the drawing (CutNotice.h).
+    TCutNotice* CutNotice = nullptr;
+    // Whether the drawing runs past the picture's edges (Preview size only).
+    bool DrawingIsCut();
 
 private:
     void BuildControls();
@@ -118,8 +146,14 @@ private:
     QImage RenderDesign(bool alpha);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Whether the label itself shows the image: preview size at 1x, at 100 %.
+    bool LabelIsThePreview() const;
+    void SetViewZoom(std::optional<double> zoom);
+
     TMainForm& FForm;
     TArtLabel& FLabel;
+    std::optional<double> FViewZoom; // none: fit
+    double FShownZoom = 1.0;
     QTimer* FPreviewTimer = nullptr;
     QString FBackgroundPath;
     bool FShowing = false; // SetSettings is writing the controls

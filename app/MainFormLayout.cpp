@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <vector>
@@ -140,7 +141,13 @@ void TMainForm::FinishSideColumn()
 {
     if (FImage)
         FImage->ImageGroupBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    SideColumn->addStretch(1);
+    // Empty until the gallery shows in it; it takes what height is left.
+    GalleryPlace = new QWidget(this);
+    GalleryPlace->setObjectName(QStringLiteral("GalleryPlace"));
+    GalleryPlace->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    auto* place = new QVBoxLayout(GalleryPlace);
+    place->setContentsMargins(0, 0, 0, 0);
+    SideColumn->addWidget(GalleryPlace, 1);
 }
 
 void TMainForm::ConfigureControls()

@@ -3,7 +3,7 @@
 // the other switches, MainFormLayout.cpp), and while a switch is off its
 // group's controls are disabled and its swatch parks its colour
 // (ShadowCheckBoxClick). Both groups sit in an "Edges" group of their own,
-// the effect panel's first page; Spacing joins Size and Angle.
+// the effect panel's first page; Spacing goes under Alpha.
 #include "app/MainForms.h"
 
 #include "app/Controls.h"
@@ -53,12 +53,13 @@ QGroupBox* NewSwitchedGroup(const QString& name, QWidget* row, QHBoxLayout* rowL
 
 void TMainForm::BuildStrokeGlowControls()
 {
-    // Spacing, beside Size and Angle.
+    // Spacing, under Alpha: the fourth row costs no height beside the four
+    // rows of style boxes, and keeps the Font group narrow.
     SpacingLabel = NewLabel(tr("Spacing:"), FontGroupBox);
     SpacingSpinEdit = NewValueBox(FontGroupBox, LetterSpacingMin, LetterSpacingMax, 3, QStringLiteral("SpacingSpinEdit"));
     SpacingSpinEdit->SetValue(0);
-    FontValueGrid->addWidget(SpacingLabel, 0, 4);
-    FontValueGrid->addWidget(SpacingSpinEdit, 0, 5);
+    FontValueGrid->addWidget(SpacingLabel, 3, 0);
+    FontValueGrid->addWidget(SpacingSpinEdit, 3, 1);
 
     auto* row = new QGroupBox(tr("Edges"), this);
     row->setObjectName(QStringLiteral("EdgesGroupBox"));

@@ -2,6 +2,7 @@
 #include "app/MainForms.h"
 
 #include "app/AboutBox.h"
+#include "app/ControlTips.h"
 #include "app/Controls.h"
 #include "app/DesignState.h"
 #include "app/DesignHistory.h"
@@ -11,6 +12,7 @@
 #include "app/MainFormImage.h"
 #include "app/MainFormStyles.h"
 #include "app/MenuBar.h"
+#include "app/PrintSizeBox.h"
 #include "engine/ArtLabel.h"
 #include "platform/QtBridge.h"
 
@@ -33,11 +35,13 @@ TMainForm::TMainForm(QWidget* parent)
     ConnectEvents();
     FormCreate();
     FinishSideColumn();
-    SizeAndCentreWindow();
     SetUpUndo();
     SetUpFileActions();
+    SetUpViewActions();
     InstallAboutBox(*this);
     BuildMenuBar(*this);
+    InstallControlTips(*this);
+    SizeAndCentreWindow(); // once every part and caption is in place
     OrderTabStops();
 }
 
@@ -90,6 +94,7 @@ void TMainForm::FormCreate()
     FImage = std::make_unique<TMainFormImage>(*this);
     // The "Styles ..." button and its gallery (MainFormStyles.cpp).
     new TMainFormStyles(*this);
+    TPrintSizeBox::AddTo(*this); // the print resolution and the Animate dialog
 }
 
 void TMainForm::ConnectEvents()

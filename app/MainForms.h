@@ -75,6 +75,9 @@ public:
     // The side column's pages of effect settings (EffectPanel.h): a new
     // effect's controls are one page, added with EffectPanel().AddPage.
     TEffectPanel& EffectPanel() const { return *FEffectPanel; }
+    // The side column's room under the Image group, where the style gallery
+    // shows (MainFormStyles.h).
+    QWidget* GalleryPlace = nullptr;
     bool Updating() const { return FUpdating; }
 
     // Selects the FontCombox item for a face name: the equal item, else the
@@ -210,6 +213,8 @@ protected:
 private:
     void SetUpUndo();
     void SetUpFileActions();
+    // The View menu's actions (MainFormView.cpp).
+    void SetUpViewActions();
     bool SaveProjectTo(const QString& fileName);
     // Bookkeeping after a load or save: the undo step, the clean state, the
     // title.

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
@@ -42,7 +43,7 @@ QIcon ThumbnailIcon(const QImage& thumbnail)
 } // namespace
 
 TStyleGallery::TStyleGallery(TMainForm& form, std::function<void(const TStyle&)> apply)
-    : QDialog(&form), FForm(form), FApply(std::move(apply))
+    : QGroupBox(QStringLiteral("Styles"), &form), FForm(form), FApply(std::move(apply))
 {
     setObjectName(QStringLiteral("StyleGallery"));
     setWindowTitle(QStringLiteral("Styles"));
@@ -61,10 +62,16 @@ TStyleGallery::TStyleGallery(TMainForm& form, std::function<void(const TStyle&)>
     SaveStyleButton->setToolTip(QStringLiteral("Keeps the current design, without its text, as a style of your own"));
     RenameButton = new QPushButton(QStringLiteral("Rename ..."), this);
     DeleteButton = new QPushButton(QStringLiteral("Delete"), this);
-    auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
+    auto* closeButton = new QPushButton(QStringLiteral("Hide"), this);
+    closeButton->setObjectName(QStringLiteral("GalleryCloseButton"));
+    closeButton->setToolTip(QStringLiteral("Hides the gallery (View menu, or Styles ..., shows it again)"));
+    RenameButton->setToolTip(QStringLiteral("Renames the selected style of yours"));
+    DeleteButton->setToolTip(QStringLiteral("Deletes the selected style of yours"));
+    StyleList->setToolTip(QStringLiteral("Click a style to apply it to your text"));
 
     auto* hint = new QLabel(QStringLiteral("Click a style to apply it to your text; every setting stays editable."),
                             this);
+    hint->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(SaveStyleButton);
     buttons->addWidget(RenameButton);
@@ -75,17 +82,30 @@ TStyleGallery::TStyleGallery(TMainForm& form, std::function<void(const TStyle&)>
     layout->addWidget(hint);
     layout->addWidget(StyleList, 1);
     layout->addLayout(buttons);
-    resize(4 * (ThumbnailWidth + 16) + 48, 5 * (ThumbnailHeight + 30) + 110); // four columns, five rows
+    // Two columns of thumbnails beside the preview; at least one row shows.
+    StyleList->setMinimumSize(ThumbnailWidth + 40, ThumbnailHeight + 40);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
     FTimer = new QTimer(this);
     FTimer->setInterval(0); // one thumbnail per pass of the event loop
     connect(FTimer, &QTimer::timeout, this, &TStyleGallery::DrawNextThumbnail);
+    FTextTimer = new QTimer(this);
+    FTextTimer->setSingleShot(true);
+    FTextTimer->setInterval(500);
+    connect(FTextTimer, &QTimer::timeout, this, [this] {
+        if (FForm.TextEdit->text() != FText && isVisible())
+            Refresh();
+    });
+    connect(FForm.TextEdit, &QLineEdit::textChanged, FTextTimer, qOverload<>(&QTimer::start));
     connect(StyleList, &QListWidget::itemClicked, this, &TStyleGallery::StyleClicked);
     connect(StyleList, &QListWidget::itemSelectionChanged, this, &TStyleGallery::SelectionChanged);
     connect(SaveStyleButton, &QPushButton::clicked, this, &TStyleGallery::SaveStyleClick);
     connect(RenameButton, &QPushButton::clicked, this, &TStyleGallery::RenameClick);
     connect(DeleteButton, &QPushButton::clicked, this, &TStyleGallery::DeleteClick);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(closeButton, &QPushButton::clicked, this, [this] {
+        hide();
+        emit Closed();
+    });
     Refresh();
 }
 
@@ -141,6 +161,17 @@ void TStyleGallery::DrawNextThumbnail()
     if (Filled()) {
         FTimer->stop();
         FFillMilliseconds = FFillClock.elapsed();
+    }
+}
+
+void TStyleGallery::ShowStyle(const QString& name)
+{
+    for (int row = 0; row < StyleList->count(); ++row) {
+        if (FStyles[row].Name != name)
+            continue;
+        StyleList->setCurrentRow(row);
+        StyleList->scrollToItem(StyleList->item(row));
+        return;
     }
 }
 

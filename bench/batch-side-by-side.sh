@@ -67,10 +67,13 @@ sides=(jobs1 jobs4 im_xargs4 pillow4 csv1 csv4 nosync1 nosync4)
 [ -n "${BEFORE:-}" ] && sides+=(before)
 
 # Seconds one run takes into a new folder: wall clock, then processor time
-# (user + system, every thread and child).
+# (user + system, every thread and child). Every run starts with what the
+# one before left to write on its way to the disk (sync), so that no side
+# pays for another's writes.
 seconds() {
     local out="$WORK/out.$1" TIMEFORMAT='%R %U %S' times
     rm -rf "$out"; mkdir "$out"
+    sync
     times=$({ time "$1" "$out" >/dev/null 2>&3; } 3>&2 2>&1)
     [ "$(find "$out" -name '*.png' | wc -l)" -eq 1000 ] || { echo "batch-side-by-side: $1 did not write 1000 images" >&2; exit 1; }
     rm -rf "$out"

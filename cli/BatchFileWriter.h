@@ -1,14 +1,16 @@
-// The images of a batch written to their files, durably and without waiting
-// for the disk after each one.
+// The images of a batch written to their files, durably, without the batch
+// waiting for the disk.
 //
-// Prepare(path, bytes), on any thread, puts the image in a temporary file
-// beside its target (TAtomicFile) and starts it on its way to the disk;
-// Place(file) hands it to a thread of its own, which syncs each file and only
-// then renames it over its target, in the order they were placed. While it waits for one sync the next
-// images are rendered and written, and one sync of the file system's journal
-// takes every file written meanwhile with it, so the syncs cost the batch
-// little of its time. Finish() waits for every file to be in place and then
-// syncs each folder once.
+// Place(path, bytes) hands an encoded image to threads of the writer's own,
+// which put it in a temporary file beside its target (TAtomicFile), sync it
+// and only then rename it over its target, in the order the images were
+// placed. The files are synced a group at a time, several groups at once:
+// the file system's journal takes the syncs that arrive while it commits in
+// one commit, so the syncs cost about what one costs, and the file system's
+// work runs beside the drawing of the next images rather than in its way.
+// Finish() waits for every file to be in place and then syncs each folder
+// once. At most a bounded number of images (and bytes) wait at a time;
+// Place waits for room.
 //
 // What a crash leaves: a name is given only to a file whose content is on
 // the disk already, so every image is complete or absent (or still the file
@@ -19,18 +21,16 @@
 // removed by the next batch into its folder (RemoveStaleTemporaries in
 // platform/AtomicFile.h).
 //
-// Failures come in the order of the files: Prepare raises the error of its
-// own file, Place that of an earlier file whose sync or rename failed; after a
-// failure no later file is renamed into place, so the files in place are
-// exactly those before the failing one, as when each was written in turn.
+// Failures come in the order of the files: when a file cannot be written,
+// synced or renamed, no later file is renamed into place, so the files in
+// place are exactly those before the failing one, as when each was written
+// in turn; Place, ThrowEarlierFailure and Finish raise that file's error.
 #pragma once
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
-
-class TAtomicFile;
 
 class TBatchFileWriter {
 public:
@@ -41,10 +41,9 @@ public:
     TBatchFileWriter(const TBatchFileWriter&) = delete;
     TBatchFileWriter& operator=(const TBatchFileWriter&) = delete;
 
-    // The file for path holding bytes, not yet in place; discarded unless placed.
-    static std::unique_ptr<TAtomicFile> Prepare(const QString& path, QByteArrayView bytes);
-    // Puts the file in place after every file placed before it.
-    void Place(std::unique_ptr<TAtomicFile> file);
+    // Writes bytes as the whole content of path, after every file placed
+    // before it; raises the failure of an earlier file, if one failed.
+    void Place(const QString& path, QByteArray bytes);
 
     // Every file written is in place and its folder synced; raises the first failure.
     void Finish();

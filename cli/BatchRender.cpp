@@ -2,13 +2,11 @@
 #include "cli/BatchRender.h"
 
 #include "engine/ArtParallel.h"
-#include "platform/AtomicFile.h"
 #include "platform/ThreadCount.h"
 #include "cli/BatchFileWriter.h"
 #include "cli/InOrderJobs.h"
 
 #include <algorithm>
-#include <memory>
 
 int BatchJobs(std::optional<int> jobs, std::size_t entryCount)
 {
@@ -34,14 +32,14 @@ void RenderBatch(const std::vector<const TBatchEntry*>& entries, int jobs, const
 {
     TBatchFileWriter writer;
     try {
-        RunInOrder<std::unique_ptr<TAtomicFile>>(
+        RunInOrder<QByteArray>(
             entries.size(), jobs,
             [&](std::size_t k) {
                 TDesign entryDesign = design;
                 entryDesign.Text = entries[k]->Text;
-                return TBatchFileWriter::Prepare(entries[k]->Output, draw(entryDesign, entries[k]->Output));
+                return draw(entryDesign, entries[k]->Output);
             },
-            [&](std::size_t, std::unique_ptr<TAtomicFile>& file) { writer.Place(std::move(file)); });
+            [&](std::size_t k, QByteArray& bytes) { writer.Place(entries[k]->Output, std::move(bytes)); });
     } catch (...) {
         // An earlier image's failure to reach its place is the first.
         writer.ThrowEarlierFailure();

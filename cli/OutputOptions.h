@@ -14,6 +14,8 @@
 //                        repeated, the sweeps run together
 #pragma once
 
+#include "export/Animation.h" // the frames' and rate's limits
+
 #include <QString>
 #include <QStringList>
 
@@ -32,11 +34,6 @@ struct TOutputOptions {
     // Whether an animation was asked for.
     bool Animated() const { return Frames || Fps || Loop || !Animate.isEmpty(); }
 };
-
-inline constexpr int kFramesMax = 1000;
-inline constexpr int kFpsMax = 100;
-inline constexpr int kDefaultFps = 12;
-inline constexpr int kDefaultFrames = 24;
 
 // The usage lines of these options.
 QString OutputUsage();

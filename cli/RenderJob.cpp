@@ -279,11 +279,22 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
 
     if (format) {
         const TImageRenderOptions render = ImageRenderOptionsFor(options, design);
-        const TDesignOutput file = DesignOutputFor(options, design, *format, render);
-        const auto writer = [&](const TImageTarget& target) { ExportDesign(design, render, file, target); };
+        const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;
+        TDesignOutput file = DesignOutputFor(options, design, *format, render);
+        // The render service's own area limit holds for the frames together.
+        if (file.Animation && options.MaxImagePixels > 0)
+            file.Animation->MaxPixels = std::min(file.Animation->MaxPixels, options.MaxImagePixels);
+        const auto writer = [&](const TImageTarget& target) {
+            try {
+                ExportDesign(design, render, file, target);
+            } catch (const EAnimationTooLarge& error) {
+                if (limited)
+                    throw EImageOverLimit(error.what());
+                throw TUsageError(error.what());
+            }
+        };
         // Each image from a new generator (render.Random is none), so a
         // line's image does not depend on the lines before it.
-        const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;
         if (batch) {
             // The names come from the entries' texts: none may write through
             // a link that someone put in the folder, now or while the batch runs.

@@ -15,10 +15,7 @@
 
 namespace {
 
-QString DashedName(const TDesignRow& row)
-{
-    return QString::fromUtf16(row.Name).toLower().replace(u' ', u'-');
-}
+QString DashedName(const TDesignRow& row) { return SweepName(row); }
 
 bool Sweepable(const TDesignRow& row)
 {
@@ -104,6 +101,20 @@ int CharacterCount(const QString& text)
 
 } // namespace
 
+QString SweepName(const TDesignRow& row)
+{
+    return QString::fromUtf16(row.Name).toLower().replace(u' ', u'-');
+}
+
+std::vector<const TDesignRow*> SweepableRows()
+{
+    std::vector<const TDesignRow*> rows;
+    for (const TDesignRow& row : DesignRows())
+        if (Sweepable(row))
+            rows.push_back(&row);
+    return rows;
+}
+
 TAnimationSweep ParseAnimationSweep(const QString& text)
 {
     if (text.trimmed().compare(QLatin1String("typing"), Qt::CaseInsensitive) == 0)
@@ -160,12 +171,19 @@ std::vector<QImage> RenderAnimation(const TDesign& design, const TImageRenderOpt
     TRandom random; // seed 0, as a still image's
     TImageRenderOptions each = options;
     each.Random = &random;
-    std::vector<QImage> frames;
+    // Measured first: the frames are made only when all of them fit.
     QSize largest;
-    for (int f = 0; f < plan.Frames; ++f) {
+    for (int f = 0; f < plan.Frames; ++f)
+        largest = largest.expandedTo(RenderSize(AnimationFrameDesign(design, plan, f), each));
+    const qint64 pixels = qint64(largest.width()) * largest.height() * plan.Frames;
+    if (pixels > plan.MaxPixels)
+        throw EAnimationTooLarge("an animation of " + std::to_string(plan.Frames) + " frames of " +
+                                 std::to_string(largest.width()) + " x " + std::to_string(largest.height()) +
+                                 " pixels has " + std::to_string(pixels) + " pixels in all, more than " +
+                                 std::to_string(plan.MaxPixels) + " (use fewer frames or a smaller image)");
+    std::vector<QImage> frames;
+    for (int f = 0; f < plan.Frames; ++f)
         frames.push_back(Render(AnimationFrameDesign(design, plan, f), each));
-        largest = largest.expandedTo(frames.back().size());
-    }
     for (QImage& frame : frames) {
         if (frame.size() == largest)
             continue;

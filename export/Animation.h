@@ -30,9 +30,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <stdexcept>
 #include <vector>
 
 struct TDesignRow;
+
+// The frames and rate an animation may have, and what it has unless told.
+inline constexpr int kFramesMax = 1000;
+inline constexpr int kFpsMax = 100;
+inline constexpr int kDefaultFps = 12;
+inline constexpr int kDefaultFrames = 24;
+
+// Every frame is held until the file is made: an animation has at most so
+// many pixels in all (a gigabyte of frames).
+inline constexpr qint64 kAnimationPixelsMax = qint64(1) << 28;
+
+// An animation whose frames together have more pixels than allowed, found
+// by measuring every frame before the first is drawn.
+class EAnimationTooLarge : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 struct TAnimationSweep {
     const TDesignRow* Row = nullptr; // null: typing
@@ -43,11 +61,17 @@ struct TAnimationSweep {
 // Raises std::invalid_argument with a message a person can act on.
 TAnimationSweep ParseAnimationSweep(const QString& text);
 
+// The rows a sweep may name, in the table's order, and the name a sweep
+// gives a row ("glow-size").
+std::vector<const TDesignRow*> SweepableRows();
+QString SweepName(const TDesignRow& row);
+
 struct TAnimationPlan {
-    int Frames = 24;
-    int Fps = 12;
+    int Frames = kDefaultFrames;
+    int Fps = kDefaultFps;
     bool Loop = false;
     std::vector<TAnimationSweep> Sweeps;
+    qint64 MaxPixels = kAnimationPixelsMax; // of all frames together
 };
 
 // `sweeps`: --animate's values; raises std::invalid_argument as above.
@@ -57,7 +81,9 @@ TAnimationPlan MakeAnimationPlan(int frames, int fps, bool loop, const QStringLi
 TDesign AnimationFrameDesign(const TDesign& design, const TAnimationPlan& plan, int frame);
 
 // Every frame as Render draws it (options.Random is not used: the frames
-// share a generator of their own), all of one size.
+// share a generator of their own), all of one size. Raises
+// EAnimationTooLarge before drawing when the frames have more than
+// plan.MaxPixels pixels together.
 std::vector<QImage> RenderAnimation(const TDesign& design, const TImageRenderOptions& options,
                                     const TAnimationPlan& plan);
 

@@ -17,6 +17,10 @@ constexpr int kFilteredLevel = 6;
 
 // Images up to this many bytes of pixels are always Filtered.
 constexpr std::int64_t kSmallImageBytes = 1024 * 1024;
+// Filtered holds the whole image twice more (filtered, then packed), as
+// libdeflate packs whole buffers; beyond this many bytes of pixels the
+// rows stream through libpng (RunLength) and the memory stays small.
+constexpr std::int64_t kLargestFilteredBytes = 8 * 1024 * 1024;
 
 enum TFilter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
 
@@ -187,8 +191,11 @@ size_t FilteredSize(const std::vector<std::uint8_t>& data)
 
 TPngPacking ChoosePngPacking(const TPngRowSource& source)
 {
+    const std::int64_t pixelBytes = std::int64_t(source.Width) * source.Height * source.BytesPerPixel;
+    if (pixelBytes > kLargestFilteredBytes)
+        return TPngPacking::RunLength;
     // Below this the trial would cost more than RunLength could save.
-    if (std::int64_t(source.Width) * source.Height * source.BytesPerPixel < kSmallImageBytes)
+    if (pixelBytes < kSmallImageBytes)
         return TPngPacking::Filtered;
     // About one row in 32, at least 4 and at most 32 rows, spread evenly:
     // a few per cent of the work of packing the image.

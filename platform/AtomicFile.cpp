@@ -326,11 +326,6 @@ void TAtomicFile::StartWriteBack()
     ::sync_file_range(m_sink->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-const QString& TAtomicFile::Folder() const
-{
-    return m_sink->folder;
-}
-
 void TAtomicFile::SyncContent()
 {
     if (m_committed || !m_stream)
@@ -355,6 +350,17 @@ void TAtomicFile::Commit(TFolderSync folderSync)
         throw std::logic_error("TAtomicFile::Commit called after the file was committed or discarded");
     if (!m_synced)
         SyncContent();
+    // A new file's name is given by linking the unnamed file straight to
+    // it, which never replaces anything (a name that appeared meanwhile makes
+    // it fail, and the rename below replaces that name itself).
+    if (m_sink->unnamed && LinkedAsNewTarget()) {
+        ::close(m_sink->fd); // synced already: nothing of the content is left to report
+        m_sink->fd = -1;
+        m_committed = true;
+        if (folderSync == TFolderSync::Now)
+            SyncFolder(m_sink->folder);
+        return;
+    }
     if (m_sink->unnamed)
         LinkUnnamedTemporary(m_sink->folder, m_sink->targetName);
     const int fd = m_sink->fd;
@@ -372,6 +378,16 @@ void TAtomicFile::Commit(TFolderSync folderSync)
     // Make the rename itself durable.
     if (folderSync == TFolderSync::Now)
         SyncFolder(m_sink->folder);
+}
+
+bool TAtomicFile::LinkedAsNewTarget()
+{
+    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_sink->fd);
+    if (::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, m_sink->targetPath.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != EEXIST)
+        Fail(errno);
+    return false;
 }
 
 void TAtomicFile::LinkUnnamedTemporary(const QString& folder, const QString& targetName)

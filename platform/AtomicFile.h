@@ -3,8 +3,10 @@
 // The new content goes to a temporary file in the target's own folder; only
 // when every byte is written and flushed to the disk (fsync) is it renamed
 // over the target. Where the file system allows, the temporary file has no
-// name until then (O_TMPFILE), so an interrupted or killed save leaves nothing
-// behind; elsewhere it is a hidden name beside the target, which the handlers
+// name until then (O_TMPFILE): a new file is linked straight to its name, an
+// existing one replaced from a hidden name given just before the rename, so
+// an interrupted or killed save leaves nothing behind; elsewhere the
+// temporary file has a hidden name beside the target from the start, which the handlers
 // of RemoveTemporaryFilesOnTermination remove on SIGINT, SIGTERM and SIGHUP
 // (and RemoveStaleTemporaries after a SIGKILL).
 // Any failure removes the temporary file and leaves the previous file byte for
@@ -68,9 +70,6 @@ public:
     // finds little left to do. A write error raises the save error.
     void StartWriteBack();
 
-    // The folder the target is renamed into.
-    const QString& Folder() const;
-
     const QString& Path() const { return m_path; }
 
     // If a write to the stream has failed, discards the temporary file and
@@ -82,6 +81,7 @@ private:
 
     [[noreturn]] void Fail(int errorCode);
     void CreateTemporary(const QString& folder, const QString& stem);
+    bool LinkedAsNewTarget();
     void LinkUnnamedTemporary(const QString& folder, const QString& stem);
     void Discard();
 

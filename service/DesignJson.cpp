@@ -14,7 +14,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <string_view>
 #include <type_traits>
 
 namespace {
@@ -165,7 +164,7 @@ TJsonForm JsonFormOf(const TDesignRow& row)
         row.Member);
 }
 
-QByteArray ProjectTextOfJsonDesign(const QByteArray& json)
+TDesign DesignOfJson(const QByteArray& json)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
@@ -174,7 +173,9 @@ QByteArray ProjectTextOfJsonDesign(const QByteArray& json)
     if (!document.isObject())
         Refuse(QStringLiteral("%1 must be a JSON object of sections (GET /schema describes it)").arg(kRequestDesign));
 
-    TIniFile project = TIniFile::FromBytes(FromQString(kRequestDesign), QByteArrayView());
+    // The keys given, read as a project file holding just them is read.
+    TIniFile given = TIniFile::FromBytes(FromQString(kRequestDesign), QByteArrayView());
+    std::vector<std::pair<const TDesignRow*, QString>> strings;
     const QJsonObject sections = document.object();
     for (auto section = sections.begin(); section != sections.end(); ++section) {
         if (!IsSection(section.key()))
@@ -187,9 +188,27 @@ QByteArray ProjectTextOfJsonDesign(const QByteArray& json)
             if (!row)
                 Refuse(QStringLiteral("section \"%1\" has no field \"%2\" (GET /schema lists them)")
                            .arg(section.key(), field.key()));
-            WriteValue(project, *row, field.value());
+            WriteValue(given, *row, field.value());
+            if (JsonFormOf(*row) == TJsonForm::String)
+                strings.emplace_back(row, field.value().toString());
         }
     }
+    TDesign design = ReadProjectDesign(given, TDesign{}, kRenderScaleMax);
+    // A key's line holds one line: the text's lines, which the project
+    // writer keeps its own way, come from the JSON itself.
+    for (const auto& [row, text] : strings)
+        design.*std::get<QString TDesign::*>(row->Member) = text;
+    return design;
+}
+
+QByteArray ProjectTextOfJsonDesign(const QByteArray& json)
+{
+    const TDesign design = DesignOfJson(json);
+    // Nothing given is the start-up design, as an empty project text is.
+    if (QJsonDocument::fromJson(json).object().isEmpty())
+        return {};
+    TIniFile project = TIniFile::FromBytes(FromQString(kRequestDesign), QByteArrayView());
+    WriteProjectDesign(project, design);
     return project.Bytes();
 }
 

@@ -13,10 +13,11 @@
 // A field of a kind besides these (one the table may gain) is given as a
 // string holding the project file's own text for its key.
 //
-// A JSON design is turned into the project text holding exactly the keys it
+// A JSON design gives the design a project file holding exactly its keys
 // gives, so a field it leaves out gives what a file without that key gives
-// and the design renders as that project file does, byte for byte. Every row
-// of the table takes part: a field added to the table is a JSON field too.
+// and the design renders as that project file does, byte for byte; a text's
+// lines are kept whole. Every row of the table takes part: a field added to
+// the table is a JSON field too.
 #pragma once
 
 #include "engine/Design.h"
@@ -37,9 +38,14 @@ enum class TJsonForm {
 
 TJsonForm JsonFormOf(const TDesignRow& row);
 
-// The project text of the JSON design `json`. Raises TServiceRefusal (400)
-// naming what is wrong: not JSON, not an object, a section or field that is
-// not the table's, a value of the wrong kind or out of its range.
+// The design of the JSON design `json`, read onto the start-up design as
+// lettrivex-render reads a project. Raises TServiceRefusal (400) naming what
+// is wrong: not JSON, not an object, a section or field that is not the
+// table's, a value of the wrong kind or out of its range.
+TDesign DesignOfJson(const QByteArray& json);
+
+// That design as the project writer saves it (empty for "{}", the start-up
+// design, as an empty project text is). Raises as DesignOfJson.
 QByteArray ProjectTextOfJsonDesign(const QByteArray& json);
 
 // The design a project file's text gives, read as lettrivex-render reads it

@@ -64,12 +64,6 @@ THttpAnswer WrongMethod(const char* method, const QByteArray& path)
 
 bool Reading(const THttpRequest& request) { return request.Method == "GET" || request.Method == "HEAD"; }
 
-// The JSON design of a POST body.
-TDesign DesignOfJsonBody(const QByteArray& body)
-{
-    return DesignOfProjectText(ProjectTextOfJsonDesign(body));
-}
-
 QByteArray ProjectFileOf(const TDesign& design)
 {
     TIniFile ini = TIniFile::FromBytes(FromQString(QStringLiteral("design.art")), QByteArrayView());
@@ -125,7 +119,7 @@ std::optional<THttpAnswer> TWebRoutes::Answer(const THttpRequest& request) const
                 return JsonAnswer(JsonOfDesign(DesignOfProjectText(request.Body)));
             return THttpAnswer{200,
                                "application/x-lettrivex-project",
-                               ProjectFileOf(DesignOfJsonBody(request.Body)),
+                               ProjectFileOf(DesignOfJson(request.Body)),
                                {{"Content-Disposition", "attachment; filename=\"design.art\""}}};
         }
         if (request.Path.startsWith(kStylesPrefix)) {
@@ -144,7 +138,7 @@ std::optional<THttpAnswer> TWebRoutes::Answer(const THttpRequest& request) const
             if (request.Method != "POST")
                 return WrongMethod("POST", request.Path);
             const TStyleDesign read = ReadStyleDesign(style->Name, style->File, kRenderScaleMax);
-            return JsonAnswer(JsonOfDesign(ApplyStyleTo(DesignOfJsonBody(request.Body), read)));
+            return JsonAnswer(JsonOfDesign(ApplyStyleTo(DesignOfJson(request.Body), read)));
         }
     } catch (const TServiceRefusal& refusal) {
         return ErrorAnswer(refusal.Status, refusal.Message);

@@ -3,6 +3,9 @@
 // the program's own range and default; the service renders every preview and
 // download, so the page shows the very bytes the command line writes.
 //
+// Every address is relative to the page's, so the editor works as well under
+// a proxy's prefix (https://example.org/logos/) as at a service's root.
+//
 // Previews follow typing: at most one request every PREVIEW_INTERVAL ms, and
 // an answer older than the one already shown is dropped.
 'use strict';
@@ -18,16 +21,27 @@ const LIST_ITEMS = {
                      'Center to Left & Right', 'Middle to Top & Bottom'],
   'image.SizeMode': ['Preview size', 'Fit to text', 'Fixed'],
   'background.Mode': ['Tile', 'Stretched', 'Centered', 'Normal'],
+  'layout.Align': ['Left', 'Centre', 'Right', 'Justified'],
+  'path.Shape': ['Straight', 'Arc', 'Circle', 'Wave'],
+  'path.Side': ['Over', 'Under', 'Over and under'],
+  'warp.Style': ['None', 'Arch', 'Bulge', 'Flag', 'Perspective'],
+  'bevel.Style': ['Inner bevel', 'Outer bevel', 'Emboss', 'Pillow emboss'],
+  'bevel.Technique': ['Smooth', 'Chisel'],
+  'bevel.Direction': ['Up', 'Down'],
+  'innerglow.Source': ['Edge', 'Centre'],
+  'features.Figures': ['The font\'s own', 'Old-style', 'Tabular'],
 };
 
 // Section headings; a section the page does not know is shown by its name.
 const SECTION_TITLES = {
   text: 'Text', font: 'Font', texture: 'Texture', color: 'Colours', gradual: 'Gradient',
   shadow: 'Shadow', effect: 'Effects', stroke: 'Stroke', glow: 'Glow', image: 'Image size',
-  background: 'Background picture',
+  background: 'Background picture', layout: 'Lines', path: 'Text on a path', warp: 'Warp',
+  bevel: 'Bevel', innershadow: 'Inner shadow', innerglow: 'Inner glow', print: 'Print',
+  fontfile: 'Font file', features: 'Font features', emoji: 'Emoji',
 };
-// Shown folded at first: the less used ones.
-const FOLDED = new Set(['texture', 'effect', 'background']);
+// Shown open at first: the most used; every other section starts folded.
+const OPEN = new Set(['text', 'font', 'color', 'gradual', 'shadow', 'stroke', 'glow', 'bevel', 'image']);
 
 const FORMAT_EXTENSIONS = { png: 'png', 'png-alpha': 'png', jpg: 'jpg', gif: 'gif', bmp: 'bmp' };
 
@@ -35,6 +49,7 @@ const page = {
   design: {},        // section -> key -> value, every field of the schema
   controls: [],      // {section, key, set(value)} for each field
   sent: 0,           // previews asked for
+  answered: 0,       // answers come back, stale ones too
   shown: 0,          // the newest preview answered
   lastAsked: -Infinity,
   timer: null,
@@ -191,7 +206,7 @@ function buildForm(schema, fonts) {
     page.design[section] = {};
     const title = SECTION_TITLES[section] || section.charAt(0).toUpperCase() + section.slice(1);
     const fields = element('div', { class: 'fields' });
-    const group = element('details', { class: `group group-${section}`, open: !FOLDED.has(section) },
+    const group = element('details', { class: `group group-${section}`, open: OPEN.has(section) },
                           [element('summary', { text: title }), fields]);
     for (const [key, field] of ordered(sectionSchema.properties)) {
       const control = makeControl(section, key, field, fonts);
@@ -243,10 +258,11 @@ async function askPreview() {
   let blob = null;
   let problem = null;
   try {
-    blob = await (await postDesign('/render?format=png')).blob();
+    blob = await (await postDesign('render?format=png')).blob();
   } catch (error) {
     problem = error.message;
   }
+  document.body.dataset.answered = String(++page.answered);
   if (number <= page.shown) return; // a newer design is on show already
   page.shown = number;
   if (problem !== null) {
@@ -272,7 +288,7 @@ function thumbnailText() {
 }
 
 function thumbnailUrl(name) {
-  return `/styles/${encodeURIComponent(name)}.png?text=${encodeURIComponent(page.thumbnailText)}`;
+  return `styles/${encodeURIComponent(name)}.png?text=${encodeURIComponent(page.thumbnailText)}`;
 }
 
 function scheduleThumbnails() {
@@ -294,7 +310,7 @@ function markStyle(chosen) {
 
 async function chooseStyle(name, button) {
   try {
-    const answer = await postDesign(`/styles/${encodeURIComponent(name)}`);
+    const answer = await postDesign(`styles/${encodeURIComponent(name)}`);
     takeDesign(await answer.json());
     markStyle(button);
   } catch (error) {
@@ -303,7 +319,7 @@ async function chooseStyle(name, button) {
 }
 
 async function buildGallery() {
-  const names = (await (await fetchOk('/styles')).text()).split('\n').filter((name) => name !== '');
+  const names = (await (await fetchOk('styles')).text()).split('\n').filter((name) => name !== '');
   page.thumbnailText = thumbnailText();
   const strip = $('styles');
   for (const name of names) {
@@ -330,7 +346,7 @@ function saveBlob(blob, name) {
 async function download() {
   const format = $('format').value;
   try {
-    const answer = await postDesign(`/render?format=${encodeURIComponent(format)}`);
+    const answer = await postDesign(`render?format=${encodeURIComponent(format)}`);
     saveBlob(await answer.blob(), `lettrivex.${FORMAT_EXTENSIONS[format]}`);
     say(`Downloaded lettrivex.${FORMAT_EXTENSIONS[format]}`);
   } catch (error) {
@@ -340,7 +356,7 @@ async function download() {
 
 async function exportProject() {
   try {
-    saveBlob(await (await postDesign('/project')).blob(), 'design.art');
+    saveBlob(await (await postDesign('project')).blob(), 'design.art');
     say('Exported design.art');
   } catch (error) {
     say(`Cannot export the project: ${error.message}`, true);
@@ -349,7 +365,7 @@ async function exportProject() {
 
 async function importProject(file) {
   try {
-    const answer = await fetchOk('/design', { method: 'POST', headers: { 'Content-Type': 'text/plain' },
+    const answer = await fetchOk('design', { method: 'POST', headers: { 'Content-Type': 'text/plain' },
                                               body: await file.text() });
     takeDesign(await answer.json());
     markStyle(null);
@@ -364,7 +380,7 @@ async function importProject(file) {
 
 async function start() {
   try {
-    const [schema, fonts] = await Promise.all([(await fetchOk('/schema')).json(), (await fetchOk('/fonts')).json()]);
+    const [schema, fonts] = await Promise.all([(await fetchOk('schema')).json(), (await fetchOk('fonts')).json()]);
     buildForm(schema, fonts);
   } catch (error) {
     say(`The editor cannot start: ${error.message}`, true);

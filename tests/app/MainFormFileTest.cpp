@@ -435,7 +435,9 @@ TEST(MainFormFileTest, TheContextMenuListsEveryActionWithItsKeys)
     EXPECT_EQ(entries, QStringList({"-", "New Ctrl+N", "Load ... Ctrl+O", "Recent Projects",
                                     "Save Ctrl+S", "Save As ... Ctrl+Shift+S", "Save as Image ... Ctrl+E",
                                     "Copy Ctrl+C", "-", "Styles ...", "Save as style ...", "-", "Close Ctrl+Q",
-                                    "-", "Lettrivex Help Shift+F1", "About Lettrivex F1"}));
+                                    "-", "Zoom In Ctrl++; Ctrl+=", "Zoom Out Ctrl+-", "Zoom to Fit Ctrl+0",
+                                    "Zoom 100 % Ctrl+1", "Style Gallery Ctrl+G", "-", "Lettrivex Help Shift+F1",
+                                    "About Lettrivex F1"}));
 
     // The entries the menu once lacked do what their buttons do.
     const auto trigger = [&form](const char* name) {
@@ -461,6 +463,8 @@ TEST(MainFormFileTest, TheContextMenuListsEveryActionWithItsKeys)
     const std::vector<TStyle> all = AllStyles();
     EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const TStyle& style) { return style.Name == "Mine"; }));
     EXPECT_EQ(styles->Gallery()->StyleList->count(), listed + 1); // the open gallery lists it
+    ASSERT_NE(styles->Gallery()->StyleList->currentItem(), nullptr); // and picks it out
+    EXPECT_EQ(styles->Gallery()->StyleList->currentItem()->text(), "Mine");
     trigger("SaveStyleAction"); // cancelled: nothing more
     EXPECT_EQ(AllStyles().size(), all.size());
     // The gallery's own button does the same.

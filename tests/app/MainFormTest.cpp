@@ -905,10 +905,10 @@ TEST(RefreshBracketTest, ClosesTheBracketAndAsksOnceHoweverTheTransferEnds)
 TEST_F(MainFormTest, StrokeAndGlowGroupsWorkLikeTheShadowGroup)
 {
     ShowAndPaint();
-    // Spacing sits in Size and Angle's row.
+    // Spacing sits under Alpha.
     EXPECT_EQ(form->SpacingSpinEdit->parentWidget(), form->FontGroupBox);
-    EXPECT_EQ(form->SpacingSpinEdit->geometry().top(), form->AngleSpinEdit->geometry().top());
-    EXPECT_GT(form->SpacingSpinEdit->geometry().left(), form->AngleSpinEdit->geometry().right());
+    EXPECT_EQ(form->SpacingSpinEdit->geometry().left(), form->AlphaSpinEdit->geometry().left());
+    EXPECT_GT(form->SpacingSpinEdit->geometry().top(), form->AlphaSpinEdit->geometry().bottom());
 
     struct Group {
         QCheckBox* box;
@@ -958,8 +958,8 @@ TEST_F(MainFormTest, StrokeAndGlowGroupsWorkLikeTheShadowGroup)
     EXPECT_EQ(Effect().Glow().Strength(), 30);
     EXPECT_EQ(Effect().LetterSpacing(), -7);
 
-    // In the tab order: Spacing after Angle, the two groups after the Shadow group.
-    const QStringList expected = {"AngleSpinEdit", "SpacingSpinEdit", "BlurSpinEdit", "ShadowCheckBox",
+    // In the tab order: Spacing after Spray, the two groups after the Shadow group.
+    const QStringList expected = {"AngleSpinEdit", "SpraySpinEdit", "SpacingSpinEdit", "ShadowCheckBox",
                                   "StrokeCheckBox", "StrokeWidthSpinEdit", "GlowCheckBox", "GlowSizeSpinEdit",
                                   "GlowStrengthSpinEdit", "LoadButton"};
     EXPECT_EQ(TabOrderOf(*form, expected), expected);

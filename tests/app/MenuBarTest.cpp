@@ -56,7 +56,7 @@ TEST(MenuBarTest, EveryMenuHoldsItsActionsWithTheirKeys)
     QStringList titles;
     for (const QAction* menu : bar->actions())
         titles << menu->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Styles", "&Help"}));
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Styles", "&Help"}));
 
     struct MenuCase {
         const char* Name;

@@ -127,20 +127,33 @@ TEST_F(StylesTest, EveryBuiltInStyleLoadsDrawsAndDiffersFromTheOthers)
 }
 
 // A thumbnail is the style applied in a window, drawn whole (fit to the text
-// unless the style has its own size) and scaled down into the box by the
-// window's own preview of its image.
-TEST_F(StylesTest, ThumbnailIsTheWindowsDesignDrawnSmall)
+// unless the style has its own size) by the window's own preview of its
+// image, at the zoom that fits the box; a text too long for a legible
+// thumbnail is cut to its first words, so every thumbnail is at least 64
+// pixels tall.
+TEST_F(StylesTest, ThumbnailIsTheWindowsDesignDrawnSmallAndTallEnoughToRead)
 {
     // Drawn on one thread, the toolkit's included: a design drawn at a
     // fractional scale on many threads of a busy machine comes out a few
     // pixels different from run to run, which this comparison is not about.
     SetParallelThreads(1);
     LimitToolkitThreads(1);
+    const QSize box(200, 72);
     for (const TStyle& style : BuiltIn()) {
         SCOPED_TRACE(style.Name.toStdString());
-        for (const QString& text : {QStringLiteral("Abc"), QStringLiteral("A longer text than the box holds")}) {
+        for (const QString& text : {QStringLiteral("Abc"), QStringLiteral("Grand Opening Weekend Sale"),
+                                    QStringLiteral("Supercalifragilisticexpialidocious")}) {
+            SCOPED_TRACE(text.toStdString());
+            TStyleThumbnailer thumbnailer;
+            const QImage thumbnail = thumbnailer.Render(style, text, box);
+            const TThumbnailShot shot = thumbnailer.LastShot();
+            EXPECT_GE(thumbnail.height(), TStyleThumbnailer::MinimumHeight);
+            EXPECT_LE(thumbnail.height(), box.height());
+            EXPECT_LE(thumbnail.width(), box.width());
+            EXPECT_TRUE(text.startsWith(shot.Text)) << shot.Text.toStdString();
+
             TMainForm form;
-            form.TextEdit->setText(text);
+            form.TextEdit->setText(shot.Text);
             ApplyStyle(form, style);
             TImageSettings settings = form.ImagePart().Settings();
             if (settings.Mode == TImageSizeMode::Preview) {
@@ -150,16 +163,17 @@ TEST_F(StylesTest, ThumbnailIsTheWindowsDesignDrawnSmall)
             settings.Scale = 1;
             TArtLabel& label = *form.ArtLabel();
             const QSize preview(label.Width(), label.Height());
-            const QSize box(200, 72);
-            const QSize full = ArtImageSize(label, settings, preview);
-            const double factor = std::min({1.0, double(box.width()) / full.width(), double(box.height()) / full.height()});
             // A new thumbnailer draws from a new generator; the window's label
             // may have drawn already, had anything painted it meanwhile.
             label.ArtFont().Random().SetSeed(0);
-            QImage expected = RenderArtPreview(label, settings, preview, factor, false, clBtnFace);
-            if (expected.width() > box.width() || expected.height() > box.height())
-                expected = expected.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            EXPECT_TRUE(TStyleThumbnailer().Render(style, text, box) == expected);
+            QImage expected = RenderArtPreview(label, settings, preview, shot.Zoom, false, clBtnFace)
+                                  .convertToFormat(QImage::Format_RGB32);
+            if (expected.width() > box.width())
+                expected = expected.copy(0, 0, box.width(), expected.height());
+            if (expected.height() > box.height())
+                expected = expected.scaled(QSize(expected.width(), box.height()), Qt::KeepAspectRatio,
+                                           Qt::SmoothTransformation);
+            EXPECT_TRUE(thumbnail == expected);
         }
     }
     SetParallelThreads(0);

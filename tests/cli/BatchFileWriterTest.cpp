@@ -45,7 +45,7 @@ TEST(BatchFileWriter, FilesArePlacedInOrderUpToTheFirstThatCannotBeSynced)
                 const bool fails = failing && (i == 70 || i == 90);
                 if (!failing || i < 70)
                     expected << name;
-                writer.Place(TBatchFileWriter::Prepare(folder.filePath(name), fails ? "fail" : name.toUtf8()));
+                writer.Place(folder.filePath(name), fails ? "fail" : name.toUtf8());
             }
             writer.Finish();
             EXPECT_FALSE(failing) << "no error";

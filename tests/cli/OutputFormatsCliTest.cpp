@@ -6,7 +6,9 @@
 #include "support/TestFiles.h"
 #include "cli/RenderOptions.h"
 
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -241,6 +243,56 @@ TEST_F(OutputFormatsCliTest, SvgAndPdfHoldOutlinesAtThePrintSize)
     EXPECT_EQ(ReadExisting(Path("again.pdf")), ReadExisting(Path("cut.pdf")));
 }
 
+TEST_F(OutputFormatsCliTest, AnimationsAsOtherProgramsReadThem)
+{
+    // Spray on, so the frames differ even where no setting changes.
+    WriteFile(Path("glow.art"), "[text]\nText=Pulse\n[font]\nSize=40\n[effect]\nSpray=2\n"
+                                "[glow]\nGlow=1\nGlowColor=16711935\nGlowSize=12\n[image]\nSizeMode=1\n");
+    const QStringList pulse{"--frames", "6", "--fps", "10", "--animate", "glow-size=12..2..12"};
+
+    Render(QStringList{Path("glow.art"), Path("loop.webp"), "--loop"} + pulse);
+    const std::string info = ToolOutput("webpinfo", {Path("loop.webp")}).toStdString();
+    EXPECT_THAT(info, HasSubstr("No error detected"));
+    EXPECT_THAT(info, HasSubstr("Animation: 1"));
+    EXPECT_THAT(info, HasSubstr("Loop count      : 0"));
+    EXPECT_THAT(info, HasSubstr("Duration: 100"));
+    EXPECT_EQ(QString::fromStdString(info).count("Chunk ANMF"), 6);
+    Render(QStringList{Path("glow.art"), Path("once.webp")} + pulse);
+    EXPECT_THAT(ToolOutput("webpinfo", {Path("once.webp")}).toStdString(), HasSubstr("Loop count      : 1"));
+    Render(QStringList{Path("glow.art"), Path("see-through.webp"), "--transparent"} + pulse);
+    EXPECT_THAT(ToolOutput("webpinfo", {Path("see-through.webp")}).toStdString(), HasSubstr("Alpha: 1"));
+
+    Render(QStringList{Path("glow.art"), Path("loop.gif"), "--loop"} + pulse);
+    EXPECT_EQ(ToolOutput("identify", {"-format", "%T ", Path("loop.gif")}), QStringLiteral("10 10 10 10 10 10 "));
+    EXPECT_THAT(ToolOutput("giftext", {Path("loop.gif")}).toStdString(), HasSubstr("GIF89 application block"));
+    Render(QStringList{Path("glow.art"), Path("once.gif")} + pulse);
+    EXPECT_THAT(ToolOutput("giftext", {Path("once.gif")}).toStdString(), Not(HasSubstr("application block")));
+
+    // The first frame is the still image; every run writes the same file.
+    Render({Path("glow.art"), Path("still.gif")});
+    Render({Path("glow.art"), Path("still.webp")});
+    EXPECT_EQ(QImage(Path("loop.gif")), QImage(Path("still.gif")));
+    QImageReader firstFrame(Path("loop.webp"));
+    EXPECT_EQ(firstFrame.read().convertToFormat(QImage::Format_RGB32),
+              QImage(Path("still.webp")).convertToFormat(QImage::Format_RGB32));
+    Render(QStringList{Path("glow.art"), Path("again.webp"), "--loop"} + pulse);
+    EXPECT_EQ(ReadExisting(Path("again.webp")), ReadExisting(Path("loop.webp")));
+    Render(QStringList{Path("glow.art"), Path("again.gif"), "--loop"} + pulse);
+    EXPECT_EQ(ReadExisting(Path("again.gif")), ReadExisting(Path("loop.gif")));
+
+    // The frames are all held at once: too many pixels in all are refused
+    // before the first frame is drawn.
+    const RunResult huge = RunRender({Path("huge.gif"), "--frames", "1000", "--size", "800x400"});
+    EXPECT_EQ(huge.exitCode, 2);
+    EXPECT_THAT(huge.err.toStdString(), HasSubstr("320000000 pixels in all"));
+    EXPECT_FALSE(QFile::exists(Path("huge.gif")));
+
+    // Spray draws afresh each frame.
+    Render({Path("glow.art"), Path("sparkle.gif"), "--frames", "2"});
+    ToolOutput("convert", {Path("sparkle.gif"), "-coalesce", Path("sparkle-%d.png")});
+    EXPECT_NE(QImage(Path("sparkle-0.png")), QImage(Path("sparkle-1.png")));
+}
+
 TEST(OutputOptions, RefusedWhereTheyDoNotFit)
 {
     struct Refused {
@@ -255,6 +307,11 @@ TEST(OutputOptions, RefusedWhereTheyDoNotFit)
         {{"o.webp", "--quality", "101"}, "0 to 100"},
         {{"o.jpg", "--alpha-channel"}, ".png or .webp"},
         {{"o.png", "--outlines-only"}, ".svg or .pdf"},
+        {{"o.png", "--frames", "4"}, ".gif or .webp"},
+        {{"o.gif", "--frames", "1"}, "2 to 1000"},
+        {{"o.gif", "--fps", "0"}, "1 to 100"},
+        {{"o.gif", "--animate", "glow-size=0..99"}, "--animate: glow-size takes whole numbers from"},
+        {{"o.webp", "--animate", "colour=1..2"}, "not a numeric setting"},
     };
     for (const Refused& r : refused) {
         try {

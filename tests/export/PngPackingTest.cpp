@@ -41,6 +41,7 @@ struct TFixture {
 // Clean and noisy pictures, small and past the size at which the packing is
 // tried out, and the narrowest shapes (a pixel, a column, a row).
 const TFixture kPictures[] = {
+    {"huge-flat", 1800, 1600, [](int, int) { return qRgb(10, 20, 30); }},
     {"flat", 40, 30, [](int, int) { return qRgb(200, 30, 90); }},
     {"across", 300, 20, [](int x, int) { return qRgb(x % 256, 255 - x % 256, 7); }},
     {"down", 20, 300, [](int, int y) { return qRgb(3, y % 256, 255 - y % 256); }},
@@ -121,6 +122,7 @@ TEST(PngPacking, LargeNoiseKeepsRunLengthAndCleanPicturesAreFiltered)
         {"large-clean", TPngPacking::Filtered},
         {"noise", TPngPacking::Filtered}, // small: never tried out
         {"across", TPngPacking::Filtered},
+        {"huge-flat", TPngPacking::RunLength}, // Filtered would hold it twice more
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -20,7 +20,8 @@ QByteArray Json(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-TDesign DesignOfJson(const QByteArray& json)
+// The design of the project text a JSON design is sent on as.
+TDesign DesignSentOn(const QByteArray& json)
 {
     return DesignOfProjectText(ProjectTextOfJsonDesign(json));
 }
@@ -100,6 +101,7 @@ TEST(DesignJsonTest, AJsonDesignGivesTheDesignOfItsProjectFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(SameDesign(DesignOfJson(c.json), DesignOfProjectText(c.project)));
+        EXPECT_TRUE(SameDesign(DesignSentOn(c.json), DesignOfProjectText(c.project)));
     }
 }
 
@@ -119,6 +121,7 @@ TEST(DesignJsonTest, EveryFieldOfADesignComesBackThroughJson)
                                "[background]\nPicture=back.png\nMode=1\n";
     const TDesign design = DesignOfProjectText(project);
     EXPECT_TRUE(SameDesign(DesignOfJson(Json(JsonOfDesign(design))), design));
+    EXPECT_TRUE(SameDesign(DesignSentOn(Json(JsonOfDesign(design))), design));
     EXPECT_TRUE(SameDesign(DesignOfJson(Json(JsonOfDesign(DesignOfEmptyProject()))), DesignOfEmptyProject()));
 }
 

@@ -121,6 +121,13 @@ TEST_F(RenderServiceTest, ImagesAreTheCommandLinesByteForByte)
         {"project's background picture", "", "[text]\nText=Behind\n[background]\nPicture=tile.png\nMode=0\n",
          {Path("behind.art")}, "i.png", "image/png"},
         {"a style", "?style=gold&text=Gold", {}, {"--style", "gold", "--text", "Gold"}, "j.png", "image/png"},
+        {"lossy webp", "?format=webp&quality=70", {}, {"--quality", "70"}, "k.webp", "image/webp"},
+        {"svg", "?format=svg&text=Outlines", {}, {"--text", "Outlines"}, "l.svg", "image/svg+xml"},
+        {"pdf at 300 dpi, outlines only", "?format=pdf&dpi=300&outlines-only", {}, {"--dpi", "300", "--outlines-only"},
+         "m.pdf", "application/pdf"},
+        {"animated gif", "?format=gif&frames=4&fps=8&loop&animate=angle%3D0..30&animate=typing", {},
+         {"--frames", "4", "--fps", "8", "--loop", "--animate", "angle=0..30", "--animate", "typing"}, "n.gif",
+         "image/gif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +193,9 @@ TEST_F(RenderServiceTest, EveryRefusalAnswersItsStatusAndTheNextRequestSucceeds)
         {"project's own size over the area", "", "[text]\nText=x\n[image]\nSizeMode=2\nWidth=2000\nHeight=1500\nScale=4\n",
          413, "limit"},
         {"body too large", "", std::string((1 << 20) + 1, 'x'), 413, "limit"},
+        {"animation over the area", "?format=webp&frames=1000&size=400x200", "", 413, "pixels in all"},
+        {"animation in a PNG", "?frames=4", "", 400, ".gif or .webp"},
+        {"loop is a switch", "?format=gif&loop=2", "", 400, "loop is a switch"},
         {"picture outside", "", TextureProject(Path("outside.png")).toStdString(), 400, "pictures folder"},
         {"climbing out", "", TextureProject("../outside.png").toStdString(), 400, "pictures folder"},
         {"link pointing out", "", TextureProject(Path("pictures/link-out.png")).toStdString(), 400,

@@ -85,6 +85,8 @@ TEST_F(WebServiceTest, AJsonDesignRendersTheBytesOfItsProjectFile)
         {"transparent, its alpha channel", "?format=png-alpha",
          R"({"color":{"Transparent":true},"image":{"SizeMode":1,"Margin":4,"Scale":2}})",
          "[color]\nTransparent=1\n[image]\nSizeMode=1\nMargin=4\nScale=2\n"},
+        {"a text of two lines", "", R"({"text":{"Text":"Two\nlines"}})",
+         "[text]\nText=Two lines\n[lines]\nCount=2\nLine1=Two\nLine2=lines\n"},
         {"a built-in style's texture", "",
          R"({"texture":{"Texture":true,"Image":":/styles/pictures/wood.png","Style":1}})",
          "[texture]\nTexture=1\nImage=:/styles/pictures/wood.png\nStyle=1\n"},
@@ -171,6 +173,13 @@ TEST_F(WebServiceTest, AStyleAppliedAndItsThumbnailAreTheCommandLines)
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->status, c.status);
         EXPECT_NE(refused->body.find(c.saying), std::string::npos) << refused->body;
+    }
+    // The service's limit on a body holds for the JSON routes too.
+    for (const char* path : {"/styles/fire", "/design", "/project"}) {
+        SCOPED_TRACE(path);
+        const auto refused = Post(path, QByteArray((1 << 20) + 1, ' '), "application/json");
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 413);
     }
 }
 

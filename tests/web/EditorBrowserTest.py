@@ -8,6 +8,7 @@ Usage: EditorBrowserTest.py PATH/TO/lettrivex-render [unittest arguments]
 Chromium's profile and the downloads live in temporary folders.
 """
 import configparser
+import json
 import os
 import sys
 import unittest
@@ -163,6 +164,17 @@ class EditorBrowserTest(unittest.TestCase):
         project_file = os.path.join(self.downloads, "design.art")
         self.assertEqual(image, self.expected([project_file], "keys.png"))
 
+    def test_every_control_has_a_label_and_every_field_of_the_schema_a_control(self):
+        unlabelled = self.browser.execute_script(
+            "return Array.from(document.querySelectorAll('input, select, textarea, button'))"
+            ".filter(c => !(c.labels && c.labels.length) && !c.getAttribute('aria-label') && !c.textContent.trim())"
+            ".map(c => c.outerHTML)")
+        self.assertEqual(unlabelled, [])
+        _, _, schema = support.get(self.service.url + "/schema")
+        for section, fields in json.loads(schema)["properties"].items():
+            for key in fields["properties"]:
+                self.assertTrue(self.browser.find_elements(By.ID, f"field-{section}-{key}"), f"{section}.{key}")
+
     def test_a_project_imports_and_a_bad_file_leaves_the_design_alone(self):
         good = os.path.join(self.downloads, "imported.art")
         with open(good, "w", encoding="utf-8") as file:
@@ -184,6 +196,39 @@ class EditorBrowserTest(unittest.TestCase):
         support.wait_for(lambda: "Cannot import notes.art" in status.text, WAIT, "the refusal")
         self.assertIn("not a Lettrivex project", status.text)
         self.assertEqual(self.field("text", "Text").get_attribute("value"), "From a file")
+
+    def test_an_answer_older_than_the_one_on_show_is_dropped(self):
+        # The page's renders are held back and let through in the wrong order.
+        self.browser.execute_script("""
+            const send = window.fetch.bind(window);
+            window.heldRenders = [];
+            window.letThrough = (n) => send(heldRenders[n].url, heldRenders[n].options)
+                .then((answer) => { heldRenders[n].resolve(answer); heldRenders[n].through = true; });
+            window.fetch = (url, options) => String(url).startsWith('render')
+                ? new Promise((resolve) => heldRenders.push({url, options, resolve}))
+                : send(url, options);
+            window.typeText = (text) => {
+                const box = document.getElementById('field-text-Text');
+                box.value = text;
+                box.dispatchEvent(new Event('input'));
+            };""")
+        held = lambda: self.browser.execute_script("return heldRenders.length")
+        self.browser.execute_script("typeText('Older')")
+        support.wait_for(lambda: held() == 1, WAIT, "the first render")
+        self.browser.execute_script("typeText('Newer')")
+        support.wait_for(lambda: held() == 2, WAIT, "the second render")
+        preview = self.browser.find_element(By.ID, "preview")
+        self.browser.execute_script("letThrough(1)")
+        support.wait_for(lambda: preview.get_attribute("alt") == "Preview of “Newer”", WAIT, "the newer preview")
+        shown = preview.get_attribute("src")
+        # The page counts each answer as it takes it, before it decides to show it.
+        answered = int(self.browser.execute_script("return document.body.dataset.answered"))
+        self.browser.execute_script("letThrough(0)")
+        support.wait_for(lambda: int(self.browser.execute_script("return document.body.dataset.answered")) > answered,
+                         WAIT, "the older answer")
+        self.wait_until_current()
+        self.assertEqual(preview.get_attribute("src"), shown)
+        self.assertEqual(preview.get_attribute("alt"), "Preview of “Newer”")
 
     def test_the_page_is_served_safely_and_asks_nothing_elsewhere(self):
         status, headers, page = support.get(self.service.url + "/")

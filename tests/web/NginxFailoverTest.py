@@ -187,6 +187,10 @@ class NginxFailoverTest(unittest.TestCase):
         after = [r for r in results if r[2] > killed_at]
         self.assertTrue(after)
         self.assertTrue(all(r[4] == 200 for r in after))
+        # The editor comes through with its safety headers.
+        status, headers, _ = support.get(self.url + "/")
+        self.assertEqual(status, 200)
+        self.assertIn("default-src 'self'", headers["Content-Security-Policy"])
         # Every copy took its share, the killed one too, through nginx.
         with open(os.path.join(self.folder, "access.log"), encoding="utf-8") as log:
             served = log.read()
