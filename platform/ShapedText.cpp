@@ -245,6 +245,7 @@ TShapedLine ShapeLine(const TLogFont& log, const QString& text)
         if (infos[i].codepoint != 0) {
             line.Glyphs.push_back({infos[i].codepoint,
                                    QPointF(x + positions[i].x_offset / 64.0, -positions[i].y_offset / 64.0)});
+            line.Furthest = std::max(line.Furthest, x + positions[i].x_advance / 64.0);
             x += positions[i].x_advance / 64.0 + log.CharExtra;
             ++i;
             continue;
@@ -258,6 +259,7 @@ TShapedLine ShapeLine(const TLogFont& log, const QString& text)
         const QString missing = text.mid(first, last - first);
         line.Fallbacks.push_back({missing, x});
         x += toolkit.horizontalAdvance(missing);
+        line.Furthest = std::max(line.Furthest, x);
     }
     line.Advance = x;
     hb_buffer_destroy(buffer);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 // DejaVu Serif (fonts-dejavu-core, installed by the setup script) has
 // ligatures for "ffi" and "fi".
@@ -120,4 +122,18 @@ TEST(ShapedText, AVariableFontsAxesAreListedAndTaken)
         return sum;
     };
     EXPECT_GT(ink(900), ink(100) * 3);
+}
+
+// Letters drawn closer than their advances: the text is as wide as its
+// furthest letter reaches, so the last one is not cut.
+TEST(ShapedText, NegativeSpacingMeasuresToTheFurthestLetter)
+{
+    TFontFeatures off;
+    off.Ligatures = false;
+    TLogFont log = Serif(off);
+    log.CharExtra = -20;
+    const TShapedLine line = ShapeLine(log, QStringLiteral("office"));
+    ASSERT_TRUE(line.Valid);
+    EXPECT_GT(line.Furthest, line.Advance);
+    EXPECT_GE(MeasureTextExtent(log, u"office").cx, int(std::ceil(line.Furthest)));
 }
