@@ -45,7 +45,9 @@ FT_Library Library()
 // The face of a file, opened once and kept for the process.
 TFace* OpenFace(const QString& file, int index)
 {
-    static std::map<std::pair<QString, int>, TFace> faces;
+    // Never destroyed: its faces live as long as the process, and stay
+    // reachable (for the leak checker too) after static destruction.
+    static auto& faces = *new std::map<std::pair<QString, int>, TFace>;
     const auto key = std::make_pair(file, index);
     if (const auto found = faces.find(key); found != faces.end())
         return found->second.Face ? &found->second : nullptr;
