@@ -18,6 +18,7 @@
 #include "cli/BatchNames.h"
 #include "cli/BatchRender.h"
 #include "cli/RenderDesign.h"
+#include "cli/TextLayoutOptions.h"
 #include "cli/RunInputs.h"
 
 #include <QFile>
@@ -342,6 +343,10 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
                             if (!IsPlain(entryDesign) || limited)
                                 CheckServiceLimits(CheckedPlannedSize(entryDesign, render), options);
                             TEntryImage image;
+                            // Said in the entry's turn, as a one-job run says it.
+                            if (const QString cut = CutTextNote(entryDesign, "the text of " + Utf8(entry.Output));
+                                !cut.isEmpty())
+                                image.Notes << cut;
                             ExportDesign(entryDesign, render, DesignOutputFor(options, entryDesign, *format, render),
                                          TImageTarget::InMemory(image.Bytes, entry.Output));
                             return image;
@@ -351,6 +356,7 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
             if (options.AutoSize)
                 RequireAutoSizeFits(design, render, "the text");
             CheckServiceLimits(planned, options);
+            ReportCutText(design, "the text");
             write(writer, options.Output);
         }
     }
