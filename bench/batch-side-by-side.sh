@@ -15,7 +15,10 @@
 #   bench/batch-side-by-side.sh [ROUNDS] [path/to/lettrivex-render]
 #
 # BEFORE=path/to/an/older/lettrivex-render adds rows for it, on one thread
-# and on four (LETTRIVEX_THREADS), for a before-and-after table. Needs imagemagick and python3-pil.
+# and on four (LETTRIVEX_THREADS), for a before-and-after table.
+# PIN=CPUS (four of them, e.g. PIN=8-11) runs every four-way side on those
+# cores alone and every one-way side on the first of them (taskset), so "one
+# core" and "four cores" are exactly that; without it the system places them. Needs imagemagick and python3-pil.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROUNDS="${1:-5}"
@@ -24,7 +27,7 @@ PEERS="${LETTRIVEX_PEERS:-$(cd .. && pwd)/shared/peers}"
 [ -d "$PEERS" ] || PEERS=/work/shared/peers
 # The system's Python, with Debian's Pillow (as the peers' scripts say).
 PYTHON="${PYTHON:-/usr/bin/python3}"
-for tool in convert-im6.q16 "$PYTHON" cc bc; do
+for tool in convert-im6.q16 "$PYTHON" cc bc taskset; do
     command -v "$tool" >/dev/null || { echo "batch-side-by-side: $tool missing" >&2; exit 1; }
 done
 "$PYTHON" -c 'import PIL' 2>/dev/null || { echo "batch-side-by-side: python3-pil missing" >&2; exit 1; }
@@ -52,18 +55,26 @@ int sync_file_range(int fd, off_t offset, off_t count, unsigned int flags)
 EOF
 cc -shared -fPIC -O2 -o "$WORK/nosync.so" "$WORK/nosync.c"
 
+# The cores a side may use: one (on1) or four (on4), when PIN is given.
+# A subshell pinned to them runs the side, its children inheriting the pin.
+pinned() { ( taskset -cp "$1" "$BASHPID" >/dev/null; "${@:2}" ); }
+on1() { if [ -n "${PIN:-}" ]; then pinned "${PIN%%[-,]*}" "$@"; else "$@"; fi; }
+on4() { if [ -n "${PIN:-}" ]; then pinned "$PIN" "$@"; else "$@"; fi; }
+
 batch()      { "$RENDER" "$PEERS/badge.art" "$1/{text}.png" --batch "$PEERS/names.txt" --auto-size "${@:2}"; }
 # One job keeps each drawing on one thread too (LETTRIVEX_THREADS=1): one core.
-jobs1()      { LETTRIVEX_THREADS=1 batch "$1" --jobs 1; }
-jobs4()      { batch "$1" --jobs 4; }
-csv1()       { LETTRIVEX_THREADS=1 "$RENDER" "$PEERS/badge.art" "$1/{name}.png" --csv "$WORK/names.csv" --text '{name}' --auto-size --jobs 1; }
-csv4()       { "$RENDER" "$PEERS/badge.art" "$1/{name}.png" --csv "$WORK/names.csv" --text '{name}' --auto-size --jobs 4; }
-im_xargs4()  { "$PEERS/im_batch_xargs.sh" "$PEERS/names.txt" "$1"; }
-pillow4()    { for part in "$WORK"/part.*; do "$PYTHON" "$PEERS/pil_batch.py" "$part" "$1" & done; wait; }
+jobs1()      { LETTRIVEX_THREADS=1 on1 batch "$1" --jobs 1; }
+jobs4()      { on4 batch "$1" --jobs 4; }
+table()      { "$RENDER" "$PEERS/badge.art" "$1/{name}.png" --csv "$WORK/names.csv" --text '{name}' --auto-size "${@:2}"; }
+csv1()       { LETTRIVEX_THREADS=1 on1 table "$1" --jobs 1; }
+csv4()       { on4 table "$1" --jobs 4; }
+im_xargs4()  { on4 "$PEERS/im_batch_xargs.sh" "$PEERS/names.txt" "$1"; }
+pillow4()    { for part in "$WORK"/part.*; do on4 "$PYTHON" "$PEERS/pil_batch.py" "$part" "$1" & done; wait; }
 nosync1()    { LD_PRELOAD="$WORK/nosync.so" jobs1 "$1"; }
 nosync4()    { LD_PRELOAD="$WORK/nosync.so" jobs4 "$1"; }
-before1()    { LETTRIVEX_THREADS=1 "$BEFORE" "$PEERS/badge.art" "$1/{text}.png" --batch "$PEERS/names.txt" --auto-size; }
-before4()    { LETTRIVEX_THREADS=4 "$BEFORE" "$PEERS/badge.art" "$1/{text}.png" --batch "$PEERS/names.txt" --auto-size; }
+old()        { "$BEFORE" "$PEERS/badge.art" "$1/{text}.png" --batch "$PEERS/names.txt" --auto-size; }
+before1()    { LETTRIVEX_THREADS=1 on1 old "$1"; }
+before4()    { LETTRIVEX_THREADS=4 on4 old "$1"; }
 
 sides=(jobs1 jobs4 im_xargs4 pillow4 csv1 csv4 nosync1 nosync4)
 [ -n "${BEFORE:-}" ] && sides+=(before1 before4)
@@ -100,7 +111,7 @@ medc()  { for ((i = 0; i < ROUNDS; ++i)); do echo "${cpu[$1,$i]}"; done | median
 ratio() { for ((i = 0; i < ROUNDS; ++i)); do echo "scale=4; ${wall[$1,$i]} / ${wall[$2,$i]}" | bc; done | median; }
 share() { for ((i = 0; i < ROUNDS; ++i)); do echo "scale=4; 100 * (${wall[$1,$i]} - ${wall[$2,$i]}) / ${wall[$1,$i]}" | bc; done | median; }
 
-echo "1000 badges, $ROUNDS interleaved rounds, medians ($(nproc) cores, $(uptime | sed 's/.*load/load/'))"
+echo "1000 badges, $ROUNDS interleaved rounds, medians ($(nproc) cores${PIN:+, pinned to $PIN}, $(uptime | sed 's/.*load/load/'))"
 printf '%-34s %10s %10s\n' side "wall (s)" "cpu (s)"
 for side in "${sides[@]}"; do printf '%-34s %10s %10s\n' "$side" "$(med "$side")" "$(medc "$side")"; done
 echo

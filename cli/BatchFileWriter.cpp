@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -29,6 +30,10 @@ constexpr qsizetype kMaxWaitingBytes = 64 * 1024 * 1024;
 // file costs; one after another, each waited for a commit of its own.
 constexpr int kSyncThreads = 4;
 constexpr std::size_t kSyncGroup = 32;
+// How long the first of fewer waiting files waits for others to join its
+// group: far below anything a person notices, long enough that a batch
+// syncs in a few dozen commits rather than one a file.
+constexpr std::chrono::milliseconds kGroupDelay{4};
 
 } // namespace
 
@@ -39,6 +44,7 @@ struct TBatchFileWriter::TState {
         QByteArray Bytes; // until written to File
         std::unique_ptr<TAtomicFile> File;
         qsizetype Size = 0;
+        std::chrono::steady_clock::time_point Placed = std::chrono::steady_clock::now();
         TStep Step = TStep::Waiting;
         std::exception_ptr Error;
     };
@@ -58,17 +64,25 @@ struct TBatchFileWriter::TState {
     std::size_t Syncing = 0;
     qsizetype WaitingBytes = 0; // of the images not yet synced
     bool Renaming = false;
+    bool Flushing = false; // every file placed is wanted in place now: no group waits
     bool Ending = false;
     std::exception_ptr Failure; // the first in order; nothing is renamed after it
     QSet<QString> Folders;
     std::vector<std::thread> Threads;
 
-    bool AnyWaiting() const
+    // A group is ready when it is full, when its first file has waited long
+    // enough, or when nothing more is coming for now.
+    bool GroupReady() const
     {
+        std::size_t waiting = 0;
+        const TEntry* first = nullptr;
         for (const TEntry& entry : Queue)
-            if (entry.Step == TStep::Waiting)
-                return true;
-        return false;
+            if (entry.Step == TStep::Waiting) {
+                first = first ? first : &entry;
+                ++waiting;
+            }
+        return first && (waiting >= kSyncGroup || Flushing ||
+                         std::chrono::steady_clock::now() - first->Placed >= kGroupDelay);
     }
 
     bool FrontReady() const
@@ -83,7 +97,9 @@ struct TBatchFileWriter::TState {
     {
         std::unique_lock guard(Lock);
         for (;;) {
-            Changed.wait(guard, [&] { return Ending || (!Failure && (FrontReady() || AnyWaiting())); });
+            // Woken by every change, and by the clock for a group that waits.
+            while (!(Ending || (!Failure && (FrontReady() || GroupReady()))))
+                Changed.wait_for(guard, kGroupDelay);
             if (Ending)
                 return;
             if (FrontReady()) {
@@ -151,6 +167,8 @@ struct TBatchFileWriter::TState {
     // renames and no sync is under way any more; the rest is discarded.
     void Drain(std::unique_lock<std::mutex>& guard)
     {
+        Flushing = true;
+        Changed.notify_all();
         Changed.wait(guard, [&] { return (Queue.empty() && !Renaming) || (Failure && Syncing == 0 && !Renaming); });
         Queue.clear();
     }

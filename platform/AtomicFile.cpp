@@ -17,6 +17,7 @@
 #include <climits>
 #include <limits>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <fcntl.h>
@@ -107,23 +108,42 @@ TTarget CheckTarget(const QString& path)
 // system and never replaces anything but the target. Only the start of the
 // target's name goes into it, so a target name near the file system's limit
 // still leaves room for the suffix.
-// The process's id in it tells a later run whether the save that made it
-// may still be under way (RemoveStaleTemporaries).
+// This machine, in the names of its temporary files: a folder that several
+// machines write into (a network share) holds their temporaries side by
+// side, and a process id means something only on the machine that gave it.
+QString MachineTag()
+{
+    static const QString tag = [] {
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        std::uint32_t hash = 2166136261u; // FNV-1a
+        for (const char* c = host; *c; ++c)
+            hash = (hash ^ std::uint8_t(*c)) * 16777619u;
+        return QStringLiteral("%1").arg(hash, 8, 16, QLatin1Char('0'));
+    }();
+    return tag;
+}
+
+// The machine's tag and the process's id in it tell a later run whether the
+// save that made it may still be under way (RemoveStaleTemporaries).
 QByteArray TemporaryName(const QString& folder, const QString& targetName)
 {
-    const QString suffix = QString::number(::getpid()) + u'-' +
+    const QString suffix = MachineTag() + u'-' + QString::number(::getpid()) + u'-' +
                            QString::number(QRandomGenerator::global()->generate64(), 36);
     return QFile::encodeName(folder + "/." + targetName.left(64) + "." + suffix + ".tmp");
 }
 
-// The id of the process that made a temporary file named by TemporaryName,
-// or 0 for any other name.
+// The id of the process on this machine that made a temporary file named
+// by TemporaryName, or 0 for any other name (another machine's too).
 pid_t TemporaryFileOwner(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.([1-9][0-9]{0,9})-[0-9a-z]{1,13}\\.tmp$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\..+\\.([0-9a-f]{8})-([1-9][0-9]{0,9})-[0-9a-z]{1,13}\\.tmp$"));
     const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch() || match.captured(1) != MachineTag())
+        return 0;
     bool ok = false;
-    const qlonglong pid = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+    const qlonglong pid = match.captured(2).toLongLong(&ok);
     return ok && pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? pid_t(pid) : 0;
 }
 

@@ -109,8 +109,9 @@ void SyncFolder(const QString& folder);
 // Removes the named temporary files in folder that saves of processes no
 // longer running left behind (killed before they could remove them), and
 // returns how many. Only the user's own regular files with the names this
-// program gives its temporaries are touched, and never one whose process
-// still runs: it may be about to rename it into place.
+// program gives its temporaries are touched, only those made on this
+// machine, and never one whose process still runs: it may be about to
+// rename it into place.
 int RemoveStaleTemporaries(const QString& folder);
 
 // Raises the error a save to path would raise for the target itself (not a

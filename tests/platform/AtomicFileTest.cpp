@@ -401,8 +401,8 @@ TEST(AtomicFile, InterruptedSaveLeavesNothingBehind)
 }
 
 // A named temporary left by a save killed outright (SIGKILL runs no handler)
-// is removed by the next run; one whose process still runs is not, nor any
-// other hidden file.
+// is removed by the next run; one whose process still runs is not, nor one
+// another machine made in a shared folder, nor any other hidden file.
 TEST(AtomicFile, StaleTemporariesOfKilledSavesAreRemovedByALaterRun)
 {
     QTemporaryDir dir;
@@ -433,10 +433,23 @@ TEST(AtomicFile, StaleTemporariesOfKilledSavesAreRemovedByALaterRun)
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     ASSERT_EQ(Entries(dir.path()).size(), 2) << "the killed save's temporary";
 
-    const QString live = QStringLiteral(".g.png.%1-abc.tmp").arg(::getppid());
-    WriteAll(dir.filePath(live), "a save under way");
-    WriteAll(dir.filePath(".notes.tmp"), "someone's own");
+    // The killed save's name: .h.bmp.MACHINE-PID-RANDOM.tmp
+    const QString killed = Entries(dir.path()).first();
+    const QStringList parts = killed.section(u'.', -2, -2).split(u'-');
+    ASSERT_EQ(parts.size(), 3) << killed.toStdString();
+    const QString machine = parts[0];
+    const QString dead = QString::number(child);
+    // A save under way on this machine, one of another machine, and a file of the user's own.
+    const QStringList kept{".g.png." + machine + "-" + QString::number(::getppid()) + "-abc.tmp",
+                           ".g.png." + QString(machine).replace(0, 1, machine[0] == u'0' ? u'1' : u'0') + "-" + dead +
+                               "-abc.tmp",
+                           ".notes.tmp"};
+    for (const QString& name : kept)
+        WriteAll(dir.filePath(name), "kept");
     EXPECT_EQ(RemoveStaleTemporaries(dir.path()), 1);
-    EXPECT_EQ(Entries(dir.path()), QStringList({".g.png." + QString::number(::getppid()) + "-abc.tmp", ".notes.tmp", "h.bmp"}));
+    QStringList expected = kept;
+    expected << "h.bmp";
+    expected.sort();
+    EXPECT_EQ(Entries(dir.path()), expected);
     EXPECT_EQ(ReadExisting(dir.filePath("h.bmp")), "previous");
 }
