@@ -6,6 +6,7 @@
 #include "app/Controls.h"
 #include "app/DesignState.h"
 #include "app/DesignHistory.h"
+#include "app/DepthEffectsPages.h"
 #include "app/FontFeaturesPage.h"
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
@@ -93,6 +94,7 @@ void TMainForm::FormCreate()
     // The "Styles ..." button and its gallery (MainFormStyles.cpp).
     new TMainFormStyles(*this);
     TPrintSizeBox::AddTo(*this); // the print resolution and the Animate dialog
+    TDepthEffectsPages::AddTo(*this); // bevel, inner effects, strokes, 3-D and stops
 }
 
 void TMainForm::ConnectEvents()
