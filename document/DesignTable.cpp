@@ -9,6 +9,7 @@
 #include "platform/QtBridge.h"
 
 #include <algorithm>
+#include "engine/TextShape.h"
 
 namespace {
 using D = TDesign;
@@ -51,6 +52,9 @@ bool DrawsColorGlyphs(const TDesign& design)
     log.Height = -std::max(design.Size, 1);
     return HasColorGlyphs(log, FromQString(design.Text));
 }
+constexpr char16_t TextLayout[] = u"layout";
+constexpr char16_t TextPath[] = u"path";
+constexpr char16_t TextWarp[] = u"warp";
 
 // The value boxes' ranges, as the window sets them.
 constexpr int SizeMin = 1, SizeMax = 200;
@@ -64,6 +68,10 @@ constexpr int TextureStyleLast = 3; // Normal, Tile, Stretched, Center
 constexpr int GradualLayoutLast = 5; // left to right ... middle to top and bottom
 constexpr int BackgroundModeLast = 3; // tiled, stretched, centred, at the top-left
 constexpr int SizeModeLast = 2;       // preview size, fit to text, fixed
+constexpr int TextAlignLast = 3;      // left, centre, right, justified
+constexpr int PathShapeLast = 3;      // straight, arc, circle, wave
+constexpr int PathSideLast = 2;       // over, under, over and under
+constexpr int WarpLast = 4;           // none, arch, bulge, flag, perspective
 
 // What a file without the stroke's or the glow's colour gives: the colours
 // the engine's stroke and glow start with.
@@ -242,6 +250,31 @@ const TDesignRow Rows[] = {
      .Min = 0, .Max = AxisMax, .Written = W::SectionChanged, .Typed = true},
     {.Name = u"Width Axis", .Section = Features, .Key = u"Width", .Member = &D::WidthAxis, .Kind = K::Number,
      .Min = 0, .Max = AxisMax, .Written = W::SectionChanged, .Typed = true},
+    // Lines, path and warp, each section written only when it says something.
+    {.Name = u"Alignment", .Section = TextLayout, .Key = u"Align", .Member = &D::TextAlign, .Kind = K::ListItem,
+     .Min = 0, .Max = TextAlignLast, .Written = W::SectionChanged},
+    {.Name = u"Line Spacing", .Section = TextLayout, .Key = u"LineSpacing", .Member = &D::LineSpacing,
+     .Kind = K::Number, .Min = kLineSpacingMin, .Max = kLineSpacingMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Shrink to Fit", .Section = TextLayout, .Key = u"ShrinkToFit", .Member = &D::ShrinkToFit,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Wrap", .Section = TextLayout, .Key = u"Wrap", .Member = &D::Wrap, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Path", .Section = TextPath, .Key = u"Shape", .Member = &D::PathShape, .Kind = K::ListItem, .Min = 0,
+     .Max = PathShapeLast, .Written = W::SectionChanged},
+    {.Name = u"Path Radius", .Section = TextPath, .Key = u"Radius", .Member = &D::PathRadius, .Kind = K::Number,
+     .Min = kPathRadiusMin, .Max = kPathRadiusMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Path Side", .Section = TextPath, .Key = u"Side", .Member = &D::PathSide, .Kind = K::ListItem, .Min = 0,
+     .Max = PathSideLast, .Written = W::SectionChanged},
+    {.Name = u"Start Angle", .Section = TextPath, .Key = u"StartAngle", .Member = &D::PathStartAngle,
+     .Kind = K::Number, .Min = -AngleMax, .Max = AngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Wave Amplitude", .Section = TextPath, .Key = u"Amplitude", .Member = &D::WaveAmplitude,
+     .Kind = K::Number, .Min = 0, .Max = kWaveAmplitudeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Wavelength", .Section = TextPath, .Key = u"WaveLength", .Member = &D::WaveLength, .Kind = K::Number,
+     .Min = kWaveLengthMin, .Max = kWaveLengthMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Warp", .Section = TextWarp, .Key = u"Style", .Member = &D::Warp, .Kind = K::ListItem, .Min = 0,
+     .Max = WarpLast, .Written = W::SectionChanged},
+    {.Name = u"Warp Amount", .Section = TextWarp, .Key = u"Amount", .Member = &D::WarpAmount, .Kind = K::Number,
+     .Min = kWarpAmountMin, .Max = kWarpAmountMax, .Written = W::SectionChanged, .Typed = true},
 
     {.Name = u"Stroke Position", .Section = Stroke2, .Key = u"StrokePosition", .Member = &D::StrokePosition,
      .Kind = K::ListItem, .Min = 0, .Max = 2, .Written = W::SectionChanged},

@@ -63,6 +63,13 @@ TArtFontEx::~TArtFontEx()
     FEffect.reset();
 }
 
+void TArtFontEx::ShapeMask()
+{
+    TArtTextShape shape = FEffect->TextShape();
+    shape.LengthScale = FScale;
+    FMask->SetTextShape(shape);
+}
+
 TSize TArtFontEx::TextExtent(const TString& text)
 {
     TSize size = DrawingExtent(text);
@@ -73,6 +80,7 @@ TSize TArtFontEx::TextExtent(const TString& text)
 
 TSize TArtFontEx::DrawingExtent(const TString& text)
 {
+    ShapeMask();
     TSize size;
     const LetterSpacingScope spaced(FCanvas, ScaledLength(FEffect->LetterSpacing(), FScale));
     if (FCanvas && FEffect->Angle() != 0) {
@@ -158,6 +166,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
 {
     if (!FCanvas || text.empty())
         return;
+    ShapeMask();
     // The reflection mirrors the drawing's box once it is drawn (ArtReflection.h).
     std::optional<TReflectionRows> reflection;
     if (FEffect->Depth().Reflection.Enabled && FCanvas->Target()) {
@@ -196,6 +205,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     // the window. So is a line under or through the text: the toolkit cuts
     // it to the raster it paints before it fills it, and a line cut shorter
     // covers a few of its pixels differently.
+    // So are lines, paths and warps, laid out and filled as a whole.
     const TSize full = FMask->TextExtent(text);
     if (FPlacements) {
         TSize measured;
@@ -218,7 +228,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     const bool drawsLine = log.Underline || log.StrikeOut;
     const auto seen = [around](TPoint at) { return TPoint{at.X + around, at.Y + around}; };
     const TRect window =
-        (drawsRandom || drawsLine) && WholeRasterBytes(full, FMask->Scale()) <= FWholeRasterBudget
+        (drawsRandom || drawsLine || FMask->Shaped(text)) && WholeRasterBytes(full, FMask->Scale()) <= FWholeRasterBudget
             ? Rect(0, 0, std::max(full.cx, 0), std::max(full.cy, 0))
             : VisibleMaskWindow(full, seen(textAt), shadow.Enabled() ? std::optional(seen(shadowAt)) : std::nullopt,
                                 TSize{FCanvas->SurfaceWidth() + 2 * around, FCanvas->SurfaceHeight() + 2 * around},

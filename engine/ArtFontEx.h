@@ -81,9 +81,9 @@ public:
     static constexpr std::int64_t DefaultWholeRasterBudget = std::int64_t(256) << 20;
     // For an export that draws the glyphs as vector outlines: each TextOut
     // adds where it put its glyphs to `placements` (null: none recorded),
-    // and without glyphs drawn it draws everything but the text's own fill
-    // and stroke (the background, shadow and glow stay, whole: nothing
-    // over them hides them).
+    // and without glyphs drawn it draws everything but the text's own look
+    // (its fill, stroke, bevel, inner shadow and glow): the background,
+    // shadow and glow stay, whole, as nothing over them hides them.
     void SetPlacementRecorder(std::vector<TGlyphPlacement>* placements) { FPlacements = placements; }
     void SetGlyphsDrawn(bool drawn) { FGlyphsDrawn = drawn; }
     std::int64_t WholeRasterBudget() const { return FWholeRasterBudget; }
@@ -97,6 +97,8 @@ private:
         TPoint Offset; // the mask's top-left within the whole mask
     };
     MaskWindow CurrentWindow() const;
+    // Hands the mask the effect's lines, path and warp at the current scale.
+    void ShapeMask();
 
     std::unique_ptr<TArtEffect> FEffect;
     TRandom FOwnRandom;

@@ -47,10 +47,18 @@ auto PlainFields(const TDesign& d)
                     d.BackgroundPath, d.BackgroundMode, d.Dpi, d.FontFile, d.EmojiTakeFill, d.Ligatures,
                     d.SmallCaps, d.Figures, d.StylisticSets, d.WeightAxis, d.WidthAxis);
 }
+
+// Lines, path, warp and fitting.
+auto TextLayoutFields(const TDesign& d)
+{
+    return std::tie(d.TextAlign, d.LineSpacing, d.ShrinkToFit, d.Wrap, d.PathShape, d.PathRadius, d.PathSide,
+                    d.PathStartAngle, d.WaveAmplitude, d.WaveLength, d.Warp, d.WarpAmount);
+}
 } // namespace
 
 bool operator==(const TDesign& a, const TDesign& b)
 {
-    return PlainFields(a) == PlainFields(b) && DepthFields(a) == DepthFields(b) && SamePixels(a.TexturePicture, b.TexturePicture) &&
+    return PlainFields(a) == PlainFields(b) && DepthFields(a) == DepthFields(b) &&
+           TextLayoutFields(a) == TextLayoutFields(b) && SamePixels(a.TexturePicture, b.TexturePicture) &&
            SamePixels(a.BackgroundPicture, b.BackgroundPicture);
 }

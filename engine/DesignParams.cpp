@@ -4,6 +4,7 @@
 #include "engine/ArtStrokeGlowParams.h"
 #include "platform/FontFamily.h"
 #include "platform/FontFiles.h"
+#include "engine/DesignTextShape.h"
 #include "platform/Graphics.h"
 #include "platform/QtBridge.h"
 
@@ -97,6 +98,7 @@ void ApplyDesignEffect(const TDesign& design, TArtEffect& effect)
     glow.SetColor(design.GlowColor);
     glow.SetSize(design.GlowSize);
     glow.SetStrength(design.GlowStrength);
+    effect.SetTextShape(DesignTextShape(design));
     effect.SetDepth(DesignDepth(design));
 }
 

@@ -16,9 +16,12 @@ namespace {
 // Parameters passed on to the command line's option of the same name.
 constexpr std::array kOptionParameters{"text", "size", "margin", "scale", "style",
                                        // what the file holds: resolution, WebP quality, an animation
-                                       "dpi", "quality", "frames", "fps", "animate"};
+                                       "dpi", "quality", "frames", "fps", "animate",
+                                       // lines, paths, warps
+                                       "align", "line-spacing", "path", "path-radius", "path-side", "start-angle",
+                                       "wave-amplitude", "wave-length", "warp", "warp-amount"};
 // Switches passed on as the command line's option of the same name.
-constexpr std::array kSwitchParameters{"fit", "loop", "outlines-only"};
+constexpr std::array kSwitchParameters{"fit", "loop", "outlines-only", "shrink-to-fit", "wrap"};
 
 // Width and height of "WxH" when it is one; size limits are checked before the
 // words, so an over-large but well-formed size is 413, not 400.
@@ -124,8 +127,11 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
         } else {
             throw TServiceRefusal{400, QStringLiteral("unknown parameter \"%1\": give text, format, size, fit, "
                                                       "margin, scale, style, background, dpi, quality, "
-                                                      "outlines-only, frames, fps, loop, animate or a depth "
-                                                      "effect's (bevel, bevel-style, ...)")
+                                                      "outlines-only, frames, fps, loop, animate, a depth "
+                                                      "effect's (bevel, bevel-style, ...), align, line-spacing, "
+                                                      "path, path-radius, path-side, start-angle, "
+                                                      "wave-amplitude, wave-length, warp, warp-amount, "
+                                                      "shrink-to-fit or wrap")
                                            .arg(name)};
         }
     }
