@@ -1,9 +1,10 @@
 // The text's outline as a vector path, where a drawing put its glyphs: the
 // glyph outlines of the same shaping the mask is painted from (one line laid
-// out by the toolkit, as TCanvas::TextOut lays it out, every glyph run of
-// every fallback font), at the drawing's font, size, letter spacing and
-// escapement, with its underline and strike-out, mirrored as the mask is and
-// placed where the mask's top-left went on the canvas.
+// out by the toolkit as TCanvas::TextOut lays it out, every glyph run of
+// every fallback font, with its underline and strike-out; or, with OpenType
+// features or axes, the line ShapedText.h shapes), at the drawing's font,
+// size, letter spacing and escapement, mirrored as the mask is and placed
+// where the mask's top-left went on the canvas.
 //
 // The engine records one TGlyphPlacement for each TextOut when asked
 // (TArtFontEx::SetPlacementRecorder); GlyphOutline turns it into a path in

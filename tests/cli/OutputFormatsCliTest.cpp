@@ -190,6 +190,8 @@ TEST_F(OutputFormatsCliTest, SvgAndPdfRenderBackAsThePng)
                                    "[stroke]\nStroke=1\nStrokeColor=255\nStrokeWidth=4\n[image]\nSizeMode=1\n"},
         {"transparent with a stroke", "[text]\nText=See Through\n[font]\nSize=40\n[color]\nTransparent=1\n"
                                       "TextColor=16711680\n[stroke]\nStroke=1\nStrokeColor=65535\nStrokeWidth=3\n"},
+        {"shaped with OpenType features", "[text]\nText=office fifty 0123\n[font]\nSize=50\n[features]\n"
+                                          "Ligatures=0\nFigures=2\n[image]\nSizeMode=1\n"},
         {"italic, underlined, at 2x", "[text]\nText=Lined\n[font]\nSize=30\nItalic=1\nUnderline=1\nStrikeOut=1\n"
                                      "[image]\nSizeMode=1\nScale=2\n"},
         {"shadow and glow as pictures", "[text]\nText=Glowing\n[font]\nSize=48\n[shadow]\nShadow=1\nShadowColor=0\n"
