@@ -1,5 +1,7 @@
 #include "engine/ArtGlyphOutline.h"
 
+#include "engine/ShapedTextDrawing.h"
+#include "engine/TextBlock.h"
 #include "platform/QtBridge.h"
 #include "platform/ShapedText.h"
 
@@ -11,6 +13,7 @@
 #include <QTextLayout>
 #include <QTransform>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -70,6 +73,29 @@ std::optional<QPainterPath> ShapedOutline(const TLogFont& log, const QFont& font
     return glyphs;
 }
 
+// One line where TextOut paints it: the shaped face's, or the toolkit's.
+QPainterPath LineOutline(const TLogFont& log, const QFont& font, const QString& text, qreal baseline)
+{
+    const std::optional<QPainterPath> shaped = ShapedOutline(log, font, text, baseline);
+    return shaped ? *shaped : LaidOutOutline(font, text, baseline);
+}
+
+// Lines, a path or a warp: the text as the mask's shaped drawing lays it
+// out, in its cell (PaintShapedText's coordinates).
+QPainterPath ShapedTextOutline(const TLogFont& log, const QString& text, const TArtTextShape& shape, double lengthScale)
+{
+    const std::shared_ptr<const TShapedGeometry> geometry = ShapeText(log, FromQString(text), shape, lengthScale);
+    if (geometry->Outlined)
+        return geometry->Outline;
+    const QFont font = QFontFromLogFont(log);
+    QPainterPath lines;
+    lines.setFillRule(Qt::WindingFill);
+    for (const TTextBlockLine& line : geometry->Block.Lines)
+        if (!line.Text.isEmpty())
+            lines.addPath(LineOutline(log, TextBlockLineFont(font, line), line.Text, line.Baseline).translated(line.X, 0));
+    return lines;
+}
+
 } // namespace
 
 QPainterPath GlyphOutline(const TGlyphPlacement& placement)
@@ -83,9 +109,10 @@ QPainterPath GlyphOutline(const TGlyphPlacement& placement)
     const QFont font = QFontFromLogFont(scaled);
     const QString text = ToQString(placement.Text);
     // TextOut's baseline: the font's ascent in whole pixels.
-    const qreal ascent = QFontMetrics(font).ascent();
-    const std::optional<QPainterPath> shaped = ShapedOutline(scaled, font, text, ascent);
-    const QPainterPath glyphs = shaped ? *shaped : LaidOutOutline(font, text, ascent);
+    const QPainterPath glyphs =
+        NeedsShaping(placement.Text, placement.Shape)
+            ? ShapedTextOutline(scaled, text, placement.Shape, placement.Shape.LengthScale * placement.MaskScale)
+            : LineOutline(scaled, font, text, QFontMetrics(font).ascent());
 
     // Raster to mask: the turned text starts at its shift (scaled), turned
     // as TextOut turns it, then the whole is reduced by the scale.

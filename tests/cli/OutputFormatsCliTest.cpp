@@ -167,7 +167,7 @@ TEST_F(OutputFormatsCliTest, WebpStillsAreTheImagesPixels)
 }
 
 // Designs whose look is all vectors (fills, gradients, strokes, turns,
-// spacing, mirrors, alpha, lines), and some with picture layers (shadow,
+// spacing, mirrors, alpha, underlines, lines of text, paths, warps), and some with picture layers (shadow,
 // glow, noise, bevel, texture, a background picture), rendered back at the
 // PNG's size match the PNG closely. pdftoppm's own rasteriser blends a
 // picture's soft mask over another picture a few levels apart from every
@@ -192,6 +192,12 @@ TEST_F(OutputFormatsCliTest, SvgAndPdfRenderBackAsThePng)
                                       "TextColor=16711680\n[stroke]\nStroke=1\nStrokeColor=65535\nStrokeWidth=3\n"},
         {"shaped with OpenType features", "[text]\nText=office fifty 0123\n[font]\nSize=50\n[features]\n"
                                           "Ligatures=0\nFigures=2\n[image]\nSizeMode=1\n"},
+        {"two lines, right-aligned", "[text]\nText=Two lines of text\n[font]\nSize=36\n[layout]\nAlign=2\n"
+                                     "[image]\nSizeMode=1\n[lines]\nCount=2\nLine1=Two lines\nLine2=of text\n"},
+        {"along an arc", "[text]\nText=Round the arc we go\n[font]\nSize=36\n[path]\nShape=1\nRadius=160\n"
+                         "[image]\nSizeMode=1\n"},
+        {"arched, with a stroke", "[text]\nText=Arched words\n[font]\nSize=48\n[warp]\nStyle=1\nAmount=60\n"
+                                  "[stroke]\nStroke=1\nStrokeColor=255\n[image]\nSizeMode=1\n"},
         {"italic, underlined, at 2x", "[text]\nText=Lined\n[font]\nSize=30\nItalic=1\nUnderline=1\nStrikeOut=1\n"
                                      "[image]\nSizeMode=1\nScale=2\n"},
         {"shadow and glow as pictures", "[text]\nText=Glowing\n[font]\nSize=48\n[shadow]\nShadow=1\nShadowColor=0\n"
