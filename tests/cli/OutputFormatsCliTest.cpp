@@ -206,6 +206,11 @@ TEST_F(OutputFormatsCliTest, SvgAndPdfRenderBackAsThePng)
         {"bevel and a shadow, a picture of the text over one of the shadow",
          "[text]\nText=Raised\n[font]\nSize=56\nBold=1\n[bevel]\nBevel=1\n[shadow]\nShadow=1\nShadowColor=0\n"
          "[color]\nTextColor=3381759\n", true},
+        {"extruded behind vector letters", "[text]\nText=Depth\n[font]\nSize=56\nBold=1\n[extrude]\nExtrude=1\n"
+                                           "[color]\nTextColor=3381759\n[image]\nSizeMode=1\n", true},
+        {"reflected, a second stroke round an inside one, a picture of the text",
+         "[text]\nText=Mirrored\n[font]\nSize=44\n[stroke]\nStroke=1\nStrokeColor=255\nStrokeWidth=4\n"
+         "[stroke2]\nStrokePosition=2\nStroke2=1\n[reflection]\nReflection=1\n[image]\nSizeMode=1\n", true},
         {"textured, a glow and a background picture, fitted", "[text]\nText=Woven\n[font]\nSize=50\n[texture]\n"
          "Texture=1\nImage=tile.png\nStyle=1\n[glow]\nGlow=1\nGlowColor=65535\n[background]\nPicture=tile.png\nMode=0\n"
          "[image]\nSizeMode=1\n", true},
