@@ -140,6 +140,8 @@ public:
 private:
     void FormCreate();
     void RefreshArt();
+    // The transfer without an undo step: what a dialog shows while it is open.
+    void ShowArtOnly();
     void ApplySettings();
     void ShowSettings();
 
@@ -223,8 +225,11 @@ private:
     TArtLabel* FArtLabel = nullptr;
     TEffectPanel* FEffectPanel = nullptr;
     std::unique_ptr<IFormDialogs> FDialogs;
-    // The name the save-picture dialog offers next: the last corrected name.
+    // The name the save-picture dialog offers next: the last corrected name
+    // (at first, one made from the text).
     QString FSavePictureName;
+    // The JPEG quality last chosen; 100, the quality JPEGs always had, at first.
+    int FJpegQuality = 100;
     // A face asked for by name that the list shows as a substitute or not at
     // all, and the item shown for it (-1 for none); an empty name when the
     // list shows the face itself.
