@@ -91,7 +91,7 @@ void TMainForm::SaveasButtonClick()
         }
         if (!MayWrite(*FDialogs, fileName))
             return;
-        ExportImage(fileName, filterIndex);
+        StartExport(fileName, filterIndex);
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));
     }

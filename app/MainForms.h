@@ -108,6 +108,14 @@ public:
     // What "Save as Image ..." does once a name and format are chosen
     // (MainFormExport.cpp): the preview's pixels into that file.
     void ExportImage(const QString& fileName, int filterIndex);
+    // What "Save as Image ..." does after its questions: ExportImage, or for
+    // a large image the same on a thread of its own with a progress box and
+    // Cancel (MainFormBackground.cpp); errors are shown.
+    void StartExport(const QString& fileName, int filterIndex);
+    // Copy for a large image: drawn and encoded as a PNG off the window's thread.
+    void CopyInBackground();
+    // The export or copy under way; null when none is.
+    class TBackgroundJob* RunningJob() const;
 
 public slots:
     void TextEditChange();

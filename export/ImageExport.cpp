@@ -14,7 +14,7 @@ void ExportBitmap(const TBitmap& picture, const TImageEncoding& encoding, const 
     case ExportFormat::Png:
         WritePng(picture, target, encoding.ColorKeyed ? std::optional<TColor>(encoding.Backdrop) : std::nullopt);
         break;
-    case ExportFormat::Jpeg: WriteJpeg(picture, target); break;
+    case ExportFormat::Jpeg: WriteJpeg(picture, target, encoding.JpegQuality); break;
     case ExportFormat::Gif: WriteGif(picture, target, encoding.ColorKeyed); break;
     case ExportFormat::Bmp: WriteBmp(picture, target); break;
     case ExportFormat::PngAlpha:
