@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's window screenshots again: the window with docs/banner.art
-# on a 1366x768 and a 1920x1080 screen, each under a window manager, written
-# to docs/window-1366x768.png and docs/window-1920x1080.png.
+# on a 1366x768 and a 1920x1080 screen, each under a window manager that keeps
+# 40 pixels at the bottom for a desktop's panel, written to
+# docs/window-1366x768.png and docs/window-1920x1080.png.
 #   scripts/take-screenshots.sh [BUILD_DIR] [DISPLAY_NUMBER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,13 +23,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The room a desktop's panel takes, kept free by the window manager.
+cat >"$home/openbox.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>0</top><bottom>40</bottom><left>0</left><right>0</right></margins>
+  <placement><policy>Smart</policy><center>yes</center></placement>
+</openbox_config>
+XML
+
 shoot() { # width height output
   local screen=":$display_number"
   Xvfb "$screen" -screen 0 "${1}x${2}x24" -nolisten tcp >/dev/null 2>&1 &
   local xvfb=$!
   pids+=("$xvfb")
   for _ in $(seq 50); do DISPLAY="$screen" xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-  DISPLAY="$screen" HOME="$home" openbox >/dev/null 2>&1 &
+  DISPLAY="$screen" HOME="$home" openbox --config-file "$home/openbox.xml" >/dev/null 2>&1 &
   local wm=$!
   pids+=("$wm")
   sleep 1
