@@ -1,6 +1,7 @@
 #include "app/DesignBindings.h"
 
 #include "app/Controls.h"
+#include "app/FontFeaturesPage.h"
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
@@ -37,6 +38,8 @@ const std::vector<TDesignBinding>& Bindings()
 {
     static const std::vector<TDesignBinding> bindings{
         LETTRIVEX_BIND(Text, TextBox, TextEdit),
+        // Before the face, so a restore lists the file's family before it is looked up.
+        LETTRIVEX_PICTURE(FontFile, FontFile),
         LETTRIVEX_BIND(Font, FaceList, FontCombox),
         LETTRIVEX_BIND(Size, ValueBox, SizeSpinEdit),
         LETTRIVEX_BIND(Bold, CheckBox, BoldCheckBox),
@@ -85,6 +88,16 @@ const std::vector<TDesignBinding>& Bindings()
         LETTRIVEX_PICTURE(BackgroundPicture, BackgroundPicture),
         LETTRIVEX_BIND(TexturePath, TexturePath, Image),
         LETTRIVEX_PICTURE(TexturePicture, TexturePicture),
+        LETTRIVEX_BIND(EmojiTakeFill, CheckBox, FontFeatures()->EmojiTakeFillCheckBox),
+        LETTRIVEX_BIND(Ligatures, CheckBox, FontFeatures()->LigaturesCheckBox),
+        LETTRIVEX_BIND(SmallCaps, CheckBox, FontFeatures()->SmallCapsCheckBox),
+        LETTRIVEX_BIND(Figures, ListItem, FontFeatures()->FiguresComboBox),
+        LETTRIVEX_BIND(StylisticSets, TextBox, FontFeatures()->StylisticSetsEdit),
+        LETTRIVEX_BIND(WeightAxis, ValueBox, FontFeatures()->WeightSpinEdit),
+        LETTRIVEX_BIND(WidthAxis, ValueBox, FontFeatures()->WidthSpinEdit),
+        // The print resolution, in the image group's print row (PrintSizeBox.h).
+        TDesignBinding{Row(&TDesign::Dpi), K::ValueBox,
+                       [](const TMainForm& f) -> QWidget* { return f.findChild<TSpinEdit*>(QStringLiteral("DpiSpinEdit")); }},
     };
     return bindings;
 }
@@ -195,6 +208,9 @@ void Read(const TDesignBinding& binding, const TMainForm& form, TDesign& design)
     case K::BackgroundPicture:
         Field<TDesignPicture>(design, row) = Shared(form.ArtLabel()->Effect().BackGround());
         break;
+    case K::FontFile:
+        Field<QString>(design, row) = form.FontFile();
+        break;
     }
 }
 
@@ -246,6 +262,9 @@ void WriteAsLoaded(const TDesignBinding& binding, TMainForm& form, const TDesign
             form.Image->SetShowHint(true);
         }
         break;
+    case K::FontFile:
+        form.SetFontFile(Field<QString>(design, row));
+        break;
     default:
         break; // the image part's, written together
     }
@@ -274,7 +293,8 @@ std::vector<TLoadStep> LoadSteps()
 {
     const auto b = [](auto member) { return TLoadStep{TStep::Binding, Row(member)}; };
     std::vector<TLoadStep> steps{
-        b(&TDesign::Text), b(&TDesign::Font), b(&TDesign::Size), b(&TDesign::Bold), b(&TDesign::Italic),
+        // The font file lists its family before the face is looked up.
+        b(&TDesign::Text), b(&TDesign::FontFile), b(&TDesign::Font), b(&TDesign::Size), b(&TDesign::Bold), b(&TDesign::Italic),
         b(&TDesign::Outline), b(&TDesign::StrikeOut), b(&TDesign::Underline), b(&TDesign::HorzMirror),
         b(&TDesign::VertMirror),
         // The texture comes only from the design: the current one goes first.
@@ -307,13 +327,18 @@ std::span<const TDesignBinding> DesignBindings()
     return Bindings();
 }
 
+bool ControlPresent(const TDesignBinding& binding, const TMainForm& form)
+{
+    return !binding.Control || binding.Control(form);
+}
+
 TDesign DesignShown(const TMainForm& form)
 {
     TDesign design;
     for (const TDesignBinding& binding : Bindings()) {
         // The image part comes last at start-up; until then its fields keep
         // their start-up values.
-        if (InImagePart(binding.Kind) && !form.HasImagePart())
+        if ((InImagePart(binding.Kind) && !form.HasImagePart()) || !ControlPresent(binding, form))
             continue;
         Read(binding, form, design);
     }
@@ -349,7 +374,8 @@ void ShowDesignAsLoaded(TMainForm& form, const TDesign& design, const std::funct
         case TStep::Binding:
             if (step.Row->Missing == TMissingKey::KeepsValue && !holds(*step.Row))
                 break; // older files lack it: the control keeps its value
-            WriteAsLoaded(*BindingOf(step.Row), form, design);
+            if (ControlPresent(*BindingOf(step.Row), form))
+                WriteAsLoaded(*BindingOf(step.Row), form, design);
             break;
         }
     }

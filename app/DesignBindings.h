@@ -50,6 +50,7 @@ enum class TBindingKind {
     BackgroundPath,    // the image part's background picture file
     BackgroundMode,    // the image part's background placement list, no selection as the first
     BackgroundPicture, // the label's background picture
+    FontFile,          // the window's font file (TMainForm::FontFile)
 };
 
 struct TDesignBinding {
@@ -64,6 +65,11 @@ struct TDesignBinding {
 
 // Every binding, in the window's order.
 std::span<const TDesignBinding> DesignBindings();
+
+// Whether the binding's control is there: a part added to the window after
+// its first steps (the print size row) holds nothing until then, and its
+// field keeps its start-up value.
+bool ControlPresent(const TDesignBinding& binding, const TMainForm& form);
 
 // The design as the controls show it: what a save writes and the transfer
 // sets the label from. A disabled swatch shows, and gives, the window colour;

@@ -12,11 +12,12 @@
 #include <utility>
 
 namespace {
-// The image part is made last at start-up: until then its bindings reach nothing.
+// The image part is made last at start-up: until then its bindings reach
+// nothing, nor do those of a part added after it (ControlPresent).
 bool Unreachable(const TDesignBinding& binding, const TMainForm& form)
 {
     if (form.HasImagePart())
-        return false;
+        return !ControlPresent(binding, form);
     switch (binding.Kind) {
     case TBindingKind::SizeModeList:
     case TBindingKind::ImageValueBox:
@@ -26,7 +27,7 @@ bool Unreachable(const TDesignBinding& binding, const TMainForm& form)
     case TBindingKind::BackgroundPicture:
         return true;
     default:
-        return false;
+        return !ControlPresent(binding, form);
     }
 }
 

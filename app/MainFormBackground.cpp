@@ -58,7 +58,13 @@ TBackgroundJob* TMainForm::RunningJob() const
 void TMainForm::StartExport(const QString& fileName, int filterIndex)
 {
     const ExportFormat format = ExportFormatAt(filterIndex);
-    if (FImage->Settings().IsPlain() || FImage->ExportPixels() <= TMainFormImage::kBackgroundPixels) {
+    // The formats drawn as one picture and encoded from it; the others
+    // (outlines, WebP's own way with transparency) are written as ExportImage writes them.
+    const bool pictureFormat = format == ExportFormat::Png || format == ExportFormat::Jpeg
+                               || format == ExportFormat::Gif || format == ExportFormat::Bmp
+                               || format == ExportFormat::PngAlpha;
+    if (!pictureFormat || FImage->Settings().IsPlain()
+        || FImage->ExportPixels() <= TMainFormImage::kBackgroundPixels) {
         try {
             ExportImage(fileName, filterIndex);
         } catch (const std::exception& error) {

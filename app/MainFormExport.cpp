@@ -17,6 +17,7 @@
 #include "app/MainFormImage.h"
 #include "engine/ArtLabel.h"
 #include "export/PngEncoder.h"
+#include "export/WebpEncoder.h"
 #include "platform/Graphics.h"
 #include "platform/QtBridge.h"
 
@@ -113,9 +114,15 @@ void TMainForm::ExportImage(const QString& fileName, int filterIndex)
     case ExportFormat::Png:
         WritePng(picture, fileName, colorKeyed ? std::optional<TColor>(clBtnFace) : std::nullopt);
         break;
-    case ExportFormat::Jpeg: WriteJpeg(picture, fileName, FJpegQuality); break;
+    case ExportFormat::Jpeg: WriteJpeg(picture, fileName, std::nullopt, FJpegQuality); break;
     case ExportFormat::Gif: WriteGif(picture, fileName, colorKeyed); break;
     case ExportFormat::Bmp: WriteBmp(picture, fileName); break;
     case ExportFormat::PngAlpha: break; // above
+    // A WebP keeps a transparent design's true alpha, lossless.
+    case ExportFormat::Webp:
+        WriteWebp(colorKeyed ? FImage->AlphaImage() : picture.Image(), fileName, std::nullopt);
+        break;
+    case ExportFormat::Svg:
+    case ExportFormat::Pdf: FImage->ExportOutlines(fileName, format == ExportFormat::Pdf); break;
     }
 }

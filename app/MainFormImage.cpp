@@ -1,5 +1,7 @@
 #include "app/MainFormImage.h"
 
+#include "export/VectorExport.h"
+
 #include "app/Controls.h"
 #include "app/CutNotice.h"
 #include "app/ImagePreview.h"
@@ -361,6 +363,16 @@ void TMainFormImage::TakePicture(TBitmap& picture)
 QImage TMainFormImage::AlphaImage()
 {
     return RenderDesign(true);
+}
+
+void TMainFormImage::ExportOutlines(const QString& fileName, bool pdf)
+{
+    TImageRenderOptions options;
+    options.ClientSize = PreviewSize();
+    options.Backdrop = clBtnFace;
+    const TDesign design = DesignShown(FForm);
+    const TVectorOptions vector{false, design.Dpi};
+    (pdf ? ExportDesignPdf : ExportDesignSvg)(design, options, vector, fileName);
 }
 
 QImage TMainFormImage::CurrentImage()

@@ -72,6 +72,9 @@ public:
     void TakePicture(TBitmap& picture);
     // The image with its true alpha channel, rendered as TakePicture renders.
     QImage AlphaImage();
+    // The window's design as an SVG or PDF of outlines and picture layers
+    // (export/VectorExport.h), at the size and scale it exports.
+    void ExportOutlines(const QString& fileName, bool pdf);
     // Copies the image to the clipboard: a large one is drawn and encoded off
     // the window's thread (MainFormBackground.cpp), as a PNG the clipboard
     // hands out as it is, so pasting it elsewhere does not stall the window.

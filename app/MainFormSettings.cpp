@@ -6,6 +6,7 @@
 
 #include "app/DesignBindings.h"
 #include "app/DesignState.h"
+#include "app/FontFeaturesPage.h"
 #include "app/MainFormGuards.h"
 #include "engine/ArtLabel.h"
 #include "engine/ArtStrokeGlowParams.h"
@@ -39,6 +40,8 @@ void TMainForm::ApplySettings()
     label.SetCaption(FromQString(design.Text));
     // Drawn with the family the list shows (empty without a selection).
     ApplyDesignFont(design, FontCombox->currentText(), label.Font());
+    if (FFontFeatures)
+        FFontFeatures->ShowAxesOf(FontCombox->currentText(), design.Bold, design.Italic);
     TArtFontEffect& params = label.Effect();
     const TArtLabelLook look = DesignLook(design);
     params.SetBackColor(look.Color);

@@ -6,10 +6,12 @@
 #include "app/Controls.h"
 #include "app/DesignState.h"
 #include "app/DesignHistory.h"
+#include "app/FontFeaturesPage.h"
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
 #include "app/MainFormStyles.h"
 #include "app/MenuBar.h"
+#include "app/PrintSizeBox.h"
 #include "engine/ArtLabel.h"
 #include "platform/QtBridge.h"
 
@@ -85,16 +87,19 @@ void TMainForm::FormCreate()
         TextColorShape->SetBrushColor(clBlack);
         BackgroundColorShape->SetBrushColor(clWhite);
     }
+    FFontFeatures = new TFontFeaturesPage(*this);
     ShowSettings();
     FImage = std::make_unique<TMainFormImage>(*this);
     // The "Styles ..." button and its gallery (MainFormStyles.cpp).
     new TMainFormStyles(*this);
+    TPrintSizeBox::AddTo(*this); // the print resolution and the Animate dialog
 }
 
 void TMainForm::ConnectEvents()
 {
     // One transfer for every control that only needs one.
     connect(TextEdit, &QLineEdit::textChanged, this, &TMainForm::TextEditChange);
+    connect(FontCombox, &QComboBox::activated, this, &TMainForm::FontFaceChosen);
     connect(FontCombox, &QComboBox::activated, this, &TMainForm::TextEditChange);
     connect(FontCombox, &QComboBox::activated, this, [this] { FRequestedFace.clear(); }); // a person's choice
     for (TSpinEdit* box : {SizeSpinEdit, AngleSpinEdit, BlurSpinEdit, NoiseSpinEdit, AlphaSpinEdit, SpraySpinEdit,
@@ -179,7 +184,7 @@ void TMainForm::WebLabelClick()
 
 void TMainForm::SelectFontFace(const QString& faceName)
 {
-    const int item = FontFamilyIndex(*FontCombox, faceName);
+    const int item = FontFamilyIndex(*FontCombox, FaceShownFor(faceName));
     FontCombox->setCurrentIndex(item);
     // A face this machine lacks renders with its substitute, but the design
     // keeps its own face, so that it finds it again where it is installed.

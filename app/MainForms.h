@@ -33,6 +33,7 @@ class QLabel;
 class TArtEffect;
 class TArtLabel;
 class TMainFormImage;
+class TFontFeaturesPage;
 class TSpinEdit;
 class TShape;
 class TCrashRecovery;
@@ -86,6 +87,13 @@ public:
     // the name last given to SelectFontFace when the list shows a substitute
     // (or nothing) for it, until a person picks a face in the list.
     QString FontFaceName() const;
+    // The font file the text is drawn with, empty for none (MainFormFonts.cpp):
+    // setting one lists its family with the installed ones; a file that
+    // cannot be read keeps its name, and the list shows the design's face.
+    const QString& FontFile() const { return FFontFile; }
+    // The Features page (FontFeaturesPage.h).
+    TFontFeaturesPage* FontFeatures() const { return FFontFeatures; }
+    void SetFontFile(const QString& path);
 
     // Assigns the texture picture inside an update bracket, so the picture's
     // own change notification does not rebuild ahead of the transfer.
@@ -243,6 +251,14 @@ private:
     // list shows the face itself.
     QString FRequestedFace;
     int FRequestedFaceItem = -1;
+    QString FFontFile;
+    TFontFeaturesPage* FFontFeatures = nullptr;
+    // A person's pick in the font list other than the font file's family
+    // lets go of the file.
+    void FontFaceChosen();
+    // The family the list shows for a face: the font file's while it has one
+    // that can be read (the design still asking for its own face), else the face.
+    QString FaceShownFor(const QString& faceName) const;
     std::unique_ptr<TMainFormImage> FImage;
 };
 

@@ -34,6 +34,7 @@ const QString kStyleSuffix = QStringLiteral(".art");
 const TString kImageSection = u"image";
 const TString kTextureSection = u"texture";
 const TString kBackgroundSection = u"background";
+const TString kFontFileSection = u"fontfile";
 
 // Longer names make unwieldy file names and gallery captions.
 constexpr int kMaxStyleNameLength = 60;
@@ -96,6 +97,7 @@ public:
             StyleError(QStringLiteral("Cannot apply %1: it is not a Lettrivex style").arg(StyleWhat(style)));
         AbsolutePicture(kTextureSection, u"Image");
         AbsolutePicture(kBackgroundSection, u"Picture");
+        AbsolutePicture(kFontFileSection, u"File");
     }
     TIniFile& Ini() { return *FIni; }
     const QString& Path() const { return FPath; }
@@ -161,6 +163,7 @@ QSet<QString> PicturesUsedByUserStyles()
         const TIniFile ini(FromQString(style.File));
         used.insert(QFileInfo(ToQString(ini.ReadString(kTextureSection, u"Image", u""))).fileName());
         used.insert(QFileInfo(ToQString(ini.ReadString(kBackgroundSection, u"Picture", u""))).fileName());
+        used.insert(QFileInfo(ToQString(ini.ReadString(kFontFileSection, u"File", u""))).fileName());
     }
     return used;
 }
@@ -239,7 +242,8 @@ TStyle SaveUserStyle(TMainForm& form, const QString& name)
         TIniFile project(FromQString(projectPath));
         const QString pictures = UserStylePicturesFolder();
         for (const auto& [section, key] : {std::pair{kTextureSection, TString(u"Image")},
-                                           std::pair{kBackgroundSection, TString(u"Picture")}}) {
+                                           std::pair{kBackgroundSection, TString(u"Picture")},
+                                           std::pair{kFontFileSection, TString(u"File")}}) {
             const QString path = ToQString(project.ReadString(section, key, u""));
             if (!path.isEmpty())
                 project.WriteString(section, key, FromQString(CopyPicture(path, pictures)));

@@ -5,7 +5,7 @@
 // Built-in styles live in the program's resources (":/styles/NAME.art", their
 // pictures in ":/styles/pictures", drawn by cli/StylePictures.cpp). The
 // user's own live in QStandardPaths::AppDataLocation/styles as NAME.art; the
-// pictures a saved style uses are copied into its "pictures" folder there,
+// pictures and font file a saved style uses are copied into its "pictures" folder there,
 // so the style keeps working when the original picture moves or goes. Both
 // folders are private (UserFiles.h): made 0700, and not used while another
 // user owns them or may write in them; no style or picture is written, and

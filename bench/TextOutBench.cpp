@@ -40,6 +40,10 @@ struct Scene {
     int repeatTo = 0;
     // Every effect plus the widest stroke and glow (64 pixels each).
     bool strokeGlow = false;
+    // Every effect plus the depth effects: 1 the bevel (emboss, 10 pixels),
+    // inner shadow and inner glow (5 pixels each), 2 with a 100 pixel
+    // extrusion as well.
+    int depth = 0;
 };
 
 const Scene Scenes[] = {
@@ -53,6 +57,8 @@ const Scene Scenes[] = {
     {"TextOut/10000-chars-clipped", u"LETTRIVEX Lettrivex LETTRIVEX! ", 200, true, 0, true, 10000},
     {"TextOut/large-stroke-glow", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, false, 0, true},
     {"TextOut/large-stroke-glow/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, true, 0, true},
+    {"TextOut/large-depth", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, false, 0, false, 1},
+    {"TextOut/large-depth/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, true, 0, false, 1},
 };
 
 // The preview label's size in a newly started window at 96 ppi.
@@ -88,6 +94,18 @@ void SwitchOnAllEffects(TArtEffect& effect)
     effect.SetBlur(30);
 }
 
+TArtDepth DepthScene(int level)
+{
+    TArtDepth depth;
+    depth.Bevel.Enabled = true;
+    depth.Bevel.Style = TBevelStyle::Emboss;
+    depth.Bevel.Size = 10;
+    depth.InnerShadow = TArtInnerShadow{true, clBlack, 75, 120, 5, 0, 5};
+    depth.InnerGlow = TArtInnerGlow{true, 0x00BEFFFF, 75, 5, 0, false};
+    (void)level;
+    return depth;
+}
+
 void TextOutScene(benchmark::State& state, const Scene& scene)
 {
     const double rssBefore = PeakRssMegabytes();
@@ -107,6 +125,9 @@ void TextOutScene(benchmark::State& state, const Scene& scene)
         engine.Effect().Glow().SetEnabled(true);
         engine.Effect().Glow().SetSize(64);
     }
+
+    if (scene.depth > 0)
+        engine.Effect().SetDepth(DepthScene(scene.depth));
 
     TString text = scene.text;
     while (scene.repeatTo > 0 && int(text.size()) < scene.repeatTo)

@@ -3,6 +3,7 @@
 
 #include "export/ImageFormats.h"
 #include "cli/HiddenCharacters.h"
+#include "cli/Placeholders.h"
 
 #include <QStringView>
 
@@ -60,6 +61,30 @@ TBatchNames::TBatchNames(const QString& outputTemplate)
     const qsizetype slash = outputTemplate.lastIndexOf(u'/');
     FFolder = outputTemplate.left(slash + 1);
     FFileName = outputTemplate.mid(slash + 1);
+    // An extension after every placeholder ends the filled-in name too; the
+    // copy number goes before it.
+    FExtension = FileNameExtension(FFileName);
+    if (HasPlaceholder(FExtension))
+        FExtension.clear();
+}
+
+TBatchNames TBatchNames::ForTable(const QString& outputTemplate)
+{
+    const qsizetype slash = outputTemplate.lastIndexOf(u'/');
+    if (!PlaceholderNames(QStringView(outputTemplate).left(slash + 1)).isEmpty())
+        throw EPlatformError("Cannot write the batch to " + outputTemplate.toStdString() +
+                             ": placeholders may stand only in the file name, not in its folder");
+    if (PlaceholderNames(QStringView(outputTemplate).mid(slash + 1)).isEmpty())
+        throw EPlatformError("Cannot write the batch to " + outputTemplate.toStdString() +
+                             ": the file name must contain {n} (the row number) or a {column} of the table, "
+                             "one image per row");
+    TBatchNames names;
+    names.FFolder = outputTemplate.left(slash + 1);
+    names.FFileName = outputTemplate.mid(slash + 1);
+    names.FExtension = FileNameExtension(names.FFileName);
+    if (!PlaceholderNames(names.FExtension).isEmpty() || names.FExtension.contains(u'}'))
+        names.FExtension.clear();
+    return names;
 }
 
 QString TBatchNames::NameFor(int lineNumber, const QString& text)
@@ -77,15 +102,20 @@ QString TBatchNames::NameFor(int lineNumber, const QString& text)
             name += FFileName[i++];
         }
     }
-    // An extension after every placeholder ends the filled-in name too; the
-    // copy number goes before it.
-    QString extension = FileNameExtension(FFileName);
-    if (HasPlaceholder(extension))
-        extension.clear();
-    const QString stem = name.left(name.size() - extension.size());
+    return Unique(name);
+}
+
+QString TBatchNames::NameFor(const std::function<QString(const QString& name)>& value)
+{
+    return Unique(FillPlaceholders(FFileName, [&](const QString& placeholder) { return SafeFileNameText(value(placeholder)); }));
+}
+
+QString TBatchNames::Unique(const QString& name)
+{
+    const QString stem = name.left(name.size() - FExtension.size());
     QString path = FFolder + name;
     for (int copy = 2; FTaken.contains(path); ++copy)
-        path = FFolder + stem + u'-' + QString::number(copy) + name.right(extension.size());
+        path = FFolder + stem + u'-' + QString::number(copy) + name.right(FExtension.size());
     FTaken.insert(path);
     return path;
 }

@@ -25,6 +25,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 inline constexpr int kMaxSafeTextBytes = 120;
 
 QString SafeFileNameText(const QString& text);
@@ -38,11 +40,25 @@ public:
     // Raises EPlatformError as CheckBatchOutput does.
     explicit TBatchNames(const QString& outputTemplate);
 
+    // The names of a table's rows (--csv): OUTPUT's file name holds
+    // placeholders of Placeholders.h ({n}, {column}), at least one, and its
+    // folder none; raises EPlatformError otherwise. Whether each names a
+    // column is the caller's to check.
+    static TBatchNames ForTable(const QString& outputTemplate);
+
     // The path of the image for one line, unique within this batch.
     QString NameFor(int lineNumber, const QString& text);
 
+    // The path of the image for a table's row, each placeholder filled with
+    // value(name) made safe as {text} is; unique within this batch.
+    QString NameFor(const std::function<QString(const QString& name)>& value);
+
 private:
-    QString FFolder;   // up to and including the last "/", or empty
-    QString FFileName; // the file-name part of OUTPUT, placeholders unfilled
+    TBatchNames() = default;
+    QString Unique(const QString& name);
+
+    QString FFolder;    // up to and including the last "/", or empty
+    QString FFileName;  // the file-name part of OUTPUT, placeholders unfilled
+    QString FExtension; // the part of a filled-in name before which a copy number goes
     QSet<QString> FTaken;
 };

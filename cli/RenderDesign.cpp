@@ -3,7 +3,11 @@
 #include "document/ProjectPictures.h"
 #include "document/StyleDesign.h"
 #include "document/TextLines.h"
+#include "export/ImageFormats.h"
+#include "platform/FontFiles.h"
 #include "platform/compat/Persistent.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <string>
@@ -52,6 +56,14 @@ TRequestedDesign RequestedDesign(const TRenderOptions& options, const TDesign& p
         design.BackgroundPath = options.Background;
         design.BackgroundPicture = std::move(picture.Picture);
     }
+    if (!options.FontFile.isEmpty()) {
+        const TFontFileFamily font = FontFileFamily(options.FontFile);
+        if (!font.Problem.isEmpty())
+            throw EPlatformError(font.Problem.toStdString());
+        // The face follows the file, so a machine without the file still asks for its family.
+        design.FontFile = QFileInfo(options.FontFile).absoluteFilePath();
+        design.Font = font.Family;
+    }
     const TDesign loaded = design; // the image's settings of the project and the style
 
     // The image's own settings: --size and --auto-size lay the design out at
@@ -65,6 +77,9 @@ TRequestedDesign RequestedDesign(const TRenderOptions& options, const TDesign& p
     if (options.Scale)
         design.ImageScale = *options.Scale;
     ApplyStrokeGlowOptions(design, parked, options.StrokeGlow);
+    ApplyDepthOptions(design, options.Depth);
+    if (options.Outputs.Dpi)
+        design.Dpi = *options.Outputs.Dpi;
 
     TRequestedDesign requested{design, design};
     // The window takes the image's settings only through the options that set them.
@@ -80,9 +95,11 @@ TImageRenderOptions ImageRenderOptionsFor(const TRenderOptions& options, const T
     // With --auto-size the text's size replaces the preview's.
     render.ClientSize = options.Size.value_or(kStartUpPreviewSize);
     render.AutoSize = options.AutoSize;
-    render.Kind = options.AlphaChannel ? TRenderKind::Alpha
-                  : drawn.Transparent  ? TRenderKind::ColorKeyed
-                                        : TRenderKind::Opaque;
+    // A WebP keeps a transparent design's true alpha: it has no colour key.
+    const bool webp = FileNameExtension(options.Output) == QLatin1String(".webp");
+    render.Kind = options.AlphaChannel || (webp && drawn.Transparent) ? TRenderKind::Alpha
+                  : drawn.Transparent                                  ? TRenderKind::ColorKeyed
+                                                                       : TRenderKind::Opaque;
     render.Backdrop = clBtnFace; // the preview panel's colour
     return render;
 }

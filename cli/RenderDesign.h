@@ -28,13 +28,15 @@ struct TRequestedDesign {
 
 // The design `project` (read onto the start-up design with kRenderScaleMax)
 // with everything the options set, a style first. Reads the --background
-// picture: raises EPlatformError naming it when it cannot be decoded, and
+// picture and the --font-file font: raises EPlatformError naming either when
+// it cannot be read, and
 // with the style's PictureProblem when the style names a picture that cannot
 // be read.
 TRequestedDesign RequestedDesign(const TRenderOptions& options, const TDesign& project, const TStyleDesign* style);
 
 // How the options render the drawn design: the preview's size (--size, else
 // the start-up preview's), --auto-size, and the kind of picture: with its
-// alpha channel for --alpha-channel, colour-keyed while the design is
-// transparent (the window's Transparent box), else opaque.
+// alpha channel for --alpha-channel and for a transparent design's WebP,
+// colour-keyed while the design is transparent (the window's Transparent
+// box), else opaque.
 TImageRenderOptions ImageRenderOptionsFor(const TRenderOptions& options, const TDesign& drawn);

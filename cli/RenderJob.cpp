@@ -8,6 +8,7 @@
 #include "document/StyleDesign.h"
 #include "document/StyleList.h"
 #include "document/TextLines.h"
+#include "export/DesignExport.h"
 #include "export/ImageExport.h"
 #include "export/ImageFormats.h"
 #include "platform/AtomicFile.h"
@@ -15,6 +16,7 @@
 #include "platform/compat/Persistent.h"
 #include "platform/QtBridge.h"
 #include "cli/BatchNames.h"
+#include "cli/BatchRender.h"
 #include "cli/RenderDesign.h"
 #include "cli/RunInputs.h"
 
@@ -79,15 +81,6 @@ void RequireProjectTextFits(const TIniFile& project, const QString& title)
         throw TUsageError("the text of " + Utf8(title) + " is " + std::to_string(length) +
                           " characters long; a text has at most " + std::to_string(kTextLengthMax) +
                           " (shorten it, or give --text)");
-}
-
-void RequireBatchLinesFit(const std::vector<TBatchLine>& lines, const QString& batchFile)
-{
-    for (const TBatchLine& line : lines)
-        if (line.Text.size() > kTextLengthMax)
-            throw EPlatformError("Cannot read batch file " + Utf8(batchFile) + ": line " +
-                                 std::to_string(line.Number) + " is " + std::to_string(line.Text.size()) +
-                                 " characters long; a text has at most " + std::to_string(kTextLengthMax));
 }
 
 // Preview size at scale 1: the preview's own size, or the text's with --auto-size.
@@ -188,6 +181,7 @@ void AddPicturesShown(TRunInputs& inputs, const TDesign& design, const QString& 
     if (!design.TexturePath.isEmpty())
         inputs.Add(ProjectPicturePath(project, design.TexturePath), "texture picture");
     inputs.Add(design.BackgroundPath, "background picture");
+    inputs.Add(design.FontFile, "font file");
 }
 
 // --write-project: saved as the Save button saves it, except for one name.
@@ -207,8 +201,28 @@ void WriteProject(TDesign saved, const TRenderOptions& options)
     SaveProjectDesign(options.WriteProject, saved);
 }
 
-// Where each image goes: its picture, how it is encoded, the output's name.
-using TImageSink = std::function<void(const QImage&, const TImageEncoding&, const QString&)>;
+// Where each image goes: `writeTo` writes it to a target; the output's name.
+using TImageWriter = std::function<void(const TImageTarget&)>;
+using TImageSink = std::function<void(const TImageWriter& writeTo, const QString&)>;
+
+// What the file holds besides the picture: the print resolution (once given
+// or set in the project; files without one stay as they always were), WebP's
+// quality, outlines only, an animation.
+TDesignOutput DesignOutputFor(const TRenderOptions& options, const TDesign& design, ExportFormat format,
+                              const TImageRenderOptions& render)
+{
+    TDesignOutput output;
+    output.Encoding = TImageEncoding{format, design.Transparent, render.Backdrop};
+    if (options.Outputs.Dpi || design.Dpi != kDefaultDpi)
+        output.Encoding.Dpi = design.Dpi;
+    output.Encoding.Quality = options.Outputs.Quality;
+    output.OutlinesOnly = options.Outputs.OutlinesOnly;
+    const TOutputOptions& o = options.Outputs;
+    if (o.Animated())
+        output.Animation = MakeAnimationPlan(o.Frames.value_or(kDefaultFrames), o.Fps.value_or(kDefaultFps), o.Loop,
+                                             o.Animate);
+    return output;
+}
 
 void RunJob(const TRenderOptions& options, const TJobProject& project, const TImageSink& write)
 {
@@ -216,23 +230,32 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
     const bool toFiles = !project.InMemory;
     std::optional<ExportFormat> format;
     if (!options.Output.isEmpty())
-        format = options.AlphaChannel ? ExportFormat::PngAlpha : FormatFromExtension(options.Output);
-    std::optional<TBatchNames> names;
+        format = FormatFromExtension(options.Output);
+    if (format == ExportFormat::Png && options.AlphaChannel)
+        format = ExportFormat::PngAlpha;
+    // A batch's file and its names' template are read and checked first.
+    const bool batch = !options.BatchFile.isEmpty() || !options.CsvFile.isEmpty();
     std::vector<TBatchLine> lines;
+    std::optional<TCsvTable> table;
     if (!options.BatchFile.isEmpty()) {
-        names.emplace(options.Output);
+        CheckBatchOutput(options.Output);
         lines = ReadBatchFile(options.BatchFile);
+    } else if (!options.CsvFile.isEmpty()) {
+        TBatchNames::ForTable(options.Output);
+        table = ReadCsvFile(options.CsvFile);
     }
     if (project.Given()) {
         if (!project.File.isEmpty())
             RequireReadableFile(project.File, "project");
-        if (!options.Text && options.BatchFile.isEmpty()) // else its text is not used
+        if (!options.Text && options.BatchFile.isEmpty()) // else its text is not used (a table's is filled in first)
             RequireProjectTextFits(project.Text ? *project.Text : TIniFile(FromQString(project.File)), project.Title);
     }
     if (!options.Background.isEmpty())
         RequireReadableFile(options.Background, "background picture");
+    if (!options.FontFile.isEmpty())
+        RequireReadableFile(options.FontFile, "font file");
     const std::optional<TStyleDesign> style = RequestedStyle(options);
-    if (toFiles && format && !names)
+    if (toFiles && format && !batch)
         CheckSaveTarget(options.Output); // a batch checks each of its names below
     if (!options.WriteProject.isEmpty())
         CheckSaveTarget(options.WriteProject);
@@ -241,12 +264,13 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
     TRunInputs inputs;
     inputs.Add(project.File, "project");
     inputs.Add(options.BatchFile, "batch file");
+    inputs.Add(options.CsvFile, "table");
     const TDesign projectDesign = project.Design();
     AddPicturesShown(inputs, projectDesign, project.File);
     const TRequestedDesign requested = RequestedDesign(options, projectDesign, style ? &*style : nullptr);
     TDesign design = requested.Drawn;
     AddPicturesShown(inputs, design, project.File); // a style's or --background's
-    if (toFiles && format && !names)
+    if (toFiles && format && !batch)
         inputs.RequireNotReplacedBy(options.Output);
     // Saving over its own project is how an older project is upgraded.
     if (!options.WriteProject.isEmpty() &&
@@ -255,48 +279,64 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
 
     if (format) {
         const TImageRenderOptions render = ImageRenderOptionsFor(options, design);
-        const TImageEncoding encoding{*format, design.Transparent, render.Backdrop};
+        const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;
+        TDesignOutput file = DesignOutputFor(options, design, *format, render);
+        // The render service's own area limit holds for the frames together.
+        if (file.Animation && options.MaxImagePixels > 0)
+            file.Animation->MaxPixels = std::min(file.Animation->MaxPixels, options.MaxImagePixels);
+        const auto writer = [&](const TImageTarget& target) {
+            try {
+                ExportDesign(design, render, file, target);
+            } catch (const EAnimationTooLarge& error) {
+                if (limited)
+                    throw EImageOverLimit(error.what());
+                throw TUsageError(error.what());
+            }
+        };
         // Each image from a new generator (render.Random is none), so a
         // line's image does not depend on the lines before it.
-        const bool limited = options.MaxImageSide > 0 || options.MaxImagePixels > 0;
-        const auto renderOne = [&](const QString& output) {
-            // A plain line's size is bounded already (RequireAutoSizeFits).
-            if (!IsPlain(design) || limited)
-                CheckServiceLimits(CheckedPlannedSize(design, render), options);
-            write(Render(design, render), encoding, output);
-        };
-        if (names) {
-            RequireBatchLinesFit(lines, options.BatchFile);
+        if (batch) {
+            // The names come from the entries' texts: none may write through
+            // a link that someone put in the folder, now or while the batch runs.
+            const TRefuseLinkTargets noLinks;
+            const std::vector<TBatchEntry> entries =
+                table ? RowEntries(*table, options.CsvFile, design.Text, options.Output)
+                      : LineEntries(lines, options.BatchFile, options.Output);
+            const int jobs = BatchJobs(options.Jobs, entries.size());
+            const TOneThreadPerDrawing oneThreadEach(jobs);
             if (options.AutoSize) {
-                for (const TBatchLine& line : lines) {
-                    design.Text = TextOnOneLine(line.Text);
-                    RequireAutoSizeFits(design, render,
-                                        "line " + std::to_string(line.Number) + " of " + Utf8(options.BatchFile));
+                for (const TBatchEntry& entry : entries) {
+                    design.Text = entry.Text;
+                    RequireAutoSizeFits(design, render, entry.Where);
                 }
             }
-            // The names come from the lines' texts: none may write through a
-            // link that someone put in the folder, now or while the batch runs.
-            const TRefuseLinkTargets noLinks;
-            std::vector<QString> outputs;
-            for (const TBatchLine& line : lines) {
-                outputs.push_back(names->NameFor(line.Number, line.Text));
-                CheckSaveTarget(outputs.back());
-                if (!options.Shard || options.Shard->Takes(line.Number))
-                    inputs.RequireNotReplacedBy(outputs.back());
+            // Every entry has taken its name, so a shard's names are the whole run's.
+            std::vector<const TBatchEntry*> taken;
+            for (const TBatchEntry& entry : entries) {
+                CheckSaveTarget(entry.Output);
+                if (!options.Shard || options.Shard->Takes(entry.Number)) {
+                    inputs.RequireNotReplacedBy(entry.Output);
+                    taken.push_back(&entry);
+                }
             }
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                // Every line has taken its name above, so a shard's names are the whole run's.
-                if (options.Shard && !options.Shard->Takes(lines[i].Number))
-                    continue;
-                design.Text = TextOnOneLine(lines[i].Text);
-                renderOne(outputs[i]);
-            }
+            // A run killed before it could clean up left its named temporaries.
+            RemoveStaleTemporaries(QFileInfo(options.Output).path());
+            RenderBatch(taken, std::min(jobs, int(taken.size())), design,
+                        [&](const TDesign& entryDesign, const QString& output) {
+                            // A plain entry's size is bounded already (RequireAutoSizeFits).
+                            if (!IsPlain(entryDesign) || limited)
+                                CheckServiceLimits(CheckedPlannedSize(entryDesign, render), options);
+                            QByteArray bytes;
+                            ExportDesign(entryDesign, render, DesignOutputFor(options, entryDesign, *format, render),
+                                         TImageTarget::InMemory(bytes, output));
+                            return bytes;
+                        });
         } else {
             const QSize planned = CheckedPlannedSize(design, render);
             if (options.AutoSize)
                 RequireAutoSizeFits(design, render, "the text");
             CheckServiceLimits(planned, options);
-            write(Render(design, render), encoding, options.Output);
+            write(writer, options.Output);
         }
     }
     if (!options.WriteProject.isEmpty())
@@ -305,15 +345,38 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
 
 } // namespace
 
+namespace {
+
+// A batch's own file, whole: a regular file of at most kMaxBatchFileBytes.
+// `what` names it in messages ("batch file").
+QByteArray ReadBatchInput(const QString& fileName, const char* what)
+{
+    const std::unique_ptr<QFile> file = OpenRegularFile(fileName, what);
+    QByteArray content = file->read(kMaxBatchFileBytes + 1);
+    const std::string prefix = std::string("Cannot read ") + what + " " + Utf8(fileName) + ": ";
+    if (file->error() != QFileDevice::NoError)
+        throw EPlatformError(prefix + Utf8(file->errorString()));
+    if (content.size() > kMaxBatchFileBytes)
+        throw EPlatformError(prefix + "it is larger than " + std::to_string(kMaxBatchFileBytes / (1024 * 1024)) +
+                             " MiB, the most a " + what + " may hold");
+    return content;
+}
+
+} // namespace
+
+TCsvTable ReadCsvFile(const QString& fileName)
+{
+    const QByteArray content = ReadBatchInput(fileName, "table");
+    try {
+        return ParseCsvTable(content);
+    } catch (const ECsvError& error) {
+        throw EPlatformError("Cannot read table " + Utf8(fileName) + ": " + error.what());
+    }
+}
+
 std::vector<TBatchLine> ReadBatchFile(const QString& fileName)
 {
-    const std::unique_ptr<QFile> file = OpenRegularFile(fileName, "batch file");
-    QByteArray content = file->read(kMaxBatchFileBytes + 1);
-    if (file->error() != QFileDevice::NoError)
-        throw EPlatformError("Cannot read batch file " + Utf8(fileName) + ": " + Utf8(file->errorString()));
-    if (content.size() > kMaxBatchFileBytes)
-        throw EPlatformError("Cannot read batch file " + Utf8(fileName) + ": it is larger than " +
-                             std::to_string(kMaxBatchFileBytes / (1024 * 1024)) + " MiB, the most a batch file may hold");
+    QByteArray content = ReadBatchInput(fileName, "batch file");
     if (content.startsWith("\xEF\xBB\xBF"))
         content.remove(0, 3);
 
@@ -337,19 +400,16 @@ std::vector<TBatchLine> ReadBatchFile(const QString& fileName)
 void RunRenderJob(const TRenderOptions& options)
 {
     RunJob(options, {options.Project, nullptr, QStringLiteral("project ") + options.Project, false},
-           [](const QImage& image, const TImageEncoding& encoding, const QString& output) {
-               ExportImage(image, encoding, output);
-           });
+           [](const TImageWriter& writeTo, const QString& output) { writeTo(output); });
 }
 
 QByteArray RenderJobToBytes(const TRenderOptions& options, const TIniFile* project, const QString& title)
 {
-    if (!options.WriteProject.isEmpty() || !options.BatchFile.isEmpty())
+    if (!options.WriteProject.isEmpty() || !options.BatchFile.isEmpty() || !options.CsvFile.isEmpty())
         throw std::invalid_argument("an image in memory writes no project and renders no batch");
     QByteArray bytes;
-    RunJob(options, {QString(), project, title, true},
-           [&](const QImage& image, const TImageEncoding& encoding, const QString&) {
-               ExportImage(image, encoding, TImageTarget::InMemory(bytes, QStringLiteral("the image")));
-           });
+    RunJob(options, {QString(), project, title, true}, [&](const TImageWriter& writeTo, const QString&) {
+        writeTo(TImageTarget::InMemory(bytes, QStringLiteral("the image")));
+    });
     return bytes;
 }

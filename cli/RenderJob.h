@@ -12,6 +12,8 @@
 // is the one the line would give on its own.
 #pragma once
 
+#include "cli/BatchEntries.h"
+#include "cli/CsvTable.h"
 #include "cli/RenderOptions.h"
 
 #include <QByteArray>
@@ -22,17 +24,16 @@
 
 class TIniFile;
 
-// One text of a batch file and its line number (from 1).
-struct TBatchLine {
-    int Number = 0;
-    QString Text;
-};
-
 // The lines of a batch file to render: UTF-8 (a leading byte-order mark is
 // allowed), LF or CRLF line ends; lines that are empty or only blanks are
 // left out. Raises EPlatformError naming the file: unreadable, not a regular
 // file, larger than 64 MiB, or not UTF-8 (with the line number).
 std::vector<TBatchLine> ReadBatchFile(const QString& fileName);
+
+// The table of a --csv batch (CsvTable.h). Raises EPlatformError naming the
+// file: unreadable, not a regular file, larger than 64 MiB, or not such a
+// table (with the line).
+TCsvTable ReadCsvFile(const QString& fileName);
 
 // An image beyond the limits a caller set in TRenderOptions.
 class EImageOverLimit : public std::runtime_error {

@@ -45,7 +45,7 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 QString JobFiles(const TRenderOptions& options)
 {
     QStringList files;
-    for (const QString& name : {options.Project, options.BatchFile, options.Output, options.WriteProject})
+    for (const QString& name : {options.Project, options.BatchFile, options.CsvFile, options.Output, options.WriteProject})
         if (!name.isEmpty())
             files << name;
     return files.join(QStringLiteral(", "));

@@ -32,6 +32,8 @@ void CheckOutputNames(const TRenderOptions& options)
             FormatFromExtension(options.Output);
         if (!options.BatchFile.isEmpty())
             CheckBatchOutput(options.Output);
+        if (!options.CsvFile.isEmpty())
+            TBatchNames::ForTable(options.Output);
     } catch (const EPlatformError& error) {
         throw TUsageError(error.what());
     }
@@ -47,14 +49,15 @@ QString RenderUsage()
         "\n"
         "  PROJECT.art       settings loaded as the Load button loads them; without it, the settings\n"
         "                    of a newly started window\n"
-        "  OUTPUT            the image; its extension picks the format: .png .jpg .gif .bmp\n"
+        "  OUTPUT            the image; its extension picks the format: .png .jpg .gif .bmp .webp\n"
+        "                    .svg .pdf\n"
         "  --size WxH        the label's size (default: the preview label's size in a newly started\n"
         "                    window on a 96 ppi screen)\n"
         "  --text TEXT       replaces the text\n"
         "  --batch FILE      one text per line (UTF-8); OUTPUT must then contain {n} (line number from 1)\n"
         "                    or {text} (the text made safe as a file name); one image per line\n"
         "  --transparent     the window's Transparent box: colour-keyed PNG/GIF as the window exports\n"
-        "  --alpha-channel   PNG only: a true alpha channel (no background; edges, shadow and\n"
+        "  --alpha-channel   PNG and WebP: a true alpha channel (no background; edges, shadow and\n"
         "                    translucent text keep their real coverage)\n"
         "  --auto-size       the label takes the size of the text plus its border, like AutoSize\n"
         "  --fit             the image is the whole drawing plus a margin on every side (fit to text)\n"
@@ -62,6 +65,9 @@ QString RenderUsage()
         "  --scale K         draws everything K times larger, 1 to 8 (default: the project's scale)\n"
         "  --background PICTURE  a picture behind the text, placed by the project's background mode\n"
         "                    (centred unless the project says otherwise)\n"
+        "  --font-file FILE  draws the text with the font in FILE (.ttf, .otf, .ttc) in place of the\n"
+        "                    project's font; --write-project names it relative to the project when\n"
+        "                    it lies beside or below it\n"
         "  Without --size, --auto-size or --fit the project's own image size holds (preview size,\n"
         "  fit to text or fixed). A side over 16384 pixels after scaling is refused.\n"
         "  --style NAME      applies a style (a built-in one or one saved in the window) over the\n"
@@ -71,12 +77,21 @@ QString RenderUsage()
         "  --write-project FILE  save the resulting settings as the Save button saves them (this\n"
         "                    also upgrades an older project file to the current format)\n"
         "  --version         prints the version and exits\n"
-        "  --shard K/N       with --batch: only lines n with (n - 1) mod N = K - 1, named exactly as\n"
-        "                    in a whole run, so shards 1/N ... N/N together write the whole batch\n"
+        "  --shard K/N       with --batch or --csv: only lines (rows) n with (n - 1) mod N = K - 1,\n"
+        "                    named exactly as in a whole run, so shards 1/N ... N/N together write\n"
+        "                    the whole batch\n"
+        "  --csv FILE        a table (CSV with a header row, UTF-8): one image per row; the text and\n"
+        "                    OUTPUT's file name take {column} (the row's field) and {n} (the row\n"
+        "                    number from 1); {{ and }} are braces\n"
+        "  --jobs N          with --batch or --csv: draws N images at once, 1 to 256 (default: one\n"
+        "                    a core; LETTRIVEX_THREADS sets that count too); the files, messages\n"
+        "                    and exit status are those of --jobs 1\n"
         "  --serve ADDRESS:PORT  serves renders over HTTP instead (see --serve --help)\n"
         "  --help            shows this text\n");
     // Stroke, glow and letter spacing, before --help.
     usage.insert(usage.indexOf(QLatin1String("  --help")), StrokeGlowUsage());
+    usage.insert(usage.indexOf(QLatin1String("  --help")), DepthUsage());
+    usage.insert(usage.indexOf(QLatin1String("  --help")), OutputUsage());
     return usage + QStringLiteral(
         "\n"
         "At least one of OUTPUT and --write-project is given. With a single argument, a name ending\n"
@@ -87,7 +102,12 @@ QString RenderUsage()
         "line and paragraph separators, ...) into \"_\", as well as leading dots, and keeps at most\n"
         "120 bytes. When two lines give the same name, the later one gets -2, -3, ... before the\n"
         "extension; existing files are replaced, but never through a symbolic link. A failing line\n"
-        "stops the batch; the images written before it stay.\n"
+        "stops the batch; the images written before it stay, none after it. A table's empty lines\n"
+        "are skipped and its rows named as lines are; a {column} in the file name is made safe as\n"
+        "{text} is. A placeholder that names no column, or a row whose number of fields is not the\n"
+        "header's, is refused before the first image, naming the row (status 2).\n"
+        "Each image is complete in its file or absent, even after a crash: a killed batch leaves no\n"
+        "partial image, and the next run into its folder removes what it left.\n"
         "\n"
         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a command line\n"
         "it does not understand (or a text longer than the text box holds, an --auto-size image\n"
@@ -172,6 +192,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
             options.Scale = ParseRenderInteger(option, TakeValue(option, inlineValue, arguments, i), 1, kRenderScaleMax);
         else if (option == QLatin1String("--background"))
             options.Background = TakeValue(option, inlineValue, arguments, i);
+        else if (option == QLatin1String("--font-file"))
+            options.FontFile = TakeValue(option, inlineValue, arguments, i);
         // Styles.
         else if (option == QLatin1String("--list-styles"))
             flag(options.ListStyles);
@@ -180,9 +202,22 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         else if (ParseStrokeGlowOption(
                      option, [&] { return TakeValue(option, inlineValue, arguments, i); }, options.StrokeGlow))
             continue;
+        else if (ParseDepthOption(
+                     option, [&] { return TakeValue(option, inlineValue, arguments, i); }, options.Depth))
+            continue;
+        // Print resolution, WebP quality, outlines, animation.
+        else if (ParseOutputOption(
+                     option, bool(inlineValue), [&] { return TakeValue(option, inlineValue, arguments, i); },
+                     options.Outputs))
+            continue;
         // Batch sharding.
         else if (option == QLatin1String("--shard"))
             options.Shard = ParseBatchShard(TakeValue(option, inlineValue, arguments, i));
+        // Batches on every core.
+        else if (option == QLatin1String("--csv"))
+            options.CsvFile = TakeValue(option, inlineValue, arguments, i);
+        else if (option == QLatin1String("--jobs"))
+            options.Jobs = ParseRenderInteger(option, TakeValue(option, inlineValue, arguments, i), 1, kMaxBatchJobs);
         else
             throw TUsageError("unknown option " + Utf8(option) + " (see --help)");
     }
@@ -213,10 +248,25 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         throw TUsageError("--text and --batch cannot be used together: the batch file gives the texts");
     if (!options.BatchFile.isEmpty() && !options.WriteProject.isEmpty())
         throw TUsageError("--write-project cannot be used with --batch: save the project in a run of its own");
-    if (options.AlphaChannel && FileNameExtension(options.Output) != QLatin1String(".png"))
-        throw TUsageError("--alpha-channel writes PNG only: give an OUTPUT ending in .png");
-    if (options.Shard && options.BatchFile.isEmpty())
-        throw TUsageError("--shard splits a batch: give it with --batch FILE");
+    if (options.AlphaChannel && FileNameExtension(options.Output) != QLatin1String(".png") &&
+        FileNameExtension(options.Output) != QLatin1String(".webp"))
+        throw TUsageError("--alpha-channel writes PNG or WebP only: give an OUTPUT ending in .png or .webp");
+    // A table's rows are a batch too.
+    if (!options.CsvFile.isNull() && options.CsvFile.isEmpty())
+        throw TUsageError("an empty file name was given (see --help)");
+    if (!options.CsvFile.isEmpty()) {
+        if (!options.BatchFile.isEmpty())
+            throw TUsageError("--batch and --csv cannot be used together: give the texts as lines or as a table");
+        if (options.Output.isEmpty())
+            throw TUsageError("--csv needs OUTPUT with {n} or a {column} in its file name (see --help)");
+        if (!options.WriteProject.isEmpty())
+            throw TUsageError("--write-project cannot be used with --csv: save the project in a run of its own");
+    }
+    const bool batch = !options.BatchFile.isEmpty() || !options.CsvFile.isEmpty();
+    if (options.Shard && !batch)
+        throw TUsageError("--shard splits a batch: give it with --batch FILE or --csv FILE");
+    if (options.Jobs && !batch)
+        throw TUsageError("--jobs says how many images of a batch are drawn at once: give it with --batch FILE or --csv FILE");
     if (options.AutoSize && options.Size)
         throw TUsageError("--size and --auto-size cannot be used together: --auto-size sets the size from the text");
 
@@ -227,7 +277,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         throw TUsageError("--auto-size and --fit cannot be used together: give one of them");
     if (options.Margin && !options.Fit)
         throw TUsageError("--margin is the margin of --fit: give --fit as well");
-    if (!options.Background.isNull() && options.Background.isEmpty())
+    if ((!options.Background.isNull() && options.Background.isEmpty()) ||
+        (!options.FontFile.isNull() && options.FontFile.isEmpty()))
         throw TUsageError("an empty file name was given (see --help)");
     if (!options.Background.isEmpty() && (options.Transparent || options.AlphaChannel))
         throw TUsageError(std::string("--background cannot be used with ") +
@@ -242,5 +293,6 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
                           std::to_string(options.Size->height() * *options.Scale) + " pixels, more than " +
                           std::to_string(kImageSideMax) + " on a side");
     CheckOutputNames(options);
+    CheckOutputOptions(options.Outputs, FileNameExtension(options.Output));
     return options;
 }

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "cli/DepthOptions.h"
+#include "cli/OutputOptions.h"
 #include "cli/StrokeGlowOptions.h"
 
 #include <optional>
@@ -28,6 +30,9 @@ inline constexpr int kMaxRenderSide = 16384;
 // size an image has without --size: what the window's layout gives its label
 // (the same offscreen and on a desktop).
 inline constexpr QSize kStartUpPreviewSize(685, 130);
+
+// The most batch lines --jobs draws at once.
+inline constexpr int kMaxBatchJobs = 256;
 
 // A command line that does not say a render: the message says what is wrong.
 class TUsageError : public std::runtime_error {
@@ -43,6 +48,7 @@ struct TRenderOptions {
     std::optional<QSize> Size;
     std::optional<QString> Text;
     QString BatchFile;    // empty: one image
+    QString CsvFile;      // a table, one image a row (--csv); empty: none
     bool Transparent = false;
     bool AlphaChannel = false;
     bool AutoSize = false;
@@ -54,10 +60,15 @@ struct TRenderOptions {
     std::optional<int> Margin; // with --fit only
     std::optional<int> Scale;  // 1..kRenderScaleMax; unset: the project's
     QString Background;        // empty: the project's background picture
+    QString FontFile;          // empty: the project's font file, if any
     TStrokeGlowOptions StrokeGlow; // stroke, glow and letter spacing given
+    TDepthOptions Depth;           // bevel and the other depth effects given
 
     // Splitting a batch over several runs (--shard K/N).
     std::optional<TBatchShard> Shard; // empty: every line
+
+    // Batch lines drawn at once (--jobs N); unset: one a core.
+    std::optional<int> Jobs;
 
     // Set by the render service, never by a command line: an image beyond
     // either is refused (EImageOverLimit) before anything is drawn.
@@ -67,6 +78,10 @@ struct TRenderOptions {
     // Styles (document/StyleList.h).
     bool ListStyles = false;
     QString Style;             // empty: none; applied over the project, keeping its text
+
+    // What the file holds besides its pixels: print resolution, WebP
+    // quality, outlines only, an animation (OutputOptions.h).
+    TOutputOptions Outputs;
 };
 
 // The usage shown by --help.

@@ -24,8 +24,9 @@ int ParseRanged(const QString& option, const QString& text, int min, int max, co
     return *value;
 }
 
-// "#RRGGBB" (the # may be left out) as a TColor, 0x00BBGGRR.
-int ParseColour(const QString& option, const QString& text)
+} // namespace
+
+int ParseColourOption(const QString& option, const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\s*#?([0-9A-Fa-f]{6})\\s*$"));
     const QRegularExpressionMatch match = pattern.match(text);
@@ -35,6 +36,8 @@ int ParseColour(const QString& option, const QString& text)
     const unsigned rgb = match.captured(1).toUInt(nullptr, 16);
     return int(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
 }
+
+namespace {
 
 // A value as its value box holds it: within the field table's range.
 void SetValue(TDesign& design, int TDesign::*field, int value)
@@ -75,11 +78,11 @@ bool ParseStrokeGlowOption(const QString& option, const std::function<QString()>
     if (option == QLatin1String("--stroke"))
         options.StrokeWidth = ParseRanged(option, takeValue(), StrokeWidthMin, StrokeWidthMax, "stroke width");
     else if (option == QLatin1String("--stroke-color"))
-        options.StrokeColor = ParseColour(option, takeValue());
+        options.StrokeColor = ParseColourOption(option, takeValue());
     else if (option == QLatin1String("--glow"))
         options.GlowSize = ParseRanged(option, takeValue(), GlowSizeMin, GlowSizeMax, "glow size");
     else if (option == QLatin1String("--glow-color"))
-        options.GlowColor = ParseColour(option, takeValue());
+        options.GlowColor = ParseColourOption(option, takeValue());
     else if (option == QLatin1String("--glow-strength"))
         options.GlowStrength =
             ParseRanged(option, takeValue(), GlowStrengthMin, GlowStrengthMax, "glow strength");

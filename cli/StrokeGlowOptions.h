@@ -28,6 +28,10 @@ struct TStrokeGlowOptions {
     std::optional<int> LetterSpacing;
 };
 
+// "#RRGGBB" (the # may be left out) as a TColor, 0x00BBGGRR; raises
+// TUsageError naming the option otherwise.
+int ParseColourOption(const QString& option, const QString& text);
+
 // The usage lines of these options.
 QString StrokeGlowUsage();
 

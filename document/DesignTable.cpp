@@ -1,8 +1,14 @@
 #include "document/DesignTable.h"
 
+#include "engine/ArtDepthParams.h"
 #include "engine/ArtGlow.h"
 #include "engine/ArtStroke.h"
 #include "engine/ArtStrokeGlowParams.h"
+#include "engine/DesignParams.h"
+#include "platform/ColorGlyphs.h"
+#include "platform/QtBridge.h"
+
+#include <algorithm>
 
 namespace {
 using D = TDesign;
@@ -21,6 +27,26 @@ constexpr char16_t Stroke[] = u"stroke";
 constexpr char16_t Glow[] = u"glow";
 constexpr char16_t Image[] = u"image";
 constexpr char16_t Background[] = u"background";
+constexpr char16_t Bevel[] = u"bevel";
+constexpr char16_t InnerShadow[] = u"innershadow";
+constexpr char16_t InnerGlow[] = u"innerglow";
+constexpr char16_t Print[] = u"print";
+constexpr char16_t FontFile[] = u"fontfile";
+constexpr char16_t Emoji[] = u"emoji";
+constexpr char16_t Features[] = u"features";
+constexpr int FiguresLast = 2;  // the font's own, old-style, tabular
+constexpr int AxisMax = 1000;   // beyond every weight and width an axis has
+
+// Whether the design's text holds glyphs that its font (or the fallback the
+// toolkit chooses) draws in colour: in a file made before colour glyphs were
+// kept, those took the fill.
+bool DrawsColorGlyphs(const TDesign& design)
+{
+    TLogFont log;
+    log.FaceName = FromQString(DesignFontFamily(design));
+    log.Height = -std::max(design.Size, 1);
+    return HasColorGlyphs(log, FromQString(design.Text));
+}
 
 // The value boxes' ranges, as the window sets them.
 constexpr int SizeMin = 1, SizeMax = 200;
@@ -129,6 +155,89 @@ const TDesignRow Rows[] = {
      .Kind = K::Path, .Written = W::SectionHasPath},
     {.Name = u"Background Mode", .Section = Background, .Key = u"Mode", .Member = &D::BackgroundMode,
      .Kind = K::Number, .Min = 0, .Max = BackgroundModeLast, .Written = W::SectionHasPath},
+
+    // The depth effects' sections, after the older ones, each written only
+    // when it says something.
+    {.Name = u"Bevel", .Section = Bevel, .Key = u"Bevel", .Member = &D::Bevel, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Bevel Style", .Section = Bevel, .Key = u"Style", .Member = &D::BevelStyle, .Kind = K::ListItem,
+     .Min = 0, .Max = 3, .Written = W::SectionChanged},
+    {.Name = u"Bevel Technique", .Section = Bevel, .Key = u"Technique", .Member = &D::BevelTechnique,
+     .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+    {.Name = u"Bevel Depth", .Section = Bevel, .Key = u"Depth", .Member = &D::BevelDepth, .Kind = K::Number,
+     .Min = BevelDepthMin, .Max = BevelDepthMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Bevel Size", .Section = Bevel, .Key = u"Size", .Member = &D::BevelSize, .Kind = K::Number, .Min = 0,
+     .Max = BevelSizeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Bevel Soften", .Section = Bevel, .Key = u"Soften", .Member = &D::BevelSoften, .Kind = K::Number,
+     .Min = 0, .Max = BevelSoftenMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Bevel Direction", .Section = Bevel, .Key = u"Direction", .Member = &D::BevelDirection,
+     .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+    {.Name = u"Light Angle", .Section = Bevel, .Key = u"LightAngle", .Member = &D::LightAngle, .Kind = K::Number,
+     .Min = 0, .Max = LightAngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Light Altitude", .Section = Bevel, .Key = u"LightAltitude", .Member = &D::LightAltitude,
+     .Kind = K::Number, .Min = 0, .Max = LightAltitudeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Highlight Color", .Section = Bevel, .Key = u"HighlightColor", .Member = &D::BevelHighlightColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Highlight Opacity", .Section = Bevel, .Key = u"HighlightOpacity", .Member = &D::BevelHighlightOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Bevel Shadow Color", .Section = Bevel, .Key = u"ShadowColor", .Member = &D::BevelShadowColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Bevel Shadow Opacity", .Section = Bevel, .Key = u"ShadowOpacity", .Member = &D::BevelShadowOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Inner Shadow", .Section = InnerShadow, .Key = u"InnerShadow", .Member = &D::InnerShadow,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Inner Shadow Color", .Section = InnerShadow, .Key = u"Color", .Member = &D::InnerShadowColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Inner Shadow Opacity", .Section = InnerShadow, .Key = u"Opacity", .Member = &D::InnerShadowOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Angle", .Section = InnerShadow, .Key = u"Angle", .Member = &D::InnerShadowAngle,
+     .Kind = K::Number, .Min = 0, .Max = LightAngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Distance", .Section = InnerShadow, .Key = u"Distance",
+     .Member = &D::InnerShadowDistance, .Kind = K::Number, .Min = 0, .Max = InnerDistanceMax,
+     .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Choke", .Section = InnerShadow, .Key = u"Choke", .Member = &D::InnerShadowChoke,
+     .Kind = K::Number, .Min = 0, .Max = ChokeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Shadow Size", .Section = InnerShadow, .Key = u"Size", .Member = &D::InnerShadowSize,
+     .Kind = K::Number, .Min = 0, .Max = InnerSizeMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Inner Glow", .Section = InnerGlow, .Key = u"InnerGlow", .Member = &D::InnerGlow, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Inner Glow Color", .Section = InnerGlow, .Key = u"Color", .Member = &D::InnerGlowColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Inner Glow Opacity", .Section = InnerGlow, .Key = u"Opacity", .Member = &D::InnerGlowOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Glow Size", .Section = InnerGlow, .Key = u"Size", .Member = &D::InnerGlowSize,
+     .Kind = K::Number, .Min = 0, .Max = InnerSizeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Glow Choke", .Section = InnerGlow, .Key = u"Choke", .Member = &D::InnerGlowChoke,
+     .Kind = K::Number, .Min = 0, .Max = ChokeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Inner Glow Source", .Section = InnerGlow, .Key = u"Source", .Member = &D::InnerGlowSource,
+     .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+    // The print resolution, written only once it is set.
+    {.Name = u"Print Resolution", .Section = Print, .Key = u"Dpi", .Member = &D::Dpi, .Kind = K::Number,
+     .Min = kDpiMin, .Max = kDpiMax, .Written = W::SectionChanged, .Typed = true},
+    // A font file, written only when the design names one.
+    {.Name = u"Font File", .Section = FontFile, .Key = u"File", .Member = &D::FontFile, .Kind = K::Path,
+     .Written = W::SectionHasPath},
+
+    // Emoji in colour; files made before the switch lack it and are read as
+    // they were drawn, the emoji taking the fill.
+    {.Name = u"Emoji Take the Fill", .Section = Emoji, .Key = u"TakeFill", .Member = &D::EmojiTakeFill,
+     .Kind = K::Switch, .Missing = M::FromDesign, .Written = W::UnlikeMissing, .MissingSwitch = DrawsColorGlyphs},
+
+    // OpenType features and variable axes, written only when one is set.
+    {.Name = u"Ligatures", .Section = Features, .Key = u"Ligatures", .Member = &D::Ligatures, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Small Capitals", .Section = Features, .Key = u"SmallCaps", .Member = &D::SmallCaps,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Figures", .Section = Features, .Key = u"Figures", .Member = &D::Figures, .Kind = K::ListItem,
+     .Min = 0, .Max = FiguresLast, .Written = W::SectionChanged},
+    {.Name = u"Stylistic Sets", .Section = Features, .Key = u"StylisticSets", .Member = &D::StylisticSets,
+     .Kind = K::Text, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Weight Axis", .Section = Features, .Key = u"Weight", .Member = &D::WeightAxis, .Kind = K::Number,
+     .Min = 0, .Max = AxisMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Width Axis", .Section = Features, .Key = u"Width", .Member = &D::WidthAxis, .Kind = K::Number,
+     .Min = 0, .Max = AxisMax, .Written = W::SectionChanged, .Typed = true},
 
     {.Name = u"Texture Picture", .Section = u"", .Key = u"", .Member = &D::TexturePicture, .Kind = K::Picture,
      .Written = W::Never, .PicturePath = &D::TexturePath},

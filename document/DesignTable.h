@@ -16,7 +16,9 @@
 // read onto, and the colours of the five switched groups, whose start-up
 // value is the window colour of a disabled swatch, take a colour of their
 // own (white and black for the gradient, black for the shadow, the stroke's
-// red and the glow's gold).
+// red and the glow's gold), and whether emoji take the fill, which files made
+// before colour emoji lack, is what such a file drew: on when its text holds
+// an emoji.
 //
 // Ranges are the window's value boxes' and lists'. A value box clamps what a
 // file holds into its range; a list takes an index outside it as no
@@ -49,13 +51,18 @@ enum class TMissingKey {
     StartUpValue, // TDesign{}'s value
     KeepsValue,   // the value of the design the file is read onto
     GivesColour,  // MissingColour
+    // MissingSwitch(the design read so far): a switch that files made before
+    // it lack, read as such a file was drawn. A style sets it only when it
+    // holds it.
+    FromDesign,
 };
 
 // When the writer writes the row's section.
 enum class TWrittenWhen {
     Always,
     SectionChanged, // when one of the section's values differs from start-up ([image])
-    SectionHasPath, // when the section's path is set ([background])
+    SectionHasPath, // when the section's path is set ([background], [fontfile])
+    UnlikeMissing,  // when the value differs from what a file without the key gives
     Never,          // a picture: the file names it by its path
 };
 
@@ -78,6 +85,8 @@ struct TDesignRow {
     bool Typed = false;
     // For a picture: the field naming its file.
     QString TDesign::*PicturePath = nullptr;
+    // For TMissingKey::FromDesign: what a file without the key gives.
+    bool (*MissingSwitch)(const TDesign&) = nullptr;
 
     bool IsKey() const { return Kind != TDesignFieldKind::Picture; }
 };

@@ -31,6 +31,9 @@ bool SectionWritten(const TDesignRow& row, const TDesign& design)
         return std::ranges::any_of(DesignRows(), [&](const TDesignRow& other) {
             return SameSection(other, row) && !SameField(other, design, StartUp);
         });
+    case TWrittenWhen::UnlikeMissing:
+        return std::get<bool TDesign::*>(row.Member) && row.MissingSwitch &&
+               design.*std::get<bool TDesign::*>(row.Member) != row.MissingSwitch(design);
     case TWrittenWhen::SectionHasPath:
         return std::ranges::any_of(DesignRows(), [&](const TDesignRow& other) {
             return SameSection(other, row) && other.Kind == TDesignFieldKind::Path &&
@@ -79,6 +82,8 @@ int MissingInteger(const TDesignRow& row, int startUp, int onto)
         return onto;
     case TMissingKey::GivesColour:
         return row.MissingColour;
+    case TMissingKey::FromDesign:
+        break; // a switch's
     }
     return startUp;
 }
@@ -111,7 +116,9 @@ void SaveProjectDesign(const QString& fileName, const TDesign& design)
 {
     // Starting empty drops keys that a hand-edited old file held besides ours.
     TIniFile ini = TIniFile::ForReplacing(FromQString(fileName));
-    WriteProjectDesign(ini, design);
+    TDesign saved = design;
+    saved.FontFile = ProjectRelativePath(fileName, design.FontFile);
+    WriteProjectDesign(ini, saved);
     ini.UpdateFile();
 }
 
@@ -125,7 +132,10 @@ TDesign ReadProjectDesign(const TIniFile& ini, const TDesign& onto, int maxScale
             if constexpr (std::is_same_v<T, QString>)
                 value = ToQString(ini.ReadString(row.Section, row.Key, FromQString(startUp)));
             else if constexpr (std::is_same_v<T, bool>)
-                value = ini.ReadBool(row.Section, row.Key, startUp);
+                value = ini.ReadBool(row.Section, row.Key,
+                                     row.Missing == TMissingKey::FromDesign && row.MissingSwitch
+                                         ? row.MissingSwitch(design) // the rows before it are read
+                                         : startUp);
             else if constexpr (std::is_same_v<T, int>)
                 value = ReadInteger(ini, row, startUp, value, maxScale);
             else if constexpr (std::is_same_v<T, TDesignSizeMode>)
@@ -171,6 +181,7 @@ TProjectDesign ReadProjectDesignFile(const QString& fileName, const TDesign& ont
         throw EPlatformError("Cannot read project " + fileName.toStdString() + ": it is not a Lettrivex project");
     TProjectDesign read{ReadProjectDesign(ini, onto, maxScale), QString()};
     read.Design.BackgroundPath = ProjectPicturePath(fileName, read.Design.BackgroundPath);
+    read.Design.FontFile = ProjectFontPath(fileName, read.Design.FontFile);
     read.PictureProblem = ReadDesignPictures(read.Design, fileName);
     return read;
 }

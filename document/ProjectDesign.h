@@ -32,7 +32,9 @@ struct TDesignRow;
 void WriteProjectDesign(TIniFile& ini, const TDesign& design);
 
 // Saves the design as the project file `fileName`: written beside the old
-// file and renamed over it once complete, holding only our keys. Raises
+// file and renamed over it once complete, holding only our keys; its font
+// file named relative to the project when it lies beside or below it
+// (ProjectRelativePath). Raises
 // EPlatformError naming the file when it cannot be written; the old file is
 // then as it was.
 void SaveProjectDesign(const QString& fileName, const TDesign& design);
@@ -57,12 +59,14 @@ bool HoldsProjectSection(const TIniFile& ini);
 struct TProjectDesign {
     TDesign Design;
     // What the load left out: "Cannot read picture <path>: <reason>" for the
-    // texture, else for the background picture; empty when nothing is.
+    // texture, else for the background picture, else "Cannot read font file
+    // <path>: <reason>"; empty when nothing is.
     QString PictureProblem;
 };
 
 // Reads the project file `fileName` onto `onto`, with its pictures: the
-// background's path resolved beside the project (ProjectPicturePath), both
+// background's path resolved beside the project (ProjectPicturePath), the
+// font file's too (ProjectFontPath) and registered, both
 // pictures decoded, a picture that cannot be read left out (its path kept)
 // and named in the result. An empty file, or no file of that name, gives
 // every value a missing key gives. Raises EPlatformError naming the file when

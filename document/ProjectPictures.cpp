@@ -1,5 +1,6 @@
 #include "document/ProjectPictures.h"
 
+#include "platform/FontFiles.h"
 #include "platform/Graphics.h"
 #include "platform/QtBridge.h"
 
@@ -34,6 +35,24 @@ QString ProjectPicturePath(const QString& projectFile, const QString& image)
     return QFileInfo::exists(beside) ? beside : image;
 }
 
+QString ProjectFontPath(const QString& projectFile, const QString& fontFile)
+{
+    if (fontFile.isEmpty() || QFileInfo(fontFile).isAbsolute() || projectFile.isEmpty())
+        return fontFile;
+    return QDir::cleanPath(QFileInfo(projectFile).absoluteDir().filePath(fontFile));
+}
+
+QString ProjectRelativePath(const QString& projectFile, const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString relative = QFileInfo(projectFile).absoluteDir().relativeFilePath(absolute);
+    const bool inside = !relative.isEmpty() && relative != QLatin1String("..") &&
+                        !relative.startsWith(QLatin1String("../")) && QFileInfo(relative).isRelative();
+    return inside ? relative : absolute;
+}
+
 TReadPicture ReadTexturePicture(const QString& projectFile, const QString& image, bool textureOn)
 {
     if (image.isEmpty())
@@ -62,5 +81,8 @@ QString ReadDesignPictures(TDesign& design, const QString& projectFile)
     TReadPicture background = ReadBackgroundPicture(design.BackgroundPath);
     design.TexturePicture = std::move(texture.Picture);
     design.BackgroundPicture = std::move(background.Picture);
-    return texture.Problem.isEmpty() ? background.Problem : texture.Problem;
+    const QString fontProblem = design.FontFile.isEmpty() ? QString() : FontFileFamily(design.FontFile).Problem;
+    if (!texture.Problem.isEmpty())
+        return texture.Problem;
+    return background.Problem.isEmpty() ? fontProblem : background.Problem;
 }

@@ -16,6 +16,16 @@
 // the current folder.
 QString ProjectPicturePath(const QString& projectFile, const QString& image);
 
+// The file a project's font file path names: an absolute path as it is; a
+// relative one beside the project file (in the current folder without one),
+// so a missing file is named where the project looks for it.
+QString ProjectFontPath(const QString& projectFile, const QString& fontFile);
+
+// How the project `projectFile` names the file at `path`: relative to the
+// project's folder when it lies in it or below it, else absolute. So a
+// project and the files beside it move together.
+QString ProjectRelativePath(const QString& projectFile, const QString& path);
+
 // A picture read for a design: the picture (null when there is none to show)
 // and why it is left out ("Cannot read picture <path>: <reason>"; empty when
 // nothing is).
@@ -34,7 +44,10 @@ TReadPicture ReadTexturePicture(const QString& projectFile, const QString& image
 TReadPicture ReadBackgroundPicture(const QString& path);
 
 // Reads both pictures the design names into it, the texture's path resolved
-// beside `projectFile`. Returns the texture's problem, else the background's
-// (empty when both are read or none is named); a picture that cannot be read
-// is left null and its path kept, so the next save writes it again.
+// beside `projectFile`, and registers its font file (FontFiles.h). Returns
+// the texture's problem, else the background's, else the font file's
+// ("Cannot read font file <path>: <reason>"; empty when all are read or none
+// is named); a picture that cannot be read is left null and its path kept,
+// and so is the name of a font file that cannot be read, so the next save
+// writes them again.
 QString ReadDesignPictures(TDesign& design, const QString& projectFile);

@@ -55,7 +55,7 @@ bool StyleSets(const TIniFile& ini, const TDesignRow& row)
 {
     if (row.Member == TDesignMember(&TDesign::Text))
         return false;
-    if (row.Missing == TMissingKey::KeepsValue)
+    if (row.Missing == TMissingKey::KeepsValue || row.Missing == TMissingKey::FromDesign)
         return HoldsValue(ini, row);
     if (row.IsKey() && ImageSection == row.Section)
         return ini.SectionExists(ImageSection);
@@ -91,6 +91,7 @@ TStyleDesign ReadStyleDesign(const QString& name, const QString& file, int maxSc
     style.Values = ReadProjectDesign(ini, TDesign{}, maxScale);
     style.Values.TexturePath = BesideStyle(file, style.Values.TexturePath);
     style.Values.BackgroundPath = BesideStyle(file, style.Values.BackgroundPath);
+    style.Values.FontFile = BesideStyle(file, style.Values.FontFile);
     style.PictureProblem = ReadDesignPictures(style.Values, file);
     for (const TDesignRow& row : DesignRows())
         if (StyleSets(ini, row))

@@ -5,7 +5,8 @@
 //   - every key of the file, read as a project load reads it (a key the file
 //     lacks gives what a load gives it: a style without [stroke] turns the
 //     stroke off), so one style replaces the last one whole;
-//   - the effect section's first five values only when the file holds them;
+//   - the effect section's first five values, and whether emoji take the
+//     fill, only when the file holds them;
 //   - the texture and the background with their pictures, a style without a
 //     background picture taking it away;
 //   - as a load does, a style that is not transparent applied to a design

@@ -1,5 +1,7 @@
 #include "engine/ArtFontEx.h"
 
+#include "engine/ArtColorLayer.h"
+#include "engine/ArtDepthLayers.h"
 #include "engine/ArtFillRows.h"
 #include "engine/ArtInk.h"
 #include "engine/ArtNoise.h"
@@ -74,7 +76,7 @@ TSize TArtFontEx::TextExtent(const TString& text)
         size.cy += std::abs(offset.Y);
     }
     // Stroke and glow reach beyond the glyphs on every side.
-    const int around = StrokeGlowMargin(*FEffect, FScale);
+    const int around = Around();
     size.cx += 2 * around;
     size.cy += 2 * around;
     return size;
@@ -82,7 +84,7 @@ TSize TArtFontEx::TextExtent(const TString& text)
 
 TPoint TArtFontEx::ShadowOrigin() const
 {
-    const int around = StrokeGlowMargin(*FEffect, FScale);
+    const int around = Around();
     if (!FEffect->Shadow().Enabled())
         return TPoint{around, around};
     const TPoint offset = ScaledShadowOffset();
@@ -91,7 +93,7 @@ TPoint TArtFontEx::ShadowOrigin() const
 
 TPoint TArtFontEx::TextOrigin() const
 {
-    const int around = StrokeGlowMargin(*FEffect, FScale);
+    const int around = Around();
     if (!FEffect->Shadow().Enabled())
         return TPoint{around, around};
     const TPoint offset = ScaledShadowOffset();
@@ -158,9 +160,10 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         textAt = TPoint{x + t.X, y + t.Y};
         shadowAt = TPoint{x + s.X, y + s.Y};
     }
-    // Stroke and glow: the glyphs sit `around` in from the drawing's edges,
-    // and glyphs up to `around` off the canvas still reach it.
-    const int around = StrokeGlowMargin(effect, FScale);
+    // Stroke, glow and the depth layers: the glyphs sit `around` in from the
+    // drawing's edges, and glyphs up to `around` off the canvas still reach it.
+    const int strokeGlow = StrokeGlowMargin(effect, FScale);
+    const int around = Around();
     if (around > 0 && !shadow.Enabled())
         textAt = TPoint{x + around, y + around};
 
@@ -176,13 +179,20 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     // it to the raster it paints before it fills it, and a line cut shorter
     // covers a few of its pixels differently.
     const TSize full = FMask->TextExtent(text);
+    if (FPlacements) {
+        TSize measured;
+        TPoint shift{0, 0};
+        FMask->MeasureText(text, measured, shift);
+        FPlacements->push_back(TGlyphPlacement{text, FCanvas->Font().LogFont(), FMask->Scale(), full, shift,
+                                               effect.HorzMirror(), effect.VertMirror(), textAt});
+    }
     const int spray = ScaledSpray();
     // The window's edge pixels are filtered with less around them than in
     // the whole mask, and no filter may carry them into the visible part:
     // the outline reaches its step, a blur half its box (an even box leans
     // a pixel forward) and the spray its range, one after the other.
     const int reach = OutlineStep() + BlurTaps() / 2;
-    const int margin = std::max(3 * std::max(1, int(std::ceil(FScale))), reach) + spray;
+    const int margin = std::max(3 * std::max(1, int(std::ceil(FScale))), reach) + spray + DepthReach(effect.Depth(), FScale);
     const bool drawsRandom = spray > 0 || effect.Noise() > 0;
     const TLogFont& log = FCanvas->Font().LogFont();
     const bool drawsLine = log.Underline || log.StrikeOut;
@@ -211,7 +221,15 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     textAt = TPoint{textAt.X + window.Left, textAt.Y + window.Top};
     shadowAt = TPoint{shadowAt.X + window.Left, shadowAt.Y + window.Top};
 
+    FMask->SetColorGlyphs(effect.ColorGlyphs());
     FMask->RenderAt(text, TSize{source.Width(), source.Height()}, TPoint{-source.Left, -source.Top});
+    // The colour glyphs' own colours, flipped with the mask; an outline
+    // draws their shape only, as it draws a letter's.
+    std::optional<TArtColorLayer> colours;
+    if (!FMask->ColorLayer().Empty() && !effect.Outline()) {
+        colours = FMask->ColorLayer();
+        FlipColorLayer(*colours, TSize{FMask->Width(), FMask->Height()}, effect.HorzMirror(), effect.VertMirror());
+    }
     if (effect.Outline())
         ApplyOutline();
     if (spray > 0)
@@ -221,12 +239,19 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     if (effect.VertMirror())
         FMask->FlipVert();
     TArtStrokeGlowLayers* layers = nullptr;
-    if (around > 0) {
+    if (strokeGlow > 0) {
         if (!FStrokeGlow)
             FStrokeGlow = std::make_unique<TArtStrokeGlowLayers>(this, effect);
         layers = FStrokeGlow.get();
         layers->SetScale(FScale);
         layers->Build(*FMask);
+    }
+    TArtDepthLayers* depth = nullptr;
+    if (DrawsOverText(effect.Depth())) {
+        if (!FDepthLayers)
+            FDepthLayers = std::make_unique<TArtDepthLayers>(this);
+        depth = FDepthLayers.get();
+        depth->Build(*FMask, ScaledDepth(effect.Depth(), FScale));
     }
 
     const TBrushStyle brushStyle = FCanvas->Brush().Style;
@@ -255,11 +280,12 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
                              FBlend->Pattern().Height() == FMask->Height() &&
                              FBlend->Pattern().PixelFormat() == pf24bit));
     const THidingLayer hidingText{FMask.get(), textAt.X, textAt.Y};
-    const THidingLayer* textOver = textHides ? &hidingText : nullptr;
+    const THidingLayer* textOver = textHides && FGlyphsDrawn ? &hidingText : nullptr;
 
     if (shadow.Enabled()) {
         const int inset = layers ? layers->ShadowInset() : 0;
-        const std::optional<THidingLayer> stroke = layers ? layers->HidingStroke(textAt, effect.Alpha()) : std::nullopt;
+        const std::optional<THidingLayer> stroke =
+            layers && FGlyphsDrawn ? layers->HidingStroke(textAt, effect.Alpha()) : std::nullopt;
         FBlend->BlendColor(shadowAt.X - inset, shadowAt.Y - inset, shadow.Color(),
                            ShadowAlpha(effect.Alpha(), shadow.Alpha()), *FShadowMask, stroke ? &*stroke : textOver);
         // The text must blend over the shadow, not over a fresh brush rectangle.
@@ -267,18 +293,36 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     }
 
     if (layers)
-        layers->Draw(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver);
+        layers->Draw(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver, FGlyphsDrawn);
 
-    if (fillRows)
-        FBlend->BlendPatternRows(textAt.X, textAt.Y, effect.Alpha(), *FMask,
-                                 [&](int r, InkSpan span, std::uint8_t* out) { fillRows->MakeRow(r, span, out); });
-    else if (patterned)
-        FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
-    else
-        FBlend->BlendColor(textAt.X, textAt.Y, FCanvas->Font().Color(), effect.Alpha(), *FMask);
+    // Without the glyphs (their fill made all the same, so the random draws
+    // go on alike), a vector export draws them as outlines.
+    if (FGlyphsDrawn) {
+        if (fillRows)
+            FBlend->BlendPatternRows(textAt.X, textAt.Y, effect.Alpha(), *FMask,
+                                     [&](int r, InkSpan span, std::uint8_t* out) { fillRows->MakeRow(r, span, out); });
+        else if (patterned)
+            FBlend->BlendPattern(textAt.X, textAt.Y, effect.Alpha(), *FMask);
+        else
+            FBlend->BlendColor(textAt.X, textAt.Y, FCanvas->Font().Color(), effect.Alpha(), *FMask);
+        if (colours && FCanvas->Target() && FCanvas->Target()->format() == QImage::Format_BGR888) {
+            QImage& target = *FCanvas->Target();
+            DrawColorLayer(*colours,
+                           Rgb24View{target.bits(), target.width(), target.height(), target.bytesPerLine()}, textAt,
+                           AlphaScale(effect.Alpha()));
+        }
+    }
 
-    if (shadow.Enabled() || layers)
+    if (depth)
+        depth->DrawOver(*FBlend, *FCanvas, textAt, effect.Alpha());
+
+    if (shadow.Enabled() || layers || depth)
         FCanvas->Brush().Style = brushStyle;
+}
+
+int TArtFontEx::Around() const
+{
+    return StrokeGlowMargin(*FEffect, FScale) + DepthOutsideMargin(FEffect->Depth(), FScale);
 }
 
 TPoint TArtFontEx::ScaledShadowOffset() const

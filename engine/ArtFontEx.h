@@ -13,6 +13,7 @@
 
 #include "engine/ArtFillRows.h"
 #include "engine/ArtFontBase.h"
+#include "engine/ArtGlyphOutline.h"
 #include "engine/ArtParams.h"
 #include "platform/Random.h"
 
@@ -21,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+class TArtDepthLayers;
 class TArtStrokeGlowLayers;
 
 class TArtFontEx : public TArtFont {
@@ -72,6 +74,13 @@ public:
     // this many bytes; beyond that, and for every other drawing, only the
     // window the canvas can show (the same visible pixels).
     static constexpr std::int64_t DefaultWholeRasterBudget = std::int64_t(256) << 20;
+    // For an export that draws the glyphs as vector outlines: each TextOut
+    // adds where it put its glyphs to `placements` (null: none recorded),
+    // and without glyphs drawn it draws everything but the text's own fill
+    // and stroke (the background, shadow and glow stay, whole: nothing
+    // over them hides them).
+    void SetPlacementRecorder(std::vector<TGlyphPlacement>* placements) { FPlacements = placements; }
+    void SetGlyphsDrawn(bool drawn) { FGlyphsDrawn = drawn; }
     std::int64_t WholeRasterBudget() const { return FWholeRasterBudget; }
     void SetWholeRasterBudget(std::int64_t bytes) { FWholeRasterBudget = bytes; }
 
@@ -90,6 +99,8 @@ private:
     std::optional<MaskWindow> FWindow;
     double FScale = 1.0;
 
+    // What stroke, glow and the depth layers add around the glyphs.
+    int Around() const;
     // The effect's values at the current scale.
     TPoint ScaledShadowOffset() const;
     int ScaledSpray() const;
@@ -109,10 +120,14 @@ private:
     // when `vertical`.
     std::vector<std::uint8_t> GradientRamp(int W, int H, bool& vertical) const;
     std::int64_t FWholeRasterBudget = DefaultWholeRasterBudget;
+    std::vector<TGlyphPlacement>* FPlacements = nullptr;
+    bool FGlyphsDrawn = true;
     // The shadow's copy of the mask, kept so that its buffers are reused.
     std::unique_ptr<TArtMask> FShadowMask;
     // The stroke and glow of the last drawing (ArtStrokeGlow.h); made on first use.
     std::unique_ptr<TArtStrokeGlowLayers> FStrokeGlow;
+    // Bevel and the other layers over the text (ArtDepthLayers.h); made on first use.
+    std::unique_ptr<TArtDepthLayers> FDepthLayers;
 };
 
 // Bytes of the scratch raster of a whole mask of `full` pixels at `scale`

@@ -210,12 +210,21 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
         return;
     // The size is committed together with the buffer, once nothing can fail
     // any more: a failed rasterisation leaves the last mask as it was.
-    TRasterKey key{text, canvas->Font().LogFont(), extent, origin};
+    TRasterKey key{text, canvas->Font().LogFont(), extent, origin, FColorGlyphs};
     if (FLastRaster && FLastRaster->Valid && FLastRaster->Key == key) {
         RestoreRaster(extent);
         return;
     }
+    FColorLayer = TArtColorLayer{};
     Rasterise(text, key.Font, extent, origin);
+    if (FColorGlyphs) {
+        // Painted on the whole text's grid as the raster is, cut to this part of it.
+        const TPoint at = RasterTextAt(text, key.Font, origin);
+        FColorLayer = DownsampleColorGlyphs(PaintColorGlyphs(
+            ScaledFont(key.Font, FScale), at.X, at.Y, text,
+            QRect(0, 0, std::max(extent.cx, 0) * FScale, std::max(extent.cy, 0) * FScale), FScale));
+        CoverColorGlyphs(FColorLayer, View());
+    }
     KeepRaster(std::move(key));
 }
 
@@ -330,6 +339,19 @@ TPoint WindowLead(const TCanvas& canvas, const TString& text, int x, int y, TPoi
 }
 } // namespace
 
+TPoint TArtMask::RasterTextAt(const TString& text, const TLogFont& font, const TPoint& origin) const
+{
+    TPoint at{origin.X * FScale, origin.Y * FScale};
+    if (EscapementAngle(font) != 0) {
+        TSize ignored;
+        TPoint shift;
+        MeasureText(text, ignored, shift);
+        at.X += shift.X * FScale;
+        at.Y += shift.Y * FScale;
+    }
+    return at;
+}
+
 void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize& extent, const TPoint& origin)
 {
     // Forget the kept raster first (its buffer stays for reuse): a failure
@@ -339,15 +361,9 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
     const int width = std::max(extent.cx, 0);
     const int height = std::max(extent.cy, 0);
 
-    std::int32_t x = origin.X * FScale;
-    std::int32_t y = origin.Y * FScale;
-    if (EscapementAngle(font) != 0) {
-        TSize ignored;
-        TPoint shift;
-        MeasureText(text, ignored, shift);
-        x += shift.X * FScale;
-        y += shift.Y * FScale;
-    }
+    const TPoint at = RasterTextAt(text, font, origin);
+    const std::int32_t x = at.X;
+    const std::int32_t y = at.Y;
 
     // A large raster is painted band by band, each band's raster downsampled
     // into its mask rows as soon as it is made, so it never exists whole; the

@@ -10,6 +10,7 @@
 // in which case the mask measures (0, 0) and rasterises nothing.
 #pragma once
 
+#include "engine/ArtColorLayer.h"
 #include "engine/ArtInk.h"
 #include "platform/Graphics.h"
 #include "platform/compat/Persistent.h"
@@ -48,6 +49,13 @@ public:
     void RenderAt(const TString& text, const TSize& extent, const TPoint& origin);
     void MeasureText(const TString& text, TSize& size, TPoint& shift) const;
     TSize TextExtent(const TString& text) const;
+
+    // Whether the next renders keep colour glyphs in colour: their shape
+    // goes into the mask and their colours into ColorLayer (ArtColorLayer.h),
+    // which holds those of the last render (empty without colour glyphs or
+    // while this is off).
+    void SetColorGlyphs(bool on) { FColorGlyphs = on; }
+    const TArtColorLayer& ColorLayer() const { return FColorLayer; }
 
     // Row counted from the top, or null outside 0..Height-1. The writable
     // accessors (ScanLine, View, Bits) drop the kept ink.
@@ -124,6 +132,7 @@ private:
         TLogFont Font;
         TSize Extent;
         TPoint Origin;
+        bool ColorGlyphs = false;
         friend bool operator==(const TRasterKey&, const TRasterKey&) = default;
     };
     // Only the ink of each row is kept, one row after the other: a turned
@@ -142,6 +151,8 @@ private:
     void ClearKnownInk();
     void RestoreRaster(const TSize& extent);
     void Rasterise(const TString& text, const TLogFont& font, const TSize& extent, const TPoint& origin);
+    // Where the raster (FScale times larger) paints the text's reference point.
+    TPoint RasterTextAt(const TString& text, const TLogFont& font, const TPoint& origin) const;
     // The band raster of a pool thread, at least width x height.
     TBitmap& BandRaster(int slot, int width, int height);
     // Runs filter(source, dest) with dest the spare buffer, then makes dest
@@ -171,6 +182,8 @@ private:
     std::vector<std::unique_ptr<TBitmap>> FBands;
     std::int64_t FWholeRasterBytes = DefaultWholeRasterBytes;
     std::unique_ptr<TLastRaster> FLastRaster;
+    bool FColorGlyphs = false;
+    TArtColorLayer FColorLayer; // of the kept raster, whose key says whether it was asked for
     // Ink(): valid while FInkKnown. Writers from several threads may drop it
     // at once, hence the atomic.
     mutable std::vector<InkSpan> FInk;

@@ -311,8 +311,10 @@ void TArtEffect::Assign(const TPersistent* source)
         FGradual->Assign(other->FGradual.get());
         FTexture->Assign(other->FTexture.get());
         FLetterSpacing = other->FLetterSpacing;
+        FColorGlyphs = other->FColorGlyphs;
         FStroke->Assign(other->FStroke.get());
         FGlow->Assign(other->FGlow.get());
+        FDepth = other->FDepth;
     }
 }
 

@@ -34,6 +34,7 @@
 //   3355443. See TPublishedDefault below.
 #pragma once
 
+#include "engine/ArtDepthParams.h"
 #include "engine/ArtParamLabel.h"
 #include "platform/Graphics.h"
 #include "platform/compat/Persistent.h"
@@ -276,6 +277,16 @@ public:
     std::int8_t LetterSpacing() const { return FLetterSpacing; }
     void SetLetterSpacing(int value);
 
+    // Bevel, inner shadow and glow, extrusion and the rest of ArtDepthParams.h:
+    // one value, all off in a new effect.
+    const TArtDepth& Depth() const { return FDepth; }
+    void SetDepth(const TArtDepth& value) { SetField(FDepth, value); }
+    // Colour glyphs (emoji of a colour font) keep their own colours over the
+    // fill, the mask holding their shape (ArtColorLayer.h); off in a new
+    // effect, where they take the fill like letters.
+    bool ColorGlyphs() const { return FColorGlyphs; }
+    void SetColorGlyphs(bool value) { SetField(FColorGlyphs, value); }
+
     static std::span<const TPublishedDefault> PublishedDefaults();
     static std::optional<std::int64_t> DeclaredDefault(std::string_view property);
 
@@ -294,6 +305,8 @@ private:
     std::unique_ptr<TArtStroke> FStroke;
     std::unique_ptr<TArtGlow> FGlow;
     std::int8_t FLetterSpacing = 0;
+    TArtDepth FDepth;
+    bool FColorGlyphs = false;
 };
 
 // Label-level parameters, bound to the label that owns the object (not owned;

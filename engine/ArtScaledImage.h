@@ -60,6 +60,10 @@ public:
     // the generator is left where one render would leave it.
     QImage RenderWithAlpha();
 
+    // The engine it draws with, for settings of a drawing's own (what it
+    // records, whether it draws the glyphs).
+    TArtFontEx& Engine() { return FEngine; }
+
 private:
     TString FText;
     TFont FFont;

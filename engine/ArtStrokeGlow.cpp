@@ -159,16 +159,16 @@ std::optional<THidingLayer> TArtStrokeGlowLayers::HidingStroke(TPoint textAt, st
 }
 
 void TArtStrokeGlowLayers::Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
-                                const THidingLayer* hidingText)
+                                const THidingLayer* hidingText, bool withStroke)
 {
     if (FGlow) {
         // The stroke, over the whole glyphs and their band, hides more than the text.
-        const std::optional<THidingLayer> stroke = HidingStroke(textAt, alpha);
+        const std::optional<THidingLayer> stroke = withStroke ? HidingStroke(textAt, alpha) : std::nullopt;
         blend.BlendColor(textAt.X - FMargin, textAt.Y - FMargin, FEffect.Glow().Color(), alpha, *FGlow,
                          stroke ? &*stroke : hidingText);
         canvas.Brush().Style = bsClear;
     }
-    if (FStroked) {
+    if (FStroked && withStroke) {
         blend.BlendColor(textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin, FEffect.Stroke().Color(), alpha,
                          *FStroked, hidingText);
         canvas.Brush().Style = bsClear;

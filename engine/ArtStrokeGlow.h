@@ -63,9 +63,10 @@ public:
     // Blends the glow, then the stroke, with the text mask's top-left at
     // textAt and the text's alpha. The brush is left clear after a layer, so
     // what follows blends over it. `hidingText` is the text to come, when it
-    // will hide what it covers fully.
+    // will hide what it covers fully. Without `withStroke` only the glow is
+    // drawn, hidden by nothing.
     void Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
-              const THidingLayer* hidingText = nullptr);
+              const THidingLayer* hidingText = nullptr, bool withStroke = true);
 
 private:
     // What the layers depend on besides the mask.

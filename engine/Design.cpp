@@ -20,7 +20,18 @@ bool SamePixels(const TDesignPicture& a, const TDesignPicture& b)
 }
 
 namespace {
-// Every field but the pictures, in declaration order.
+// The depth effects' fields.
+auto DepthFields(const TDesign& d)
+{
+    return std::tie(d.Bevel, d.BevelStyle, d.BevelTechnique, d.BevelDepth, d.BevelSize, d.BevelSoften,
+                    d.BevelDirection, d.LightAngle, d.LightAltitude, d.BevelHighlightColor, d.BevelHighlightOpacity,
+                    d.BevelShadowColor, d.BevelShadowOpacity, d.InnerShadow, d.InnerShadowColor,
+                    d.InnerShadowOpacity, d.InnerShadowAngle, d.InnerShadowDistance, d.InnerShadowChoke,
+                    d.InnerShadowSize, d.InnerGlow, d.InnerGlowColor, d.InnerGlowOpacity, d.InnerGlowSize,
+                    d.InnerGlowChoke, d.InnerGlowSource);
+}
+
+// Every field but the pictures and the depth effects', in declaration order.
 auto PlainFields(const TDesign& d)
 {
     return std::tie(d.Text, d.Font, d.Size, d.Bold, d.Italic, d.Outline, d.StrikeOut, d.Underline, d.HorzMirror,
@@ -29,12 +40,13 @@ auto PlainFields(const TDesign& d)
                     d.ShadowBlur, d.ShadowAlpha, d.OffsetX, d.OffsetY, d.Blur, d.Alpha, d.Angle, d.Noise, d.Spray,
                     d.LetterSpacing, d.Stroke, d.StrokeColor, d.StrokeWidth, d.Glow, d.GlowColor, d.GlowSize,
                     d.GlowStrength, d.SizeMode, d.ImageWidth, d.ImageHeight, d.ImageMargin, d.ImageScale,
-                    d.BackgroundPath, d.BackgroundMode);
+                    d.BackgroundPath, d.BackgroundMode, d.Dpi, d.FontFile, d.EmojiTakeFill, d.Ligatures,
+                    d.SmallCaps, d.Figures, d.StylisticSets, d.WeightAxis, d.WidthAxis);
 }
 } // namespace
 
 bool operator==(const TDesign& a, const TDesign& b)
 {
-    return PlainFields(a) == PlainFields(b) && SamePixels(a.TexturePicture, b.TexturePicture) &&
+    return PlainFields(a) == PlainFields(b) && DepthFields(a) == DepthFields(b) && SamePixels(a.TexturePicture, b.TexturePicture) &&
            SamePixels(a.BackgroundPicture, b.BackgroundPicture);
 }

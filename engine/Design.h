@@ -45,6 +45,12 @@ inline constexpr int kImageDefaultMargin = 16;
 inline constexpr int kWindowScaleMax = 4;
 inline constexpr int kRenderScaleMax = 8;
 
+// The print resolution: what an image's dots per inch say it prints at, and
+// the screen's 96 while a design sets none.
+inline constexpr int kDpiMin = 72;
+inline constexpr int kDpiMax = 1200;
+inline constexpr int kDefaultDpi = 96;
+
 struct TDesign {
     // [text]
     QString Text = QStringLiteral("Lettrivex");
@@ -115,6 +121,59 @@ struct TDesign {
     QString BackgroundPath; // empty for none
     int BackgroundMode = 2; // 0 tiled, 1 stretched, 2 centred, 3 at the top-left
     TDesignPicture BackgroundPicture;
+
+    // [bevel]: bevel and emboss, and the light of the depth effects
+    bool Bevel = false;
+    int BevelStyle = 0;     // 0 inner, 1 outer, 2 emboss, 3 pillow emboss
+    int BevelTechnique = 0; // 0 smooth, 1 chisel
+    int BevelDepth = 100;   // percent
+    int BevelSize = 5;      // pixels
+    int BevelSoften = 0;    // pixels
+    int BevelDirection = 0; // 0 up, 1 down
+    int LightAngle = 120;   // degrees, 0 from the right, 90 from above
+    int LightAltitude = 30; // degrees
+    TColor BevelHighlightColor = clWhite;
+    int BevelHighlightOpacity = 75;
+    TColor BevelShadowColor = clBlack;
+    int BevelShadowOpacity = 75;
+
+    // [innershadow]
+    bool InnerShadow = false;
+    TColor InnerShadowColor = clBlack;
+    int InnerShadowOpacity = 75;
+    int InnerShadowAngle = 120; // degrees, where the light comes from
+    int InnerShadowDistance = 5;
+    int InnerShadowChoke = 0; // percent of the size
+    int InnerShadowSize = 5;
+
+    // [innerglow]
+    bool InnerGlow = false;
+    TColor InnerGlowColor = 0x00BEFFFF; // pale yellow
+    int InnerGlowOpacity = 75;
+    int InnerGlowSize = 5;
+    int InnerGlowChoke = 0;  // percent of the size
+    int InnerGlowSource = 0; // 0 the edge, 1 the centre
+    // [print]: the dots per inch the image prints at; files carry it only
+    // once it differs from kDefaultDpi.
+    int Dpi = kDefaultDpi;
+    // [fontfile]: a font file the text is drawn with in place of an installed
+    // family (its family wins over Font); absolute once read from a project,
+    // empty for none.
+    QString FontFile;
+
+    // [emoji]: glyphs a colour font draws in colour (emoji) take the text's
+    // fill like letters, as every design made before this switch drew them;
+    // off, they keep their own colours over the fill.
+    bool EmojiTakeFill = false;
+
+    // [features]: OpenType features and variable axes (ShapedText.h); a
+    // design that sets none is laid out by the toolkit as ever.
+    bool Ligatures = true;
+    bool SmallCaps = false;
+    int Figures = 0;        // the list's item: 0 the font's own, 1 old-style, 2 tabular
+    QString StylisticSets;  // the sets on, as numbers 1 to 20 ("1 3"); others are ignored
+    int WeightAxis = 0;     // a variable font's weight; 0 for the face's own
+    int WidthAxis = 0;      // a variable font's width; 0 for the face's own
 
     friend bool operator==(const TDesign& a, const TDesign& b);
 };

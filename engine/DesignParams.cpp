@@ -1,9 +1,12 @@
 #include "engine/DesignParams.h"
 
 #include "engine/ArtStrokeGlowParams.h"
+#include "platform/FontFamily.h"
+#include "platform/FontFiles.h"
 #include "platform/Graphics.h"
 #include "platform/QtBridge.h"
 
+#include <algorithm>
 #include <cstdint>
 
 TGradualStyle GradualStyleOfItem(int item)
@@ -24,6 +27,32 @@ void ApplyDesignFont(const TDesign& design, const QString& family, TFont& font)
     font.SetColor(design.TextColor);
     font.SetStyle((design.Bold ? fsBold : 0) | (design.Italic ? fsItalic : 0) | (design.Underline ? fsUnderline : 0) |
                   (design.StrikeOut ? fsStrikeOut : 0));
+    font.SetFeatures(DesignFeatures(design));
+}
+
+TFontFeatures DesignFeatures(const TDesign& design)
+{
+    TFontFeatures features;
+    features.Ligatures = design.Ligatures;
+    features.SmallCaps = design.SmallCaps;
+    features.Figures = std::uint8_t(std::clamp(design.Figures, 0, 2)); // no selection: the font's own
+    for (const QString& word : QString(design.StylisticSets).replace(u',', u' ').split(u' ', Qt::SkipEmptyParts)) {
+        bool number = false;
+        const int set = word.toInt(&number);
+        if (number && set >= 1 && set <= kStylisticSetCount)
+            features.StylisticSets |= 1u << (set - 1);
+    }
+    features.Weight = std::max(design.WeightAxis, 0);
+    features.Width = std::max(design.WidthAxis, 0);
+    return features;
+}
+
+QString DesignFontFamily(const TDesign& design)
+{
+    if (!design.FontFile.isEmpty())
+        if (const TFontFileFamily file = FontFileFamily(design.FontFile); !file.Family.isEmpty())
+            return file.Family;
+    return ResolvedFontFamily(design.Font);
 }
 
 void ApplyDesignEffect(const TDesign& design, TArtEffect& effect)
@@ -57,6 +86,7 @@ void ApplyDesignEffect(const TDesign& design, TArtEffect& effect)
     effect.SetVertMirror(design.VertMirror);
 
     effect.SetLetterSpacing(design.LetterSpacing);
+    effect.SetColorGlyphs(!design.EmojiTakeFill);
     TArtStroke& stroke = effect.Stroke();
     stroke.SetEnabled(design.Stroke);
     stroke.SetColor(design.StrokeColor);
@@ -66,6 +96,43 @@ void ApplyDesignEffect(const TDesign& design, TArtEffect& effect)
     glow.SetColor(design.GlowColor);
     glow.SetSize(design.GlowSize);
     glow.SetStrength(design.GlowStrength);
+    effect.SetDepth(DesignDepth(design));
+}
+
+TArtDepth DesignDepth(const TDesign& design)
+{
+    TArtDepth depth;
+    depth.Light.Angle = design.LightAngle;
+    depth.Light.Altitude = design.LightAltitude;
+    TArtBevel& bevel = depth.Bevel;
+    bevel.Enabled = design.Bevel;
+    // Items beyond the lists' are held to their first by the kernels.
+    bevel.Style = static_cast<TBevelStyle>(static_cast<std::uint8_t>(design.BevelStyle));
+    bevel.Technique = static_cast<TBevelTechnique>(static_cast<std::uint8_t>(design.BevelTechnique));
+    bevel.Depth = design.BevelDepth;
+    bevel.Size = design.BevelSize;
+    bevel.Soften = design.BevelSoften;
+    bevel.Down = design.BevelDirection == 1;
+    bevel.HighlightColor = ColorToRGB(design.BevelHighlightColor);
+    bevel.HighlightOpacity = design.BevelHighlightOpacity;
+    bevel.ShadowColor = ColorToRGB(design.BevelShadowColor);
+    bevel.ShadowOpacity = design.BevelShadowOpacity;
+    TArtInnerShadow& innerShadow = depth.InnerShadow;
+    innerShadow.Enabled = design.InnerShadow;
+    innerShadow.Color = ColorToRGB(design.InnerShadowColor);
+    innerShadow.Opacity = design.InnerShadowOpacity;
+    innerShadow.Angle = design.InnerShadowAngle;
+    innerShadow.Distance = design.InnerShadowDistance;
+    innerShadow.Choke = design.InnerShadowChoke;
+    innerShadow.Size = design.InnerShadowSize;
+    TArtInnerGlow& innerGlow = depth.InnerGlow;
+    innerGlow.Enabled = design.InnerGlow;
+    innerGlow.Color = ColorToRGB(design.InnerGlowColor);
+    innerGlow.Opacity = design.InnerGlowOpacity;
+    innerGlow.Size = design.InnerGlowSize;
+    innerGlow.Choke = design.InnerGlowChoke;
+    innerGlow.FromCentre = design.InnerGlowSource == 1;
+    return depth;
 }
 
 TArtLabelLook DesignLook(const TDesign& design)

@@ -23,14 +23,26 @@ TGradualStyle GradualStyleOfItem(int item);
 // Normal for no selection.
 TTextureMode TextureModeOfItem(int item);
 
-// Size, family, colour and style. `family` is the installed family the
+// The OpenType features and axes a design asks for.
+TFontFeatures DesignFeatures(const TDesign& design);
+
+// Size, family, colour, style and OpenType features. `family` is the installed family the
 // design's face is drawn with (FontFamily.h), empty for none, as the window's
 // font list gives it.
 void ApplyDesignFont(const TDesign& design, const QString& family, TFont& font);
 
+// The family a design's text is drawn with: its font file's, else the
+// installed family its face is drawn with (ResolvedFontFamily). A font file
+// that cannot be read draws as if it were not named; whoever loads the
+// design reports it (ReadDesignPictures).
+QString DesignFontFamily(const TDesign& design);
+
 // Shadow, gradient, texture (its picture included), blur, alpha, angle,
-// noise, spray, outline, mirrors, letter spacing, stroke and glow.
+// noise, spray, outline, mirrors, letter spacing, stroke, glow and whether
+// emoji keep their colours.
 void ApplyDesignEffect(const TDesign& design, TArtEffect& effect);
+// The depth effects' settings of a design (ApplyDesignEffect gives them to the effect).
+TArtDepth DesignDepth(const TDesign& design);
 
 // The window's label: it fills the preview (alClient, no auto size, no
 // border) and centres the text both ways; its colour is the background's, or

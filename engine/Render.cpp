@@ -2,7 +2,6 @@
 
 #include "engine/ArtScaledImage.h"
 #include "engine/DesignParams.h"
-#include "platform/FontFamily.h"
 #include "platform/QtBridge.h"
 
 #include <stdexcept>
@@ -32,7 +31,7 @@ public:
     {
         // The image copies font, effect and look (its pictures included).
         TFont font;
-        ApplyDesignFont(design, ResolvedFontFamily(design.Font), font);
+        ApplyDesignFont(design, DesignFontFamily(design), font);
         TArtEffect effect;
         ApplyDesignEffect(design, effect);
         TArtLabelLook look = DesignLook(design);
@@ -59,8 +58,18 @@ private:
 QImage Render(const TDesign& design, const TImageRenderOptions& options)
 {
     TDesignImage image(design, options);
-    if (options.Kind == TRenderKind::Alpha)
-        return image.Image().RenderWithAlpha();
+    image.Image().Engine().SetGlyphsDrawn(options.GlyphsDrawn);
+    if (options.Placements) {
+        options.Placements->clear();
+        image.Image().Engine().SetPlacementRecorder(options.Placements);
+    }
+    if (options.Kind == TRenderKind::Alpha) {
+        QImage withAlpha = image.Image().RenderWithAlpha();
+        // Drawn twice alike (over black and over white): the first half is the drawing's.
+        if (options.Placements)
+            options.Placements->resize(options.Placements->size() / 2);
+        return withAlpha;
+    }
     TBitmap pixels;
     image.Image().Render(pixels, options.Backdrop);
     return pixels.Image();

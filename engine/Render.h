@@ -15,6 +15,7 @@
 // a zoom that is not above 0.
 #pragma once
 
+#include "engine/ArtGlyphOutline.h"
 #include "engine/Design.h"
 #include "platform/Random.h"
 #include "platform/Types.h"
@@ -23,6 +24,7 @@
 #include <QSize>
 
 #include <optional>
+#include <vector>
 
 enum class TRenderKind {
     // 24-bit pixels: the background colour or picture under the text; a
@@ -60,6 +62,11 @@ struct TImageRenderOptions {
     // The generator spray and noise draw from, left where the render leaves
     // it; none for a new one (seed 0), as every command-line image starts.
     TRandom* Random = nullptr;
+    // For a vector export (export/VectorExport.h): where each line's glyphs
+    // went (ArtGlyphOutline.h), replacing what the vector held; and whether
+    // the text's own fill and stroke are drawn, or left for outlines.
+    std::vector<TGlyphPlacement>* Placements = nullptr;
+    bool GlyphsDrawn = true;
 };
 
 // Opaque and ColorKeyed: QImage::Format_BGR888 (the engine's own pixels);

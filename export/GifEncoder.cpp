@@ -126,50 +126,94 @@ std::string GifReason(int error)
     return text ? text : "error " + std::to_string(error);
 }
 
-void WriteIndexedGif(std::FILE* file, const IndexedImage& image, bool transparent, const QString& fileName)
+// A GIF colour table has a power-of-two size, at least 2; unused entries stay black.
+std::unique_ptr<ColorMapObject, GifMapFree> ColourTable(const IndexedImage& image, const QString& fileName)
 {
-    // A GIF colour table has a power-of-two size, at least 2; unused entries stay black.
     int bits = 1;
     while ((1 << bits) < static_cast<int>(image.Palette.size()))
         ++bits;
-    const std::unique_ptr<ColorMapObject, GifMapFree> colorMap(GifMakeMapObject(1 << bits, nullptr));
+    std::unique_ptr<ColorMapObject, GifMapFree> colorMap(GifMakeMapObject(1 << bits, nullptr));
     if (!colorMap)
         Fail(fileName, "out of memory");
     for (std::size_t i = 0; i < image.Palette.size(); ++i)
         colorMap->Colors[i] = image.Palette[i];
+    return colorMap;
+}
+
+void PutControl(GifFileType* gif, const GraphicsControlBlock& control, const QString& fileName)
+{
+    std::array<GifByteType, 4> extension{};
+    const size_t length = EGifGCBToExtension(&control, extension.data());
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension.data()) == GIF_ERROR)
+        Fail(fileName, GifReason(gif->Error));
+}
+
+// The application extension that makes a viewer repeat the frames for ever.
+void PutLoopForEver(GifFileType* gif, const QString& fileName)
+{
+    static const GifByteType netscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType forEver[] = {1, 0, 0}; // sub-block 1: loop count 0
+    if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif, sizeof netscape, netscape) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif, sizeof forEver, forEver) == GIF_ERROR || EGifPutExtensionTrailer(gif) == GIF_ERROR)
+        Fail(fileName, GifReason(gif->Error));
+}
+
+// One picture (delays empty), or the frames of an animation, each with its
+// delay in hundredths of a second and a colour table of its own (the first
+// frame's is the global one).
+void WriteIndexedGif(std::FILE* file, const std::vector<IndexedImage>& frames, const std::vector<int>& delays,
+                     bool loop, bool transparent, const QString& fileName)
+{
+    const bool animated = !delays.empty();
+    const IndexedImage& first = frames.front();
+    const auto globalMap = ColourTable(first, fileName);
 
     int error = 0;
     std::unique_ptr<GifFileType, GifFileClose> gif(EGifOpen(file, WriteToStream, &error));
     if (!gif)
         Fail(fileName, GifReason(error));
     // A graphic control extension needs GIF89a; without one, GIF87a is enough.
-    EGifSetGifVersion(gif.get(), transparent);
-    if (EGifPutScreenDesc(gif.get(), image.Width, image.Height, bits, 0, colorMap.get()) == GIF_ERROR)
+    EGifSetGifVersion(gif.get(), transparent || animated);
+    if (EGifPutScreenDesc(gif.get(), first.Width, first.Height, globalMap->BitsPerPixel, 0, globalMap.get()) ==
+        GIF_ERROR)
         Fail(fileName, GifReason(gif->Error));
-    if (transparent) {
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSAL_UNSPECIFIED;
-        control.UserInputFlag = false;
-        control.DelayTime = 0;
-        // Column 0 of the bottom row decides which colour shows through.
-        control.TransparentColor = image.Indices[static_cast<std::size_t>(image.Height - 1) * image.Width];
-        std::array<GifByteType, 4> extension{};
-        const size_t length = EGifGCBToExtension(&control, extension.data());
-        if (EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension.data()) ==
-            GIF_ERROR)
+    if (animated && loop)
+        PutLoopForEver(gif.get(), fileName);
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        const IndexedImage& image = frames[f];
+        if (transparent || animated) {
+            GraphicsControlBlock control{};
+            // A frame with a key colour replaces the one before it; an opaque
+            // one covers it whole.
+            control.DisposalMode = animated && transparent ? DISPOSE_BACKGROUND : DISPOSAL_UNSPECIFIED;
+            control.UserInputFlag = false;
+            control.DelayTime = animated ? delays[f] : 0;
+            // Column 0 of the bottom row decides which colour shows through.
+            control.TransparentColor =
+                transparent ? image.Indices[static_cast<std::size_t>(image.Height - 1) * image.Width] : NO_TRANSPARENT_COLOR;
+            PutControl(gif.get(), control, fileName);
+        }
+        const auto localMap = f == 0 ? nullptr : ColourTable(image, fileName);
+        if (EGifPutImageDesc(gif.get(), 0, 0, image.Width, image.Height, false, localMap.get()) == GIF_ERROR)
             Fail(fileName, GifReason(gif->Error));
-    }
-    if (EGifPutImageDesc(gif.get(), 0, 0, image.Width, image.Height, false, nullptr) == GIF_ERROR)
-        Fail(fileName, GifReason(gif->Error));
-    for (int y = 0; y < image.Height; ++y) {
-        // giflib takes a non-const line but only reads it.
-        auto* line = const_cast<GifPixelType*>(image.Indices.data() + static_cast<std::size_t>(y) * image.Width);
-        if (EGifPutLine(gif.get(), line, image.Width) == GIF_ERROR)
-            Fail(fileName, GifReason(gif->Error));
+        for (int y = 0; y < image.Height; ++y) {
+            // giflib takes a non-const line but only reads it.
+            auto* line = const_cast<GifPixelType*>(image.Indices.data() + static_cast<std::size_t>(y) * image.Width);
+            if (EGifPutLine(gif.get(), line, image.Width) == GIF_ERROR)
+                Fail(fileName, GifReason(gif->Error));
+        }
     }
     // Closing writes the trailer and frees the handle whatever it returns.
     if (EGifCloseFile(gif.release(), &error) == GIF_ERROR)
         Fail(fileName, GifReason(error));
+}
+
+void RequireGifSize(int width, int height, const QString& fileName)
+{
+    RequireExportable(width, height, fileName);
+    if (width > kMaxGifSide || height > kMaxGifSide)
+        Fail(fileName, "a GIF image is at most " + std::to_string(kMaxGifSide) + " pixels wide and high");
 }
 
 } // namespace
@@ -177,9 +221,29 @@ void WriteIndexedGif(std::FILE* file, const IndexedImage& image, bool transparen
 void WriteGif(const TBitmap& bitmap, const TImageTarget& target, bool transparent)
 {
     const QString& fileName = target.Name;
-    RequireExportable(bitmap.Width(), bitmap.Height(), fileName);
-    if (bitmap.Width() > kMaxGifSide || bitmap.Height() > kMaxGifSide)
-        Fail(fileName, "a GIF image is at most " + std::to_string(kMaxGifSide) + " pixels wide and high");
-    const IndexedImage indexed = Quantise(bitmap, fileName, transparent);
-    WriteImageBytes(target, [&](std::FILE* file) { WriteIndexedGif(file, indexed, transparent, fileName); });
+    RequireGifSize(bitmap.Width(), bitmap.Height(), fileName);
+    const std::vector<IndexedImage> indexed{Quantise(bitmap, fileName, transparent)};
+    WriteImageBytes(target, [&](std::FILE* file) { WriteIndexedGif(file, indexed, {}, false, transparent, fileName); });
+}
+
+void WriteGifAnimation(const std::vector<QImage>& frames, const std::vector<int>& delays, bool loop, bool transparent,
+                       const TImageTarget& target)
+{
+    const QString& fileName = target.Name;
+    if (frames.empty())
+        RequireExportable(0, 0, fileName);
+    RequireGifSize(frames.front().width(), frames.front().height(), fileName);
+    std::vector<IndexedImage> indexed;
+    for (const QImage& frame : frames) {
+        if (frame.size() != frames.front().size())
+            Fail(fileName, "the frames are not all of one size");
+        TBitmap pixels;
+        pixels.LoadFromImage(frame.format() == QImage::Format_BGR888 ? frame
+                                                                      : frame.convertToFormat(QImage::Format_BGR888));
+        indexed.push_back(Quantise(pixels, fileName, transparent));
+    }
+    std::vector<int> ticks(frames.size(), 10);
+    for (std::size_t f = 0; f < frames.size() && f < delays.size(); ++f)
+        ticks[f] = std::clamp(delays[f], 1, 65535);
+    WriteImageBytes(target, [&](std::FILE* file) { WriteIndexedGif(file, indexed, ticks, loop, transparent, fileName); });
 }

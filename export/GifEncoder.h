@@ -15,6 +15,19 @@
 #include "export/ImageFormats.h" // TImageTarget
 #include "platform/Graphics.h"
 
+#include <QImage>
 #include <QString>
 
+#include <vector>
+
 void WriteGif(const TBitmap& bitmap, const TImageTarget& target, bool transparent);
+
+// An animated GIF (GIF89a) of the frames (the engine's 24-bit pixels, all of
+// one size), each with a palette of its own made as WriteGif makes one, so a
+// frame reads back as the same picture written alone would; each shows for
+// its delay in hundredths of a second (1 to 65535). `loop` adds the
+// application extension that repeats them for ever; without it they play
+// once. Transparent frames key out their bottom-left pixel's index, each
+// clearing the one before it.
+void WriteGifAnimation(const std::vector<QImage>& frames, const std::vector<int>& delays, bool loop, bool transparent,
+                       const TImageTarget& target);

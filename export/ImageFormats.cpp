@@ -16,12 +16,15 @@
 
 namespace {
 
-constexpr std::array<ExportFormatInfo, 5> kFormats{{
+constexpr std::array<ExportFormatInfo, 8> kFormats{{
     {ExportFormat::Png, "Portable Network Graphics (*.png)", "*.png", ".png"},
     {ExportFormat::Jpeg, "JPEG Image File (*.jpg)", "*.jpg", ".jpg"},
     {ExportFormat::Gif, "GIF Image File (*.gif)", "*.gif", ".gif"},
     {ExportFormat::Bmp, "Bitmaps (*.bmp)", "*.bmp", ".bmp"},
     {ExportFormat::PngAlpha, "PNG with alpha channel (*.png)", "*.png", ".png"},
+    {ExportFormat::Webp, "WebP Image File (*.webp)", "*.webp", ".webp"},
+    {ExportFormat::Svg, "SVG with text outlines (*.svg)", "*.svg", ".svg"},
+    {ExportFormat::Pdf, "PDF with text outlines (*.pdf)", "*.pdf", ".pdf"},
 }};
 
 // Position of the extension's dot, or -1 when the name has no extension.
@@ -105,7 +108,7 @@ ExportFormat FormatFromExtension(const QString& fileName)
     const std::string what = extension.isEmpty() ? std::string("it has no extension")
                                                  : "\"" + Utf8(extension) + "\" is not an image type it can write";
     throw EPlatformError("Cannot export " + Utf8(fileName) + ": " + what +
-                         " (use .png, .jpg, .jpeg, .gif or .bmp)");
+                         " (use .png, .jpg, .jpeg, .gif, .bmp, .webp, .svg or .pdf)");
 }
 
 void WriteImageBytes(const TImageTarget& target, const std::function<void(std::FILE*)>& writeContent)

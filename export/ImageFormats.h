@@ -34,7 +34,10 @@
 
 // PngAlpha: a PNG with a true alpha channel (colour type 6): the picture
 // without its background, every edge with its real coverage.
-enum class ExportFormat { Png, Jpeg, Gif, Bmp, PngAlpha };
+// Webp: a WebP still (or animation); Svg and Pdf: the design as vector
+// outlines and picture layers (VectorExport.h), made from the design rather
+// than from its pixels.
+enum class ExportFormat { Png, Jpeg, Gif, Bmp, PngAlpha, Webp, Svg, Pdf };
 
 struct ExportFormatInfo {
     ExportFormat Format;
@@ -72,7 +75,7 @@ QString CorrectExportFileName(const QString& fileName, int filterIndex);
 int FilterIndexForName(const QString& fileName, int filterIndex);
 
 // The format a file name asks for by its extension (.png, .jpg, .jpeg, .gif,
-// .bmp, any case); .png gives the plain PNG, never PngAlpha. Raises EPlatformError naming the file for anything else.
+// .bmp, .webp, .svg, .pdf, any case); .png gives the plain PNG, never PngAlpha. Raises EPlatformError naming the file for anything else.
 ExportFormat FormatFromExtension(const QString& fileName);
 
 // --- Shared by the encoders -------------------------------------------------

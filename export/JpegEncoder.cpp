@@ -36,7 +36,7 @@ void OnJpegError(j_common_ptr cinfo)
 // Warnings would go to stderr; none of them is something the user can act on.
 void OnJpegMessage(j_common_ptr) {}
 
-bool EncodeJpegRows(jpeg_compress_struct* cinfo, std::FILE* file, const TBitmap& bitmap, std::uint8_t* row,
+bool EncodeJpegRows(jpeg_compress_struct* cinfo, std::FILE* file, const TBitmap& bitmap, std::uint8_t* row, int dpi,
                     int quality)
 {
     auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
@@ -50,6 +50,10 @@ bool EncodeJpegRows(jpeg_compress_struct* cinfo, std::FILE* file, const TBitmap&
     cinfo->in_color_space = JCS_RGB;
     jpeg_set_defaults(cinfo);
     jpeg_set_quality(cinfo, quality, TRUE /* baseline tables */);
+    if (dpi > 0) {
+        cinfo->density_unit = 1; // dots per inch
+        cinfo->X_density = cinfo->Y_density = static_cast<UINT16>(dpi);
+    }
     for (int c = 0; c < cinfo->num_components; ++c)
         cinfo->comp_info[c].h_samp_factor = cinfo->comp_info[c].v_samp_factor = 1;
     jpeg_start_compress(cinfo, TRUE);
@@ -64,7 +68,7 @@ bool EncodeJpegRows(jpeg_compress_struct* cinfo, std::FILE* file, const TBitmap&
 
 } // namespace
 
-void WriteJpeg(const TBitmap& bitmap, const TImageTarget& target, int quality)
+void WriteJpeg(const TBitmap& bitmap, const TImageTarget& target, std::optional<int> dpi, int quality)
 {
     quality = std::clamp(quality, 1, kJpegQualityMax);
     const QString& fileName = target.Name;
@@ -80,7 +84,7 @@ void WriteJpeg(const TBitmap& bitmap, const TImageTarget& target, int quality)
             jpeg_compress_struct& Info;
             ~Release() { jpeg_destroy_compress(&Info); }
         } release{cinfo};
-        if (!EncodeJpegRows(&cinfo, file, bitmap, row.data(), quality))
+        if (!EncodeJpegRows(&cinfo, file, bitmap, row.data(), dpi.value_or(0), quality))
             throw EPlatformError("Cannot write JPEG image " + fileName.toStdString() + ": " + errors.Message);
     });
 }

@@ -7,11 +7,13 @@
 #include "export/PngEncoder.h"
 
 #include "export/ImageFormats.h"
+#include "export/PngPacking.h"
 #include "platform/AtomicFile.h"
 
 #include <png.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +28,7 @@ struct PngRows {
     int Height = 0;
     int ColorType = PNG_COLOR_TYPE_RGB;
     const png_color_16* Transparent = nullptr;
+    int Dpi = 0; // 0: no pHYs chunk
     const void* Source = nullptr;
     // Returns the row's bytes, converted into buffer when the source needs it.
     const std::uint8_t* (*Row)(const void* source, int row, std::uint8_t* buffer) = nullptr;
@@ -45,15 +48,16 @@ void OnPngError(png_structp png, png_const_charp message)
 // Warnings describe nothing the user could act on.
 void OnPngWarning(png_structp, png_const_charp) {}
 
-bool EncodePngRows(png_structp png, png_infop info, std::FILE* file, const PngRows& rows, std::uint8_t* buffer)
+// packed: the image data packed as TPngPacking::Filtered, written as it is;
+// null: the rows packed by libpng (TPngPacking::RunLength).
+bool EncodePngRows(png_structp png, png_infop info, std::FILE* file, const PngRows& rows, std::uint8_t* buffer,
+                   const std::vector<std::uint8_t>* packed)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_init_io(png, file);
-    // Run-length matching on unfiltered rows: three to five times faster than
-    // zlib's default search over adaptively filtered rows, and on these images
-    // (flat fills, gradients, noisy text) the files come out about as large,
-    // mostly smaller. Measured on the benchmark scenes' images.
+    // Run-length matching on unfiltered rows: on noisy images faster and
+    // smaller than any search over filtered rows (PngPacking.h).
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_strategy(png, Z_RLE);
     // Compressed data goes out in 64 KB chunks instead of 8 KB: fewer chunk
@@ -63,7 +67,17 @@ bool EncodePngRows(png_structp png, png_infop info, std::FILE* file, const PngRo
                  rows.ColorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (rows.Transparent)
         png_set_tRNS(png, info, nullptr, 0, rows.Transparent);
+    if (rows.Dpi > 0) {
+        const auto perMetre = static_cast<png_uint_32>(std::lround(rows.Dpi / 0.0254));
+        png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
+    }
     png_write_info(png, info);
+    if (packed) {
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), packed->data(), packed->size());
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+        png_write_flush(png);
+        return true;
+    }
     for (int y = 0; y < rows.Height; ++y)
         png_write_row(png, rows.Row(rows.Source, y, buffer));
     png_write_end(png, nullptr);
@@ -74,6 +88,11 @@ void WritePngFile(const PngRows& rows, int bytesPerPixel, const TImageTarget& ta
 {
     const QString& fileName = target.Name;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(rows.Width) * bytesPerPixel);
+    const TPngRowSource source{rows.Width, rows.Height, bytesPerPixel, rows.Source, rows.Row};
+    std::vector<std::uint8_t> packed;
+    const bool filtered = ChoosePngPacking(source) == TPngPacking::Filtered;
+    if (filtered)
+        packed = PackFilteredRows(source);
     WriteImageBytes(target, [&](std::FILE* file) {
         PngFailure failure;
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
@@ -87,7 +106,7 @@ void WritePngFile(const PngRows& rows, int bytesPerPixel, const TImageTarget& ta
         } release{png, info};
         if (!info)
             throw EPlatformError("Cannot write PNG image " + fileName.toStdString() + ": out of memory");
-        if (!EncodePngRows(png, info, file, rows, buffer.data()))
+        if (!EncodePngRows(png, info, file, rows, buffer.data(), filtered ? &packed : nullptr))
             throw EPlatformError("Cannot write PNG image " + fileName.toStdString() + ": " + failure.Message);
     });
 }
@@ -105,7 +124,8 @@ const std::uint8_t* ImageRow(const void* source, int row, std::uint8_t*)
 
 } // namespace
 
-void WritePng(const TBitmap& bitmap, const TImageTarget& target, std::optional<TColor> transparentColor)
+void WritePng(const TBitmap& bitmap, const TImageTarget& target, std::optional<TColor> transparentColor,
+              std::optional<int> dpi)
 {
     const QString& fileName = target.Name;
     RequireExportable(bitmap.Width(), bitmap.Height(), fileName);
@@ -123,10 +143,11 @@ void WritePng(const TBitmap& bitmap, const TImageTarget& target, std::optional<T
     rows.Transparent = transparentColor ? &transparent : nullptr;
     rows.Source = &bitmap;
     rows.Row = BitmapRgbRow;
+    rows.Dpi = dpi.value_or(0);
     WritePngFile(rows, 3, target);
 }
 
-void WritePngWithAlpha(const QImage& image, const TImageTarget& target)
+void WritePngWithAlpha(const QImage& image, const TImageTarget& target, std::optional<int> dpi)
 {
     const QString& fileName = target.Name;
     RequireExportable(image.width(), image.height(), fileName);
@@ -140,5 +161,6 @@ void WritePngWithAlpha(const QImage& image, const TImageTarget& target)
     rows.ColorType = PNG_COLOR_TYPE_RGB_ALPHA;
     rows.Source = &rgba;
     rows.Row = ImageRow;
+    rows.Dpi = dpi.value_or(0);
     WritePngFile(rows, 4, target);
 }

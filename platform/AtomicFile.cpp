@@ -7,16 +7,20 @@
 #include "platform/compat/Persistent.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,10 +107,24 @@ TTarget CheckTarget(const QString& path)
 // system and never replaces anything but the target. Only the start of the
 // target's name goes into it, so a target name near the file system's limit
 // still leaves room for the suffix.
+// The process's id in it tells a later run whether the save that made it
+// may still be under way (RemoveStaleTemporaries).
 QByteArray TemporaryName(const QString& folder, const QString& targetName)
 {
-    const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
+    const QString suffix = QString::number(::getpid()) + u'-' +
+                           QString::number(QRandomGenerator::global()->generate64(), 36);
     return QFile::encodeName(folder + "/." + targetName.left(64) + "." + suffix + ".tmp");
+}
+
+// The id of the process that made a temporary file named by TemporaryName,
+// or 0 for any other name.
+pid_t TemporaryFileOwner(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.([1-9][0-9]{0,9})-[0-9a-z]{1,13}\\.tmp$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    bool ok = false;
+    const qlonglong pid = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+    return ok && pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? pid_t(pid) : 0;
 }
 
 // Linking an unnamed file into a folder goes through its /proc entry, which
@@ -298,10 +316,20 @@ std::FILE* TAtomicFile::Stream() const
     return m_stream;
 }
 
-void TAtomicFile::Commit()
+void TAtomicFile::StartWriteBack()
 {
     if (m_committed || !m_stream)
-        throw std::logic_error("TAtomicFile::Commit called after the file was committed or discarded");
+        throw std::logic_error("TAtomicFile::StartWriteBack called after the file was committed or discarded");
+    if (std::fflush(m_stream) != 0 || std::ferror(m_stream))
+        Fail(m_sink->error ? m_sink->error : (errno ? errno : EIO));
+    // Only a hint: Commit's fsync is what makes the content durable.
+    ::sync_file_range(m_sink->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void TAtomicFile::SyncContent()
+{
+    if (m_committed || !m_stream)
+        throw std::logic_error("TAtomicFile::SyncContent called after the file was synced, committed or discarded");
 
     const bool flushed = std::fflush(m_stream) == 0 && !std::ferror(m_stream);
     if (!flushed)
@@ -313,6 +341,26 @@ void TAtomicFile::Commit()
     // after the rename would otherwise leave a target with missing blocks.
     if (g_syncFile(m_sink->fd) != 0)
         Fail(errno);
+    m_synced = true;
+}
+
+void TAtomicFile::Commit(TFolderSync folderSync)
+{
+    if (m_committed || (!m_stream && !m_synced))
+        throw std::logic_error("TAtomicFile::Commit called after the file was committed or discarded");
+    if (!m_synced)
+        SyncContent();
+    // A new file's name is given by linking the unnamed file straight to
+    // it, which never replaces anything (a name that appeared meanwhile makes
+    // it fail, and the rename below replaces that name itself).
+    if (m_sink->unnamed && LinkedAsNewTarget()) {
+        ::close(m_sink->fd); // synced already: nothing of the content is left to report
+        m_sink->fd = -1;
+        m_committed = true;
+        if (folderSync == TFolderSync::Now)
+            SyncFolder(m_sink->folder);
+        return;
+    }
     if (m_sink->unnamed)
         LinkUnnamedTemporary(m_sink->folder, m_sink->targetName);
     const int fd = m_sink->fd;
@@ -327,14 +375,19 @@ void TAtomicFile::Commit()
     m_sink->cleanupSlot = -1;
     m_committed = true;
 
-    // Make the rename itself durable; the file is already in place, so a
-    // folder that cannot be synced is no reason to report a failure.
-    const QByteArray folder = QFile::encodeName(m_sink->folder);
-    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    // Make the rename itself durable.
+    if (folderSync == TFolderSync::Now)
+        SyncFolder(m_sink->folder);
+}
+
+bool TAtomicFile::LinkedAsNewTarget()
+{
+    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_sink->fd);
+    if (::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, m_sink->targetPath.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != EEXIST)
+        Fail(errno);
+    return false;
 }
 
 void TAtomicFile::LinkUnnamedTemporary(const QString& folder, const QString& targetName)
@@ -400,6 +453,32 @@ void SaveFileAtomically(const QString& path, QByteArrayView content)
         if (!content.isEmpty())
             std::fwrite(content.data(), 1, static_cast<std::size_t>(content.size()), stream);
     });
+}
+
+void SyncFolder(const QString& folder)
+{
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
+
+int RemoveStaleTemporaries(const QString& folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const pid_t owner = TemporaryFileOwner(name);
+        if (owner == 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat info {};
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 void CheckSaveTarget(const QString& path)

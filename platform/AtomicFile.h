@@ -3,9 +3,12 @@
 // The new content goes to a temporary file in the target's own folder; only
 // when every byte is written and flushed to the disk (fsync) is it renamed
 // over the target. Where the file system allows, the temporary file has no
-// name until then (O_TMPFILE), so an interrupted or killed save leaves nothing
-// behind; elsewhere it is a hidden name beside the target, which the handlers
-// of RemoveTemporaryFilesOnTermination remove on SIGINT, SIGTERM and SIGHUP.
+// name until then (O_TMPFILE): a new file is linked straight to its name, an
+// existing one replaced from a hidden name given just before the rename, so
+// an interrupted or killed save leaves nothing behind; elsewhere the
+// temporary file has a hidden name beside the target from the start, which the handlers
+// of RemoveTemporaryFilesOnTermination remove on SIGINT, SIGTERM and SIGHUP
+// (and RemoveStaleTemporaries after a SIGKILL).
 // Any failure removes the temporary file and leaves the previous file byte for
 // byte as it was, then raises EPlatformError "Unable to write to <file>: <reason>".
 //
@@ -46,9 +49,26 @@ public:
     // The stream to write the content to; valid until Commit or destruction.
     std::FILE* Stream() const;
 
+    // Whether Commit syncs the target's folder too (the rename made durable),
+    // or leaves that to a caller that commits many files into one folder and
+    // syncs it once after the last (SyncFolder).
+    enum class TFolderSync { Now, ByCaller };
+
     // Flushes, syncs and renames over the target. On failure the temporary is
     // removed, the target untouched, and EPlatformError raised.
-    void Commit();
+    void Commit(TFolderSync folderSync = TFolderSync::Now);
+
+    // The first half of Commit: flushes and syncs the content, after which
+    // nothing more is written, and Commit only gives the file its name. For a
+    // caller that syncs several files at once (the disk's journal then takes
+    // them in one commit) and renames them in an order of its own. Fails as
+    // Commit does.
+    void SyncContent();
+
+    // Flushes the content written so far to the temporary file and starts
+    // writing it to the disk without waiting, so that a later Commit's sync
+    // finds little left to do. A write error raises the save error.
+    void StartWriteBack();
 
     const QString& Path() const { return m_path; }
 
@@ -61,12 +81,14 @@ private:
 
     [[noreturn]] void Fail(int errorCode);
     void CreateTemporary(const QString& folder, const QString& stem);
+    bool LinkedAsNewTarget();
     void LinkUnnamedTemporary(const QString& folder, const QString& stem);
     void Discard();
 
     QString m_path;
     std::unique_ptr<TSink> m_sink;
     std::FILE* m_stream = nullptr;
+    bool m_synced = false;
     bool m_committed = false;
 };
 
@@ -79,6 +101,17 @@ void SaveFileAtomically(const QString& path, const std::function<void(std::FILE*
 
 // Saves the given bytes as the whole content of path.
 void SaveFileAtomically(const QString& path, QByteArrayView content);
+
+// Makes the renames into a folder durable; a folder that cannot be synced
+// is no reason to report a failure, as the files are already in place.
+void SyncFolder(const QString& folder);
+
+// Removes the named temporary files in folder that saves of processes no
+// longer running left behind (killed before they could remove them), and
+// returns how many. Only the user's own regular files with the names this
+// program gives its temporaries are touched, and never one whose process
+// still runs: it may be about to rename it into place.
+int RemoveStaleTemporaries(const QString& folder);
 
 // Raises the error a save to path would raise for the target itself (not a
 // regular file, not writable, a refused link) without creating anything, so a

@@ -2,6 +2,7 @@
 
 #include "platform/GlyphClusters.h"
 #include "platform/QtBridge.h"
+#include "platform/ShapedText.h"
 #include "platform/ToolkitThread.h"
 
 #include <QFontMetrics>
@@ -66,7 +67,8 @@ TSize TCanvas::TextExtent(const TString& text) const
 
 std::optional<TPoint> TCanvas::TextReachStart(int x, int y, const TString& text, const TRect& area) const
 {
-    if (text.empty())
+    // A shaped line's glyphs are not the toolkit's: no lead is asked for.
+    if (text.empty() || (FFont.LogFont().Features.Any() && ShapeLine(FFont.LogFont(), ToQString(text)).Valid))
         return std::nullopt;
     const TLogFont& log = FFont.LogFont();
     const QFont font = QFontFromLogFont(log);
@@ -121,6 +123,15 @@ void TCanvas::TextOut(int x, int y, const TString& text, const std::function<voi
         }
         p.setFont(font);
         p.setPen(ToQColor(ColorToRGB(FFont.Color())));
+        // OpenType features and axes: shaped here, as the toolkit cannot.
+        if (log.Features.Any()) {
+            if (const TShapedLine shaped = ShapeLine(log, qtext); shaped.Valid) {
+                if (!opaque)
+                    prepareAll();
+                PaintShapedLine(p, log, shaped, QPointF(0, metrics.ascent()));
+                return;
+            }
+        }
         if (!PaintGlyphClusters(p, qtext, QPointF(0, metrics.ascent()), prepareReach)) {
             if (!opaque)
                 prepareAll();

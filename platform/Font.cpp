@@ -1,6 +1,7 @@
 #include "platform/Font.h"
 
 #include "platform/QtBridge.h"
+#include "platform/ShapedText.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -113,6 +114,14 @@ void TFont::SetCharset(std::uint8_t charset)
     Changed();
 }
 
+void TFont::SetFeatures(const TFontFeatures& features)
+{
+    if (FLog.Features == features)
+        return;
+    FLog.Features = features;
+    Changed();
+}
+
 void TFont::SetLogFont(const TLogFont& log)
 {
     FLog = log;
@@ -200,6 +209,9 @@ TSize MeasureTextExtent(const TLogFont& log, const TString& text)
     const QFontMetrics m(font);
     const QString qtext = ToQString(text);
     int width = m.horizontalAdvance(qtext);
+    if (log.Features.Any())
+        if (const TShapedLine shaped = ShapeLine(log, qtext); shaped.Valid)
+            return TSize{static_cast<int>(std::ceil(shaped.Advance)), m.ascent() + m.descent()};
     // Negative spacing must not cut the letters off: the text is as wide as
     // its furthest letter reaches.
     if (log.CharExtra < 0 && !qtext.isEmpty())

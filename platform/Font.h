@@ -27,6 +27,20 @@ constexpr std::uint8_t DEFAULT_CHARSET = 1;
 constexpr std::int32_t FW_NORMAL = 400;
 constexpr std::int32_t FW_BOLD = 700;
 
+// OpenType features and variable axes the text is shaped with
+// (ShapedText.h); none set draws the text as the toolkit lays it out.
+struct TFontFeatures {
+    bool Ligatures = true;          // the standard ligatures (liga)
+    bool SmallCaps = false;         // smcp
+    std::uint8_t Figures = 0;       // 0 the font's own, 1 old-style (onum), 2 tabular (tnum)
+    std::uint32_t StylisticSets = 0; // bit k - 1 turns on ss01 .. ss20
+    int Weight = 0;                 // the wght axis of a variable font; 0 for the face's own
+    int Width = 0;                  // the wdth axis; 0 for the face's own
+    bool Any() const { return *this != TFontFeatures{}; }
+    friend bool operator==(const TFontFeatures&, const TFontFeatures&) = default;
+};
+inline constexpr int kStylisticSetCount = 20;
+
 struct TLogFont {
     std::int32_t Height = 0;
     std::int32_t Width = 0;
@@ -42,6 +56,7 @@ struct TLogFont {
     // Letter spacing travels in the record so that measuring and drawing
     // (and the rasteriser's kept coverage) see the same font.
     std::int32_t CharExtra = 0;
+    TFontFeatures Features;
     friend bool operator==(const TLogFont&, const TLogFont&) = default;
 };
 
@@ -66,6 +81,8 @@ public:
     void SetColor(TColor color);
     std::uint8_t Charset() const { return FLog.CharSet; }
     void SetCharset(std::uint8_t charset);
+    const TFontFeatures& Features() const { return FLog.Features; }
+    void SetFeatures(const TFontFeatures& features);
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int ppi) { FPixelsPerInch = ppi; }
 

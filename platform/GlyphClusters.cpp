@@ -1,5 +1,7 @@
 #include "platform/GlyphClusters.h"
 
+#include "platform/ColorGlyphs.h"
+
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
@@ -99,14 +101,6 @@ private:
     std::map<QString, std::unordered_map<quint32, QRectF>> FBoxes;
 };
 
-// What makes a font's outlines: its attributes, its hinting and the
-// device's resolution.
-QString OutlineKey(const QFont& font, const QPaintDevice* device)
-{
-    return font.key() + QLatin1Char('/') + QString::number(int(font.hintingPreference())) + QLatin1Char('/') +
-           QString::number(device->logicalDpiX()) + QLatin1Char('x') + QString::number(device->logicalDpiY());
-}
-
 // Left-to-right text without controls: what a one-line layout and drawText
 // place alike.
 bool PlainLeftToRight(const QString& text)
@@ -183,11 +177,26 @@ void JoinTouching(const std::vector<QRectF>& boxes, Clusters& clusters)
 } // namespace
 
 namespace {
-// The line as drawText lays it out, when it is one the clusters can paint.
+// What makes the outlines of a run's font (a fallback font's too).
+QString RawFontKey(const QRawFont& raw, const QPaintDevice* device)
+{
+    return raw.familyName() + QLatin1Char('/') + raw.styleName() + QLatin1Char('/') +
+           QString::number(raw.pixelSize(), 'g', 17) + QLatin1Char('/') + QString::number(raw.weight()) +
+           QLatin1Char('/') + QString::number(int(raw.style())) + QLatin1Char('/') +
+           QString::number(int(raw.hintingPreference())) + QLatin1Char('/') +
+           QString::number(device ? device->logicalDpiX() : 0) + QLatin1Char('x') +
+           QString::number(device ? device->logicalDpiY() : 0);
+}
+} // namespace
+
+namespace {
+// The line as drawText lays it out, when it is one the clusters can paint:
+// one run of glyphs for each font it is drawn in (the chosen one and the
+// fallbacks), which drawText fills one after the other.
 struct LaidOutLine {
-    QRawFont Raw;
-    QList<quint32> Glyphs;
-    QList<QPointF> Positions;
+    std::vector<QGlyphRun> Runs;
+    // Every glyph of the line, run after run: its run and its place in it.
+    std::vector<std::pair<int, qsizetype>> Glyphs;
     QPointF Origin; // where the glyph positions are measured from
 };
 
@@ -203,13 +212,24 @@ std::optional<LaidOutLine> LayOut(QPainter& painter, const QString& text, const 
     layout.endLayout();
     if (!line.isValid())
         return std::nullopt;
-    const QList<QGlyphRun> runs = line.glyphRuns();
-    if (runs.size() != 1 || runs.front().rawFont().pixelSize() < SmallestClusteredPixelSize ||
-        runs.front().glyphIndexes().size() != runs.front().positions().size())
+    LaidOutLine laid;
+    for (const QGlyphRun& run : line.glyphRuns())
+        laid.Runs.push_back(run);
+    if (laid.Runs.empty())
         return std::nullopt;
+    for (int r = 0; r < int(laid.Runs.size()); ++r) {
+        const QGlyphRun& run = laid.Runs[std::size_t(r)];
+        // Colour glyphs are pictures, not outlines, which drawText blends
+        // otherwise when they are drawn apart; a line with them is left to it.
+        if (run.rawFont().pixelSize() < SmallestClusteredPixelSize ||
+            run.glyphIndexes().size() != run.positions().size() || IsColorFont(run.rawFont()))
+            return std::nullopt;
+        for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
+            laid.Glyphs.emplace_back(r, i);
+    }
     // The layout puts the baseline at the line's ascent.
-    return LaidOutLine{runs.front().rawFont(), runs.front().glyphIndexes(), runs.front().positions(),
-                       baseline - QPointF(0, line.ascent())};
+    laid.Origin = baseline - QPointF(0, line.ascent());
+    return laid;
 }
 
 // Each glyph's box in the frame, with its margin; null for a blank.
@@ -220,12 +240,14 @@ std::vector<QRectF> GlyphBoxes(const LaidOutLine& line, const std::vector<QRectF
     for (std::size_t i = 0; i < outlines.size(); ++i) {
         if (outlines[i].isEmpty())
             continue; // nothing to fill
-        const QRectF placed = outlines[i].translated(line.Positions[qsizetype(i)] + line.Origin);
+        const auto [run, at] = line.Glyphs[i];
+        const QRectF placed = outlines[i].translated(line.Runs[std::size_t(run)].positions()[at] + line.Origin);
         boxes[i] = (frame.TextFrame ? placed : toDevice.mapRect(placed))
                        .adjusted(-frame.Margin, -frame.Margin, frame.Margin, frame.Margin);
     }
     return boxes;
 }
+
 
 struct Cluster {
     std::vector<int> Glyphs; // in text order
@@ -274,8 +296,14 @@ bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& b
     static OutlineBoxes outlineBoxes;
     const QTransform toDevice = painter.combinedTransform();
     const BoxFrame frame = FrameFor(toDevice);
-    const std::vector<QRectF> boxes = GlyphBoxes(
-        *line, outlineBoxes.Of(line->Raw, OutlineKey(painter.font(), painter.device()), line->Glyphs), toDevice, frame);
+    std::vector<QRectF> outlines;
+    outlines.reserve(line->Glyphs.size());
+    for (const QGlyphRun& run : line->Runs) {
+        const std::vector<QRectF> boxes =
+            outlineBoxes.Of(run.rawFont(), RawFontKey(run.rawFont(), painter.device()), run.glyphIndexes());
+        outlines.insert(outlines.end(), boxes.begin(), boxes.end());
+    }
+    const std::vector<QRectF> boxes = GlyphBoxes(*line, outlines, toDevice, frame);
     const std::vector<Cluster> clusters = Gather(boxes, toDevice, frame);
     QRectF all;
     for (const Cluster& cluster : clusters)
@@ -295,33 +323,35 @@ bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& b
     if (beforePainting)
         beforePainting(reach.toAlignedRect() & target.toAlignedRect());
     for (const Cluster* cluster : painted) {
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-        for (const int i : cluster->Glyphs) {
-            glyphs.append(line->Glyphs[i]);
-            positions.append(line->Positions[i]);
+        // drawText fills a line in several fonts stretch by stretch, from
+        // left to right, each stretch of one font's glyphs as one fill: the
+        // cluster's glyphs are filled so, in the order of their pen positions.
+        std::vector<int> order = cluster->Glyphs;
+        const auto penX = [&](int i) {
+            const auto [run, at] = line->Glyphs[std::size_t(i)];
+            return line->Runs[std::size_t(run)].positions()[at].x();
+        };
+        if (line->Runs.size() > 1)
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return penX(a) < penX(b); });
+        for (std::size_t from = 0; from < order.size();) {
+            const int run = line->Glyphs[std::size_t(order[from])].first;
+            const QGlyphRun& source = line->Runs[std::size_t(run)];
+            QList<quint32> glyphs;
+            QList<QPointF> positions;
+            for (; from < order.size() && line->Glyphs[std::size_t(order[from])].first == run; ++from) {
+                const qsizetype at = line->Glyphs[std::size_t(order[from])].second;
+                glyphs.append(source.glyphIndexes()[at]);
+                positions.append(source.positions()[at]);
+            }
+            QGlyphRun part;
+            part.setRawFont(source.rawFont());
+            part.setGlyphIndexes(glyphs);
+            part.setPositions(positions);
+            painter.drawGlyphRun(line->Origin, part);
         }
-        QGlyphRun part;
-        part.setRawFont(line->Raw);
-        part.setGlyphIndexes(glyphs);
-        part.setPositions(positions);
-        painter.drawGlyphRun(line->Origin, part);
     }
     return true;
 }
-
-namespace {
-// What makes the outlines of a run's font (a fallback font's too).
-QString RawFontKey(const QRawFont& raw, const QPaintDevice* device)
-{
-    return raw.familyName() + QLatin1Char('/') + raw.styleName() + QLatin1Char('/') +
-           QString::number(raw.pixelSize(), 'g', 17) + QLatin1Char('/') + QString::number(raw.weight()) +
-           QLatin1Char('/') + QString::number(int(raw.style())) + QLatin1Char('/') +
-           QString::number(int(raw.hintingPreference())) + QLatin1Char('/') +
-           QString::number(device ? device->logicalDpiX() : 0) + QLatin1Char('x') +
-           QString::number(device ? device->logicalDpiY() : 0);
-}
-} // namespace
 
 std::optional<QPointF> GlyphsReachingStart(const QFont& font, QPaintDevice* device, const QTransform& toDevice,
                                            const QString& text, const QPointF& baseline, const QRectF& area)

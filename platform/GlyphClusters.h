@@ -12,13 +12,16 @@
 // of drawText: a pixel's coverage adds up the winding of the outlines in its
 // row to its left, and a closed outline lying wholly to one side adds
 // nothing, so the glyphs of other clusters never change it; the clusters
-// share no pixel, so each pixel is blended once, as it was.
+// share no pixel, so each pixel is blended once, as it was. A line in
+// several fonts (characters the chosen font lacks fall back to others) is
+// several runs, which drawText fills one after the
+// other: a cluster's glyphs are filled run by run in the same order.
 //
 // PaintGlyphClusters(painter, text, baseline) paints the text with the
 // painter's font, pen and transform, its baseline starting at `baseline`,
 // and returns true; or paints nothing and returns false when the text is
 // not one it can paint so (glyphs the cache would draw, underline or
-// strike-out, more than one font, right-to-left text or controls, or
+// strike-out, colour glyphs, right-to-left text or controls, or
 // coordinates beyond what was checked against drawText): the caller then
 // paints it with drawText. Before it paints, it hands `beforePainting` the
 // device pixels it may touch (empty when none): no pixel outside them

@@ -88,6 +88,9 @@ public:
     // Saves all sections and keys to the file; the previous file stays intact
     // if that fails.
     void UpdateFile();
+    // What UpdateFile would write, for a caller that hands the text on
+    // instead of saving it (the render service's JSON designs).
+    QByteArray Bytes() const { return Format(); }
 
 private:
     struct TEntry {

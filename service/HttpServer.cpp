@@ -8,6 +8,8 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -64,6 +66,17 @@ void AnswerEarly(int socket, const THttpAnswer& answer)
     const QByteArray raw = RawAnswer(answer);
     (void)::send(socket, raw.constData(), size_t(raw.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::shutdown(socket, SHUT_WR);
+}
+
+// A client that writes a request's head and its body apart, with Nagle's
+// algorithm on (as many do), holds the body back until the head is
+// acknowledged; the system would delay that acknowledgement by up to 40 ms,
+// as nothing goes back yet. Asked now, it goes out at once. The library has
+// already turned Nagle's algorithm off for the answers.
+void AcknowledgeAtOnce(int socket)
+{
+    const int on = 1;
+    (void)::setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
 } // namespace
@@ -205,6 +218,7 @@ bool THttpServer::Receive(TConnection& connection, MHD_Connection* http, const c
     // The first call: the head is in, the body not yet read.
     if (!connection.HeadTaken) {
         connection.HeadTaken = true;
+        AcknowledgeAtOnce(connection.Socket);
         connection.Headers = HeadersOf(http);
         qsizetype headerBytes = 0;
         QList<QByteArray> lengths;

@@ -12,6 +12,10 @@ TPictureFolder::TPictureFolder(const QString& folder)
 
 std::optional<QString> TPictureFolder::Resolve(const QString& path) const
 {
+    // Only the resources' own tree: a resource path never reaches a file.
+    if (path.startsWith(QLatin1String(":/styles/pictures/")) && !path.contains(QLatin1String("/..")) &&
+        QFileInfo(path).isFile())
+        return path;
     if (FRoot.isEmpty() || path.isEmpty())
         return std::nullopt;
     const QString joined = QFileInfo(path).isAbsolute() ? path : QDir(FRoot).filePath(path);
@@ -37,4 +41,12 @@ QString OutsideMessage(const TPictureFolder& folder, const QString& picture)
                            : QStringLiteral("picture %1 refused: this service reads no pictures (start it with "
                                             "--pictures DIR)")
                                  .arg(picture);
+}
+
+QString OutsideFontMessage(const TPictureFolder& folder, const QString& font)
+{
+    return folder.Exists() ? QStringLiteral("font file %1 is not a file inside the fonts folder").arg(font)
+                           : QStringLiteral("font file %1 refused: this service reads no font files (start it "
+                                            "with --fonts DIR)")
+                                 .arg(font);
 }

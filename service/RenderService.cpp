@@ -9,6 +9,7 @@
 #include "cli/RenderOptions.h"
 #include "service/ServiceOptions.h"
 #include "service/ServiceRequest.h"
+#include "service/WebRoutes.h"
 #include "service/WorkerPool.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <pthread.h>
 
 namespace {
@@ -45,7 +47,7 @@ THttpAnswer ServeRender(TWorkerPool& pool, const TServiceLimits& limits, const T
 {
     TServiceJob job;
     try {
-        job = BuildServiceJob(QueryOf(request.Query), request.Body, limits, pictures);
+        job = BuildServiceJob(QueryOf(request.Query), ProjectBodyOf(request), limits, pictures);
     } catch (const TServiceRefusal& refusal) {
         return ErrorAnswer(refusal.Status, refusal.Message);
     }
@@ -59,7 +61,7 @@ THttpAnswer ServeRender(TWorkerPool& pool, const TServiceLimits& limits, const T
 }
 
 THttpAnswer Route(TWorkerPool& pool, const TServiceLimits& limits, const TPictureFolder& pictures,
-                  const THttpRequest& request)
+                  const TWebRoutes& web, const THttpRequest& request)
 {
     const bool reading = request.Method == "GET" || request.Method == "HEAD";
     if (request.Path == "/render") {
@@ -75,7 +77,10 @@ THttpAnswer Route(TWorkerPool& pool, const TServiceLimits& limits, const TPictur
         // The names the style parameter takes, one a line (built-in, then the service user's own).
         return {200, "text/plain; charset=utf-8", (StyleNames().join(u'\n') + u'\n').toUtf8(), {}};
     }
-    return ErrorAnswer(404, QStringLiteral("no such path: use POST /render, GET /healthz or GET /styles"));
+    if (std::optional<THttpAnswer> answer = web.Answer(request))
+        return std::move(*answer);
+    return ErrorAnswer(404, QStringLiteral("no such path: use GET / (the editor), POST /render, GET /schema, "
+                                           "GET /healthz or GET /styles"));
 }
 
 // SIGTERM and SIGINT are taken by one thread, which stops the server.
@@ -95,6 +100,8 @@ QStringList WorkerArguments(const TServiceOptions& options)
                           QStringLiteral("--max-pixels=%1").arg(options.Limits.MaxPixels)};
     if (!options.PictureFolder.isEmpty())
         arguments << QStringLiteral("--pictures=%1").arg(options.PictureFolder);
+    if (!options.FontFolder.isEmpty())
+        arguments << QStringLiteral("--fonts=%1").arg(options.FontFolder);
     return arguments;
 }
 
@@ -139,10 +146,13 @@ int RunRenderService(const QStringList& arguments)
     }
     const TServiceLimits limits = options.Limits;
     const TPictureFolder pictures(options.PictureFolder);
+    const TWebRoutes web(*pool, limits);
     std::unique_ptr<THttpServer> server;
     try {
         server = std::make_unique<THttpServer>(listening, limits, [&](const THttpRequest& request) {
-            return Route(*pool, limits, pictures, request);
+            THttpAnswer answer = Route(*pool, limits, pictures, web, request);
+            AddSafetyHeaders(answer);
+            return answer;
         });
     } catch (const std::exception& error) {
         PrintLine(stderr, QString::fromUtf8(error.what()));

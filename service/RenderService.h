@@ -1,10 +1,14 @@
 // lettrivex-render --serve: renders over HTTP/1.1.
 //
 //   POST /render   body: a project file's text (UTF-8) or nothing for the
-//                  start-up design; query: see ServiceRequest.h. Answers the
-//                  image with its content type and an ETag of its bytes; the
-//                  same request always gives the same bytes.
+//                  start-up design, or a JSON design with Content-Type
+//                  application/json (DesignJson.h); query: see
+//                  ServiceRequest.h. Answers the image with its content type
+//                  and an ETag of its bytes; the same request always gives
+//                  the same bytes.
 //   GET /healthz   "ok" once every worker can render.
+//   GET /styles    the style names, one a line.
+//   the web editor at GET / and the JSON routes: WebRoutes.h.
 //
 // Errors answer one line of JSON, {"error": "..."}: 400 for a request it
 // cannot use, 413 over a limit, 431 for a head too large, 503 when busy or

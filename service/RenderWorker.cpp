@@ -28,6 +28,9 @@ constexpr std::pair<const char16_t*, const char16_t*> kPictureKeys[] = {
     {u"background", u"Picture"},
 };
 
+// The key of a project that names a font file.
+constexpr std::pair<const char16_t*, const char16_t*> kFontFileKey{u"fontfile", u"File"};
+
 // A failure the client caused, answered with its own status.
 struct TRequestFault {
     int Status;
@@ -40,8 +43,9 @@ const QString kRequestProject = QStringLiteral("<request>");
 
 class TWorker {
 public:
-    explicit TWorker(const QString& pictureFolder)
+    TWorker(const QString& pictureFolder, const QString& fontFolder)
         : FPictures(pictureFolder)
+        , FFonts(fontFolder)
     {
     }
 
@@ -113,6 +117,14 @@ private:
                 throw TRequestFault{400, OutsideMessage(FPictures, named)};
             ini->WriteString(section, key, FromQString(*resolved));
         }
+        // A font file only from the fonts folder, in the same way.
+        const QString font = ToQString(ini->ReadString(kFontFileKey.first, kFontFileKey.second, u""));
+        if (!font.isEmpty()) {
+            const std::optional<QString> resolved = FFonts.Resolve(font);
+            if (!resolved)
+                throw TRequestFault{400, OutsideFontMessage(FFonts, font)};
+            ini->WriteString(kFontFileKey.first, kFontFileKey.second, FromQString(*resolved));
+        }
         return std::move(*ini);
     }
 
@@ -123,10 +135,11 @@ private:
     {
         message.replace(QStringLiteral("project ") + kRequestProject, QStringLiteral("the project text"));
         message.replace(kRequestProject, QStringLiteral("the project text"));
-        return FPictures.RelativeNames(message).simplified();
+        return FFonts.RelativeNames(FPictures.RelativeNames(message)).simplified();
     }
 
     TPictureFolder FPictures;
+    TPictureFolder FFonts;
     int FMaxSide = kMaxRenderSide;
     qint64 FMaxPixels = qint64(kMaxRenderSide) * kMaxRenderSide;
 };
@@ -164,7 +177,7 @@ bool IsRenderWorker(const QStringList& arguments)
 int RunRenderWorker(const QStringList& arguments)
 {
     EndWithTheService();
-    TWorker worker(ValueOf(arguments, QLatin1StringView("--pictures")));
+    TWorker worker(ValueOf(arguments, QLatin1StringView("--pictures")), ValueOf(arguments, QLatin1StringView("--fonts")));
     worker.SetLimits(ValueOf(arguments, QLatin1StringView("--max-side")).toInt(),
                      ValueOf(arguments, QLatin1StringView("--max-pixels")).toLongLong());
 

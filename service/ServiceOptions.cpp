@@ -70,6 +70,7 @@ QString ServiceUsage()
         "  --workers N            renders at once, each in a worker process of its own\n"
         "                         (default: the number of cores)\n"
         "  --pictures DIR         the only folder whose pictures a request may name (default: none)\n"
+        "  --fonts DIR            the only folder whose font files a request may name (default: none)\n"
         "  --max-body BYTES       largest project text a request may send (default 1048576)\n"
         "  --max-side PIXELS      largest width or height of an image (default 16384)\n"
         "  --max-megapixels N     largest image area in millions of pixels (default 40)\n"
@@ -109,6 +110,8 @@ TServiceOptions ParseServiceArguments(const QStringList& arguments)
             options.Workers = static_cast<int>(ParseWhole(option, value(), 1, 256));
         else if (option == QLatin1String("--pictures"))
             options.PictureFolder = value();
+        else if (option == QLatin1String("--fonts"))
+            options.FontFolder = value();
         else if (option == QLatin1String("--max-body"))
             options.Limits.MaxBodyBytes = ParseWhole(option, value(), 0, qint64(1) << 30);
         else if (option == QLatin1String("--max-side"))
@@ -132,5 +135,7 @@ TServiceOptions ParseServiceArguments(const QStringList& arguments)
     }
     if (!options.PictureFolder.isEmpty() && !QFileInfo(options.PictureFolder).isDir())
         throw TUsageError("--pictures " + Utf8(options.PictureFolder) + " is not a folder");
+    if (!options.FontFolder.isEmpty() && !QFileInfo(options.FontFolder).isDir())
+        throw TUsageError("--fonts " + Utf8(options.FontFolder) + " is not a folder");
     return options;
 }

@@ -25,6 +25,7 @@ struct TServiceOptions {
     int Port = 8080;
     int Workers = 1;       // --workers; default: the number of cores
     QString PictureFolder; // --pictures; empty: a request may name no picture
+    QString FontFolder;    // --fonts; empty: a request may name no font file
     TServiceLimits Limits;
 };
 

@@ -2,6 +2,7 @@
 #include "service/ServiceRequest.h"
 
 #include "document/StyleList.h"
+#include "cli/DepthOptions.h"
 #include "cli/RenderOptions.h"
 
 #include <QRegularExpression>
@@ -13,7 +14,11 @@
 namespace {
 
 // Parameters passed on to the command line's option of the same name.
-constexpr std::array kOptionParameters{"text", "size", "margin", "scale", "style"};
+constexpr std::array kOptionParameters{"text", "size", "margin", "scale", "style",
+                                       // what the file holds: resolution, WebP quality, an animation
+                                       "dpi", "quality", "frames", "fps", "animate"};
+// Switches passed on as the command line's option of the same name.
+constexpr std::array kSwitchParameters{"fit", "loop", "outlines-only"};
 
 // Width and height of "WxH" when it is one; size limits are checked before the
 // words, so an over-large but well-formed size is 413, not 400.
@@ -62,7 +67,14 @@ TImageFormatChoice ServiceImageFormat(const QString& name)
         return {QStringLiteral(".gif"), false, "image/gif"};
     if (name == QLatin1String("bmp"))
         return {QStringLiteral(".bmp"), false, "image/bmp"};
-    throw TServiceRefusal{400, QStringLiteral("unknown format \"%1\": give png, png-alpha, jpg, gif or bmp").arg(name)};
+    if (name == QLatin1String("webp"))
+        return {QStringLiteral(".webp"), false, "image/webp"};
+    if (name == QLatin1String("svg"))
+        return {QStringLiteral(".svg"), false, "image/svg+xml"};
+    if (name == QLatin1String("pdf"))
+        return {QStringLiteral(".pdf"), false, "application/pdf"};
+    throw TServiceRefusal{
+        400, QStringLiteral("unknown format \"%1\": give png, png-alpha, jpg, gif, bmp, webp, svg or pdf").arg(name)};
 }
 
 TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& query, const QByteArray& body,
@@ -81,16 +93,20 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
     for (const auto& [name, value] : query) {
         if (name == QLatin1String("format")) {
             format = ServiceImageFormat(value);
-        } else if (name == QLatin1String("fit")) {
+        } else if (std::find(kSwitchParameters.begin(), kSwitchParameters.end(), name.toStdString()) !=
+                   kSwitchParameters.end()) {
             if (value.isEmpty() || value == QLatin1String("1") || value == QLatin1String("true"))
-                request.Arguments << QStringLiteral("--fit");
+                request.Arguments << QStringLiteral("--") + name;
             else if (value != QLatin1String("0") && value != QLatin1String("false"))
-                throw TServiceRefusal{400, QStringLiteral("fit is a switch: give fit, fit=1 or fit=0")};
+                throw TServiceRefusal{400, QStringLiteral("%1 is a switch: give %1, %1=1 or %1=0").arg(name)};
         } else if (name == QLatin1String("background")) {
             const std::optional<QString> picture = pictures.Resolve(value);
             if (!picture)
                 throw TServiceRefusal{400, OutsideMessage(pictures, value)};
             request.Arguments << QStringLiteral("--background=%1").arg(*picture);
+        } else if (DepthOptionNames().contains(name)) {
+            // The depth effects' options, checked by the worker's command line.
+            request.Arguments << QStringLiteral("--%1=%2").arg(name, value);
         } else if (std::find(kOptionParameters.begin(), kOptionParameters.end(), name.toStdString()) !=
                    kOptionParameters.end()) {
             if (name == QLatin1String("size"))
@@ -102,7 +118,9 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
             request.Arguments << QStringLiteral("--%1=%2").arg(name, value);
         } else {
             throw TServiceRefusal{400, QStringLiteral("unknown parameter \"%1\": give text, format, size, fit, "
-                                                      "margin, scale, style or background")
+                                                      "margin, scale, style, background, dpi, quality, "
+                                                      "outlines-only, frames, fps, loop, animate or a depth "
+                                                      "effect's (bevel, bevel-style, ...)")
                                            .arg(name)};
         }
     }

@@ -1,12 +1,16 @@
 // A POST /render request turned into what a worker draws, checked against the
 // service's limits before any worker is bothered.
 //
-// Query parameters: text, format (png, png-alpha, jpg, gif, bmp; default png),
-// size=WxH, and fit, margin, scale and background, which go to the command
-// line's options of the same names. Each becomes one "--name=value" argument,
-// so a value can never be taken for another option; fit is a switch (fit,
-// fit=1 or fit=true); background names a picture, which must lie inside the
-// pictures folder and is passed on by its resolved path.
+// Query parameters: text, format (png, png-alpha, jpg, gif, bmp, webp, svg,
+// pdf; default png), size=WxH, and fit, margin, scale, background, dpi,
+// quality, outlines-only and the animation's frames, fps, loop and animate
+// (which may be given more than once), which go to the command line's
+// options of the same names. Each becomes one "--name=value" argument, so a
+// value can never be taken for another option; fit, loop and outlines-only
+// are switches (fit, fit=1 or fit=true); background names a picture, which
+// must lie inside the pictures folder and is passed on by its resolved path.
+// The depth effects' options (bevel, bevel-style, light-angle, ...;
+// cli/DepthOptions.h) pass on the same way.
 #pragma once
 
 #include "service/PictureFolder.h"

@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <gif_lib.h>
@@ -245,7 +247,11 @@ TEST_F(ExportTest, EachFormatHoldsTheLabelsSizeAndLosslessOnesItsExactPixels)
         int filterIndex;
         const char* name;
         bool lossless;
-    } formats[] = {{1, "out.png", true}, {2, "out.jpg", false}, {3, "out.gif", false}, {4, "out.bmp", true}};
+    } formats[] = {{1, "out.png", true},
+                   {2, "out.jpg", false},
+                   {3, "out.gif", false},
+                   {4, "out.bmp", true},
+                   {FilterIndexOf(ExportFormat::Webp), "out.webp", true}};
     for (const auto& f : formats) {
         SCOPED_TRACE(f.name);
         form->ExportImage(folder.filePath(f.name), f.filterIndex);
@@ -257,6 +263,32 @@ TEST_F(ExportTest, EachFormatHoldsTheLabelsSizeAndLosslessOnesItsExactPixels)
         }
     }
     EXPECT_EQ(PngColorType(ReadAll(folder.filePath("out.png"))), 2); // RGB
+}
+
+TEST_F(ExportTest, SvgOfTheWindowsDesignDrawsAsItsPicture)
+{
+    form->StrokeCheckBox->setChecked(true);
+    form->AngleSpinEdit->SetValue(10);
+    Repaint();
+    TBitmap capture;
+    Capture(capture);
+    const QString svg = folder.filePath("out.svg");
+    form->ExportImage(svg, FilterIndexOf(ExportFormat::Svg));
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.viewBox(), QRect(0, 0, capture.Width(), capture.Height()));
+    QImage drawn(capture.Width(), capture.Height(), QImage::Format_RGB888);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+    painter.end();
+    const QImage picture = capture.Image().convertToFormat(QImage::Format_RGB888);
+    double difference = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int i = 0; i < drawn.width() * 3; ++i)
+            difference += std::abs(int(drawn.constScanLine(y)[i]) - int(picture.constScanLine(y)[i]));
+    EXPECT_LE(difference / (double(drawn.width()) * drawn.height() * 3), 2.0);
+    EXPECT_TRUE(ReadAll(svg).contains("<path"));
 }
 
 TEST_F(ExportTest, ColourKeyOnlyWhenTransparentIsTicked)

@@ -1,7 +1,7 @@
 // Styles: every built-in style loads, draws and looks unlike every other;
 // applying one keeps the text and the image size; the user's own styles are
 // saved, listed, renamed and deleted in a test data folder, and keep working
-// when the picture they were saved with is gone.
+// when the picture or font file they were saved with is gone.
 #include "app/Controls.h"
 #include "app/DesignHistory.h"
 #include "app/ImageRender.h"
@@ -25,6 +25,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include "support/FontFileFixture.h"
+
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -334,9 +336,11 @@ TEST_F(StylesTest, CopiedPicturesOutliveTheOriginals)
     ASSERT_TRUE(original->isValid());
     const QString texture = WritePicture(original->filePath(QStringLiteral("texture.png")), Qt::red);
     const QString background = WritePicture(original->filePath(QStringLiteral("back.png")), Qt::blue);
+    const QString font = CopyTestFont(original->filePath(QStringLiteral("face.ttf")));
     const QString project = original->filePath(QStringLiteral("design.art"));
     {
         TIniFile ini = TIniFile::ForReplacing(FromQString(project));
+        ini.WriteString(u"fontfile", u"File", FromQString(font));
         ini.WriteBool(u"texture", u"Texture", true);
         ini.WriteString(u"texture", u"Image", FromQString(texture));
         ini.WriteInteger(u"texture", u"Style", 1);
@@ -355,15 +359,17 @@ TEST_F(StylesTest, CopiedPicturesOutliveTheOriginals)
     EXPECT_TRUE(other.TextureCheckBox->isChecked());
     EXPECT_TRUE(other.Image->Hint().startsWith(UserStylesFolder()));
     EXPECT_TRUE(other.ImagePart().ProjectSections().BackgroundPicture.startsWith(UserStylesFolder()));
+    EXPECT_TRUE(other.FontFile().startsWith(UserStylesFolder())) << other.FontFile().toStdString();
+    EXPECT_EQ(other.FontCombox->currentText(), kTestFontFamily);
     TStyleThumbnailer thumbnailer;
     const QImage image = thumbnailer.Render(saved, QStringLiteral("Abc"), QSize(200, 72));
     EXPECT_FALSE(image.isNull());
 
     // Styles share a copy; it goes with the last style that uses it.
     const QDir pictures(QDir(UserStylesFolder()).filePath(QStringLiteral("pictures")));
-    EXPECT_EQ(pictures.entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(pictures.entryList(QDir::Files).size(), 3);
     DeleteUserStyle(saved);
-    EXPECT_EQ(pictures.entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(pictures.entryList(QDir::Files).size(), 3);
     ASSERT_TRUE(ApplyStyle(other, second).Complete());
     DeleteUserStyle(second);
     EXPECT_EQ(pictures.entryList(QDir::Files).size(), 0);

@@ -40,6 +40,7 @@
 #include <sys/stat.h>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -724,6 +725,72 @@ TEST(RenderArguments, StrokeGlowAndSpacingOptions)
         }
     }
     EXPECT_THAT(RenderUsage().toStdString(), HasSubstr("--stroke WIDTH"));
+}
+
+// The depth effects' options: each sets its field within the table's range,
+// the effect's own option switches it on, lists take their items' names.
+TEST(RenderArguments, DepthOptionsSetTheirFields)
+{
+    TDesign design;
+    ApplyDepthOptions(design, ParseRenderArguments({"o.png", "--bevel", "7", "--bevel-style=pillow",
+                                                    "--bevel-technique", "chisel", "--bevel-direction", "down",
+                                                    "--light-angle", "45", "--highlight-color", "#FF0000",
+                                                    "--inner-glow", "9", "--inner-glow-source", "centre"})
+                                  .Depth);
+    EXPECT_TRUE(design.Bevel);
+    EXPECT_EQ(design.BevelSize, 7);
+    EXPECT_EQ(design.BevelStyle, 3);
+    EXPECT_EQ(design.BevelTechnique, 1);
+    EXPECT_EQ(design.BevelDirection, 1);
+    EXPECT_EQ(design.LightAngle, 45);
+    EXPECT_EQ(design.BevelHighlightColor, 0x0000FF);
+    EXPECT_TRUE(design.InnerGlow);
+    EXPECT_EQ(design.InnerGlowSize, 9);
+    EXPECT_EQ(design.InnerGlowSource, 1);
+    EXPECT_FALSE(design.InnerShadow);
+
+    struct Bad {
+        QStringList arguments;
+        const char* says;
+    };
+    const Bad bad[] = {
+        {{"o.png", "--bevel", "251"}, "0 to 250"},
+        {{"o.png", "--bevel-depth=0"}, "1 to 1000"},
+        {{"o.png", "--bevel-style", "round"}, "inner, outer, emboss, pillow"},
+        {{"o.png", "--light-altitude", "high"}, "0 to 90"},
+        {{"o.png", "--highlight-color", "white"}, "#RRGGBB"},
+        {{"o.png", "--inner-shadow-choke", "101"}, "0 to 100"},
+        {{"o.png", "--inner-glow-source", "middle"}, "edge, centre"},
+    };
+    for (const Bad& b : bad) {
+        try {
+            ParseRenderArguments(b.arguments);
+            ADD_FAILURE() << "accepted " << b.arguments.join(' ').toStdString();
+        } catch (const TUsageError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(b.says)) << b.arguments.join(' ').toStdString();
+        }
+    }
+    EXPECT_THAT(RenderUsage().toStdString(), HasSubstr("--bevel SIZE"));
+}
+
+// A bevel from the command line changes the picture, is saved in a section
+// of its own, and the project written from it renders the same picture; a
+// project without it has no such section.
+TEST_F(RenderCliTest, BevelReachesThePictureAndTheProject)
+{
+    const QStringList text = {"--text", "Hi", "--fit"};
+    ASSERT_EQ(RunWithoutDisplay(QStringList{Path("flat.bmp"), "--write-project", Path("flat.art")} + text).exitCode, 0);
+    const RunResult run = RunWithoutDisplay(QStringList{Path("bevel.bmp"), "--write-project", Path("bevel.art"),
+                                                        "--bevel", "4", "--bevel-style", "emboss"} +
+                                            text);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(ReadAll(Path("bevel.bmp")) == ReadAll(Path("flat.bmp")));
+    EXPECT_THAT(ReadAll(Path("flat.art")).toStdString(), Not(HasSubstr("[bevel]")));
+    EXPECT_THAT(ReadAll(Path("bevel.art")).toStdString(), HasSubstr("[bevel]\nBevel=1\nStyle=2\n"));
+
+    const RunResult again = RunWithoutDisplay({Path("bevel.art"), Path("again.bmp")});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(ReadAll(Path("again.bmp")) == ReadAll(Path("bevel.bmp")));
 }
 
 // A stroke and a glow from the command line: auto-size holds the whole band

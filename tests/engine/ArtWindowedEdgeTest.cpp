@@ -87,6 +87,19 @@ void Shadow(TArtEffect& e)
 }
 } // namespace
 
+// Every depth effect on, each at a size that reaches well past the glyphs.
+TArtDepth AllDepthEffects()
+{
+    TArtDepth depth;
+    depth.Bevel.Enabled = true;
+    depth.Bevel.Style = TBevelStyle::Emboss;
+    depth.Bevel.Size = 6;
+    depth.Bevel.Soften = 2;
+    depth.InnerShadow = TArtInnerShadow{true, clBlack, 75, 200, 5, 20, 6};
+    depth.InnerGlow = TArtInnerGlow{true, clWhite, 75, 7, 10, true};
+    return depth;
+}
+
 TEST(ArtWindowedEdge, CutDrawingIsTheWholeDrawingCut)
 {
     struct Effects {
@@ -99,6 +112,7 @@ TEST(ArtWindowedEdge, CutDrawingIsTheWholeDrawingCut)
         {"blurred shadow", [](TArtEffect& e, TFont&) { Shadow(e); }},
         {"stroke", [](TArtEffect& e, TFont&) { e.Stroke().SetEnabled(true); }},
         {"glow", [](TArtEffect& e, TFont&) { e.Glow().SetEnabled(true); }},
+        {"depth", [](TArtEffect& e, TFont&) { e.SetDepth(AllDepthEffects()); }},
         {"all of them", [](TArtEffect& e, TFont&) {
              Shadow(e);
              e.SetOutline(true);

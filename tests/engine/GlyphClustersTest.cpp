@@ -1,7 +1,8 @@
 // Large text painted in clusters of glyphs has drawText's pixels, byte for
 // byte, on a grey raster and on a coloured 24-bit one, for texts whose glyphs
 // touch (kerning, italics, tight spacing, accents) or stand apart, turned to
-// any angle and cut by the image's edges; texts it does not take are left to
+// any angle and cut by the image's edges, in one font or several; texts it
+// does not take are left to
 // drawText untouched.
 #include "platform/GlyphClusters.h"
 
@@ -50,6 +51,10 @@ const Case Cases[] = {
     {"turned and cut by every edge", u"LETTRIVEX Lettrivex", "Liberation Sans", 220, false, false, 0, -30,
      {-200, 300}, {700, 300}},
     {"off the image", u"Lettrivex", "Liberation Sans", 150, false, false, 0, 0, {-3000, 10}, {300, 200}},
+    // CJK from Droid Sans Fallback, Devanagari from Lohit: runs in three
+    // fonts, touching and apart, one font's glyphs on both sides of another's.
+    {"several fonts", u"Lettrivex 中文字 नमस्ते ok", "Liberation Sans", 150},
+    {"several fonts, turned", u"Ab中文A", "Liberation Sans", 160, false, false, 0, -30, {40, 300}},
 };
 
 // The font as the program makes it from its record.
@@ -226,6 +231,8 @@ TEST(GlyphClusters, LeavesToDrawTextWhatItDoesNotTake)
     struck.setStrikeOut(true);
     EXPECT_FALSE(takes(struck, "Lettrivex"));
     EXPECT_FALSE(takes(large, QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD"))); // right to left
+    EXPECT_FALSE(takes(large, QString::fromUtf16(u"ok \U0001F389")));             // a colour glyph
+    EXPECT_TRUE(takes(large, QString::fromUtf16(u"ok \u4E2D\u6587")));              // a fallback font
     EXPECT_FALSE(takes(large, "tab\there"));
     EXPECT_FALSE(takes(large, QString(2048, QLatin1Char('l')))); // longer than any text the program takes
     // Beyond the reach checked against drawText.

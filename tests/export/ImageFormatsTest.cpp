@@ -12,7 +12,7 @@ using ::testing::HasSubstr;
 TEST(ExportFormats, DialogEntriesInFilterOrder)
 {
     const auto formats = ExportFormats();
-    ASSERT_EQ(formats.size(), 5u);
+    ASSERT_EQ(formats.size(), 8u);
     EXPECT_STREQ(formats[0].Description, "Portable Network Graphics (*.png)");
     EXPECT_STREQ(formats[1].Description, "JPEG Image File (*.jpg)");
     EXPECT_STREQ(formats[2].Description, "GIF Image File (*.gif)");
@@ -22,6 +22,8 @@ TEST(ExportFormats, DialogEntriesInFilterOrder)
     EXPECT_STREQ(formats[4].Extension, ".png");
     EXPECT_STREQ(formats[0].Pattern, "*.png");
     EXPECT_STREQ(formats[3].Extension, ".bmp");
+    EXPECT_STREQ(formats[5].Description, "WebP Image File (*.webp)");
+    EXPECT_STREQ(formats[5].Extension, ".webp");
 
     EXPECT_EQ(ExportFormatAt(1), ExportFormat::Png);
     EXPECT_EQ(ExportFormatAt(2), ExportFormat::Jpeg);
@@ -30,11 +32,15 @@ TEST(ExportFormats, DialogEntriesInFilterOrder)
     EXPECT_EQ(ExportFormatAt(5), ExportFormat::PngAlpha);
     EXPECT_EQ(FilterIndexOf(ExportFormat::Gif), 3);
     EXPECT_THROW(ExportFormatAt(0), std::out_of_range);
-    EXPECT_THROW(ExportFormatAt(6), std::out_of_range);
+    EXPECT_EQ(ExportFormatAt(6), ExportFormat::Webp);
+    EXPECT_EQ(ExportFormatAt(7), ExportFormat::Svg);
+    EXPECT_EQ(ExportFormatAt(8), ExportFormat::Pdf);
+    EXPECT_THROW(ExportFormatAt(9), std::out_of_range);
 
     EXPECT_EQ(ExportFilter(), QStringLiteral("Portable Network Graphics (*.png);;JPEG Image File (*.jpg);;"
                                              "GIF Image File (*.gif);;Bitmaps (*.bmp);;"
-                                             "PNG with alpha channel (*.png)"));
+                                             "PNG with alpha channel (*.png);;WebP Image File (*.webp);;"
+                                             "SVG with text outlines (*.svg);;PDF with text outlines (*.pdf)"));
 }
 
 TEST(CorrectExportFileName, FollowsTheSelectedFilter)
@@ -57,11 +63,14 @@ TEST(CorrectExportFileName, FollowsTheSelectedFilter)
         {"12:30.old", 3, "12:30.gif"},                       // and so is ":"
         {"photo.jpg", 5, "photo.png"},                       // PNG with alpha channel
         {"Photo.PNG", 5, "Photo.PNG"},
+        {"banner", 6, "banner.webp"},
+        {"banner.png", 7, "banner.svg"},
+        {"banner.svg", 8, "banner.pdf"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CorrectExportFileName(QString::fromUtf8(c.name), c.filterIndex), QString::fromUtf8(c.expected))
             << c.name << " with filter " << c.filterIndex;
-    EXPECT_THROW(CorrectExportFileName("x.png", 7), std::out_of_range);
+    EXPECT_THROW(CorrectExportFileName("x.png", 9), std::out_of_range);
 }
 
 TEST(FormatFromExtension, KnownExtensionsAnyCase)

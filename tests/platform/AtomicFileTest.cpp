@@ -399,3 +399,44 @@ TEST(AtomicFile, InterruptedSaveLeavesNothingBehind)
         EXPECT_EQ(ReadExisting(path), "previous");
     }
 }
+
+// A named temporary left by a save killed outright (SIGKILL runs no handler)
+// is removed by the next run; one whose process still runs is not, nor any
+// other hidden file.
+TEST(AtomicFile, StaleTemporariesOfKilledSavesAreRemovedByALaterRun)
+{
+    QTemporaryDir dir;
+    WriteAll(dir.filePath("h.bmp"), "previous");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetAtomicUnnamedTemporariesAllowed(false);
+        try {
+            TAtomicFile file(dir.filePath("h.bmp"));
+            std::fputs("partial", file.Stream());
+            std::fflush(file.Stream());
+            const char byte = 'r';
+            (void)!::write(ready[1], &byte, 1);
+            for (;;)
+                ::pause();
+        } catch (...) {
+        }
+        ::_exit(3);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    ASSERT_EQ(Entries(dir.path()).size(), 2) << "the killed save's temporary";
+
+    const QString live = QStringLiteral(".g.png.%1-abc.tmp").arg(::getppid());
+    WriteAll(dir.filePath(live), "a save under way");
+    WriteAll(dir.filePath(".notes.tmp"), "someone's own");
+    EXPECT_EQ(RemoveStaleTemporaries(dir.path()), 1);
+    EXPECT_EQ(Entries(dir.path()), QStringList({".g.png." + QString::number(::getppid()) + "-abc.tmp", ".notes.tmp", "h.bmp"}));
+    EXPECT_EQ(ReadExisting(dir.filePath("h.bmp")), "previous");
+}

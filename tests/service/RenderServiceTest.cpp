@@ -2,6 +2,7 @@
 // a real HTTP client: its images are byte for byte those of lettrivex-render
 // for the same request; every kind of refusal answers its status and one line
 // of JSON, and the service answers the next request as before.
+#include "support/FontFileFixture.h"
 #include "support/ProcessState.h"
 #include "support/ServiceProcess.h"
 #include "support/TestFiles.h"
@@ -120,6 +121,13 @@ TEST_F(RenderServiceTest, ImagesAreTheCommandLinesByteForByte)
         {"project's background picture", "", "[text]\nText=Behind\n[background]\nPicture=tile.png\nMode=0\n",
          {Path("behind.art")}, "i.png", "image/png"},
         {"a style", "?style=gold&text=Gold", {}, {"--style", "gold", "--text", "Gold"}, "j.png", "image/png"},
+        {"lossy webp", "?format=webp&quality=70", {}, {"--quality", "70"}, "k.webp", "image/webp"},
+        {"svg", "?format=svg&text=Outlines", {}, {"--text", "Outlines"}, "l.svg", "image/svg+xml"},
+        {"pdf at 300 dpi, outlines only", "?format=pdf&dpi=300&outlines-only", {}, {"--dpi", "300", "--outlines-only"},
+         "m.pdf", "application/pdf"},
+        {"animated gif", "?format=gif&frames=4&fps=8&loop&animate=angle%3D0..30&animate=typing", {},
+         {"--frames", "4", "--fps", "8", "--loop", "--animate", "angle=0..30", "--animate", "typing"}, "n.gif",
+         "image/gif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,6 +193,9 @@ TEST_F(RenderServiceTest, EveryRefusalAnswersItsStatusAndTheNextRequestSucceeds)
         {"project's own size over the area", "", "[text]\nText=x\n[image]\nSizeMode=2\nWidth=2000\nHeight=1500\nScale=4\n",
          413, "limit"},
         {"body too large", "", std::string((1 << 20) + 1, 'x'), 413, "limit"},
+        {"animation over the area", "?format=webp&frames=1000&size=400x200", "", 413, "pixels in all"},
+        {"animation in a PNG", "?frames=4", "", 400, ".gif or .webp"},
+        {"loop is a switch", "?format=gif&loop=2", "", 400, "loop is a switch"},
         {"picture outside", "", TextureProject(Path("outside.png")).toStdString(), 400, "pictures folder"},
         {"climbing out", "", TextureProject("../outside.png").toStdString(), 400, "pictures folder"},
         {"link pointing out", "", TextureProject(Path("pictures/link-out.png")).toStdString(), 400,
@@ -403,6 +414,9 @@ TEST(ServiceRequest, QueryBecomesOptionArgumentsThatCannotBeFileNames)
     EXPECT_EQ(job.Request.Extension, ".gif");
     EXPECT_STREQ(job.ContentType, "image/gif");
     EXPECT_EQ(BuildServiceJob({{"fit", ""}}, {}, limits, pictures).Request.Arguments, QStringList({"--fit"}));
+    // The depth effects' options pass on as one argument each.
+    EXPECT_EQ(BuildServiceJob({{"bevel", "6"}, {"bevel-style", "--emboss"}}, {}, limits, pictures).Request.Arguments,
+              QStringList({"--bevel=6", "--bevel-style=--emboss"}));
 
     struct Refused {
         const char* name;
@@ -428,3 +442,37 @@ TEST(ServiceRequest, QueryBecomesOptionArgumentsThatCannotBeFileNames)
 }
 
 } // namespace
+
+TEST_F(RenderServiceTest, FontFilesAreReadOnlyFromTheFontsFolder)
+{
+    const QString font = CopyTestFont(Path("fonts/face.ttf"));
+    CopyTestFont(Path("outside.ttf"));
+    ASSERT_TRUE(QFile::link(Path("outside.ttf"), Path("fonts/link-out.ttf")));
+    const auto project = [](const QString& file) {
+        return ("[text]\nText=Serif\n[fontfile]\nFile=" + file.toUtf8() + "\n").toStdString();
+    };
+    WriteFile(Path("serif.art"), QByteArray::fromStdString(project(font)));
+    const QByteArray expected = RenderedByCommandLine({Path("serif.art")}, "serif.png");
+
+    TServiceProcess service({"--workers", "1", "--fonts", Path("fonts")});
+    ASSERT_GT(service.Port(), 0);
+    for (const QString& inside : {font, QStringLiteral("face.ttf")}) {
+        const auto drawn = service.Post("", project(inside));
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->status, 200);
+        EXPECT_EQ(QByteArray::fromStdString(drawn->body), expected) << inside.toStdString();
+    }
+    for (const QString& outside : {Path("outside.ttf"), QStringLiteral("../outside.ttf"), Path("fonts/link-out.ttf"),
+                                   Path("fonts/none.ttf")}) {
+        const auto refused = service.Post("", project(outside));
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 400);
+        EXPECT_TRUE(ErrorOf(refused).contains("not a file inside the fonts folder")) << refused->body;
+    }
+
+    TServiceProcess withoutFonts({"--workers", "1"});
+    const auto refused = withoutFonts.Post("", project(font));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_TRUE(ErrorOf(refused).contains("--fonts")) << refused->body;
+}

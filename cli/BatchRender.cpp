@@ -1,0 +1,49 @@
+// A batch's images, drawn side by side, written in order.
+#include "cli/BatchRender.h"
+
+#include "engine/ArtParallel.h"
+#include "platform/ThreadCount.h"
+#include "cli/BatchFileWriter.h"
+#include "cli/InOrderJobs.h"
+
+#include <algorithm>
+
+int BatchJobs(std::optional<int> jobs, std::size_t entryCount)
+{
+    const int wanted = std::max(jobs ? *jobs : ConfiguredThreadCount(), 1);
+    return int(std::min<std::size_t>(std::size_t(wanted), std::max<std::size_t>(entryCount, 1)));
+}
+
+TOneThreadPerDrawing::TOneThreadPerDrawing(int jobs)
+    : FShared(jobs > 1)
+{
+    if (FShared)
+        SetParallelThreads(1);
+}
+
+TOneThreadPerDrawing::~TOneThreadPerDrawing()
+{
+    if (FShared)
+        SetParallelThreads(0);
+}
+
+void RenderBatch(const std::vector<const TBatchEntry*>& entries, int jobs, const TDesign& design,
+                 const std::function<QByteArray(const TDesign&, const QString& output)>& draw)
+{
+    TBatchFileWriter writer;
+    try {
+        RunInOrder<QByteArray>(
+            entries.size(), jobs,
+            [&](std::size_t k) {
+                TDesign entryDesign = design;
+                entryDesign.Text = entries[k]->Text;
+                return draw(entryDesign, entries[k]->Output);
+            },
+            [&](std::size_t k, QByteArray& bytes) { writer.Place(entries[k]->Output, std::move(bytes)); });
+    } catch (...) {
+        // An earlier image's failure to reach its place is the first.
+        writer.ThrowEarlierFailure();
+        throw;
+    }
+    writer.Finish();
+}

@@ -1,0 +1,35 @@
+// lettrivex-render's options for the depth effects (bevel and emboss, and
+// the others of their sections), and how they reach the design: after the
+// project is loaded, in the order given, so a project's own values are the
+// starting point and the options override them.
+//
+// Each option sets one field of the field table (document/DesignTable.h),
+// within its range; the option that names an effect (--bevel SIZE) also
+// switches it on. A list's item is given by its name (--bevel-style emboss).
+#pragma once
+
+#include "engine/Design.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+// The fields the options set, and the values, in the order given.
+struct TDepthOptions {
+    std::vector<std::pair<int TDesign::*, int>> Values;
+    std::vector<bool TDesign::*> Switches;
+};
+
+// The usage lines of these options.
+QString DepthUsage();
+// The options' names without their dashes ("bevel", "light-angle", ...).
+QStringList DepthOptionNames();
+
+// When `option` is one of these, reads its value through takeValue into
+// options and returns true; raises TUsageError for a value it cannot use.
+bool ParseDepthOption(const QString& option, const std::function<QString()>& takeValue, TDepthOptions& options);
+
+void ApplyDepthOptions(TDesign& design, const TDepthOptions& options);

@@ -1,0 +1,223 @@
+#include "engine/ArtBevel.h"
+
+#include "engine/ArtBoxBlur.h"
+#include "engine/ArtParallel.h"
+#include "engine/ArtWideLoops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+constexpr std::uint8_t InsideThreshold = 128;
+
+// The slope's profile over t in 0..span (sixteenths): rising from 0 to span.
+std::int32_t Profile(TBevelTechnique technique, std::int32_t t, std::int32_t span)
+{
+    if (technique == TBevelTechnique::Chisel)
+        return t;
+    return std::int32_t(IntegerSqrt(std::uint64_t(t) * std::uint64_t(2 * std::int64_t(span) - t)));
+}
+
+
+// Sizes are held to what the largest scale makes of the ranges.
+constexpr int SizeHeld = 8 * BevelSizeMax, SoftenHeld = 8 * BevelSoftenMax;
+
+TArtBevel Held(TArtBevel bevel)
+{
+    bevel.Depth = std::clamp(bevel.Depth, BevelDepthMin, BevelDepthMax);
+    bevel.Size = std::clamp(bevel.Size, 0, SizeHeld);
+    bevel.Soften = std::clamp(bevel.Soften, 0, SoftenHeld);
+    bevel.HighlightOpacity = std::clamp(bevel.HighlightOpacity, 0, 100);
+    bevel.ShadowOpacity = std::clamp(bevel.ShadowOpacity, 0, 100);
+    if (std::uint8_t(bevel.Style) > std::uint8_t(TBevelStyle::Pillow))
+        bevel.Style = TBevelStyle::Inner;
+    if (std::uint8_t(bevel.Technique) > std::uint8_t(TBevelTechnique::Chisel))
+        bevel.Technique = TBevelTechnique::Smooth;
+    return bevel;
+}
+
+// The profile's values for t = 0..span, worked out once for a mask.
+std::vector<std::int32_t> ProfileTable(TBevelTechnique technique, std::int32_t span)
+{
+    std::vector<std::int32_t> table(std::size_t(std::max(span, 0)) + 1);
+    for (std::int32_t t = 0; t <= span; ++t)
+        table[std::size_t(t)] = Profile(technique, t, span);
+    return table;
+}
+} // namespace
+
+int BevelBoxRadius(const TArtBevel& bevel) { return std::clamp(bevel.Soften, 0, SoftenHeld) + 1; }
+
+int BevelOutsideReach(const TArtBevel& given)
+{
+    if (!given.Enabled)
+        return 0;
+    const TArtBevel bevel = Held(given);
+    switch (bevel.Style) {
+    case TBevelStyle::Outer:
+        return bevel.Size + BevelBoxRadius(bevel);
+    case TBevelStyle::Emboss:
+    case TBevelStyle::Pillow:
+        return (bevel.Size + 1) / 2 + BevelBoxRadius(bevel);
+    default:
+        return 0;
+    }
+}
+
+std::int32_t BevelHeight(TBevelStyle style, TBevelTechnique technique, std::int32_t size16, bool inside,
+                         std::int32_t edge16)
+{
+    const std::int32_t half = size16 / 2;
+    switch (style) {
+    case TBevelStyle::Inner:
+        return inside ? Profile(technique, std::min(edge16, size16), size16) : 0;
+    case TBevelStyle::Outer:
+        return inside ? size16 : Profile(technique, size16 - std::min(edge16, size16), size16);
+    case TBevelStyle::Emboss:
+        return inside ? half + Profile(technique, std::min(edge16, half), half)
+                      : Profile(technique, half - std::min(edge16, half), half);
+    case TBevelStyle::Pillow:
+        return Profile(technique, std::min(edge16, half), half);
+    }
+    return 0;
+}
+
+TBevelLight::TBevelLight(const TArtLight& light, int depth)
+{
+    const double angle = std::clamp(light.Angle, -LightAngleMax, LightAngleMax) * std::numbers::pi / 180;
+    const double altitude = std::clamp(light.Altitude, 0, LightAltitudeMax) * std::numbers::pi / 180;
+    X = float(std::cos(altitude) * std::cos(angle));
+    Y = float(-std::cos(altitude) * std::sin(angle)); // rows count down
+    Z = light.Altitude >= LightAltitudeMax ? 1.0f : float(std::sin(altitude));
+    Gain = float(std::clamp(depth, BevelDepthMin, BevelDepthMax) / 12800.0);
+    ToHighlight = Z < 1.0f ? 255.0f / (1.0f - Z) : 0.0f;
+    ToShadow = Z > 0.0f ? 255.0f / Z : 255.0f;
+}
+
+namespace {
+// A row of shades, weighed by their regions and opacities: single
+// precision, in the order of operations the rule gives and without fused
+// steps, so that the vector copies give the same bytes as one pixel at a
+// time (BevelShade runs this loop over one pixel).
+ART_WIDE_LOOP void
+ShadeRow(const std::int32_t* __restrict gx, const std::int32_t* __restrict gy, const std::int32_t* __restrict region,
+         std::uint8_t* __restrict highlight, std::uint8_t* __restrict shadow, int n, TBevelLight light,
+         std::int32_t highlightOpacity, std::int32_t shadowOpacity)
+{
+    for (int x = 0; x < n; ++x) {
+        const float nx = -float(gx[x]) * light.Gain;
+        const float ny = -float(gy[x]) * light.Gain;
+        const float s = (nx * light.X + ny * light.Y + light.Z) / __builtin_sqrtf(nx * nx + ny * ny + 1.0f);
+        // Rounded half up (a value below 0 truncates to at most 0), then
+        // held to a byte: the same as holding first, in integer lanes.
+        const std::int32_t hi = std::clamp(std::int32_t((s - light.Z) * light.ToHighlight + 0.5f), 0, 255);
+        const std::int32_t sh = std::clamp(std::int32_t((light.Z - s) * light.ToShadow + 0.5f), 0, 255);
+        highlight[x] = std::uint8_t((hi * region[x] * highlightOpacity + 12750) / 25500);
+        shadow[x] = std::uint8_t((sh * region[x] * shadowOpacity + 12750) / 25500);
+    }
+}
+} // namespace
+
+TBevelShade BevelShade(std::int64_t gx, std::int64_t gy, const TBevelLight& light)
+{
+    const std::int32_t x = std::int32_t(gx), y = std::int32_t(gy), full = 255;
+    TBevelShade shade;
+    ShadeRow(&x, &y, &full, &shade.Highlight, &shade.Shadow, 1, light, 100, 100);
+    return shade;
+}
+
+int BevelReach(const TArtBevel& bevel) { return Held(bevel).Size + 1; }
+
+void BevelMasks(const MaskView& shape, const TArtBevel& bevel, const TArtLight& light, const MaskView& highlight,
+                const MaskView& shadow, BevelScratch* scratch)
+{
+    const int W = shape.Width, H = shape.Height;
+    if (W <= 0 || H <= 0)
+        return;
+    BevelScratch own;
+    BevelScratch& s = scratch ? *scratch : own;
+    std::int32_t* edge = s.Edge.Reserve(std::size_t(W) * std::size_t(H));
+    // Far enough that every pixel on a slope has its true distance.
+    EdgeDistances(shape, BevelReach(bevel), edge, &s.Distance);
+    BevelMasks(shape, edge, bevel, light, highlight, shadow, &s);
+}
+
+void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel& given, const TArtLight& light,
+                const MaskView& highlight, const MaskView& shadow, BevelScratch* scratch)
+{
+    const int W = shape.Width, H = shape.Height;
+    if (W <= 0 || H <= 0)
+        return;
+    const TArtBevel bevel = Held(given);
+    BevelScratch own;
+    BevelScratch& s = scratch ? *scratch : own;
+    const std::size_t count = std::size_t(W) * std::size_t(H);
+    std::int32_t* height = s.Height.Reserve(count);
+
+    // The surface from the distances: the style's few cases, read from the
+    // profile's table (BevelHeight gives the same values one at a time).
+    const std::int32_t size16 = 16 * bevel.Size;
+    const bool halves = bevel.Style == TBevelStyle::Emboss || bevel.Style == TBevelStyle::Pillow;
+    const std::int32_t span = halves ? size16 / 2 : size16;
+    const std::vector<std::int32_t> profile = ProfileTable(bevel.Technique, span);
+    const std::int32_t sign = bevel.Down ? -1 : 1;
+    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const std::uint8_t* row = shape.Row(y);
+            const std::int32_t* e = edge + std::size_t(y) * W;
+            std::int32_t* h = height + std::size_t(y) * W;
+            for (int x = 0; x < W; ++x) {
+                const bool inside = row[x] >= InsideThreshold;
+                const std::int32_t t = std::min(e[x], span);
+                std::int32_t v = 0;
+                switch (bevel.Style) {
+                case TBevelStyle::Inner:
+                    v = inside ? profile[std::size_t(t)] : 0;
+                    break;
+                case TBevelStyle::Outer:
+                    v = inside ? span : profile[std::size_t(span - t)];
+                    break;
+                case TBevelStyle::Emboss:
+                    v = inside ? span + profile[std::size_t(t)] : profile[std::size_t(span - t)];
+                    break;
+                case TBevelStyle::Pillow:
+                    v = profile[std::size_t(t)];
+                    break;
+                }
+                h[x] = sign * v;
+            }
+        }
+    });
+    // Always at least a 3-tap box: it takes away the steps that the pixel
+    // grid leaves in the distances, which the slopes' differences would
+    // otherwise show as streaks.
+    BoxBlurHeights(height, W, H, BevelBoxRadius(bevel), s.Blurred);
+
+    const TBevelLight lit(light, bevel.Depth);
+    const bool inner = bevel.Style == TBevelStyle::Inner;
+    const bool outer = bevel.Style == TBevelStyle::Outer;
+    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
+        std::vector<std::int32_t> gx(static_cast<std::size_t>(W)), gy(gx.size()), region(gx.size());
+        for (int y = begin; y < end; ++y) {
+            const std::int32_t* up = height + std::size_t(std::max(y - 1, 0)) * W;
+            const std::int32_t* mid = height + std::size_t(y) * W;
+            const std::int32_t* down = height + std::size_t(std::min(y + 1, H - 1)) * W;
+            const std::uint8_t* row = shape.Row(y);
+            const auto differences = [&](int x, int l, int r) {
+                gx[std::size_t(x)] = (up[r] + 2 * mid[r] + down[r]) - (up[l] + 2 * mid[l] + down[l]);
+                gy[std::size_t(x)] = (down[l] + 2 * down[x] + down[r]) - (up[l] + 2 * up[x] + up[r]);
+            };
+            differences(0, 0, std::min(1, W - 1));
+            for (int x = 1; x + 1 < W; ++x)
+                differences(x, x - 1, x + 1);
+            if (W > 1)
+                differences(W - 1, W - 2, W - 1);
+            for (int x = 0; x < W; ++x)
+                region[std::size_t(x)] = inner ? row[x] : outer ? 255 - row[x] : 255;
+            ShadeRow(gx.data(), gy.data(), region.data(), highlight.Row(y), shadow.Row(y), W, lit,
+                     bevel.HighlightOpacity, bevel.ShadowOpacity);
+        }
+    });
+}

@@ -1,0 +1,113 @@
+#include "engine/ArtBoxBlur.h"
+
+#include "engine/ArtParallel.h"
+#include "engine/ArtWideLoops.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+// Heights are lifted by this much to be at least 0 for the divider.
+constexpr std::int64_t Bias = 32768;
+
+// One pass along rows: row y of `in` (Row(y)) into row y of `out`, through
+// a padded copy of the row.
+template <class T, class InRow, class OutRow, class Mean>
+void RowPass(int W, int H, int r, InRow&& inRow, OutRow&& outRow, Mean&& mean)
+{
+    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
+        std::vector<T> padded(std::size_t(W) + 2 * std::size_t(r) + 1);
+        for (int y = begin; y < end; ++y) {
+            const T* row = inRow(y);
+            std::fill_n(padded.begin(), r, row[0]);
+            std::copy_n(row, W, padded.begin() + r);
+            std::fill(padded.begin() + r + W, padded.end(), row[W - 1]);
+            const T* p = padded.data() + r;
+            T* o = outRow(y);
+            std::int32_t sum = 0;
+            for (int x = -r; x <= r; ++x)
+                sum += p[x];
+            for (int x = 0; x < W; ++x) {
+                o[x] = mean(sum);
+                sum += std::int32_t(p[x + r + 1]) - std::int32_t(p[x - r]);
+            }
+        }
+    });
+}
+
+// One step of the pass down the columns: the means of the running sums
+// (lifted by `lift` to be at least 0), then the sums moved a row on.
+template <class T>
+ART_WIDE_LOOP void ColumnStep(T* __restrict out, std::int32_t* __restrict sum, const T* __restrict add,
+                              const T* __restrict drop, int n, std::int32_t lift, std::uint32_t half,
+                              std::uint32_t multiplier, int shift)
+{
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t lifted = std::uint32_t(sum[x] + lift) + half;
+        out[x] = T(std::int32_t((std::uint64_t(lifted) * multiplier) >> shift) - (lift ? Bias : 0));
+        sum[x] += std::int32_t(add[x]) - std::int32_t(drop[x]);
+    }
+}
+
+// One pass down the columns, a band of columns to a thread, a row at a time.
+// The sums stay within 32 bits (see the callers' ranges).
+template <class T, class InRow, class OutRow>
+void ColumnPass(int W, int H, int r, InRow&& inRow, OutRow&& outRow, std::int32_t lift)
+{
+    const BoxDivider divide(2 * r + 1);
+    ParallelRows(W, std::max(1, RowsWorthSharing(H)), [&](int first, int end) {
+        const int n = end - first;
+        std::vector<std::int32_t> sum(static_cast<std::size_t>(n), 0);
+        const auto clampRow = [&](int y) { return inRow(std::clamp(y, 0, H - 1)) + first; };
+        for (int k = -r; k <= r; ++k) {
+            const T* row = clampRow(k);
+            for (int x = 0; x < n; ++x)
+                sum[std::size_t(x)] += row[x];
+        }
+        for (int y = 0; y < H; ++y)
+            ColumnStep<T>(outRow(y) + first, sum.data(), clampRow(y + r + 1), clampRow(y - r), n, lift,
+                          divide.Half(), divide.Multiplier(), divide.Shift());
+    });
+}
+} // namespace
+
+BoxDivider::BoxDivider(int taps)
+    : FHalf(std::uint32_t(taps / 2))
+{
+    int l = 0;
+    while ((1 << l) < taps)
+        ++l;
+    FShift = 24 + l;
+    FMultiplier = std::uint32_t(((std::uint64_t(1) << FShift) + std::uint64_t(taps) - 1) / std::uint64_t(taps));
+}
+
+void BoxBlurHeights(std::int32_t* plane, int W, int H, int r, TScratch<std::int32_t>& scratch)
+{
+    if (W <= 0 || H <= 0 || r <= 0)
+        return;
+    const int taps = 2 * r + 1;
+    const BoxDivider divide(taps);
+    const auto mean = [&](std::int32_t sum) {
+        return std::int32_t(std::int64_t(divide(std::uint32_t(sum + Bias * taps))) - Bias);
+    };
+    std::int32_t* temp = scratch.Reserve(std::size_t(W) * std::size_t(H));
+    const auto planeRow = [&](int y) { return plane + std::size_t(y) * W; };
+    const auto tempRow = [&](int y) { return temp + std::size_t(y) * W; };
+    RowPass<std::int32_t>(W, H, r, planeRow, tempRow, mean);
+    ColumnPass<std::int32_t>(W, H, r, tempRow, planeRow, std::int32_t(Bias * taps));
+}
+
+void BoxBlurBytes(const MaskView& plane, int r, TScratch<std::uint8_t>& scratch)
+{
+    const int W = plane.Width, H = plane.Height;
+    if (W <= 0 || H <= 0 || r <= 0)
+        return;
+    const BoxDivider divide(2 * r + 1);
+    const auto mean = [&](std::int32_t sum) { return std::uint8_t(divide(std::uint32_t(sum))); };
+    std::uint8_t* temp = scratch.Reserve(std::size_t(W) * std::size_t(H));
+    const auto planeRow = [&](int y) { return plane.Row(y); };
+    const auto tempRow = [&](int y) { return temp + std::size_t(y) * W; };
+    RowPass<std::uint8_t>(W, H, r, planeRow, tempRow, mean);
+    ColumnPass<std::uint8_t>(W, H, r, tempRow, planeRow, 0);
+}

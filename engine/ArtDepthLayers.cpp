@@ -1,0 +1,112 @@
+#include "engine/ArtDepthLayers.h"
+
+#include "engine/ArtBlend.h"
+#include "engine/ArtInnerEffects.h"
+#include "engine/ArtScaledFilters.h"
+
+#include <algorithm>
+
+TArtDepth ScaledDepth(const TArtDepth& depth, double scale)
+{
+    TArtDepth scaled = depth;
+    if (scale == 1.0)
+        return scaled;
+    scaled.Bevel.Size = ScaledLength(depth.Bevel.Size, scale);
+    scaled.Bevel.Soften = ScaledLength(depth.Bevel.Soften, scale);
+    scaled.InnerShadow.Distance = ScaledLength(depth.InnerShadow.Distance, scale);
+    scaled.InnerShadow.Size = ScaledLength(depth.InnerShadow.Size, scale);
+    scaled.InnerGlow.Size = ScaledLength(depth.InnerGlow.Size, scale);
+    return scaled;
+}
+
+int DepthOutsideMargin(const TArtDepth& depth, double scale)
+{
+    const TArtDepth scaled = ScaledDepth(depth, scale);
+    return BevelOutsideReach(scaled.Bevel);
+}
+
+int DepthReach(const TArtDepth& depth, double scale)
+{
+    const TArtDepth scaled = ScaledDepth(depth, scale);
+    int reach = 0;
+    if (scaled.Bevel.Enabled)
+        reach = std::max(reach, std::clamp(scaled.Bevel.Size, 0, 8 * BevelSizeMax) + 2 * BevelBoxRadius(scaled.Bevel) + 2);
+    reach = std::max(reach, InnerShadowReach(scaled.InnerShadow));
+    if (scaled.InnerGlow.Enabled)
+        reach = std::max(reach, std::clamp(scaled.InnerGlow.Size, 0, 8 * InnerSizeMax) + 2);
+    return reach;
+}
+
+bool DrawsOverText(const TArtDepth& depth)
+{
+    return depth.Bevel.Enabled || depth.InnerShadow.Enabled || depth.InnerGlow.Enabled;
+}
+
+TArtDepthLayers::TArtDepthLayers(TArtFont* owner)
+    : FOwner(owner)
+{
+}
+
+void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled)
+{
+    FDepth = scaled;
+    if (!FShape) {
+        FShape = std::make_unique<TArtMask>(FOwner);
+        FHighlight = std::make_unique<TArtMask>(FOwner);
+        FShadow = std::make_unique<TArtMask>(FOwner);
+        FInnerShadow = std::make_unique<TArtMask>(FOwner);
+        FInnerGlow = std::make_unique<TArtMask>(FOwner);
+    }
+    // The room the bevel draws into, and a pixel more for its differences
+    // and its blur; the room the inner shadow's moved outside comes from:
+    // beyond it every kernel reads outside pixels, as they are.
+    FPad = 0;
+    if (FDepth.Bevel.Enabled)
+        FPad = BevelOutsideReach(FDepth.Bevel) + BevelBoxRadius(FDepth.Bevel) + 2;
+    FPad = std::max(FPad, InnerShadowReach(FDepth.InnerShadow));
+    if (FDepth.InnerGlow.Enabled)
+        FPad = std::max(FPad, 2);
+    FShape->AssignPadded(text, FPad);
+    // The shape's edge distances, once for the layers that read them.
+    int reach = 0;
+    if (FDepth.InnerGlow.Enabled)
+        reach = InnerGlowReach(FDepth.InnerGlow);
+    if (FDepth.Bevel.Enabled)
+        reach = std::max(reach, BevelReach(FDepth.Bevel));
+    const MaskView shape = FShape->View();
+    std::int32_t* edge = nullptr;
+    if (reach > 0) {
+        edge = FEdge.Reserve(std::size_t(shape.Width) * std::size_t(shape.Height));
+        EdgeDistances(shape, reach, edge, &FDistanceScratch);
+    }
+    if (FDepth.InnerGlow.Enabled) {
+        FInnerGlow->ShapeLike(*FShape);
+        InnerGlowMask(shape, edge, FDepth.InnerGlow, FInnerGlow->View());
+    }
+    if (FDepth.InnerShadow.Enabled) {
+        FInnerShadow->ShapeLike(*FShape);
+        InnerShadowMask(FShape->View(), FDepth.InnerShadow, FInnerShadow->View(), &FInnerScratch);
+    }
+    if (FDepth.Bevel.Enabled) {
+        FHighlight->ShapeLike(*FShape);
+        FShadow->ShapeLike(*FShape);
+        BevelMasks(shape, edge, FDepth.Bevel, FDepth.Light, FHighlight->View(), FShadow->View(), &FBevelScratch);
+    }
+}
+
+// From the fill up: the inner glow, the inner shadow, the bevel's shadow and highlight.
+void TArtDepthLayers::DrawOver(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha)
+{
+    if (!DrawsOverText(FDepth))
+        return;
+    canvas.Brush().Style = bsClear;
+    const int x = textAt.X - FPad, y = textAt.Y - FPad;
+    if (FDepth.InnerGlow.Enabled)
+        blend.BlendColor(x, y, FDepth.InnerGlow.Color, alpha, *FInnerGlow);
+    if (FDepth.InnerShadow.Enabled)
+        blend.BlendColor(x, y, FDepth.InnerShadow.Color, alpha, *FInnerShadow);
+    if (FDepth.Bevel.Enabled) {
+        blend.BlendColor(x, y, FDepth.Bevel.ShadowColor, alpha, *FShadow);
+        blend.BlendColor(x, y, FDepth.Bevel.HighlightColor, alpha, *FHighlight);
+    }
+}

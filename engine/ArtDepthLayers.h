@@ -1,0 +1,49 @@
+// The depth layers of one rendering: what inner glow, inner shadow
+// (ArtInnerEffects.h) and bevel and emboss (ArtBevel.h) draw over the text fill, made from the text's mask after outline, spray and the
+// mirrors, in a mask larger than it by the room they draw into
+// (DepthOutsideMargin) and the room their kernels read (a few pixels more,
+// drawn as nothing). With every depth effect off nothing here runs.
+#pragma once
+
+#include "engine/ArtBevel.h"
+#include "engine/ArtDepthParams.h"
+#include "engine/ArtInnerEffects.h"
+#include "engine/ArtMask.h"
+
+#include <memory>
+
+class TArtBlend;
+class TArtFont;
+
+// The depth settings at a drawing's scale: lengths grow by it.
+TArtDepth ScaledDepth(const TArtDepth& depth, double scale);
+// How far the depth layers draw beyond the glyphs on every side, in pixels,
+// at the drawing's scale; 0 with them off.
+int DepthOutsideMargin(const TArtDepth& depth, double scale = 1.0);
+// How far the depth layers read from a pixel: what a window of the text must
+// hold beyond what is seen for their visible pixels to be those of the whole.
+int DepthReach(const TArtDepth& depth, double scale = 1.0);
+// Whether any layer drawn over the text is on.
+bool DrawsOverText(const TArtDepth& depth);
+
+class TArtDepthLayers {
+public:
+    explicit TArtDepthLayers(TArtFont* owner);
+
+    // Builds the layers over the text from `text`, the rendered and
+    // filtered mask, with the depth settings at the drawing's scale.
+    void Build(const TArtMask& text, const TArtDepth& scaled);
+    // Blends them over what is drawn, with the text mask's top-left at
+    // textAt and the text's alpha; the brush is left clear.
+    void DrawOver(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha);
+
+private:
+    TArtFont* FOwner;
+    TArtDepth FDepth;
+    int FPad = 0;
+    std::unique_ptr<TArtMask> FShape, FHighlight, FShadow, FInnerShadow, FInnerGlow;
+    BevelScratch FBevelScratch;
+    InnerScratch FInnerScratch;
+    DistanceScratch FDistanceScratch;
+    TScratch<std::int32_t> FEdge;
+};

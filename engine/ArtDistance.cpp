@@ -1,0 +1,156 @@
+#include "engine/ArtDistance.h"
+
+#include "engine/ArtParallel.h"
+#include "engine/ArtWideLoops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+constexpr std::uint8_t InsideThreshold = 128;
+// A candidate is its squared distance over its coverage, d2 << 8 | c: the
+// least is the nearest, of several as near the least covered. "None" stays
+// below overflow when lifted by the largest squared offset.
+constexpr std::int32_t None = 0x3FFFFFFF;
+
+constexpr std::int32_t Pack(std::int32_t d2, std::uint8_t coverage) { return d2 << 8 | coverage; }
+
+// m[x] = min(m[x], min(p[x - k], p[x + k]) + lift) over a row; p points at
+// the row's first pixel within a padded buffer.
+ART_WIDE_LOOP void LiftedMin(std::int32_t* __restrict m, const std::int32_t* __restrict p, int n, int k,
+                             std::int32_t lift)
+{
+    for (int x = 0; x < n; ++x)
+        m[x] = std::min(m[x], std::min(p[x - k], p[x + k]) + lift);
+}
+
+// The column candidates of one row, from the nearest pixel of each kind
+// above (or on) the row: `since` counts rows to it (R + 1 for none in
+// reach), `cov` holds its coverage. All lanes 32 bits wide, so that the
+// loop runs eight columns at once.
+template <bool First>
+ART_WIDE_LOOP void Sweep(const std::uint8_t* __restrict row, std::int32_t* __restrict sinceOut,
+                         std::int32_t* __restrict covOut, std::int32_t* __restrict sinceIn,
+                         std::int32_t* __restrict covIn, std::int32_t* __restrict candOut,
+                         std::int32_t* __restrict candIn, int n, std::int32_t reach)
+{
+    for (int x = 0; x < n; ++x) {
+        const std::int32_t c = row[x];
+        const bool inside = c >= InsideThreshold;
+        const std::int32_t dOut = inside ? std::min(sinceOut[x] + 1, reach + 1) : 0;
+        const std::int32_t dIn = inside ? 0 : std::min(sinceIn[x] + 1, reach + 1);
+        const std::int32_t cOut = inside ? covOut[x] : c;
+        const std::int32_t cIn = inside ? c : covIn[x];
+        sinceOut[x] = dOut;
+        sinceIn[x] = dIn;
+        covOut[x] = cOut;
+        covIn[x] = cIn;
+        const std::int32_t out = dOut > reach ? None : (dOut * dOut) << 8 | cOut;
+        const std::int32_t in = dIn > reach ? None : (dIn * dIn) << 8 | cIn;
+        candOut[x] = First ? out : std::min(candOut[x], out);
+        candIn[x] = First ? in : std::min(candIn[x], in);
+    }
+}
+} // namespace
+
+std::uint32_t IntegerSqrt(std::uint64_t n)
+{
+    // The double's root is within one of the true one for any n below 2^53;
+    // the two corrections make it exact.
+    std::uint64_t r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
+    while (r * r > n)
+        --r;
+    while ((r + 1) * (r + 1) <= n)
+        ++r;
+    return static_cast<std::uint32_t>(r);
+}
+
+std::int32_t EdgeSixteenths(std::int64_t d2, std::uint8_t coverage, bool inside)
+{
+    const std::int32_t root = std::int32_t(IntegerSqrt(std::uint64_t(d2) * 256));
+    const std::int32_t part = (16 * coverage + 127) / 255;
+    return std::max<std::int32_t>(0, inside ? root - 8 + part : root + 8 - part);
+}
+
+void EdgeDistances(const MaskView& mask, int reach, std::int32_t* out, DistanceScratch* scratch)
+{
+    const int W = mask.Width, H = mask.Height;
+    if (W <= 0 || H <= 0)
+        return;
+    const int R = std::clamp(reach, 1, DistanceReachMax);
+    DistanceScratch own;
+    DistanceScratch& s = scratch ? *scratch : own;
+    const std::size_t count = std::size_t(W) * std::size_t(H);
+    std::int32_t* candOut = s.Outside.Reserve(count);
+    std::int32_t* candIn = s.Inside.Reserve(count);
+
+    // Column pass: the nearest pixel of each kind in the pixel's column, down
+    // and then up, a row at a time (memory order); the rows beyond the view
+    // are outside, of coverage 0.
+    ParallelRows(W, std::max(1, RowsWorthSharing(H)), [&](int first, int end) {
+        const int n = end - first;
+        std::vector<std::int32_t> sinceOut(static_cast<std::size_t>(n)), sinceIn(static_cast<std::size_t>(n));
+        std::vector<std::int32_t> covOut(static_cast<std::size_t>(n)), covIn(static_cast<std::size_t>(n));
+        for (int pass = 0; pass < 2; ++pass) {
+            std::fill(sinceOut.begin(), sinceOut.end(), 0);
+            std::fill(covOut.begin(), covOut.end(), 0);
+            std::fill(sinceIn.begin(), sinceIn.end(), R + 1);
+            std::fill(covIn.begin(), covIn.end(), 0);
+            for (int step = 0; step < H; ++step) {
+                const int y = pass == 0 ? step : H - 1 - step;
+                const std::size_t at = std::size_t(y) * W + first;
+                (pass == 0 ? Sweep<true> : Sweep<false>)(mask.Row(y) + first, sinceOut.data(), covOut.data(),
+                                                         sinceIn.data(), covIn.data(), candOut + at, candIn + at, n,
+                                                         R);
+            }
+        }
+    });
+
+    // Row pass: the least candidate of the columns within R, each lifted by
+    // its squared offset. Columns beyond the view are outside all the way.
+    const std::int32_t far = 16 * R;
+    // Roots of 256 d2 for every d2 a candidate can hold, when few enough.
+    const std::int64_t d2Max = 2 * std::int64_t(R) * R;
+    std::vector<std::int32_t> roots;
+    if (d2Max < (1 << 16)) {
+        roots.resize(std::size_t(d2Max) + 1);
+        for (std::int64_t d2 = 0; d2 <= d2Max; ++d2)
+            roots[std::size_t(d2)] = std::int32_t(IntegerSqrt(std::uint64_t(d2) * 256));
+    }
+    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
+        std::vector<std::int32_t> padOut(std::size_t(W) + 2 * std::size_t(R)), padIn(padOut.size());
+        std::vector<std::int32_t> minOut(static_cast<std::size_t>(W)), minIn(static_cast<std::size_t>(W));
+        std::fill(padOut.begin(), padOut.begin() + R, Pack(0, 0));
+        std::fill(padOut.end() - R, padOut.end(), Pack(0, 0));
+        std::fill(padIn.begin(), padIn.begin() + R, None);
+        std::fill(padIn.end() - R, padIn.end(), None);
+        for (int y = begin; y < end; ++y) {
+            const std::size_t at = std::size_t(y) * W;
+            std::copy_n(candOut + at, W, padOut.begin() + R);
+            std::copy_n(candIn + at, W, padIn.begin() + R);
+            std::copy_n(candOut + at, W, minOut.begin());
+            std::copy_n(candIn + at, W, minIn.begin());
+            for (int k = 1; k <= R; ++k) {
+                const std::int32_t lift = Pack(k * k, 0);
+                LiftedMin(minOut.data(), padOut.data() + R, W, k, lift);
+                LiftedMin(minIn.data(), padIn.data() + R, W, k, lift);
+            }
+            const std::uint8_t* row = mask.Row(y);
+            std::int32_t* o = out + at;
+            for (int x = 0; x < W; ++x) {
+                const bool inside = row[x] >= InsideThreshold;
+                const std::int32_t best = inside ? minOut[std::size_t(x)] : minIn[std::size_t(x)];
+                if (best >= None) {
+                    o[x] = far;
+                    continue;
+                }
+                const std::int32_t d2 = best >> 8;
+                const std::int32_t root =
+                    roots.empty() ? std::int32_t(IntegerSqrt(std::uint64_t(d2) * 256)) : roots[std::size_t(d2)];
+                const std::int32_t part = (16 * (best & 0xFF) + 127) / 255;
+                o[x] = std::min(far, std::max<std::int32_t>(0, inside ? root - 8 + part : root + 8 - part));
+            }
+        }
+    });
+}

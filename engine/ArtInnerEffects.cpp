@@ -1,0 +1,148 @@
+#include "engine/ArtInnerEffects.h"
+
+#include "engine/ArtBoxBlur.h"
+#include "engine/ArtGlow.h"
+#include "engine/ArtParallel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr std::uint8_t InsideThreshold = 128;
+// Lengths are held to what the largest scale makes of their ranges.
+constexpr int DistanceHeld = 8 * InnerDistanceMax, SizeHeld = 8 * InnerSizeMax;
+
+TArtInnerShadow Held(TArtInnerShadow shadow)
+{
+    shadow.Opacity = std::clamp(shadow.Opacity, 0, 100);
+    shadow.Distance = std::clamp(shadow.Distance, 0, DistanceHeld);
+    shadow.Size = std::clamp(shadow.Size, 0, SizeHeld);
+    shadow.Choke = std::clamp(shadow.Choke, 0, ChokeMax);
+    return shadow;
+}
+
+TArtInnerGlow Held(TArtInnerGlow glow)
+{
+    glow.Opacity = std::clamp(glow.Opacity, 0, 100);
+    glow.Size = std::clamp(glow.Size, 0, SizeHeld);
+    glow.Choke = std::clamp(glow.Choke, 0, ChokeMax);
+    return glow;
+}
+
+// The coverage weighed by a mask's value and an opacity.
+constexpr std::uint8_t Weigh(int value, int coverage, int opacity)
+{
+    return std::uint8_t((value * coverage * opacity + 12750) / 25500);
+}
+} // namespace
+
+TPoint InnerShadowOffset(int angle, int distance)
+{
+    const double a = std::clamp(angle, -720, 720) * std::numbers::pi / 180;
+    return TPoint{int(std::nearbyint(-distance * std::cos(a))), int(std::nearbyint(distance * std::sin(a)))};
+}
+
+std::uint8_t ChokeCoverage(int chokePixels, std::int32_t edge16)
+{
+    return std::uint8_t((255 * std::clamp(16 * chokePixels - edge16 + 8, 0, 16) + 8) / 16);
+}
+
+std::uint8_t InnerGlowRamp(std::int32_t edge16, std::int32_t size16, std::int32_t choke16)
+{
+    if (edge16 <= choke16)
+        return 255;
+    if (edge16 >= size16)
+        return 0;
+    const std::int32_t span = size16 - choke16;
+    return std::uint8_t((255 * (size16 - edge16) + span / 2) / span);
+}
+
+int InnerShadowReach(const TArtInnerShadow& given)
+{
+    if (!given.Enabled)
+        return 0;
+    const TArtInnerShadow shadow = Held(given);
+    return shadow.Distance + shadow.Size + 2;
+}
+
+void InnerShadowMask(const MaskView& shape, const TArtInnerShadow& given, const MaskView& out, InnerScratch* scratch)
+{
+    const int W = shape.Width, H = shape.Height;
+    if (W <= 0 || H <= 0)
+        return;
+    const TArtInnerShadow shadow = Held(given);
+    InnerScratch own;
+    InnerScratch& s = scratch ? *scratch : own;
+    const TPoint offset = InnerShadowOffset(shadow.Angle, shadow.Distance);
+    const int choke = shadow.Size * shadow.Choke / 100;
+    const int blur = shadow.Size - choke;
+
+    // The outside, moved, into `out` (pixels beyond the view repeat its edge).
+    ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const std::uint8_t* from = shape.Row(std::clamp(y - offset.Y, 0, H - 1));
+            std::uint8_t* o = out.Row(y);
+            for (int x = 0; x < W; ++x)
+                o[x] = std::uint8_t(255 - from[std::clamp(x - offset.X, 0, W - 1)]);
+        }
+    });
+    if (choke > 0) {
+        std::int32_t* edge = s.Edge.Reserve(std::size_t(W) * std::size_t(H));
+        EdgeDistances(out, choke + 1, edge, &s.Distance);
+        ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
+            for (int y = begin; y < end; ++y) {
+                std::uint8_t* o = out.Row(y);
+                const std::int32_t* e = edge + std::size_t(y) * W;
+                for (int x = 0; x < W; ++x)
+                    if (o[x] < InsideThreshold)
+                        o[x] = std::max(o[x], ChokeCoverage(choke, e[x]));
+            }
+        });
+    }
+    for (int pass = 0; pass < 3; ++pass)
+        BoxBlurBytes(out, GlowBoxRadius(blur, pass), s.Plane);
+    ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const std::uint8_t* c = shape.Row(y);
+            std::uint8_t* o = out.Row(y);
+            for (int x = 0; x < W; ++x)
+                o[x] = Weigh(o[x], c[x], shadow.Opacity);
+        }
+    });
+}
+
+int InnerGlowReach(const TArtInnerGlow& glow) { return Held(glow).Size + 1; }
+
+void InnerGlowMask(const MaskView& shape, const TArtInnerGlow& glow, const MaskView& out, InnerScratch* scratch)
+{
+    const int W = shape.Width, H = shape.Height;
+    if (W <= 0 || H <= 0)
+        return;
+    InnerScratch own;
+    InnerScratch& s = scratch ? *scratch : own;
+    std::int32_t* edge = s.Edge.Reserve(std::size_t(W) * std::size_t(H));
+    EdgeDistances(shape, InnerGlowReach(glow), edge, &s.Distance);
+    InnerGlowMask(shape, edge, glow, out);
+}
+
+void InnerGlowMask(const MaskView& shape, const std::int32_t* edge, const TArtInnerGlow& given, const MaskView& out)
+{
+    const int W = shape.Width, H = shape.Height;
+    if (W <= 0 || H <= 0)
+        return;
+    const TArtInnerGlow glow = Held(given);
+    const std::int32_t size16 = 16 * glow.Size;
+    const std::int32_t choke16 = size16 * glow.Choke / 100;
+    ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const std::uint8_t* c = shape.Row(y);
+            const std::int32_t* e = edge + std::size_t(y) * W;
+            std::uint8_t* o = out.Row(y);
+            for (int x = 0; x < W; ++x) {
+                const int g = c[x] >= InsideThreshold ? InnerGlowRamp(e[x], size16, choke16) : 255;
+                o[x] = Weigh(glow.FromCentre ? 255 - g : g, c[x], glow.Opacity);
+            }
+        }
+    });
+}

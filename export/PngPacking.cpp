@@ -1,0 +1,236 @@
+#include "export/PngPacking.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+// libdeflate's level 6: with the filters, a little smaller than zlib's
+// default level over the same filtered rows, and three times as fast.
+constexpr int kFilteredLevel = 6;
+
+// Images up to this many bytes of pixels are always Filtered.
+constexpr std::int64_t kSmallImageBytes = 1024 * 1024;
+// Filtered holds the whole image twice more (filtered, then packed), as
+// libdeflate packs whole buffers; beyond this many bytes of pixels the
+// rows stream through libpng (RunLength) and the memory stays small.
+constexpr std::int64_t kLargestFilteredBytes = 8 * 1024 * 1024;
+
+enum TFilter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+
+struct TCompressorRelease {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// One compressor a thread, kept: making one costs more than packing a small image.
+libdeflate_compressor* Compressor()
+{
+    thread_local std::unique_ptr<libdeflate_compressor, TCompressorRelease> compressor(
+        libdeflate_alloc_compressor(kFilteredLevel));
+    if (!compressor)
+        throw std::bad_alloc();
+    return compressor.get();
+}
+
+// The magnitude of a residual taken as a signed byte.
+inline unsigned Magnitude(std::uint8_t v) { return v < 128 ? v : 256u - v; }
+
+// The distances from p = a + b - c written out, so the loop vectorises.
+inline std::uint8_t PaethPredictor(int a, int b, int c)
+{
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return std::uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Bytes [start, end) of row `row` filtered with `filter` against `above`
+// (zeros for the first row), as the PNG specification defines the five
+// filters; start is at least bpp, the row's first pixel having no left one.
+// Returns the sum of the residuals' magnitudes. Built for the wider vector
+// units too, picked when the program starts.
+[[gnu::target_clones("avx2", "default")]] unsigned FilterSpan(TFilter filter, const std::uint8_t* row,
+                                                              const std::uint8_t* above, int start, int end,
+                                                              int bpp, std::uint8_t* out)
+{
+    switch (filter) {
+    case kNone:
+        for (int i = start; i < end; ++i)
+            out[i] = row[i];
+        break;
+    case kSub:
+        for (int i = start; i < end; ++i)
+            out[i] = std::uint8_t(row[i] - row[i - bpp]);
+        break;
+    case kUp:
+        for (int i = start; i < end; ++i)
+            out[i] = std::uint8_t(row[i] - above[i]);
+        break;
+    case kAverage:
+        for (int i = start; i < end; ++i)
+            out[i] = std::uint8_t(row[i] - ((row[i - bpp] + above[i]) >> 1));
+        break;
+    case kPaeth:
+        for (int i = start; i < end; ++i)
+            out[i] = std::uint8_t(row[i] - PaethPredictor(row[i - bpp], above[i], above[i - bpp]));
+        break;
+    }
+    unsigned sum = 0;
+    for (int i = start; i < end; ++i)
+        sum += Magnitude(out[i]);
+    return sum;
+}
+
+// The row filtered with `filter` into out, or only as far as its sum reaches
+// `limit` (a filter already found does as well): returns the sum so far.
+unsigned FilterRow(TFilter filter, const std::uint8_t* row, const std::uint8_t* above, int size, int bpp,
+                   std::uint8_t* out, unsigned limit)
+{
+    // The first pixel: its left neighbour counts as zero.
+    unsigned sum = 0;
+    for (int i = 0; i < std::min(bpp, size); ++i) {
+        const std::uint8_t left = 0, up = above[i];
+        const std::uint8_t predicted = filter == kSub     ? left
+                                       : filter == kUp    ? up
+                                       : filter == kAverage ? std::uint8_t(up >> 1)
+                                       : filter == kPaeth ? up // Paeth of (0, up, 0)
+                                                          : 0;
+        out[i] = std::uint8_t(row[i] - predicted);
+        sum += Magnitude(out[i]);
+    }
+    // In spans, so a filter that cannot win stops early.
+    constexpr int kSpan = 512;
+    for (int start = bpp; start < size && sum < limit; start += kSpan)
+        sum += FilterSpan(filter, row, above, start, std::min(size, start + kSpan), bpp, out);
+    return sum;
+}
+
+// Appends the filter byte and the filtered row with the smallest residuals.
+// Up goes first: on clean pictures most rows repeat the one above, and a
+// sum of zero cannot be bettered. candidate: 2 x size bytes of scratch.
+void AppendBestFiltered(const std::uint8_t* row, const std::uint8_t* above, int size, int bpp,
+                        std::uint8_t* candidate, std::vector<std::uint8_t>& out)
+{
+    std::uint8_t* best = candidate;
+    std::uint8_t* trial = candidate + size;
+    TFilter bestFilter = kUp;
+    unsigned bestSum = FilterRow(kUp, row, above, size, bpp, best, ~0u);
+    for (TFilter filter : {kNone, kSub, kAverage, kPaeth}) {
+        if (bestSum == 0)
+            break;
+        const unsigned sum = FilterRow(filter, row, above, size, bpp, trial, bestSum);
+        if (sum < bestSum) {
+            bestSum = sum;
+            bestFilter = filter;
+            std::swap(best, trial);
+        }
+    }
+    out.push_back(bestFilter);
+    out.insert(out.end(), best, best + size);
+}
+
+// Reads the rows `rows` lists, each with the row above it, into both packings'
+// uncompressed form: unfiltered (filter byte 0) and best-filtered.
+struct TRowBytes {
+    std::vector<std::uint8_t> Plain;
+    std::vector<std::uint8_t> Filtered;
+};
+
+TRowBytes SampleRows(const TPngRowSource& source, const std::vector<int>& rows)
+{
+    const int size = source.Width * source.BytesPerPixel;
+    std::vector<std::uint8_t> buffers(size_t(size) * 4);
+    std::uint8_t* rowBuffer = buffers.data();
+    std::uint8_t* aboveBuffer = rowBuffer + size;
+    std::uint8_t* candidate = aboveBuffer + size;
+    const std::vector<std::uint8_t> zeros(size_t(size), 0);
+    TRowBytes bytes;
+    bytes.Plain.reserve(rows.size() * size_t(size + 1));
+    bytes.Filtered.reserve(rows.size() * size_t(size + 1));
+    for (int y : rows) {
+        const std::uint8_t* above = y > 0 ? source.Read(source.Source, y - 1, aboveBuffer) : zeros.data();
+        // The row above may sit in aboveBuffer: the row goes to the other buffer.
+        const std::uint8_t* row = source.Read(source.Source, y, rowBuffer);
+        bytes.Plain.push_back(kNone);
+        bytes.Plain.insert(bytes.Plain.end(), row, row + size);
+        AppendBestFiltered(row, above, size, source.BytesPerPixel, candidate, bytes.Filtered);
+    }
+    return bytes;
+}
+
+// Bytes of `data` through zlib's run-length matching at level 1, as libpng
+// packs RunLength rows. 0 when zlib cannot start.
+size_t RunLengthSize(std::vector<std::uint8_t>& data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+        return 0;
+    std::vector<std::uint8_t> out(deflateBound(&stream, uLong(data.size())));
+    stream.next_in = data.data();
+    stream.avail_in = uInt(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    const size_t size = stream.total_out;
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? size : 0;
+}
+
+size_t FilteredSize(const std::vector<std::uint8_t>& data)
+{
+    libdeflate_compressor* compressor = Compressor();
+    std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor, data.size()));
+    return libdeflate_zlib_compress(compressor, data.data(), data.size(), out.data(), out.size());
+}
+
+} // namespace
+
+TPngPacking ChoosePngPacking(const TPngRowSource& source)
+{
+    const std::int64_t pixelBytes = std::int64_t(source.Width) * source.Height * source.BytesPerPixel;
+    if (pixelBytes > kLargestFilteredBytes)
+        return TPngPacking::RunLength;
+    // Below this the trial would cost more than RunLength could save.
+    if (pixelBytes < kSmallImageBytes)
+        return TPngPacking::Filtered;
+    // About one row in 32, at least 4 and at most 32 rows, spread evenly:
+    // a few per cent of the work of packing the image.
+    const int samples = std::min(source.Height, std::clamp(source.Height / 32, 4, 32));
+    std::vector<int> rows;
+    for (int i = 0; i < samples; ++i)
+        rows.push_back(int((std::int64_t(i) * 2 + 1) * source.Height / (2 * samples)));
+    TRowBytes bytes = SampleRows(source, rows);
+    const size_t runLength = RunLengthSize(bytes.Plain);
+    const size_t filtered = FilteredSize(bytes.Filtered);
+    return runLength != 0 && runLength < filtered ? TPngPacking::RunLength : TPngPacking::Filtered;
+}
+
+std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& source)
+{
+    const int size = source.Width * source.BytesPerPixel;
+    std::vector<std::uint8_t> buffers(size_t(size) * 4);
+    std::uint8_t* buffer[2] = {buffers.data(), buffers.data() + size};
+    std::uint8_t* candidate = buffers.data() + 2 * size;
+    const std::vector<std::uint8_t> zeros(size_t(size), 0);
+    std::vector<std::uint8_t> filtered;
+    filtered.reserve(size_t(source.Height) * size_t(size + 1));
+    const std::uint8_t* above = zeros.data();
+    for (int y = 0; y < source.Height; ++y) {
+        // Alternate buffers, so the row above stays whole while this one is read.
+        const std::uint8_t* row = source.Read(source.Source, y, buffer[y & 1]);
+        AppendBestFiltered(row, above, size, source.BytesPerPixel, candidate, filtered);
+        above = row;
+    }
+    libdeflate_compressor* compressor = Compressor();
+    std::vector<std::uint8_t> packed(libdeflate_zlib_compress_bound(compressor, filtered.size()));
+    const size_t packedSize =
+        libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(), packed.data(), packed.size());
+    if (packedSize == 0) // the bound is a bound: this is only out of memory in another form
+        throw std::bad_alloc();
+    packed.resize(packedSize);
+    return packed;
+}

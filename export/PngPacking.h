@@ -1,0 +1,40 @@
+// How a PNG image's rows are packed into its compressed data, chosen per
+// image.
+//
+// Two packings, each the better one on a kind of picture:
+// - RunLength: unfiltered rows through zlib's run-length matching (libpng's
+//   own writer). On noisy pictures (the noise effect, spray) no filter or
+//   search finds much, and this is the fastest and the smallest.
+// - Filtered: each row with the PNG filter that leaves the smallest residuals
+//   (the sum of their magnitudes, as most encoders choose), the whole image
+//   compressed at once by libdeflate. On clean pictures (flat fills, gradients,
+//   shadows) this is less than half the size of RunLength, at about its speed.
+// ChoosePngPacking compresses a few rows spread over the image both ways and
+// takes the smaller; small images are always Filtered, and those over 8 MiB
+// of pixels always RunLength, which streams: Filtered holds the whole image
+// twice more while it packs.
+//
+// Pixels are never changed: both packings decode to the same rows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A picture's rows as an encoder reads them: `Read` returns row `row` (from
+// the top, Width x BytesPerPixel bytes in PNG order), converted into `buffer`
+// (at least that large) when the source needs it, else straight from the source.
+struct TPngRowSource {
+    int Width = 0;
+    int Height = 0;
+    int BytesPerPixel = 3; // 3 (RGB) or 4 (RGBA)
+    const void* Source = nullptr;
+    const std::uint8_t* (*Read)(const void* source, int row, std::uint8_t* buffer) = nullptr;
+};
+
+enum class TPngPacking { RunLength, Filtered };
+
+TPngPacking ChoosePngPacking(const TPngRowSource& rows);
+
+// The zlib stream (the IDAT chunks' data) of every row, each filtered as
+// Filtered says. Raises std::bad_alloc when memory runs out.
+std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& rows);

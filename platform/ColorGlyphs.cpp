@@ -1,0 +1,142 @@
+#include "platform/ColorGlyphs.h"
+
+#include "platform/QtBridge.h"
+#include "platform/ShapedText.h"
+#include "platform/ToolkitThread.h"
+
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QTransform>
+
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+// The answer depends only on the face, so it is kept per face; the small
+// location tables are asked, not the bitmaps themselves.
+bool IsColorFont(const QRawFont& raw)
+{
+    static std::mutex lock;
+    static QHash<QString, bool> known;
+    const QString key = raw.familyName() + QLatin1Char('/') + raw.styleName();
+    {
+        const std::lock_guard guard(lock);
+        if (const auto found = known.constFind(key); found != known.cend())
+            return *found;
+    }
+    const bool colour = !raw.fontTable("CBLC").isEmpty() || !raw.fontTable("COLR").isEmpty();
+    const std::lock_guard guard(lock);
+    known.insert(key, colour);
+    return colour;
+}
+
+namespace {
+
+struct TLaidOutColor {
+    std::vector<QGlyphRun> Runs; // the colour fonts' runs
+    QPointF Origin;              // where the layout's positions are measured from
+    QTransform ToDevice;         // the text's frame to device pixels
+};
+
+// The line laid out as TextOut lays it out (QTextLayout, as GlyphClusters.cpp
+// checks against drawText), keeping only the colour runs.
+TLaidOutColor LayOutLine(const TLogFont& log, const TString& text)
+{
+    TLaidOutColor laid;
+    if (text.empty())
+        return laid;
+    const QFont font = QFontFromLogFont(log);
+    const QImage device(1, 1, QImage::Format_Grayscale8); // the raster's resolution
+    QTextLayout layout(ToQString(text), font, const_cast<QImage*>(&device));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return laid;
+    for (const QGlyphRun& run : line.glyphRuns())
+        if (IsColorFont(run.rawFont()))
+            laid.Runs.push_back(run);
+    // TextOut's baseline is at the font's ascent; the layout's at the line's.
+    laid.Origin = QPointF(0, QFontMetrics(font).ascent() - line.ascent());
+    return laid;
+}
+
+// A shaped line's colour glyphs: those of the stretches the toolkit draws,
+// each laid out alone at its pen position.
+void LayOutShapedColorRuns(const TLogFont& log, const TString& text, TLaidOutColor& laid)
+{
+    const TShapedLine shaped = ShapeLine(log, ToQString(text));
+    if (!shaped.Valid)
+        return; // laid out by the toolkit, as painted
+    laid.Runs.clear();
+    for (const TShapedLine::Fallback& stretch : shaped.Fallbacks) {
+        TLaidOutColor part = LayOutLine(log, FromQString(stretch.Text));
+        for (QGlyphRun& run : part.Runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions)
+                p += QPointF(stretch.X, 0) + part.Origin - laid.Origin;
+            run.setPositions(positions);
+            laid.Runs.push_back(run);
+        }
+    }
+}
+
+TLaidOutColor LayOutColorRuns(const TLogFont& log, int x, int y, const TString& text)
+{
+    TLaidOutColor laid = LayOutLine(log, text);
+    if (log.Features.Any() && !laid.Runs.empty())
+        LayOutShapedColorRuns(log, text, laid);
+    laid.ToDevice.translate(x, y);
+    if (log.Escapement != 0)
+        laid.ToDevice.rotate(-log.Escapement / 10.0);
+    return laid;
+}
+
+int FloorTo(int v, int step) { return int(std::floor(double(v) / step)) * step; }
+int CeilTo(int v, int step) { return int(std::ceil(double(v) / step)) * step; }
+} // namespace
+
+bool HasColorGlyphs(const TLogFont& log, const TString& text)
+{
+    return !LayOutColorRuns(log, 0, 0, text).Runs.empty();
+}
+
+TColorGlyphPicture PaintColorGlyphs(const TLogFont& log, int x, int y, const TString& text, const QRect& clip,
+                                    int align)
+{
+    const TLaidOutColor laid = LayOutColorRuns(log, x, y, text);
+    if (laid.Runs.empty())
+        return {};
+    align = std::max(align, 1);
+    // Every pixel a colour glyph can touch, with one for the edges' smoothing.
+    QRectF reach;
+    for (const QGlyphRun& run : laid.Runs) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+            reach |= run.rawFont().boundingRect(glyphs[i]).translated(positions[i] + laid.Origin);
+    }
+    QRect box = laid.ToDevice.mapRect(reach).toAlignedRect().adjusted(-1, -1, 1, 1) & clip;
+    if (box.isEmpty())
+        return {};
+    box.setCoords(FloorTo(box.left(), align), FloorTo(box.top(), align), CeilTo(box.right() + 1, align) - 1,
+                  CeilTo(box.bottom() + 1, align) - 1);
+
+    TColorGlyphPicture picture{QImage(box.size(), QImage::Format_ARGB32_Premultiplied), box.topLeft()};
+    picture.Pixels.fill(Qt::transparent);
+    RunOnToolkitThread([&] {
+        QPainter painter(&picture.Pixels);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.setPen(Qt::white); // what a colour layer may take from the text: nothing here
+        painter.translate(-box.left(), -box.top());
+        painter.setTransform(laid.ToDevice, true);
+        for (const QGlyphRun& run : laid.Runs)
+            painter.drawGlyphRun(laid.Origin, run);
+    });
+    return picture;
+}

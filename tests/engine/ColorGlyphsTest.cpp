@@ -1,0 +1,145 @@
+// Colour glyphs: an emoji of a colour font keeps its own colours over the
+// text's fill while the mask holds its shape, so the stroke surrounds it;
+// with "Emoji take the fill" it is painted like a letter. The emoji comes
+// from Noto Color Emoji (fonts-noto-color-emoji, installed by the setup
+// script), chosen by the toolkit's fallback.
+#include "engine/Design.h"
+#include "engine/Render.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr TColor DarkGrey = 0x333333;
+constexpr TColor White = 0xFFFFFF;
+
+// "Grand Opening" and a party popper, a red-to-blue gradient (no green in
+// any of its pixels) inside a white stroke, on dark grey.
+TDesign GrandOpening(bool emojiTakeFill, bool mirrored = false)
+{
+    TDesign design;
+    design.Text = QString::fromUtf8("Grand Opening \xF0\x9F\x8E\x89");
+    design.Size = 40;
+    design.Bold = true;
+    design.Gradual = true;
+    design.StartColor = 0x0000FF; // red
+    design.EndColor = 0xFF0000;   // blue
+    design.GradualLayout = 0;
+    design.Stroke = true;
+    design.StrokeColor = White;
+    design.StrokeWidth = 4;
+    design.BackgroundColor = DarkGrey;
+    design.SizeMode = TDesignSizeMode::Fit;
+    design.HorzMirror = mirrored;
+    design.EmojiTakeFill = emojiTakeFill;
+    return design;
+}
+
+QImage Rendered(const TDesign& design)
+{
+    return Render(design, TImageRenderOptions{}).convertToFormat(QImage::Format_RGB32);
+}
+
+// Yellow and orange: the popper's cone and streamers, which neither the
+// gradient (no green), the white stroke nor the grey background holds.
+bool Yellowish(QRgb p) { return qRed(p) > 180 && qGreen(p) > 120 && qBlue(p) < 90; }
+
+struct Found {
+    int Count = 0;
+    int Left = 1 << 30;
+    int Right = -1;
+};
+
+Found YellowPixels(const QImage& image)
+{
+    Found found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Yellowish(image.pixel(x, y))) {
+                ++found.Count;
+                found.Left = std::min(found.Left, x);
+                found.Right = std::max(found.Right, x);
+            }
+    return found;
+}
+} // namespace
+
+TEST(ColorGlyphs, AnEmojiKeepsItsColoursInsideTheStroke)
+{
+    const QImage image = Rendered(GrandOpening(false));
+    const Found yellow = YellowPixels(image);
+    ASSERT_GT(yellow.Count, 40);
+    // It is the emoji, at the end of the line.
+    EXPECT_GT(yellow.Left, image.width() * 3 / 4);
+
+    // Across the emoji's rows, coming in from the right edge, the stroke's
+    // white comes before the emoji's own colours (the edge's smoothing
+    // between stroke and background is grey, neither).
+    int rowsThroughIt = 0, strokedFirst = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        bool crossesEmoji = false;
+        for (int x = yellow.Left; x <= yellow.Right && !crossesEmoji; ++x)
+            crossesEmoji = Yellowish(image.pixel(x, y));
+        if (!crossesEmoji)
+            continue;
+        ++rowsThroughIt;
+        for (int x = image.width() - 1; x >= 0; --x) {
+            const QRgb p = image.pixel(x, y);
+            const bool white = qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+            if (!white && !Yellowish(p))
+                continue;
+            strokedFirst += white;
+            break;
+        }
+    }
+    ASSERT_GT(rowsThroughIt, 10);
+    EXPECT_EQ(strokedFirst, rowsThroughIt);
+}
+
+TEST(ColorGlyphs, MirrorsTurnTheColoursWithTheShape)
+{
+    const QImage image = Rendered(GrandOpening(false, true));
+    const Found yellow = YellowPixels(image);
+    ASSERT_GT(yellow.Count, 40);
+    EXPECT_LT(yellow.Right, image.width() / 4);
+}
+
+TEST(ColorGlyphs, EmojiThatTakeTheFillArePaintedLikeLetters)
+{
+    const QImage image = Rendered(GrandOpening(true));
+    EXPECT_EQ(YellowPixels(image).Count, 0);
+    EXPECT_NE(image, Rendered(GrandOpening(false)));
+}
+
+// The mask holds the emoji's whole shape, not the grey of its colours: its
+// shadow is solid wherever the emoji is, as a letter's is.
+TEST(ColorGlyphs, TheShadowIsCastByTheWholeShape)
+{
+    const auto solidShadow = [](bool emojiTakeFill) {
+        TDesign design;
+        design.Text = QString::fromUtf8("\xF0\x9F\x8E\x89");
+        design.Size = 60;
+        design.Shadow = true;
+        design.ShadowColor = 0x00FF00; // green
+        design.ShadowBlur = 0;
+        design.ShadowAlpha = 100;
+        design.OffsetX = 20;
+        design.OffsetY = 20;
+        design.BackgroundColor = DarkGrey;
+        design.SizeMode = TDesignSizeMode::Fit;
+        design.EmojiTakeFill = emojiTakeFill;
+        const QImage image = Rendered(design);
+        int solid = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                solid += qGreen(p) > 230 && qRed(p) < 60 && qBlue(p) < 60;
+            }
+        return solid;
+    };
+    const int coloured = solidShadow(false);
+    const int likeALetter = solidShadow(true); // the grey of its colours
+    EXPECT_GT(coloured, 200);
+    EXPECT_GT(coloured, likeALetter * 3 / 2);
+}
