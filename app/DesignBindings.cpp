@@ -5,6 +5,8 @@
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
+#include "app/TextBox.h"
+#include "app/TextLayoutControls.h"
 #include "engine/ArtLabel.h"
 #include "document/DesignTable.h"
 
@@ -98,6 +100,19 @@ const std::vector<TDesignBinding>& Bindings()
         // The print resolution, in the image group's print row (PrintSizeBox.h).
         TDesignBinding{Row(&TDesign::Dpi), K::ValueBox,
                        [](const TMainForm& f) -> QWidget* { return f.findChild<TSpinEdit*>(QStringLiteral("DpiSpinEdit")); }},
+        // Lines, path, warp and fitting.
+        LETTRIVEX_BIND(TextAlign, ListItem, TextLayout().AlignComboBox),
+        LETTRIVEX_BIND(LineSpacing, ValueBox, TextLayout().LineSpacingSpinEdit),
+        LETTRIVEX_BIND(ShrinkToFit, CheckBox, TextLayout().ShrinkToFitCheckBox),
+        LETTRIVEX_BIND(Wrap, CheckBox, TextLayout().WrapCheckBox),
+        LETTRIVEX_BIND(PathShape, ListItem, TextLayout().PathShapeComboBox),
+        LETTRIVEX_BIND(PathRadius, ValueBox, TextLayout().PathRadiusSpinEdit),
+        LETTRIVEX_BIND(PathSide, ListItem, TextLayout().PathSideComboBox),
+        LETTRIVEX_BIND(PathStartAngle, ValueBox, TextLayout().StartAngleSpinEdit),
+        LETTRIVEX_BIND(WaveAmplitude, ValueBox, TextLayout().WaveAmplitudeSpinEdit),
+        LETTRIVEX_BIND(WaveLength, ValueBox, TextLayout().WaveLengthSpinEdit),
+        LETTRIVEX_BIND(Warp, ListItem, TextLayout().WarpComboBox),
+        LETTRIVEX_BIND(WarpAmount, ValueBox, TextLayout().WarpAmountSpinEdit),
     };
     return bindings;
 }
@@ -140,6 +155,24 @@ Control* ControlOf(const TDesignBinding& binding, const TMainForm& form)
     return static_cast<Control*>(binding.Control(form));
 }
 
+// A text box's text: the design's text box of lines, or a one-line box.
+QString BoxText(const TDesignBinding& binding, const TMainForm& form)
+{
+    QWidget* control = binding.Control(form);
+    if (const auto* lines = qobject_cast<const TTextBox*>(control))
+        return lines->text();
+    return static_cast<const QLineEdit*>(control)->text();
+}
+
+void SetBoxText(const TDesignBinding& binding, const TMainForm& form, const QString& text)
+{
+    QWidget* control = binding.Control(form);
+    if (auto* lines = qobject_cast<TTextBox*>(control))
+        lines->setText(text);
+    else
+        static_cast<QLineEdit*>(control)->setText(text);
+}
+
 // A picture the window holds, as a design holds it: a clone sharing its pixels.
 TDesignPicture Shared(const TPicture& picture)
 {
@@ -160,7 +193,7 @@ void Read(const TDesignBinding& binding, const TMainForm& form, TDesign& design)
     const TDesignRow& row = *binding.Row;
     switch (binding.Kind) {
     case K::TextBox:
-        Field<QString>(design, row) = ControlOf<QLineEdit>(binding, form)->text();
+        Field<QString>(design, row) = BoxText(binding, form);
         break;
     case K::FaceList:
         Field<QString>(design, row) = form.FontFaceName();
@@ -220,7 +253,7 @@ void WriteAsLoaded(const TDesignBinding& binding, TMainForm& form, const TDesign
     const TDesignRow& row = *binding.Row;
     switch (binding.Kind) {
     case K::TextBox:
-        ControlOf<QLineEdit>(binding, form)->setText(Field<QString>(design, row));
+        SetBoxText(binding, form, Field<QString>(design, row));
         break;
     case K::FaceList:
         form.SelectFontFace(Field<QString>(design, row));

@@ -35,7 +35,7 @@ class TMainForm;
 struct TDesignRow;
 
 enum class TBindingKind {
-    TextBox,           // a QLineEdit: its text
+    TextBox,           // the text box of lines (TextBox.h) or a QLineEdit: its text
     FaceList,          // FontCombox: the face asked for (TMainForm::FontFaceName, SelectFontFace)
     ValueBox,          // a TSpinEdit: its value; its exact text is kept for undo
     ImageValueBox,     // a value box of the image part: its value within the row's range

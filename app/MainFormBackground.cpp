@@ -78,6 +78,9 @@ void TMainForm::StartExport(const QString& fileName, int filterIndex)
     encoding.ColorKeyed = TransparentCheckBox->isChecked();
     encoding.Backdrop = clBtnFace;
     encoding.JpegQuality = FJpegQuality;
+    // The print resolution once it is set, as ExportImage writes it.
+    if (image.Design.Dpi != kDefaultDpi)
+        encoding.Dpi = image.Design.Dpi;
     TBackgroundJob::Start(
         *this, QStringLiteral("Saving %1 (%2) ...").arg(QFileInfo(fileName).fileName(), SizeText(*this)),
         [image, encoding, fileName](const std::atomic_bool& cancelled) {

@@ -11,9 +11,9 @@
 
 #include "app/Controls.h"
 #include "app/EffectPanel.h"
+#include "app/TextLayoutControls.h"
 #include "app/ListRowDelegate.h"
 #include "app/MainFormImage.h"
-#include "app/TextLines.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -141,6 +141,8 @@ void TMainForm::FinishSideColumn()
 {
     if (FImage)
         FImage->ImageGroupBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (FImage)
+        FTextLayout->PlaceInImageGroup(*FImage->ImageGroupBox);
     // Empty until the gallery shows in it; it takes what height is left.
     GalleryPlace = new QWidget(this);
     GalleryPlace->setObjectName(QStringLiteral("GalleryPlace"));
@@ -173,8 +175,6 @@ void TMainForm::ConfigureControls()
     }
 
     TextEdit->setMaxLength(MaxTextLength);
-    // One line, whatever is pasted or set (TextLines.h).
-    TextEdit->setValidator(new TOneLineValidator(TextEdit));
     TextureComboBox->setCurrentIndex(0); // "Normal"
     GradualComboBox->setCurrentIndex(0); // "Left to Right"
     TextureComboBox->setItemDelegate(new TListRowDelegate(16, TextureComboBox));

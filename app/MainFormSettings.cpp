@@ -8,6 +8,7 @@
 #include "app/DesignState.h"
 #include "app/FontFeaturesPage.h"
 #include "app/MainFormGuards.h"
+#include "engine/TextFit.h"
 #include "engine/ArtLabel.h"
 #include "engine/ArtStrokeGlowParams.h"
 #include "engine/DesignParams.h"
@@ -35,7 +36,8 @@ TColor ModelColour(const TArtEffect& effect, const TDesignRow& row)
 
 void TMainForm::ApplySettings()
 {
-    const TDesign design = DesignShown(*this);
+    // A fixed image's text wrapped and shrunk to its room (TextFit.h).
+    const TDesign design = FitDesignToImage(DesignShown(*this)).Design;
     TArtLabel& label = *FArtLabel;
     label.SetCaption(FromQString(design.Text));
     // Drawn with the family the list shows (empty without a selection).

@@ -1,4 +1,5 @@
 // The main window: creation, start-up values, wiring and the guarded transfer.
+#include "app/TextLayoutControls.h"
 #include "app/MainForms.h"
 
 #include "app/AboutBox.h"
@@ -6,6 +7,7 @@
 #include "app/Controls.h"
 #include "app/DesignState.h"
 #include "app/DesignHistory.h"
+#include "app/EffectPanel.h"
 #include "app/FontFeaturesPage.h"
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
@@ -30,6 +32,7 @@ TMainForm::TMainForm(QWidget* parent)
     BuildSideColumn();
     ConfigureControls();
     BuildStrokeGlowControls();
+    FTextLayout = new TTextLayoutControls(*this);
     ArrangeLayout();
     ConnectEvents();
     FormCreate();
@@ -88,6 +91,7 @@ void TMainForm::FormCreate()
         BackgroundColorShape->SetBrushColor(clWhite);
     }
     FFontFeatures = new TFontFeaturesPage(*this);
+    EffectPanel().AddPage(FFontFeatures, tr("Features"));
     ShowSettings();
     FImage = std::make_unique<TMainFormImage>(*this);
     // The "Styles ..." button and its gallery (MainFormStyles.cpp).
@@ -98,7 +102,7 @@ void TMainForm::FormCreate()
 void TMainForm::ConnectEvents()
 {
     // One transfer for every control that only needs one.
-    connect(TextEdit, &QLineEdit::textChanged, this, &TMainForm::TextEditChange);
+    connect(TextEdit, &QPlainTextEdit::textChanged, this, &TMainForm::TextEditChange);
     connect(FontCombox, &QComboBox::activated, this, &TMainForm::FontFaceChosen);
     connect(FontCombox, &QComboBox::activated, this, &TMainForm::TextEditChange);
     connect(FontCombox, &QComboBox::activated, this, [this] { FRequestedFace.clear(); }); // a person's choice

@@ -60,6 +60,7 @@ struct TProjectLoad {
     void RequireComplete() const;
 };
 
+class TTextLayoutControls;
 class TMainForm : public QWidget, public Ui::MainFormLayout {
     Q_OBJECT
 public:
@@ -78,6 +79,8 @@ public:
     // The side column's room under the Image group, where the style gallery
     // shows (MainFormStyles.h).
     QWidget* GalleryPlace = nullptr;
+    // Lines, path, warp and fitting (TextLayoutControls.h).
+    TTextLayoutControls& TextLayout() const { return *FTextLayout; }
     bool Updating() const { return FUpdating; }
 
     // Selects the FontCombox item for a face name: the equal item, else the
@@ -260,6 +263,7 @@ private:
     // that can be read (the design still asking for its own face), else the face.
     QString FaceShownFor(const QString& faceName) const;
     std::unique_ptr<TMainFormImage> FImage;
+    TTextLayoutControls* FTextLayout = nullptr; // owned as a child
 };
 
 extern TMainForm* MainForm;

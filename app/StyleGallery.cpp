@@ -4,6 +4,7 @@
 #include "app/MainFormStyles.h"
 #include "app/MainForms.h"
 #include "app/StyleThumbnails.h"
+#include "app/TextBox.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -96,7 +97,7 @@ TStyleGallery::TStyleGallery(TMainForm& form, std::function<void(const TStyle&)>
         if (FForm.TextEdit->text() != FText && isVisible())
             Refresh();
     });
-    connect(FForm.TextEdit, &QLineEdit::textChanged, FTextTimer, qOverload<>(&QTimer::start));
+    connect(FForm.TextEdit, &QPlainTextEdit::textChanged, FTextTimer, qOverload<>(&QTimer::start));
     connect(StyleList, &QListWidget::itemClicked, this, &TStyleGallery::StyleClicked);
     connect(StyleList, &QListWidget::itemSelectionChanged, this, &TStyleGallery::SelectionChanged);
     connect(SaveStyleButton, &QPushButton::clicked, this, &TStyleGallery::SaveStyleClick);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace {
@@ -53,7 +54,8 @@ bool TWindowKeys::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<const QKeyEvent*>(event);
     if (key->matches(QKeySequence::Copy)) {
         const QLineEdit* text = TextField(*control);
-        if (text && text->hasSelectedText())
+        const auto* lines = qobject_cast<const QPlainTextEdit*>(control);
+        if ((text && text->hasSelectedText()) || (lines && lines->textCursor().hasSelection()))
             return false; // the box copies its selected text
     }
     if (!IsWindowKey(*key))

@@ -44,7 +44,17 @@ struct Scene {
     // inner shadow and inner glow (5 pixels each), 2 with a 100 pixel
     // extrusion as well.
     int depth = 0;
+    // Lines, a path or a warp (the text's breaks make its lines).
+    TArtTextShape shape{};
 };
+
+TArtTextShape OnArc(int radius)
+{
+    TArtTextShape shape;
+    shape.Path = TTextPathKind::Arc;
+    shape.PathRadius = radius;
+    return shape;
+}
 
 const Scene Scenes[] = {
     {"TextOut/default", u"Lettrivex", 33, false, 0},
@@ -59,6 +69,13 @@ const Scene Scenes[] = {
     {"TextOut/large-stroke-glow/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, true, 0, true},
     {"TextOut/large-depth", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, false, 0, false, 1},
     {"TextOut/large-depth/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, true, 0, false, 1},
+    // Lines and paths, each against TextOut/large-all.
+    {"TextOut/three-lines-all", u"LETTRIVEX\nGrand Opening\nWeekend Sale", 100, true, 0},
+    {"TextOut/three-lines-all/new-text", u"LETTRIVEX\nGrand Opening\nWeekend Sale", 100, true, 0, true},
+    {"TextOut/arc-all", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, false, 0, false, 0, OnArc(700)},
+    {"TextOut/arc-all/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, true, 0, false, 0, OnArc(700)},
+    {"TextOut/large-depth-extruded", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, false, 0, false, 2},
+    {"TextOut/large-bevel/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, true, 0, false, 3},
 };
 
 // The preview label's size in a newly started window at 96 ppi.
@@ -94,15 +111,21 @@ void SwitchOnAllEffects(TArtEffect& effect)
     effect.SetBlur(30);
 }
 
+// 3 is the bevel alone.
 TArtDepth DepthScene(int level)
 {
     TArtDepth depth;
+    if (level == 3) {
+        depth.Bevel.Enabled = true;
+        return depth;
+    }
     depth.Bevel.Enabled = true;
     depth.Bevel.Style = TBevelStyle::Emboss;
     depth.Bevel.Size = 10;
     depth.InnerShadow = TArtInnerShadow{true, clBlack, 75, 120, 5, 0, 5};
     depth.InnerGlow = TArtInnerGlow{true, 0x00BEFFFF, 75, 5, 0, false};
-    (void)level;
+    if (level >= 2)
+        depth.Extrusion = TArtExtrusion{true, 100, 315, 0x00404040, clBlack, false};
     return depth;
 }
 
@@ -119,6 +142,7 @@ void TextOutScene(benchmark::State& state, const Scene& scene)
     if (scene.allEffects)
         SwitchOnAllEffects(engine.Effect());
     engine.Effect().SetAngle(scene.angle);
+    engine.Effect().SetTextShape(scene.shape);
     if (scene.strokeGlow) {
         engine.Effect().Stroke().SetEnabled(true);
         engine.Effect().Stroke().SetWidth(64);

@@ -82,7 +82,7 @@ std::vector<TBatchEntry> RowEntries(const TCsvTable& table, const QString& table
         TBatchEntry entry{row.Number, FillPlaceholders(textTemplate, value), names.NameFor(value),
                           DescribeCsvRow(row) + " of " + Utf8(tableFile)};
         RequireTextFits(entry.Text, entry.Where);
-        entry.Text = TextOnOneLine(entry.Text);
+        entry.Text = TextWithLines(entry.Text); // a name over a title: the template's lines
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -29,8 +29,6 @@ void CopyImageSettings(const TDesign& from, TDesign& to)
 TRequestedDesign RequestedDesign(const TRenderOptions& options, const TDesign& project, const TStyleDesign* style)
 {
     TDesign design = project;
-    // The text box holds one line, whatever the file held.
-    design.Text = TextOnOneLine(design.Text);
     TParkedSwatches parked = TParkedSwatches::StartUp();
     if (style) {
         if (!style->PictureProblem.isEmpty())
@@ -45,7 +43,7 @@ TRequestedDesign RequestedDesign(const TRenderOptions& options, const TDesign& p
         if (options.Text->size() > kTextLengthMax)
             throw TUsageError("--text is " + std::to_string(options.Text->size()) +
                               " characters long; a text has at most " + std::to_string(kTextLengthMax));
-        design.Text = TextOnOneLine(*options.Text);
+        design.Text = TextWithLines(*options.Text);
     }
     if (options.Transparent)
         design.Transparent = true;
@@ -77,6 +75,7 @@ TRequestedDesign RequestedDesign(const TRenderOptions& options, const TDesign& p
     if (options.Scale)
         design.ImageScale = *options.Scale;
     ApplyStrokeGlowOptions(design, parked, options.StrokeGlow);
+    ApplyTextLayoutOptions(design, options.TextLayout, options.Size);
     ApplyDepthOptions(design, options.Depth);
     if (options.Outputs.Dpi)
         design.Dpi = *options.Outputs.Dpi;

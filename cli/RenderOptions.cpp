@@ -53,7 +53,7 @@ QString RenderUsage()
         "                    .svg .pdf\n"
         "  --size WxH        the label's size (default: the preview label's size in a newly started\n"
         "                    window on a 96 ppi screen)\n"
-        "  --text TEXT       replaces the text\n"
+        "  --text TEXT       replaces the text; a line break in it starts a new line\n"
         "  --batch FILE      one text per line (UTF-8); OUTPUT must then contain {n} (line number from 1)\n"
         "                    or {text} (the text made safe as a file name); one image per line\n"
         "  --transparent     the window's Transparent box: colour-keyed PNG/GIF as the window exports\n"
@@ -92,6 +92,7 @@ QString RenderUsage()
     usage.insert(usage.indexOf(QLatin1String("  --help")), StrokeGlowUsage());
     usage.insert(usage.indexOf(QLatin1String("  --help")), DepthUsage());
     usage.insert(usage.indexOf(QLatin1String("  --help")), OutputUsage());
+    usage.insert(usage.indexOf(QLatin1String("  --help")), TextLayoutUsage());
     return usage + QStringLiteral(
         "\n"
         "At least one of OUTPUT and --write-project is given. With a single argument, a name ending\n"
@@ -209,6 +210,9 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments)
         else if (ParseOutputOption(
                      option, bool(inlineValue), [&] { return TakeValue(option, inlineValue, arguments, i); },
                      options.Outputs))
+            continue;
+        else if (ParseTextLayoutOption(
+                     option, [&] { return TakeValue(option, inlineValue, arguments, i); }, flag, options.TextLayout))
             continue;
         // Batch sharding.
         else if (option == QLatin1String("--shard"))

@@ -19,6 +19,7 @@
 #include "cli/DepthOptions.h"
 #include "cli/OutputOptions.h"
 #include "cli/StrokeGlowOptions.h"
+#include "cli/TextLayoutOptions.h"
 
 #include <optional>
 #include <stdexcept>
@@ -63,6 +64,7 @@ struct TRenderOptions {
     QString FontFile;          // empty: the project's font file, if any
     TStrokeGlowOptions StrokeGlow; // stroke, glow and letter spacing given
     TDepthOptions Depth;           // bevel and the other depth effects given
+    TTextLayoutOptions TextLayout; // lines, path, warp and fitting given
 
     // Splitting a batch over several runs (--shard K/N).
     std::optional<TBatchShard> Shard; // empty: every line

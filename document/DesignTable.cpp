@@ -9,6 +9,7 @@
 #include "platform/QtBridge.h"
 
 #include <algorithm>
+#include "engine/TextShape.h"
 
 namespace {
 using D = TDesign;
@@ -30,6 +31,10 @@ constexpr char16_t Background[] = u"background";
 constexpr char16_t Bevel[] = u"bevel";
 constexpr char16_t InnerShadow[] = u"innershadow";
 constexpr char16_t InnerGlow[] = u"innerglow";
+constexpr char16_t Stroke2[] = u"stroke2";
+constexpr char16_t Extrude[] = u"extrude";
+constexpr char16_t Reflection[] = u"reflection";
+constexpr char16_t GradientStops[] = u"gradientstops";
 constexpr char16_t Print[] = u"print";
 constexpr char16_t FontFile[] = u"fontfile";
 constexpr char16_t Emoji[] = u"emoji";
@@ -47,6 +52,9 @@ bool DrawsColorGlyphs(const TDesign& design)
     log.Height = -std::max(design.Size, 1);
     return HasColorGlyphs(log, FromQString(design.Text));
 }
+constexpr char16_t TextLayout[] = u"layout";
+constexpr char16_t TextPath[] = u"path";
+constexpr char16_t TextWarp[] = u"warp";
 
 // The value boxes' ranges, as the window sets them.
 constexpr int SizeMin = 1, SizeMax = 200;
@@ -60,6 +68,10 @@ constexpr int TextureStyleLast = 3; // Normal, Tile, Stretched, Center
 constexpr int GradualLayoutLast = 5; // left to right ... middle to top and bottom
 constexpr int BackgroundModeLast = 3; // tiled, stretched, centred, at the top-left
 constexpr int SizeModeLast = 2;       // preview size, fit to text, fixed
+constexpr int TextAlignLast = 3;      // left, centre, right, justified
+constexpr int PathShapeLast = 3;      // straight, arc, circle, wave
+constexpr int PathSideLast = 2;       // over, under, over and under
+constexpr int WarpLast = 4;           // none, arch, bulge, flag, perspective
 
 // What a file without the stroke's or the glow's colour gives: the colours
 // the engine's stroke and glow start with.
@@ -238,6 +250,75 @@ const TDesignRow Rows[] = {
      .Min = 0, .Max = AxisMax, .Written = W::SectionChanged, .Typed = true},
     {.Name = u"Width Axis", .Section = Features, .Key = u"Width", .Member = &D::WidthAxis, .Kind = K::Number,
      .Min = 0, .Max = AxisMax, .Written = W::SectionChanged, .Typed = true},
+    // Lines, path and warp, each section written only when it says something.
+    {.Name = u"Alignment", .Section = TextLayout, .Key = u"Align", .Member = &D::TextAlign, .Kind = K::ListItem,
+     .Min = 0, .Max = TextAlignLast, .Written = W::SectionChanged},
+    {.Name = u"Line Spacing", .Section = TextLayout, .Key = u"LineSpacing", .Member = &D::LineSpacing,
+     .Kind = K::Number, .Min = kLineSpacingMin, .Max = kLineSpacingMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Shrink to Fit", .Section = TextLayout, .Key = u"ShrinkToFit", .Member = &D::ShrinkToFit,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Wrap", .Section = TextLayout, .Key = u"Wrap", .Member = &D::Wrap, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Path", .Section = TextPath, .Key = u"Shape", .Member = &D::PathShape, .Kind = K::ListItem, .Min = 0,
+     .Max = PathShapeLast, .Written = W::SectionChanged},
+    {.Name = u"Path Radius", .Section = TextPath, .Key = u"Radius", .Member = &D::PathRadius, .Kind = K::Number,
+     .Min = kPathRadiusMin, .Max = kPathRadiusMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Path Side", .Section = TextPath, .Key = u"Side", .Member = &D::PathSide, .Kind = K::ListItem, .Min = 0,
+     .Max = PathSideLast, .Written = W::SectionChanged},
+    {.Name = u"Start Angle", .Section = TextPath, .Key = u"StartAngle", .Member = &D::PathStartAngle,
+     .Kind = K::Number, .Min = -AngleMax, .Max = AngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Wave Amplitude", .Section = TextPath, .Key = u"Amplitude", .Member = &D::WaveAmplitude,
+     .Kind = K::Number, .Min = 0, .Max = kWaveAmplitudeMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Wavelength", .Section = TextPath, .Key = u"WaveLength", .Member = &D::WaveLength, .Kind = K::Number,
+     .Min = kWaveLengthMin, .Max = kWaveLengthMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Warp", .Section = TextWarp, .Key = u"Style", .Member = &D::Warp, .Kind = K::ListItem, .Min = 0,
+     .Max = WarpLast, .Written = W::SectionChanged},
+    {.Name = u"Warp Amount", .Section = TextWarp, .Key = u"Amount", .Member = &D::WarpAmount, .Kind = K::Number,
+     .Min = kWarpAmountMin, .Max = kWarpAmountMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Stroke Position", .Section = Stroke2, .Key = u"StrokePosition", .Member = &D::StrokePosition,
+     .Kind = K::ListItem, .Min = 0, .Max = 2, .Written = W::SectionChanged},
+    {.Name = u"Second Stroke", .Section = Stroke2, .Key = u"Stroke2", .Member = &D::Stroke2, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Second Stroke Color", .Section = Stroke2, .Key = u"Color", .Member = &D::Stroke2Color,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Second Stroke Width", .Section = Stroke2, .Key = u"Width", .Member = &D::Stroke2Width,
+     .Kind = K::Number, .Min = StrokeWidthMin, .Max = StrokeWidthMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Extrude", .Section = Extrude, .Key = u"Extrude", .Member = &D::Extrude, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Extrude Length", .Section = Extrude, .Key = u"Length", .Member = &D::ExtrudeLength,
+     .Kind = K::Number, .Min = 0, .Max = ExtrudeLengthMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Extrude Angle", .Section = Extrude, .Key = u"Angle", .Member = &D::ExtrudeAngle, .Kind = K::Number,
+     .Min = 0, .Max = LightAngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Extrude Front Color", .Section = Extrude, .Key = u"FrontColor", .Member = &D::ExtrudeFrontColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Extrude Back Color", .Section = Extrude, .Key = u"BackColor", .Member = &D::ExtrudeBackColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Extrude Shading", .Section = Extrude, .Key = u"Shading", .Member = &D::ExtrudeShading,
+     .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+
+    {.Name = u"Reflection", .Section = Reflection, .Key = u"Reflection", .Member = &D::Reflection,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Reflection Gap", .Section = Reflection, .Key = u"Gap", .Member = &D::ReflectionGap,
+     .Kind = K::Number, .Min = 0, .Max = ReflectionGapMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Reflection Height", .Section = Reflection, .Key = u"Height", .Member = &D::ReflectionHeight,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Reflection Opacity", .Section = Reflection, .Key = u"Opacity", .Member = &D::ReflectionOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Gradient Stops", .Section = GradientStops, .Key = u"Stops", .Member = &D::GradientStops,
+     .Kind = K::Text, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Gradient Angle", .Section = GradientStops, .Key = u"Angle", .Member = &D::GradientAngle,
+     .Kind = K::Number, .Min = 0, .Max = LightAngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Radial Gradient", .Section = GradientStops, .Key = u"Radial", .Member = &D::GradientRadial,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Gradient Centre X", .Section = GradientStops, .Key = u"CentreX", .Member = &D::GradientCentreX,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Gradient Centre Y", .Section = GradientStops, .Key = u"CentreY", .Member = &D::GradientCentreY,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Gradient Radius", .Section = GradientStops, .Key = u"Radius", .Member = &D::GradientRadius,
+     .Kind = K::Number, .Min = 1, .Max = 1000, .Written = W::SectionChanged, .Typed = true},
 
     {.Name = u"Texture Picture", .Section = u"", .Key = u"", .Member = &D::TexturePicture, .Kind = K::Picture,
      .Written = W::Never, .PicturePath = &D::TexturePath},

@@ -2,6 +2,7 @@
 
 #include "document/DesignTable.h"
 #include "document/ProjectPictures.h"
+#include "document/TextLines.h"
 #include "platform/IniFile.h"
 #include "platform/compat/Persistent.h"
 #include "platform/QtBridge.h"
@@ -103,13 +104,14 @@ void WriteProjectDesign(TIniFile& ini, const TDesign& design)
         VisitField(row, design, [&](const auto& value) {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, QString>)
-                ini.WriteString(row.Section, row.Key, FromQString(value));
+                ini.WriteString(row.Section, row.Key, FromQString(TextOnOneLine(value)));
             else if constexpr (std::is_same_v<T, bool>)
                 ini.WriteBool(row.Section, row.Key, value);
             else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, TDesignSizeMode>)
                 ini.WriteInteger(row.Section, row.Key, static_cast<int>(value));
         });
     }
+    WriteTextLines(ini, design.Text);
 }
 
 void SaveProjectDesign(const QString& fileName, const TDesign& design)
@@ -145,6 +147,8 @@ TDesign ReadProjectDesign(const TIniFile& ini, const TDesign& onto, int maxScale
                 value = nullptr; // pictures come from their paths, read by the caller
         });
     }
+    // Breaks an older file held in its text stay spaces; lines come from [lines].
+    design.Text = ReadTextLines(ini, TextOnOneLine(design.Text));
     KeepParkedBackgroundColour(onto, design);
     return design;
 }

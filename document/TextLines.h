@@ -1,17 +1,24 @@
-// The text is one line: a design draws a single line of text, so a line
-// break that reaches the text (pasted, dropped, given with --text, or read
-// from a project) becomes one space, wherever it comes from. Line breaks are
-// Unicode's mandatory ones: LF, CR, CR LF (one break), VT, FF, NEL, and the
-// line and paragraph separators U+2028 and U+2029.
+// Line breaks in the text. A design's text holds its lines separated by LF;
+// every other line break that reaches it (CR LF as one, CR, VT, FF, NEL, and
+// the line and paragraph separators U+2028 and U+2029), typed, pasted,
+// dropped, given with --text or to the service, becomes one LF too, so the
+// text box, the preview, the export, a saved project and a rendered design
+// all see the same lines, and no break ever runs two words together.
 //
-// The window's text box holds its text through TOneLineValidator, and
-// lettrivex-render and the render service put every text through
-// TextOnOneLine, so the box, the preview, the export, a saved project and a
-// rendered design all see the same text.
+// A text without a break is one line, drawn and saved exactly as before.
+// The project file keeps the text's one-line form (its lines joined by
+// spaces) under [text], which every version of the program reads, and the
+// lines themselves in a [lines] section after the others, written only for
+// a text with breaks: Count, then Line1 .. LineN, each line a value of its
+// own, so no line break and no escape ever enters a value. The lines are
+// read back only while they still join to the [text] value, so a file whose
+// text was changed by hand, or by a version that knows no lines, keeps the
+// text it shows.
 #pragma once
 
 #include <QString>
-#include <QValidator>
+
+class TIniFile;
 
 // The most characters a text has: as many as the window's text box holds.
 inline constexpr int kTextLengthMax = 32767;
@@ -19,11 +26,12 @@ inline constexpr int kTextLengthMax = 32767;
 // The text with each line break replaced by one space.
 QString TextOnOneLine(const QString& text);
 
-// A text box's validator that applies TextOnOneLine to everything that
-// enters the box, typed, pasted, dropped or set by the program, keeping the
-// cursor after the same character.
-class TOneLineValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& position) const override;
-};
+// The text with each line break made one LF.
+QString TextWithLines(const QString& text);
+
+// Writes the [lines] section of a text with breaks (nothing for one line).
+void WriteTextLines(TIniFile& ini, const QString& text);
+
+// The text the file's [lines] give, when they join to `oneLine` (the [text]
+// value read), else `oneLine` itself.
+QString ReadTextLines(const TIniFile& ini, const QString& oneLine);

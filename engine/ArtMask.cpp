@@ -3,6 +3,7 @@
 #include "engine/ArtFontBase.h"
 #include "engine/ArtParallel.h"
 #include "engine/ArtWideLoops.h"
+#include "engine/ShapedTextDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,14 +211,16 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
         return;
     // The size is committed together with the buffer, once nothing can fail
     // any more: a failed rasterisation leaves the last mask as it was.
-    TRasterKey key{text, canvas->Font().LogFont(), extent, origin, FColorGlyphs};
+    TRasterKey key{text, canvas->Font().LogFont(), extent, origin, FColorGlyphs,
+                   Shaped(text) ? FShape : TArtTextShape{}};
     if (FLastRaster && FLastRaster->Valid && FLastRaster->Key == key) {
         RestoreRaster(extent);
         return;
     }
     FColorLayer = TArtColorLayer{};
     Rasterise(text, key.Font, extent, origin);
-    if (FColorGlyphs) {
+    // Lines, paths and warps keep their glyphs in the mask (and take the fill).
+    if (FColorGlyphs && !Shaped(text)) {
         // Painted on the whole text's grid as the raster is, cut to this part of it.
         const TPoint at = RasterTextAt(text, key.Font, origin);
         FColorLayer = DownsampleColorGlyphs(PaintColorGlyphs(
@@ -385,7 +388,8 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
     // before it (WindowLead), the first band's raster taller by the lead's
     // rows; a whole text has none.
     TPoint lead{0, 0};
-    if (bands > 0 && (origin.X < 0 || origin.Y < 0)) {
+    const bool shaped = Shaped(text);
+    if (bands > 0 && (origin.X < 0 || origin.Y < 0) && !shaped) {
         TCanvas& canvas = BandRaster(ParallelSlot(), 1, 1).Canvas();
         canvas.Font().SetLogFont(scaled);
         lead = WindowLead(canvas, text, x, y, origin, TSize{width, height}, FScale);
@@ -429,7 +433,7 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
             // raster and downsampled; the rest of the band is empty (a
             // turned line reaches a stretch of each band's columns).
             TRect reach{0, 0, 0, 0};
-            canvas.TextOut(x + leadColumns * FScale, y + (leadRows - top) * FScale, text, [&](const TRect& touched) {
+            const auto prepare = [&](const TRect& touched) {
                 reach.Left = std::clamp(touched.Left / FScale - leadColumns, 0, width);
                 reach.Right = std::clamp((touched.Right + FScale - 1) / FScale - leadColumns, reach.Left, width);
                 reach.Top = std::clamp(touched.Top / FScale - leadRows, 0, rows);
@@ -437,7 +441,13 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
                 for (int r = (leadRows + reach.Top) * FScale; r < (leadRows + reach.Bottom) * FScale; ++r)
                     std::memset(pixels.Row(r) + std::size_t(leadColumns + reach.Left) * FScale, 0,
                                 std::size_t(reach.Right - reach.Left) * FScale);
-            });
+            };
+            const int paintX = x + leadColumns * FScale;
+            const int paintY = y + (leadRows - top) * FScale;
+            if (shaped)
+                PaintShapedText(canvas, paintX, paintY, text, FShape, FShape.LengthScale * FScale, prepare);
+            else
+                canvas.TextOut(paintX, paintY, text, prepare);
             for (int r = 0; r < rows; ++r) {
                 std::uint8_t* out = ScanLine(top + r);
                 if (r < reach.Top || r >= reach.Bottom || reach.Left >= reach.Right) {
@@ -466,8 +476,10 @@ void TArtMask::MeasureText(const TString& text, TSize& size, TPoint& shift) cons
     if (!canvas)
         return;
     const TLogFont& log = canvas->Font().LogFont();
-    size = ScaledMeasureToTarget(MeasureTextExtent(ScaledFont(log, FScale), text), FScale,
-                                 canvas->Font().Style() & fsItalic, text.size());
+    const TLogFont scaled = ScaledFont(log, FScale);
+    const TSize measured = Shaped(text) ? ShapedTextExtent(scaled, text, FShape, FShape.LengthScale * FScale)
+                                        : MeasureTextExtent(scaled, text);
+    size = ScaledMeasureToTarget(measured, FScale, canvas->Font().Style() & fsItalic, text.size());
     const double angle = EscapementAngle(log);
     if (angle != 0) {
         TSize rotated;

@@ -12,6 +12,7 @@
 
 #include "engine/ArtColorLayer.h"
 #include "engine/ArtInk.h"
+#include "engine/TextShape.h"
 #include "platform/Graphics.h"
 #include "platform/compat/Persistent.h"
 #include "platform/Types.h"
@@ -115,6 +116,12 @@ public:
     // Frees the scratch raster and the kept band rasters.
     void FreeBitmap();
 
+    // How the text is laid out (TextShape.h): lines, path and warp. A text
+    // that needs none of them is one line, as always.
+    const TArtTextShape& TextShape() const { return FShape; }
+    void SetTextShape(const TArtTextShape& shape) { FShape = shape; }
+    bool Shaped(const TString& text) const { return NeedsShaping(text, FShape); }
+
     // A text raster of at most this many bytes is painted whole; a larger
     // one in bands of at most half as many. Bands change a few edge pixels
     // of large glyphs against a whole raster (RasterBandRows), so only a
@@ -133,6 +140,7 @@ private:
         TSize Extent;
         TPoint Origin;
         bool ColorGlyphs = false;
+        TArtTextShape Shape;
         friend bool operator==(const TRasterKey&, const TRasterKey&) = default;
     };
     // Only the ink of each row is kept, one row after the other: a turned
@@ -181,6 +189,7 @@ private:
     // One band raster for each thread that paints bands, kept between renders.
     std::vector<std::unique_ptr<TBitmap>> FBands;
     std::int64_t FWholeRasterBytes = DefaultWholeRasterBytes;
+    TArtTextShape FShape;
     std::unique_ptr<TLastRaster> FLastRaster;
     bool FColorGlyphs = false;
     TArtColorLayer FColorLayer; // of the kept raster, whose key says whether it was asked for

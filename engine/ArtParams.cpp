@@ -315,6 +315,7 @@ void TArtEffect::Assign(const TPersistent* source)
         FStroke->Assign(other->FStroke.get());
         FGlow->Assign(other->FGlow.get());
         FDepth = other->FDepth;
+        FTextShape = other->FTextShape;
     }
 }
 

@@ -36,6 +36,7 @@
 
 #include "engine/ArtDepthParams.h"
 #include "engine/ArtParamLabel.h"
+#include "engine/TextShape.h"
 #include "platform/Graphics.h"
 #include "platform/compat/Persistent.h"
 #include "platform/Types.h"
@@ -276,6 +277,9 @@ public:
     const TArtGlow& Glow() const;
     std::int8_t LetterSpacing() const { return FLetterSpacing; }
     void SetLetterSpacing(int value);
+    // Lines, path and warp (TextShape.h); a new effect draws one straight line.
+    const TArtTextShape& TextShape() const { return FTextShape; }
+    void SetTextShape(const TArtTextShape& value);
 
     // Bevel, inner shadow and glow, extrusion and the rest of ArtDepthParams.h:
     // one value, all off in a new effect.
@@ -307,6 +311,7 @@ private:
     std::int8_t FLetterSpacing = 0;
     TArtDepth FDepth;
     bool FColorGlyphs = false;
+    TArtTextShape FTextShape;
 };
 
 // Label-level parameters, bound to the label that owns the object (not owned;

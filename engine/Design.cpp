@@ -28,7 +28,11 @@ auto DepthFields(const TDesign& d)
                     d.BevelShadowColor, d.BevelShadowOpacity, d.InnerShadow, d.InnerShadowColor,
                     d.InnerShadowOpacity, d.InnerShadowAngle, d.InnerShadowDistance, d.InnerShadowChoke,
                     d.InnerShadowSize, d.InnerGlow, d.InnerGlowColor, d.InnerGlowOpacity, d.InnerGlowSize,
-                    d.InnerGlowChoke, d.InnerGlowSource);
+                    d.InnerGlowChoke, d.InnerGlowSource, d.StrokePosition, d.Stroke2, d.Stroke2Color,
+                    d.Stroke2Width, d.Extrude, d.ExtrudeLength, d.ExtrudeAngle, d.ExtrudeFrontColor,
+                    d.ExtrudeBackColor, d.ExtrudeShading, d.Reflection, d.ReflectionGap, d.ReflectionHeight,
+                    d.ReflectionOpacity, d.GradientStops, d.GradientAngle, d.GradientRadial, d.GradientCentreX,
+                    d.GradientCentreY, d.GradientRadius);
 }
 
 // Every field but the pictures and the depth effects', in declaration order.
@@ -43,10 +47,18 @@ auto PlainFields(const TDesign& d)
                     d.BackgroundPath, d.BackgroundMode, d.Dpi, d.FontFile, d.EmojiTakeFill, d.Ligatures,
                     d.SmallCaps, d.Figures, d.StylisticSets, d.WeightAxis, d.WidthAxis);
 }
+
+// Lines, path, warp and fitting.
+auto TextLayoutFields(const TDesign& d)
+{
+    return std::tie(d.TextAlign, d.LineSpacing, d.ShrinkToFit, d.Wrap, d.PathShape, d.PathRadius, d.PathSide,
+                    d.PathStartAngle, d.WaveAmplitude, d.WaveLength, d.Warp, d.WarpAmount);
+}
 } // namespace
 
 bool operator==(const TDesign& a, const TDesign& b)
 {
-    return PlainFields(a) == PlainFields(b) && DepthFields(a) == DepthFields(b) && SamePixels(a.TexturePicture, b.TexturePicture) &&
+    return PlainFields(a) == PlainFields(b) && DepthFields(a) == DepthFields(b) &&
+           TextLayoutFields(a) == TextLayoutFields(b) && SamePixels(a.TexturePicture, b.TexturePicture) &&
            SamePixels(a.BackgroundPicture, b.BackgroundPicture);
 }

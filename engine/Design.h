@@ -174,6 +174,52 @@ struct TDesign {
     QString StylisticSets;  // the sets on, as numbers 1 to 20 ("1 3"); others are ignored
     int WeightAxis = 0;     // a variable font's weight; 0 for the face's own
     int WidthAxis = 0;      // a variable font's width; 0 for the face's own
+    // [layout], [path], [warp]: lines, the path the text follows and the
+    // warp of its outline (engine/TextShape.h), and fitting a fixed image.
+    // The lists hold their items: TextAlign 0 left, 1 centre, 2 right,
+    // 3 justified; PathShape 0 straight, 1 arc, 2 circle, 3 wave; PathSide
+    // 0 over, 1 under, 2 over and under; Warp 0 none, 1 arch, 2 bulge,
+    // 3 flag, 4 perspective.
+    int TextAlign = 1;
+    int LineSpacing = 100; // percent of the font's line height
+    bool ShrinkToFit = false;
+    bool Wrap = false;
+    int PathShape = 0;
+    int PathRadius = 150; // px
+    int PathSide = 0;
+    int PathStartAngle = 0; // degrees clockwise from the top
+    int WaveAmplitude = 20; // px
+    int WaveLength = 200;   // px
+    int Warp = 0;
+    int WarpAmount = 50; // -100 .. 100
+
+    // [stroke2]: where the stroke lies, and a second stroke around it
+    int StrokePosition = 0; // 0 outside, 1 centred, 2 inside
+    bool Stroke2 = false;
+    TColor Stroke2Color = clWhite;
+    int Stroke2Width = 3;
+
+    // [extrude]: the text's 3-D depth
+    bool Extrude = false;
+    int ExtrudeLength = 20;  // pixels
+    int ExtrudeAngle = 315;  // degrees, 0 to the right, 90 up
+    TColor ExtrudeFrontColor = 0x00404040;
+    TColor ExtrudeBackColor = clBlack;
+    int ExtrudeShading = 0; // 1: the sides lit by the bevel's light
+
+    // [reflection]
+    bool Reflection = false;
+    int ReflectionGap = 0;      // pixels
+    int ReflectionHeight = 50;  // percent of the drawing's height
+    int ReflectionOpacity = 50; // percent at the top, fading to nothing
+
+    // [gradientstops]: a gradient of several stops, when Gradual is on
+    QString GradientStops;     // "#RRGGBB@P,..."; empty for the layout's two colours
+    int GradientAngle = 0;     // degrees, 0 from left to right, 90 upward
+    bool GradientRadial = false;
+    int GradientCentreX = 50;  // percent of the text's box
+    int GradientCentreY = 50;
+    int GradientRadius = 100;  // percent of half the box's diagonal
 
     friend bool operator==(const TDesign& a, const TDesign& b);
 };

@@ -2,6 +2,7 @@
 
 #include "engine/ArtScaledImage.h"
 #include "engine/DesignParams.h"
+#include "engine/TextFit.h"
 #include "platform/QtBridge.h"
 
 #include <stdexcept>
@@ -27,8 +28,10 @@ double ScaleOf(const TDesign& design, const TImageRenderOptions& options)
 // The design's image and the new generator it draws from when it is given none.
 class TDesignImage {
 public:
-    TDesignImage(const TDesign& design, const TImageRenderOptions& options)
+    TDesignImage(const TDesign& shown, const TImageRenderOptions& options)
     {
+        // A fixed image's text wrapped and shrunk to its room first.
+        const TDesign design = FitDesignToImage(shown).Design;
         // The image copies font, effect and look (its pictures included).
         TFont font;
         ApplyDesignFont(design, DesignFontFamily(design), font);

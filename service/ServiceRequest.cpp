@@ -16,9 +16,12 @@ namespace {
 // Parameters passed on to the command line's option of the same name.
 constexpr std::array kOptionParameters{"text", "size", "margin", "scale", "style",
                                        // what the file holds: resolution, WebP quality, an animation
-                                       "dpi", "quality", "frames", "fps", "animate"};
+                                       "dpi", "quality", "frames", "fps", "animate",
+                                       // lines, paths, warps
+                                       "align", "line-spacing", "path", "path-radius", "path-side", "start-angle",
+                                       "wave-amplitude", "wave-length", "warp", "warp-amount"};
 // Switches passed on as the command line's option of the same name.
-constexpr std::array kSwitchParameters{"fit", "loop", "outlines-only"};
+constexpr std::array kSwitchParameters{"fit", "loop", "outlines-only", "shrink-to-fit", "wrap"};
 
 // Width and height of "WxH" when it is one; size limits are checked before the
 // words, so an over-large but well-formed size is 413, not 400.
@@ -104,6 +107,11 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
             if (!picture)
                 throw TServiceRefusal{400, OutsideMessage(pictures, value)};
             request.Arguments << QStringLiteral("--background=%1").arg(*picture);
+        } else if (name == QLatin1String("gradient-radial")) {
+            if (value.isEmpty() || value == QLatin1String("1") || value == QLatin1String("true"))
+                request.Arguments << QStringLiteral("--gradient-radial");
+            else if (value != QLatin1String("0") && value != QLatin1String("false"))
+                throw TServiceRefusal{400, QStringLiteral("gradient-radial is a switch: give gradient-radial=1 or =0")};
         } else if (DepthOptionNames().contains(name)) {
             // The depth effects' options, checked by the worker's command line.
             request.Arguments << QStringLiteral("--%1=%2").arg(name, value);
@@ -119,8 +127,11 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
         } else {
             throw TServiceRefusal{400, QStringLiteral("unknown parameter \"%1\": give text, format, size, fit, "
                                                       "margin, scale, style, background, dpi, quality, "
-                                                      "outlines-only, frames, fps, loop, animate or a depth "
-                                                      "effect's (bevel, bevel-style, ...)")
+                                                      "outlines-only, frames, fps, loop, animate, a depth "
+                                                      "effect's (bevel, bevel-style, ...), align, line-spacing, "
+                                                      "path, path-radius, path-side, start-angle, "
+                                                      "wave-amplitude, wave-length, warp, warp-amount, "
+                                                      "shrink-to-fit or wrap")
                                            .arg(name)};
         }
     }

@@ -4,6 +4,7 @@
 // benchmarks' business), the file is the one the window's own export writes,
 // Cancel writes nothing, and a large copy reaches the clipboard as PNG bytes.
 #include "app/BackgroundJob.h"
+#include "app/Controls.h"
 #include "app/MainFormImage.h"
 #include "app/MainForms.h"
 #include "engine/ArtLabel.h"
@@ -99,6 +100,9 @@ TEST_F(BackgroundExportTest, ABackgroundExportWritesTheBytesOfTheWindowsOwnExpor
     // file (format, colour key, quality, alpha) is not about.
     form->TextEdit->setText(QString());
     form->TransparentCheckBox->setChecked(true);
+    auto* dpi = form->findChild<TSpinEdit*>(QStringLiteral("DpiSpinEdit"));
+    ASSERT_NE(dpi, nullptr);
+    dpi->SetValue(300); // the print resolution goes into the file too
     FixedSize(2600, 1600); // past the size that goes to a thread
     ASSERT_GT(form->ImagePart().ExportPixels(), TMainFormImage::kBackgroundPixels);
     for (const ExportFormat format : {ExportFormat::Png, ExportFormat::Jpeg, ExportFormat::Gif, ExportFormat::PngAlpha}) {

@@ -7,12 +7,17 @@
 #include "app/MainFormGuards.h"
 #include "app/MainForms.h"
 #include "app/ProjectFile.h"
+#include "app/TextLayoutControls.h"
+#include "document/ProjectDesign.h"
 #include "document/TextLines.h"
 #include "engine/ArtLabel.h"
 #include "engine/ArtStrokeGlowParams.h"
+#include "platform/IniFile.h"
+#include "platform/QtBridge.h"
 #include "support/FontFixture.h"
 #include "support/MainWindowFixture.h"
 
+#include <QLineEdit>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -419,45 +424,47 @@ TEST_F(MainFormTest, TypingInTheTextBoxRebuildsOnEveryKeystroke)
     EXPECT_EQ(Label().Caption(), u"");
 }
 
-TEST_F(MainFormTest, ALineBreakInTheTextIsOneSpaceInTheBoxThePreviewAndTheProject)
+// Every kind of line break is one line of the text, in the box, the preview
+// and the project, whether typed, pasted or set; a break an older project
+// held inside its one-line text stays the space it always was.
+TEST_F(MainFormTest, ALineBreakInTheTextIsALineInTheBoxThePreviewAndTheProject)
 {
     ShowAndPaint();
     const struct {
         const char* name;
         QString text;
-        QString line;
+        QString lines;
     } cases[] = {
-        {"LF", "Summer\nFair", "Summer Fair"},
-        {"CR", "Summer\rFair", "Summer Fair"},
-        {"CR LF", "Summer\r\nFair", "Summer Fair"},
-        {"LF CR", "Summer\n\rFair", "Summer  Fair"},
-        {"two lines apart", "Summer\n\nFair", "Summer  Fair"},
-        {"line separator", QString::fromUtf16(u"Summer\u2028Fair"), "Summer Fair"},
-        {"paragraph separator", QString::fromUtf16(u"Summer\u2029Fair"), "Summer Fair"},
-        {"next line", QString::fromUtf16(u"Summer\u0085Fair"), "Summer Fair"},
-        {"vertical tab and form feed", "Summer\x0b\x0c" "Fair", "Summer  Fair"},
-        {"at both ends", "\r\nSummer Fair\n", " Summer Fair "},
+        {"LF", "Summer\nFair", "Summer\nFair"},
+        {"CR", "Summer\rFair", "Summer\nFair"},
+        {"CR LF", "Summer\r\nFair", "Summer\nFair"},
+        {"LF CR", "Summer\n\rFair", "Summer\n\nFair"},
+        {"line separator", QString::fromUtf16(u"Summer\u2028Fair"), "Summer\nFair"},
+        {"paragraph separator", QString::fromUtf16(u"Summer\u2029Fair"), "Summer\nFair"},
+        {"next line", QString::fromUtf16(u"Summer\u0085Fair"), "Summer\nFair"},
+        {"vertical tab and form feed", "Summer\x0b\x0c" "Fair", "Summer\n\nFair"},
+        {"at both ends", "\r\nSummer Fair\n", "\nSummer Fair\n"},
         {"no break", "Summer\tFair", "Summer\tFair"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TextOnOneLine(c.text), c.line);
-
         // Pasted: the box holds what it shows, and the preview draws it.
         form->TextEdit->clear();
         form->TextEdit->setFocus();
         QGuiApplication::clipboard()->setText(c.text);
         QTest::keyClick(form->TextEdit, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(form->TextEdit->text(), c.line);
-        EXPECT_EQ(form->TextEdit->cursorPosition(), c.line.size());
-        EXPECT_EQ(Label().Caption(), c.line.toStdU16String());
+        EXPECT_EQ(form->TextEdit->text(), c.lines);
+        EXPECT_EQ(form->TextEdit->cursorPosition(), c.lines.size());
+        EXPECT_EQ(Label().Caption(), c.lines.toStdU16String());
 
-        // Set by the program, as a project load and lettrivex-render do.
+        // Set by the program, as a project load does.
         form->TextEdit->setText(c.text);
-        EXPECT_EQ(Label().Caption(), c.line.toStdU16String());
+        EXPECT_EQ(Label().Caption(), c.lines.toStdU16String());
         const QString saved = folder.filePath("saved.art");
         form->SaveProject(saved);
-        EXPECT_EQ(ReadProjectFile(saved).text, c.line);
+        EXPECT_EQ(ReadProjectDesign(TIniFile(FromQString(saved)), TDesign{}, kWindowScaleMax).Text, c.lines);
+        // What a version without lines reads.
+        EXPECT_EQ(ReadProjectFile(saved).text, TextOnOneLine(c.lines));
     }
 
     // A project file holds a lone CR inside its one-line value as it is.
@@ -469,6 +476,82 @@ TEST_F(MainFormTest, ALineBreakInTheTextIsOneSpaceInTheBoxThePreviewAndTheProjec
     form->LoadProject(project);
     EXPECT_EQ(form->TextEdit->text(), "Summer Fair");
     EXPECT_EQ(Label().Caption(), u"Summer Fair");
+}
+
+// The Path and Warp pages, alignment and spacing beside the text, and the
+// Image group's switches: a person's choice reaches the preview at once, is
+// saved, and comes back into the controls with the project.
+TEST_F(MainFormTest, LinesPathAndWarpControlsDrawThePreviewAndComeBackWithTheProject)
+{
+    ShowAndPaint();
+    TTextLayoutControls& controls = form->TextLayout();
+    ASSERT_TRUE(form->EffectPanel().Page("Path"));
+    ASSERT_TRUE(form->EffectPanel().Page("Warp"));
+    EXPECT_FALSE(controls.PathRadiusSpinEdit->isEnabled()); // straight: no radius
+    form->TextEdit->setText("LETTRIVEX BAKERY\nEST. 2027");
+    controls.PathShapeComboBox->setCurrentIndex(1);
+    emit controls.PathShapeComboBox->activated(1);
+    EXPECT_TRUE(controls.PathRadiusSpinEdit->isEnabled());
+    EXPECT_FALSE(controls.WaveLengthSpinEdit->isEnabled());
+    EXPECT_EQ(Effect().TextShape().Path, TTextPathKind::Arc);
+    controls.PathSideComboBox->setCurrentIndex(2);
+    emit controls.PathSideComboBox->activated(2);
+    controls.PathRadiusSpinEdit->SetValue(120);
+    controls.WarpComboBox->setCurrentIndex(4);
+    emit controls.WarpComboBox->activated(4);
+    controls.WarpAmountSpinEdit->SetValue(-40);
+    controls.AlignComboBox->setCurrentIndex(3);
+    emit controls.AlignComboBox->activated(3);
+    controls.LineSpacingSpinEdit->SetValue(140);
+    controls.WrapCheckBox->setChecked(true);
+    const TArtTextShape shape = Effect().TextShape();
+    EXPECT_EQ(shape.PathSide, TTextPathSide::OverAndUnder);
+    EXPECT_EQ(shape.PathRadius, 120);
+    EXPECT_EQ(shape.Warp, TTextWarpKind::Perspective);
+    EXPECT_EQ(shape.WarpAmount, -40);
+    EXPECT_EQ(shape.Align, TTextAlign::Justify);
+    EXPECT_EQ(shape.LineSpacing, 140);
+
+    const QString saved = folder.filePath("badge.art");
+    form->SaveProject(saved);
+    TMainForm other;
+    other.LoadProject(saved).RequireComplete();
+    TTextLayoutControls& loaded = other.TextLayout();
+    EXPECT_EQ(other.TextEdit->text(), "LETTRIVEX BAKERY\nEST. 2027");
+    EXPECT_EQ(loaded.PathShapeComboBox->currentIndex(), 1);
+    EXPECT_EQ(loaded.PathSideComboBox->currentIndex(), 2);
+    EXPECT_EQ(loaded.PathRadiusSpinEdit->Value(), 120);
+    EXPECT_EQ(loaded.WarpComboBox->currentIndex(), 4);
+    EXPECT_EQ(loaded.WarpAmountSpinEdit->Value(), -40);
+    EXPECT_EQ(loaded.AlignComboBox->currentIndex(), 3);
+    EXPECT_EQ(loaded.LineSpacingSpinEdit->Value(), 140);
+    EXPECT_TRUE(loaded.WrapCheckBox->isChecked());
+    EXPECT_TRUE(loaded.PathRadiusSpinEdit->isEnabled());
+}
+
+TEST_F(MainFormTest, EnterStartsALineAndTheBoxGrowsToFourLinesThenScrolls)
+{
+    ShowAndPaint();
+    form->TextEdit->setFocus();
+    form->TextEdit->selectAll();
+    QTest::keyClicks(form->TextEdit, "Grand");
+    const int oneLine = form->TextEdit->height();
+    QTest::keyClick(form->TextEdit, Qt::Key_Return);
+    QTest::keyClicks(form->TextEdit, "Opening");
+    EXPECT_EQ(Label().Caption(), u"Grand\nOpening");
+    const int twoLines = form->TextEdit->height();
+    EXPECT_GT(twoLines, oneLine);
+    for (const char* line : {"Weekend", "Sale", "Today", "Only"}) {
+        QTest::keyClick(form->TextEdit, Qt::Key_Return);
+        QTest::keyClicks(form->TextEdit, line);
+    }
+    EXPECT_EQ(form->TextEdit->text(), "Grand\nOpening\nWeekend\nSale\nToday\nOnly");
+    // Four lines show; the rest scroll.
+    EXPECT_EQ(form->TextEdit->height(), oneLine + 3 * (twoLines - oneLine));
+    // Tab still goes on to the next control.
+    QTest::keyClick(form->TextEdit, Qt::Key_Tab);
+    EXPECT_FALSE(form->TextEdit->hasFocus());
+    EXPECT_EQ(form->TextEdit->text(), "Grand\nOpening\nWeekend\nSale\nToday\nOnly");
 }
 
 TEST_F(MainFormTest, ValueBoxWithoutANumberTransfersItsMinimum)

@@ -9,6 +9,7 @@
 #include "support/FakeFormDialogs.h"
 #include "support/MainWindowFixture.h"
 
+#include <QLineEdit>
 #include <QAction>
 #include <QImage>
 #include <QTest>

@@ -54,7 +54,7 @@ TEST_F(CsvBatchTest, EveryRowIsTheImageOfItsFilledInTextOnItsOwn)
     EXPECT_EQ(rows.keys(), QStringList({"Ada-2.png", "Ada.png", "Bo.png", "Smith, Jo.png"}));
     const QMap<QString, QString> texts{{"Smith, Jo.png", "Smith, Jo, Chief \"Baker\""},
                                        {"Ada.png", "Ada, Engineer"},
-                                       {"Bo.png", "Bo, Head Gardener"}, // the break, as --text takes it
+                                       {"Bo.png", "Bo, Head\nGardener"}, // the break, as --text takes it: a new line
                                        {"Ada-2.png", "Ada, Pilot"}};
     for (auto text = texts.begin(); text != texts.end(); ++text) {
         SCOPED_TRACE(text.key().toStdString());
@@ -70,7 +70,7 @@ TEST_F(CsvBatchTest, EveryRowIsTheImageOfItsFilledInTextOnItsOwn)
                   .exitCode,
               0);
     EXPECT_EQ(Entries(Path("numbered")), QStringList({"1.png", "2.png", "4.png", "5.png"}));
-    ASSERT_EQ(RunRender({Path("badge.art"), Path("alone.png"), "--text", "{4} Head Gardener", "--size", "200x40"}).exitCode, 0);
+    ASSERT_EQ(RunRender({Path("badge.art"), Path("alone.png"), "--text", "{4} Head\nGardener", "--size", "200x40"}).exitCode, 0);
     EXPECT_TRUE(ReadAll(Path("numbered/4.png")) == ReadAll(Path("alone.png")));
 
     // Shards split the rows; several jobs draw them; the files are the same.

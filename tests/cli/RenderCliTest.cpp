@@ -8,6 +8,7 @@
 #include "app/ImageExport.h"
 #include "export/ImageFormats.h"
 #include "app/MainForms.h"
+#include "app/TextLayoutControls.h"
 #include "app/ProjectFile.h"
 #include "app/Controls.h"
 #include "app/MainFormImage.h"
@@ -247,6 +248,7 @@ TEST_F(RenderCliTest, WriteProjectSavesWhatTheWindowSavesAfterTheSameSteps)
         {"a transparent style over a coloured background", "off.art", {}, "glass"},
         {"line breaks in a project's text", "breaks.art", {}},
         {"line breaks in --text", "", {"--text", "a\r\nb\x0b" "c\x0c" "d"}},
+        {"lines, path and warp", "", {"--text", "a\nb", "--align", "right", "--path", "arc", "--warp", "flag"}},
     };
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.name);
@@ -297,6 +299,13 @@ TEST_F(RenderCliTest, WriteProjectSavesWhatTheWindowSavesAfterTheSameSteps)
             SetSwatch(form.GlowColorShape, form.GlowCheckBox, *edges.GlowColor);
         if (edges.GlowStrength)
             form.GlowStrengthSpinEdit->SetValue(*edges.GlowStrength);
+        const TTextLayoutOptions& layout = options.TextLayout;
+        TTextLayoutControls& controls = form.TextLayout();
+        for (const auto& [value, list] : {std::pair{layout.Align, controls.AlignComboBox},
+                                          std::pair{layout.PathShape, controls.PathShapeComboBox},
+                                          std::pair{layout.Warp, controls.WarpComboBox}})
+            if (value)
+                list->setCurrentIndex(*value);
         form.SaveProject(Path("window.art"));
         EXPECT_EQ(ReadAll(Path("cli.art")).toStdString(), ReadAll(Path("window.art")).toStdString());
     }
@@ -735,7 +744,10 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
     ApplyDepthOptions(design, ParseRenderArguments({"o.png", "--bevel", "7", "--bevel-style=pillow",
                                                     "--bevel-technique", "chisel", "--bevel-direction", "down",
                                                     "--light-angle", "45", "--highlight-color", "#FF0000",
-                                                    "--inner-glow", "9", "--inner-glow-source", "centre"})
+                                                    "--inner-glow", "9", "--inner-glow-source", "centre",
+                                                    "--stroke-position", "inside", "--stroke2=4",
+                                                    "--extrude", "30", "--reflection", "40", "--gradient",
+                                                    "#ff0000@0, #0000FF@100", "--gradient-radial"})
                                   .Depth);
     EXPECT_TRUE(design.Bevel);
     EXPECT_EQ(design.BevelSize, 7);
@@ -748,6 +760,14 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
     EXPECT_EQ(design.InnerGlowSize, 9);
     EXPECT_EQ(design.InnerGlowSource, 1);
     EXPECT_FALSE(design.InnerShadow);
+    EXPECT_EQ(design.StrokePosition, 2);
+    EXPECT_TRUE(design.Stroke2);
+    EXPECT_EQ(design.Stroke2Width, 4);
+    EXPECT_TRUE(design.Extrude && design.Reflection);
+    EXPECT_EQ(design.ExtrudeLength, 30);
+    EXPECT_EQ(design.ReflectionHeight, 40);
+    EXPECT_TRUE(design.Gradual && design.GradientRadial);
+    EXPECT_EQ(design.GradientStops, QStringLiteral("#FF0000@0,#0000FF@100"));
 
     struct Bad {
         QStringList arguments;
@@ -761,6 +781,11 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
         {{"o.png", "--highlight-color", "white"}, "#RRGGBB"},
         {{"o.png", "--inner-shadow-choke", "101"}, "0 to 100"},
         {{"o.png", "--inner-glow-source", "middle"}, "edge, centre"},
+        {{"o.png", "--stroke2", "0"}, "1 to 64"},
+        {{"o.png", "--extrude", "201"}, "0 to 200"},
+        {{"o.png", "--extrude-shading", "yes"}, "off, on"},
+        {{"o.png", "--reflection-gap", "-1"}, "0 to 200"},
+        {{"o.png", "--gradient", "#FF0000@60,#00FF00@20"}, "in order"},
     };
     for (const Bad& b : bad) {
         try {
@@ -819,4 +844,84 @@ TEST_F(RenderCliTest, StrokeAndGlowReachTheLabelAndAutoSizeHoldsThem)
     const RunResult again = RunWithoutDisplay({Path("glow.art"), Path("again.bmp"), "--auto-size"});
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(ReadAll(Path("again.bmp")) == ReadAll(Path("glow.bmp")));
+}
+
+// --text takes line breaks of every kind: the image holds the lines, and the
+// project saved keeps them.
+TEST_F(RenderCliTest, TextWithLineBreaksIsDrawnAndSavedAsLines)
+{
+    const RunResult one = RunWithoutDisplay({Path("one.png"), "--fit", "--text", "Grand Opening Weekend Sale"});
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    const RunResult lines = RunWithoutDisplay(
+        {Path("lines.png"), "--fit", "--text", "Grand Opening\r\nWeekend Sale", "--write-project", Path("lines.art")});
+    ASSERT_EQ(lines.exitCode, 0) << lines.err.toStdString();
+    const QImage oneImage(Path("one.png"));
+    const QImage linesImage(Path("lines.png"));
+    EXPECT_GT(linesImage.height(), oneImage.height() * 3 / 2);
+    EXPECT_LT(linesImage.width(), oneImage.width() * 2 / 3);
+    const std::string saved = ReadAll(Path("lines.art")).toStdString();
+    EXPECT_THAT(saved, HasSubstr("[text]\nText=Grand Opening Weekend Sale\n"));
+    EXPECT_THAT(saved, HasSubstr("[lines]\nCount=2\nLine1=Grand Opening\nLine2=Weekend Sale\n"));
+}
+
+TEST(RenderArguments, LinesPathsWarpsAndFitting)
+{
+    const TTextLayoutOptions o =
+        ParseRenderArguments({"o.png", "--align", "Center", "--line-spacing=150", "--path", "circle", "--path-radius",
+                              "90", "--path-side=both", "--start-angle", "-45", "--wave-amplitude", "12",
+                              "--wave-length", "300", "--warp=perspective", "--warp-amount", "-60", "--wrap",
+                              "--shrink-to-fit"})
+            .TextLayout;
+    EXPECT_EQ(o.Align, 1);
+    EXPECT_EQ(o.LineSpacing, 150);
+    EXPECT_EQ(o.PathShape, 2);
+    EXPECT_EQ(o.PathRadius, 90);
+    EXPECT_EQ(o.PathSide, 2);
+    EXPECT_EQ(o.StartAngle, -45);
+    EXPECT_EQ(o.WaveAmplitude, 12);
+    EXPECT_EQ(o.WaveLength, 300);
+    EXPECT_EQ(o.Warp, 4);
+    EXPECT_EQ(o.WarpAmount, -60);
+    EXPECT_TRUE(o.Wrap && o.ShrinkToFit);
+
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } bad[] = {
+        {{"o.png", "--align", "middle"}, "left, centre, right, justify"},
+        {{"o.png", "--line-spacing", "40"}, "50 to 300"},
+        {{"o.png", "--warp", "twist"}, "none, arch, bulge, flag, perspective"},
+        {{"o.png", "--warp-amount=101"}, "-100 to 100"},
+        {{"o.png", "--path-radius", "big"}, "10 to 5000"},
+        {{"o.png", "--wrap=1"}, "takes no value"},
+    };
+    for (const auto& b : bad) {
+        try {
+            ParseRenderArguments(b.arguments);
+            ADD_FAILURE() << "accepted " << b.arguments.join(' ').toStdString();
+        } catch (const TUsageError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(b.says)) << b.arguments.join(' ').toStdString();
+        }
+    }
+}
+
+// Fitting needs a fixed image; --size gives one. A text cut to fit is said on
+// standard error, and the image is still written.
+TEST_F(RenderCliTest, ShrinkToFitNeedsAFixedImageAndSaysWhenTheTextIsCut)
+{
+    const RunResult loose = RunWithoutDisplay({Path("a.png"), "--shrink-to-fit", "--text", "Ann"});
+    EXPECT_EQ(loose.exitCode, 2);
+    EXPECT_THAT(loose.err.toStdString(), HasSubstr("--shrink-to-fit fits the text into a fixed image"));
+
+    const RunResult fits =
+        RunWithoutDisplay({Path("b.png"), "--shrink-to-fit", "--size", "200x60", "--text", "Maximilian Alexander"});
+    ASSERT_EQ(fits.exitCode, 0) << fits.err.toStdString();
+    EXPECT_TRUE(fits.err.isEmpty()) << fits.err.toStdString();
+    EXPECT_EQ(QImage(Path("b.png")).size(), QSize(200, 60));
+
+    const RunResult cut = RunWithoutDisplay(
+        {Path("c.png"), "--shrink-to-fit", "--size", "60x20", "--text", "Bartholomew Fitzgerald-Montgomery"});
+    ASSERT_EQ(cut.exitCode, 0) << cut.err.toStdString();
+    EXPECT_THAT(cut.err.toStdString(), HasSubstr("the text does not fit the 60x20 image even at 6 pt: it was cut to"));
+    EXPECT_TRUE(QFileInfo::exists(Path("c.png")));
 }

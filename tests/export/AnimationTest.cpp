@@ -38,7 +38,8 @@ TEST(Animation, SweepsReachTheirStopsAndLoopsCloseTheirCircle)
     TDesign design;
     design.Blur = 40;
     EXPECT_EQ(Values({"Blur=0"}, 3, false, &TDesign::Blur, design), (V{40, 20, 0}));
-    EXPECT_EQ(Values({"spacing=0..6"}, 3, false, &TDesign::LetterSpacing), (V{0, 3, 6}));
+    // ("spacing" alone names two settings now: letter and line spacing.)
+    EXPECT_EQ(Values({"strength=0..60"}, 3, false, &TDesign::GlowStrength), (V{0, 30, 60}));
     // Two sweeps run together.
     const TAnimationPlan both = MakeAnimationPlan(3, 12, false, {"alpha=100..0", "angle=0..-90"});
     const TDesign last = AnimationFrameDesign(TDesign{}, both, 2);

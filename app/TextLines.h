@@ -1,4 +1,0 @@
-// The text's one line lives with the design (document/TextLines.h).
-#pragma once
-
-#include "document/TextLines.h"
