@@ -111,7 +111,7 @@ void TMainForm::FontButtonClick()
     else if (FaceShownFor(choice->face).compare(choice->face, Qt::CaseInsensitive) != 0)
         SetFontFile(QString());
     SelectFontFace(choice->face);
-    SizeSpinEdit->SetValue(choice->size);
+    SizeSpinEdit->SetChosenValue(choice->size); // the dialog offers sizes past the box's 200
     BoldCheckBox->setChecked(choice->style & fsBold);
     ItalicCheckBox->setChecked(choice->style & fsItalic);
     UnderlineCheckBox->setChecked(choice->style & fsUnderline);
