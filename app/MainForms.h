@@ -79,6 +79,9 @@ public:
     // The side column's room under the Image group, where the style gallery
     // shows (MainFormStyles.h).
     QWidget* GalleryPlace = nullptr;
+    // Tab follows the layout: top to bottom, left to right. Again whenever a
+    // part is added once the window is made (the gallery).
+    void OrderTabStops();
     // Lines, path, warp and fitting (TextLayoutControls.h).
     TTextLayoutControls& TextLayout() const { return *FTextLayout; }
     bool Updating() const { return FUpdating; }
@@ -172,8 +175,6 @@ private:
     void FinishSideColumn();
     void ArrangeLayout();
     void PlaceGroupSwitches();
-    // Tab follows the layout: top to bottom, left to right.
-    void OrderTabStops();
     void SizeAndCentreWindow();
     void ConnectEvents();
 
