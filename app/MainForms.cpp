@@ -162,6 +162,17 @@ void TMainForm::RefreshArt()
         FImage->DesignChanged();
 }
 
+void TMainForm::ShowArtOnly()
+{
+    {
+        const TFlagGuard updating(FUpdating);
+        const TRefreshBracket bracket(*FArtLabel);
+        ApplySettings();
+    }
+    if (FImage)
+        FImage->DesignChanged();
+}
+
 void TMainForm::TextEditChange()
 {
     RefreshArt();
