@@ -1,5 +1,6 @@
 #include "engine/ArtGlyphOutline.h"
 
+#include "engine/ShapedTextDrawing.h"
 #include "platform/QtBridge.h"
 
 #include <QFontMetricsF>
@@ -23,18 +24,10 @@ void AddLines(QPainterPath& path, const QFont& font, qreal baseline, qreal width
         path.addRect(QRectF(0, baseline - metrics.strikeOutPos() - thickness / 2, width, thickness));
 }
 
-} // namespace
-
-QPainterPath GlyphOutline(const TGlyphPlacement& placement)
+// One line laid out by the toolkit, as TCanvas::TextOut lays it out, its
+// cell's top-left at the origin.
+QPainterPath LineOutline(const QFont& font, const QString& text)
 {
-    if (placement.Text.empty() || placement.MaskScale <= 0)
-        return {};
-    TLogFont scaled = placement.Font;
-    scaled.Height *= placement.MaskScale;
-    scaled.Width *= placement.MaskScale;
-    scaled.CharExtra *= placement.MaskScale;
-    const QFont font = QFontFromLogFont(scaled);
-    const QString text = ToQString(placement.Text);
     // Laid out on a raster like the one the mask is painted on.
     QImage device(1, 1, QImage::Format_Grayscale8);
     QTextLayout layout(text, font, &device);
@@ -57,6 +50,30 @@ QPainterPath GlyphOutline(const TGlyphPlacement& placement)
             glyphs.addPath(raw.pathForGlyph(indexes[i]).translated(positions[i] + origin));
     }
     AddLines(glyphs, font, baseline, line.naturalTextWidth());
+    return glyphs;
+}
+
+} // namespace
+
+QPainterPath GlyphOutline(const TGlyphPlacement& placement)
+{
+    if (placement.Text.empty() || placement.MaskScale <= 0)
+        return {};
+    TLogFont scaled = placement.Font;
+    scaled.Height *= placement.MaskScale;
+    scaled.Width *= placement.MaskScale;
+    scaled.CharExtra *= placement.MaskScale;
+    const QFont font = QFontFromLogFont(scaled);
+    const QString text = ToQString(placement.Text);
+    QPainterPath glyphs;
+    glyphs.setFillRule(Qt::WindingFill);
+    if (NeedsShaping(placement.Text, placement.Shape)) {
+        // Lines, a path or a warp: the outline the mask's shaped drawing fills.
+        glyphs = ShapedTextOutline(scaled, placement.Text, placement.Shape,
+                                   placement.Shape.LengthScale * placement.MaskScale);
+    } else {
+        glyphs = LineOutline(font, text);
+    }
 
     // Raster to mask: the turned text starts at its shift (scaled), turned
     // as TextOut turns it, then the whole is reduced by the scale.

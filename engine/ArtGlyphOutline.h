@@ -12,6 +12,7 @@
 // pixel's (m + 0.5): the path is the painted glyphs divided by the scale.
 #pragma once
 
+#include "engine/TextShape.h"
 #include "platform/Font.h"
 #include "platform/Types.h"
 
@@ -26,6 +27,7 @@ struct TGlyphPlacement {
     bool HorzMirror = false;
     bool VertMirror = false;
     TPoint TextAt{};    // the whole mask's top-left on the canvas
+    TArtTextShape Shape{}; // lines, path and warp (TextShape.h), as the mask lays them out
 };
 
 // The glyphs' outlines in canvas pixels, filled with the non-zero rule; empty
