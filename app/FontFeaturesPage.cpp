@@ -21,7 +21,8 @@ TSpinEdit* AxisBox(QWidget* parent, const char* name)
     box->SetMaxValue(1000);
     box->SetMaxLength(4);
     box->SetValue(0);
-    box->setToolTip(QStringLiteral("0 keeps the font's own; a variable font takes any value its axis offers"));
+    box->setToolTip(QStringLiteral("0 to 1000: 0 keeps the font's own; a variable font takes any value its axis "
+                                   "offers"));
     return box;
 }
 } // namespace
@@ -30,8 +31,6 @@ TFontFeaturesPage::TFontFeaturesPage(TMainForm& form)
     : QWidget(&form)
 {
     setObjectName(QStringLiteral("FontFeaturesPage"));
-    // A page of the effect panel, shown by whoever places it.
-    setVisible(false);
     auto* rows = new QVBoxLayout(this);
     EmojiTakeFillCheckBox = new QCheckBox(QStringLiteral("Emoji take the fill"), this);
     EmojiTakeFillCheckBox->setObjectName(QStringLiteral("EmojiTakeFillCheckBox"));
@@ -52,18 +51,21 @@ TFontFeaturesPage::TFontFeaturesPage(TMainForm& form)
     rows->addWidget(SmallCapsCheckBox);
 
     auto* form_ = new QFormLayout;
+    form_->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     FiguresComboBox = new QComboBox(this);
     FiguresComboBox->setObjectName(QStringLiteral("FiguresComboBox"));
     FiguresComboBox->addItems({QStringLiteral("The font's own"), QStringLiteral("Old-style"), QStringLiteral("Tabular")});
+    FiguresComboBox->setToolTip(QStringLiteral("The font's old-style figures (of varying height) or its tabular ones "
+                                               "(all of one width), where it has them"));
     form_->addRow(QStringLiteral("Figures:"), FiguresComboBox);
     StylisticSetsEdit = new QLineEdit(this);
     StylisticSetsEdit->setObjectName(QStringLiteral("StylisticSetsEdit"));
     StylisticSetsEdit->setPlaceholderText(QStringLiteral("for example 1 3"));
     StylisticSetsEdit->setToolTip(QStringLiteral("The font's stylistic sets to turn on, by number (1 to 20)"));
     form_->addRow(QStringLiteral("Stylistic sets:"), StylisticSetsEdit);
-    WeightSpinEdit = AxisBox(this, "WeightSpinEdit");
+    WeightSpinEdit = AxisBox(this, "WeightAxisSpinEdit");
     form_->addRow(QStringLiteral("Weight axis:"), WeightSpinEdit);
-    WidthSpinEdit = AxisBox(this, "WidthSpinEdit");
+    WidthSpinEdit = AxisBox(this, "WidthAxisSpinEdit");
     form_->addRow(QStringLiteral("Width axis:"), WidthSpinEdit);
     rows->addLayout(form_);
     AxesLabel = new QLabel(this);

@@ -1,11 +1,14 @@
 #include "app/FormDialogs.h"
 
 #include "export/ImageFormats.h"
+#include "platform/FontFiles.h"
 #include "platform/PictureDecoders.h"
 #include "platform/QtBridge.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -84,9 +87,18 @@ std::optional<FontChoice> TQtFormDialogs::PickFont(const TFont& initial)
     if (!FFontDialog) {
         FFontDialog = new QFontDialog(FParent);
         FFontDialog->setObjectName(QStringLiteral("FontDialog"));
+        FFontDialog->setOption(QFontDialog::DontUseNativeDialog);
+        if (auto* buttons = FFontDialog->findChild<QDialogButtonBox*>()) {
+            QPushButton* fromFile = buttons->addButton(QObject::tr("From file ..."), QDialogButtonBox::ActionRole);
+            fromFile->setObjectName(QStringLiteral("FontFromFileButton"));
+            fromFile->setToolTip(QObject::tr("Draws the text with a font file (.ttf, .otf, .ttc); a project keeps "
+                                             "it beside itself when the file lies in the project's folder"));
+            QObject::connect(fromFile, &QPushButton::clicked, FFontDialog, [this] { PickFontFile(); });
+        }
     }
     const QFont opened = DrawnFace(initial);
     FFontDialog->setCurrentFont(opened);
+    FPickedFontFile.clear();
     if (FFontDialog->exec() != QDialog::Accepted)
         return std::nullopt;
 
@@ -94,7 +106,13 @@ std::optional<FontChoice> TQtFormDialogs::PickFont(const TFont& initial)
     FontChoice choice;
     choice.size = static_cast<int>(std::lround(chosen.pointSizeF()));
     const TFontStyles lines = (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0);
-    if (SameFace(chosen, opened)) {
+    if (!FPickedFontFile.isEmpty()) {
+        // The file's family, with the size and lines the dialog shows and the
+        // weight and slant the text had.
+        choice.face = FPickedFontFamily;
+        choice.fontFile = FPickedFontFile;
+        choice.style = (initial.Style() & (fsBold | fsItalic)) | lines;
+    } else if (SameFace(chosen, opened)) {
         // The face the preview already shows: keep the name asked for (a
         // substituted Arial stays Arial) and the weight and slant as they were.
         choice.face = ToQString(initial.Name());
@@ -109,6 +127,25 @@ std::optional<FontChoice> TQtFormDialogs::PickFont(const TFont& initial)
     // Qt's font dialog offers no colour: the font keeps the one it had.
     choice.color = initial.Color();
     return choice;
+}
+
+void TQtFormDialogs::PickFontFile()
+{
+    QFileDialog* dialog = FileDialog(FFontFileDialog, "OpenFontFileDialog");
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QObject::tr("Font files (*.ttf *.otf *.ttc *.TTF *.OTF *.TTC);;All files (*)"));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    const QString path = dialog->selectedFiles().constFirst();
+    const TFontFileFamily font = FontFileFamily(path);
+    if (!font.Problem.isEmpty()) {
+        QMessageBox::warning(FFontDialog, QObject::tr("Font file"), font.Problem);
+        return;
+    }
+    FPickedFontFile = QFileInfo(path).absoluteFilePath();
+    FPickedFontFamily = font.Family;
+    FFontDialog->accept();
 }
 
 std::optional<QString> TQtFormDialogs::OpenPicture()

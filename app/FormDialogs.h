@@ -26,6 +26,9 @@ struct FontChoice {
     int size = 0; // points
     TFontStyles style = 0;
     TColor color = clBlack;
+    // A font file chosen with "From file ...", whose family `face` is; empty
+    // for an installed face.
+    QString fontFile;
 };
 
 // Where and as what the preview is to be saved: the file name and the
@@ -99,9 +102,16 @@ public:
 
 private:
     QFileDialog* FileDialog(QPointer<QFileDialog>& dialog, const char* name);
+    // "From file ...": a font file read, its family registered, and the font
+    // dialog closed with it (FPickedFontFile); a file that cannot be read is
+    // said and the dialog stays open.
+    void PickFontFile();
 
     QWidget* FParent;
     QPointer<QFontDialog> FFontDialog;
+    QPointer<QFileDialog> FFontFileDialog;
+    QString FPickedFontFile;
+    QString FPickedFontFamily;
     QPointer<QColorDialog> FColorDialog;
     QPointer<QFileDialog> FOpenPictureDialog;
     QPointer<QFileDialog> FOpenDialog;

@@ -1,9 +1,12 @@
-// The export button: the image saved as a PNG, JPEG, GIF or BMP image, or as
-// a PNG with a true alpha channel, each by its format's encoder. At preview
+// The export button: the image saved as a PNG, JPEG, GIF, BMP or WebP image,
+// as a PNG with a true alpha channel, or as an SVG or PDF of outlines, each by
+// its format's encoder. At preview
 // size and 1x the image is the preview's own pixels; otherwise the window's
 // design is rendered (MainFormImage.h). With Transparent ticked, JPEG and BMP,
 // which cannot be transparent, are saved only after the person says yes.
 #include "app/MainForms.h"
+
+#include "app/DesignBindings.h"
 
 #include "export/BmpEncoder.h"
 #include "export/GifEncoder.h"
@@ -81,8 +84,16 @@ void TMainForm::ExportImage(const QString& fileName, int filterIndex)
 {
     // The image's own size and scale; at their start-up values, the preview's pixels.
     const ExportFormat format = ExportFormatAt(filterIndex);
+    if (format == ExportFormat::Svg || format == ExportFormat::Pdf) {
+        FImage->ExportOutlines(fileName, format == ExportFormat::Pdf);
+        return;
+    }
+    // PNG and JPEG say the print resolution once it is set; until then they
+    // are written as they always were.
+    const int dpiSet = DesignShown(*this).Dpi;
+    const std::optional<int> dpi = dpiSet != kDefaultDpi ? std::optional<int>(dpiSet) : std::nullopt;
     if (format == ExportFormat::PngAlpha) {
-        WritePngWithAlpha(FImage->AlphaImage(), fileName);
+        WritePngWithAlpha(FImage->AlphaImage(), fileName, dpi);
         return;
     }
     TBitmap picture;
@@ -91,9 +102,9 @@ void TMainForm::ExportImage(const QString& fileName, int filterIndex)
     const bool colorKeyed = TransparentCheckBox->isChecked();
     switch (format) {
     case ExportFormat::Png:
-        WritePng(picture, fileName, colorKeyed ? std::optional<TColor>(clBtnFace) : std::nullopt);
+        WritePng(picture, fileName, colorKeyed ? std::optional<TColor>(clBtnFace) : std::nullopt, dpi);
         break;
-    case ExportFormat::Jpeg: WriteJpeg(picture, fileName); break;
+    case ExportFormat::Jpeg: WriteJpeg(picture, fileName, dpi); break;
     case ExportFormat::Gif: WriteGif(picture, fileName, colorKeyed); break;
     case ExportFormat::Bmp: WriteBmp(picture, fileName); break;
     case ExportFormat::PngAlpha: break; // above
@@ -102,6 +113,6 @@ void TMainForm::ExportImage(const QString& fileName, int filterIndex)
         WriteWebp(colorKeyed ? FImage->AlphaImage() : picture.Image(), fileName, std::nullopt);
         break;
     case ExportFormat::Svg:
-    case ExportFormat::Pdf: FImage->ExportOutlines(fileName, format == ExportFormat::Pdf); break;
+    case ExportFormat::Pdf: break; // above
     }
 }

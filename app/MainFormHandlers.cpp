@@ -93,7 +93,12 @@ void TMainForm::FontButtonClick()
     if (!choice)
         return;
     // Selecting an item and colouring a swatch fire nothing; the size box and
-    // each style box that changes run their own transfer.
+    // each style box that changes run their own transfer. A font file lists
+    // its family first; another face lets go of the file.
+    if (!choice->fontFile.isEmpty())
+        SetFontFile(choice->fontFile);
+    else if (FaceShownFor(choice->face).compare(choice->face, Qt::CaseInsensitive) != 0)
+        SetFontFile(QString());
     SelectFontFace(choice->face);
     SizeSpinEdit->SetValue(choice->size);
     BoldCheckBox->setChecked(choice->style & fsBold);

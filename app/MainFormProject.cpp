@@ -39,8 +39,12 @@ void ShowLoadNotice(QWidget* window, const QString& problem)
         notice->setWindowModality(Qt::NonModal);
     }
     notice->setText(problem);
-    notice->setInformativeText(QStringLiteral("The project is loaded without this picture. Its path is kept, and "
-                                              "the next save writes it again."));
+    notice->setInformativeText(
+        problem.startsWith(QStringLiteral("Cannot read font file"))
+            ? QStringLiteral("The text is drawn with the project's font name meanwhile. The font file's path is kept, "
+                             "and the next save writes it again.")
+            : QStringLiteral("The project is loaded without this picture. Its path is kept, and the next save writes "
+                             "it again."));
     notice->show();
     notice->raise();
 }

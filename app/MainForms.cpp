@@ -7,6 +7,7 @@
 #include "app/Controls.h"
 #include "app/DesignState.h"
 #include "app/DesignHistory.h"
+#include "app/EffectPanel.h"
 #include "app/FontFeaturesPage.h"
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
@@ -90,6 +91,7 @@ void TMainForm::FormCreate()
         BackgroundColorShape->SetBrushColor(clWhite);
     }
     FFontFeatures = new TFontFeaturesPage(*this);
+    EffectPanel().AddPage(FFontFeatures, tr("Features"));
     ShowSettings();
     FImage = std::make_unique<TMainFormImage>(*this);
     // The "Styles ..." button and its gallery (MainFormStyles.cpp).

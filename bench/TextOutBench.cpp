@@ -74,6 +74,8 @@ const Scene Scenes[] = {
     {"TextOut/three-lines-all/new-text", u"LETTRIVEX\nGrand Opening\nWeekend Sale", 100, true, 0, true},
     {"TextOut/arc-all", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, false, 0, false, 0, OnArc(700)},
     {"TextOut/arc-all/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, true, 0, false, 0, OnArc(700)},
+    {"TextOut/large-depth-extruded", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, false, 0, false, 2},
+    {"TextOut/large-bevel/new-text", u"LETTRIVEX Lettrivex LETTRIVEX!", 200, true, 0, true, 0, false, 3},
 };
 
 // The preview label's size in a newly started window at 96 ppi.
@@ -109,15 +111,21 @@ void SwitchOnAllEffects(TArtEffect& effect)
     effect.SetBlur(30);
 }
 
+// 3 is the bevel alone.
 TArtDepth DepthScene(int level)
 {
     TArtDepth depth;
+    if (level == 3) {
+        depth.Bevel.Enabled = true;
+        return depth;
+    }
     depth.Bevel.Enabled = true;
     depth.Bevel.Style = TBevelStyle::Emboss;
     depth.Bevel.Size = 10;
     depth.InnerShadow = TArtInnerShadow{true, clBlack, 75, 120, 5, 0, 5};
     depth.InnerGlow = TArtInnerGlow{true, 0x00BEFFFF, 75, 5, 0, false};
-    (void)level;
+    if (level >= 2)
+        depth.Extrusion = TArtExtrusion{true, 100, 315, 0x00404040, clBlack, false};
     return depth;
 }
 

@@ -14,8 +14,8 @@
 #
 #   bench/batch-side-by-side.sh [ROUNDS] [path/to/lettrivex-render]
 #
-# BEFORE=path/to/an/older/lettrivex-render adds a row for it (its own default
-# batch, for a before-and-after table). Needs imagemagick and python3-pil.
+# BEFORE=path/to/an/older/lettrivex-render adds rows for it, on one thread
+# and on four (LETTRIVEX_THREADS), for a before-and-after table. Needs imagemagick and python3-pil.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROUNDS="${1:-5}"
@@ -53,18 +53,20 @@ EOF
 cc -shared -fPIC -O2 -o "$WORK/nosync.so" "$WORK/nosync.c"
 
 batch()      { "$RENDER" "$PEERS/badge.art" "$1/{text}.png" --batch "$PEERS/names.txt" --auto-size "${@:2}"; }
-jobs1()      { batch "$1" --jobs 1; }
+# One job keeps each drawing on one thread too (LETTRIVEX_THREADS=1): one core.
+jobs1()      { LETTRIVEX_THREADS=1 batch "$1" --jobs 1; }
 jobs4()      { batch "$1" --jobs 4; }
-csv1()       { "$RENDER" "$PEERS/badge.art" "$1/{name}.png" --csv "$WORK/names.csv" --text '{name}' --auto-size --jobs 1; }
+csv1()       { LETTRIVEX_THREADS=1 "$RENDER" "$PEERS/badge.art" "$1/{name}.png" --csv "$WORK/names.csv" --text '{name}' --auto-size --jobs 1; }
 csv4()       { "$RENDER" "$PEERS/badge.art" "$1/{name}.png" --csv "$WORK/names.csv" --text '{name}' --auto-size --jobs 4; }
 im_xargs4()  { "$PEERS/im_batch_xargs.sh" "$PEERS/names.txt" "$1"; }
 pillow4()    { for part in "$WORK"/part.*; do "$PYTHON" "$PEERS/pil_batch.py" "$part" "$1" & done; wait; }
 nosync1()    { LD_PRELOAD="$WORK/nosync.so" jobs1 "$1"; }
 nosync4()    { LD_PRELOAD="$WORK/nosync.so" jobs4 "$1"; }
-before()     { "$BEFORE" "$PEERS/badge.art" "$1/{text}.png" --batch "$PEERS/names.txt" --auto-size; }
+before1()    { LETTRIVEX_THREADS=1 "$BEFORE" "$PEERS/badge.art" "$1/{text}.png" --batch "$PEERS/names.txt" --auto-size; }
+before4()    { LETTRIVEX_THREADS=4 "$BEFORE" "$PEERS/badge.art" "$1/{text}.png" --batch "$PEERS/names.txt" --auto-size; }
 
 sides=(jobs1 jobs4 im_xargs4 pillow4 csv1 csv4 nosync1 nosync4)
-[ -n "${BEFORE:-}" ] && sides+=(before)
+[ -n "${BEFORE:-}" ] && sides+=(before1 before4)
 
 # Seconds one run takes into a new folder: wall clock, then processor time
 # (user + system, every thread and child). Every run starts with what the
@@ -110,5 +112,8 @@ printf '%-58s %8s\n' "--csv against --batch, one job (jobs1 / csv1)" "$(ratio jo
 printf '%-58s %8s\n' "--csv against --batch, four jobs (jobs4 / csv4)" "$(ratio jobs4 csv4)"
 printf '%-58s %7s%%\n' "syncs' share of the wall time, --jobs 1" "$(share jobs1 nosync1)"
 printf '%-58s %7s%%\n' "syncs' share of the wall time, --jobs 4" "$(share jobs4 nosync4)"
-[ -n "${BEFORE:-}" ] && printf '%-58s %8s\n' "before against --jobs 4 (before / jobs4)" "$(ratio before jobs4)"
+if [ -n "${BEFORE:-}" ]; then
+    printf '%-58s %8s\n' "before, one thread, against --jobs 1 (before1 / jobs1)" "$(ratio before1 jobs1)"
+    printf '%-58s %8s\n' "before, 4 threads, against --jobs 4 (before4 / jobs4)" "$(ratio before4 jobs4)"
+fi
 exit 0

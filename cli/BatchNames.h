@@ -14,6 +14,9 @@
 // an empty text becomes "_", and it is cut to its first kMaxSafeTextBytes
 // bytes of UTF-8, at a character boundary.
 //
+// A table's rows (--csv) are named the same way from placeholders of their
+// own (ForTable): {n} and {column}, each value made safe as {text} is.
+//
 // Two lines that give the same name do not overwrite each other: the later one
 // gets "-2" (then "-3", ...) before the extension, the first number whose name
 // no earlier line of the batch took. Files that existed before the batch are
@@ -59,6 +62,6 @@ private:
 
     QString FFolder;    // up to and including the last "/", or empty
     QString FFileName;  // the file-name part of OUTPUT, placeholders unfilled
-    QString FExtension; // the part of a filled-in name before which a copy number goes
+    QString FExtension; // the template's extension, none when a placeholder stands in it: a copy number goes before it
     QSet<QString> FTaken;
 };

@@ -7,6 +7,7 @@
 #include "cli/InOrderJobs.h"
 
 #include <algorithm>
+#include <cstdio>
 
 int BatchJobs(std::optional<int> jobs, std::size_t entryCount)
 {
@@ -27,19 +28,29 @@ TOneThreadPerDrawing::~TOneThreadPerDrawing()
         SetParallelThreads(0);
 }
 
+void SayOnStandardError(const QString& note)
+{
+    std::fprintf(stderr, "lettrivex-render: %s\n", note.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 void RenderBatch(const std::vector<const TBatchEntry*>& entries, int jobs, const TDesign& design,
-                 const std::function<QByteArray(const TDesign&, const QString& output)>& draw)
+                 const TDrawEntry& draw, const std::function<void(const QString&)>& say)
 {
     TBatchFileWriter writer;
     try {
-        RunInOrder<QByteArray>(
+        RunInOrder<TEntryImage>(
             entries.size(), jobs,
             [&](std::size_t k) {
                 TDesign entryDesign = design;
                 entryDesign.Text = entries[k]->Text;
-                return draw(entryDesign, entries[k]->Output);
+                return draw(entryDesign, *entries[k]);
             },
-            [&](std::size_t k, QByteArray& bytes) { writer.Place(entries[k]->Output, std::move(bytes)); });
+            [&](std::size_t k, TEntryImage& image) {
+                for (const QString& note : image.Notes)
+                    say(note);
+                writer.Place(entries[k]->Output, std::move(image.Bytes));
+            });
     } catch (...) {
         // An earlier image's failure to reach its place is the first.
         writer.ThrowEarlierFailure();

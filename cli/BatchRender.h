@@ -7,6 +7,11 @@
 // another: on a failure the images of the entries before it are in place,
 // none after it, and the error raised is the first in entry order. Every
 // image is drawn from a new random generator whatever thread draws it.
+//
+// What an entry's drawing has to say (a text cut to fit, say) goes with its
+// image and is said when the entry's turn comes, as its image is handed on
+// to be put in place, so notes come out in entry order however the drawings
+// overlap.
 #pragma once
 
 #include "engine/Design.h"
@@ -14,6 +19,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <functional>
@@ -39,6 +45,18 @@ private:
     bool FShared;
 };
 
-// `draw` gives the encoded image of a design for its output file.
+// What drawing an entry gives.
+struct TEntryImage {
+    QByteArray Bytes;  // the encoded image, as its file holds it
+    QStringList Notes; // each one line, said in the entry's turn
+};
+
+// draw(design, entry): the entry's image, `design` being the batch's design
+// with the entry's text; it runs on any of the threads.
+using TDrawEntry = std::function<TEntryImage(const TDesign& design, const TBatchEntry& entry)>;
+
+// Says a note on standard error as the program's other messages are said.
+void SayOnStandardError(const QString& note);
+
 void RenderBatch(const std::vector<const TBatchEntry*>& entries, int jobs, const TDesign& design,
-                 const std::function<QByteArray(const TDesign&, const QString& output)>& draw);
+                 const TDrawEntry& draw, const std::function<void(const QString&)>& say = SayOnStandardError);

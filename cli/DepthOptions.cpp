@@ -3,6 +3,7 @@
 #include "cli/RenderOptions.h"
 #include "cli/StrokeGlowOptions.h"
 #include "document/DesignTable.h"
+#include "engine/ArtGradientStops.h"
 #include "platform/IntegerText.h"
 #include "platform/QtBridge.h"
 
@@ -62,6 +63,36 @@ const TDepthOption Options[] = {
      "how much of its size is solid, 0 to 100 percent"},
     {"inner-glow-source", &TDesign::InnerGlowSource, TValueKind::Item, nullptr, "edge|centre",
      "edge (glowing inward) or centre (outward)"},
+    {"stroke-position", &TDesign::StrokePosition, TValueKind::Item, nullptr, "outside|centre|inside",
+     "where the stroke lies: outside, centre or inside the glyphs' edge"},
+    {"stroke2", &TDesign::Stroke2Width, TValueKind::Number, &TDesign::Stroke2, nullptr,
+     "a second stroke on, around the first, WIDTH pixels wide (1 to 64)"},
+    {"stroke2-color", &TDesign::Stroke2Color, TValueKind::Colour, nullptr, nullptr,
+     "the second stroke's colour as #RRGGBB"},
+    {"extrude", &TDesign::ExtrudeLength, TValueKind::Number, &TDesign::Extrude, nullptr,
+     "3-D depth on, LENGTH pixels deep (0 to 200)"},
+    {"extrude-angle", &TDesign::ExtrudeAngle, TValueKind::Number, nullptr, nullptr,
+     "the direction it goes, 0 to 360 degrees (0 right, 90 up)"},
+    {"extrude-front-color", &TDesign::ExtrudeFrontColor, TValueKind::Colour, nullptr, nullptr,
+     "its colour at the letters as #RRGGBB"},
+    {"extrude-back-color", &TDesign::ExtrudeBackColor, TValueKind::Colour, nullptr, nullptr,
+     "its colour at the far end as #RRGGBB"},
+    {"extrude-shading", &TDesign::ExtrudeShading, TValueKind::Item, nullptr, "off|on",
+     "on: its sides lit by the light of --light-angle"},
+    {"reflection", &TDesign::ReflectionHeight, TValueKind::Number, &TDesign::Reflection, nullptr,
+     "a reflection below on, HEIGHT percent of the drawing (0 to 100)"},
+    {"reflection-gap", &TDesign::ReflectionGap, TValueKind::Number, nullptr, nullptr,
+     "pixels between the drawing and its reflection, 0 to 200"},
+    {"reflection-opacity", &TDesign::ReflectionOpacity, TValueKind::Number, nullptr, nullptr,
+     "its opacity at the top, 0 to 100, fading to nothing"},
+    {"gradient-angle", &TDesign::GradientAngle, TValueKind::Number, nullptr, nullptr,
+     "the stops laid along 0 to 360 degrees (0 left to right, 90 upward)"},
+    {"gradient-centre-x", &TDesign::GradientCentreX, TValueKind::Number, nullptr, nullptr,
+     "with --gradient-radial: the centre, 0 to 100 percent across"},
+    {"gradient-centre-y", &TDesign::GradientCentreY, TValueKind::Number, nullptr, nullptr,
+     "and 0 to 100 percent down"},
+    {"gradient-radius", &TDesign::GradientRadius, TValueKind::Number, nullptr, nullptr,
+     "its reach, 1 to 1000 percent of half the text's diagonal"},
 };
 
 int ParseValue(const TDepthOption& entry, const QString& option, const QString& text)
@@ -92,13 +123,19 @@ int ParseValue(const TDepthOption& entry, const QString& option, const QString& 
 
 QString DepthUsage()
 {
-    QString usage;
+    QString usage = QStringLiteral(
+        "  --gradient STOPS          the gradient on with 2 to 8 colour stops, as \"#RRGGBB@0,#RRGGBB@50,...\"\n"
+        "                            (positions 0 to 100 in order)\n"
+        "  --gradient-radial         the stops round a centre instead of along an angle\n");
     for (const TDepthOption& entry : Options) {
         QString name = QStringLiteral("  --%1").arg(QLatin1String(entry.Name));
         if (entry.Kind == TValueKind::Colour)
             name += QStringLiteral(" COLOR");
         else if (entry.SwitchesOn)
-            name += QStringLiteral(" SIZE");
+            name += QString::fromLatin1(entry.Name).startsWith(QLatin1String("stroke")) ? QStringLiteral(" WIDTH")
+                    : QString::fromLatin1(entry.Name) == QLatin1String("extrude")    ? QStringLiteral(" LENGTH")
+                    : QString::fromLatin1(entry.Name) == QLatin1String("reflection") ? QStringLiteral(" HEIGHT")
+                                                                                     : QStringLiteral(" SIZE");
         else if (entry.Kind == TValueKind::Item)
             name += QStringLiteral(" NAME");
         else
@@ -110,7 +147,7 @@ QString DepthUsage()
 
 QStringList DepthOptionNames()
 {
-    QStringList names;
+    QStringList names{QStringLiteral("gradient"), QStringLiteral("gradient-radial")};
     for (const TDepthOption& entry : Options)
         names << QLatin1String(entry.Name);
     return names;
@@ -118,12 +155,34 @@ QStringList DepthOptionNames()
 
 bool ParseDepthOption(const QString& option, const std::function<QString()>& takeValue, TDepthOptions& options)
 {
+    if (option == QLatin1String("--gradient")) {
+        const QString text = takeValue();
+        QString problem;
+        const std::optional<TArtGradientStops> stops = ParseGradientStops(text, &problem);
+        if (!stops)
+            throw TUsageError("--gradient \"" + Utf8(text) + "\": " + Utf8(problem));
+        options.Settings.push_back([normal = GradientStopsText(*stops)](TDesign& design) {
+            design.Gradual = true;
+            design.GradientStops = normal;
+        });
+        return true;
+    }
+    if (option == QLatin1String("--gradient-radial")) {
+        options.Settings.push_back([](TDesign& design) { design.GradientRadial = true; });
+        return true;
+    }
     for (const TDepthOption& entry : Options) {
         if (option != QStringLiteral("--%1").arg(QLatin1String(entry.Name)))
             continue;
-        options.Values.emplace_back(entry.Field, ParseValue(entry, option, takeValue()));
-        if (entry.SwitchesOn)
-            options.Switches.push_back(entry.SwitchesOn);
+        const int value = ParseValue(entry, option, takeValue());
+        options.Settings.push_back([field = entry.Field, on = entry.SwitchesOn, value](TDesign& design) {
+            if (on)
+                design.*on = true;
+            design.*field = value;
+        });
+        // An angle lays the stops along it.
+        if (entry.Field == &TDesign::GradientAngle)
+            options.Settings.push_back([](TDesign& design) { design.GradientRadial = false; });
         return true;
     }
     return false;
@@ -131,8 +190,6 @@ bool ParseDepthOption(const QString& option, const std::function<QString()>& tak
 
 void ApplyDepthOptions(TDesign& design, const TDepthOptions& options)
 {
-    for (bool TDesign::*on : options.Switches)
-        design.*on = true;
-    for (const auto& [field, value] : options.Values)
-        design.*field = value;
+    for (const auto& set : options.Settings)
+        set(design);
 }

@@ -6,6 +6,8 @@
 // Each option sets one field of the field table (document/DesignTable.h),
 // within its range; the option that names an effect (--bevel SIZE) also
 // switches it on. A list's item is given by its name (--bevel-style emboss).
+// --gradient STOPS turns the gradient on with colour stops, --gradient-angle
+// lays them along an angle and --gradient-radial (no value) round a centre.
 #pragma once
 
 #include "engine/Design.h"
@@ -17,10 +19,9 @@
 #include <utility>
 #include <vector>
 
-// The fields the options set, and the values, in the order given.
+// What the options set, in the order given.
 struct TDepthOptions {
-    std::vector<std::pair<int TDesign::*, int>> Values;
-    std::vector<bool TDesign::*> Switches;
+    std::vector<std::function<void(TDesign&)>> Settings;
 };
 
 // The usage lines of these options.

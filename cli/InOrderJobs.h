@@ -5,8 +5,8 @@
 // make(i) runs for every item i in 0..count-1 on up to `jobs` threads, in any
 // order; take(i, result) runs on the calling thread in item order, so what
 // take does (writing files, printing) happens exactly as a loop of
-// make-then-take over the items would do it. With jobs <= 1 it is that loop,
-// on the calling thread alone.
+// make-then-take over the items would do it. A single item is that loop, on
+// the calling thread alone.
 //
 // The first failure in item order ends the run as it would end the loop:
 // when make(i) or take(i) throws, every item before i has been taken, no item
@@ -18,7 +18,8 @@
 // The threads are the toolkit's own pool's (QThreadPool::globalInstance(),
 // which holds at least `jobs` threads while the run lasts): text painted on
 // one of them stays on it (platform/ToolkitThread.h) instead of being handed
-// to another thread and waited for, once a text.
+// to another thread and waited for, once a text. That is why even one job
+// makes its items on a thread of the pool rather than the calling thread.
 #pragma once
 
 #include <QSemaphore>
@@ -38,7 +39,8 @@ template <class T>
 void RunInOrder(std::size_t count, int jobs, const std::function<T(std::size_t)>& make,
                 const std::function<void(std::size_t, T&)>& take)
 {
-    if (jobs <= 1 || count <= 1) {
+    jobs = std::max(jobs, 1);
+    if (count <= 1) {
         for (std::size_t i = 0; i < count; ++i) {
             T result = make(i);
             take(i, result);

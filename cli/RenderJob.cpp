@@ -68,6 +68,21 @@ std::unique_ptr<QFile> OpenRegularFile(const QString& fileName, const char* what
     return file;
 }
 
+// A batch's own file, whole: a regular file of at most kMaxBatchFileBytes.
+// `what` names it in messages ("batch file").
+QByteArray ReadBatchInput(const QString& fileName, const char* what)
+{
+    const std::unique_ptr<QFile> file = OpenRegularFile(fileName, what);
+    QByteArray content = file->read(kMaxBatchFileBytes + 1);
+    const std::string prefix = std::string("Cannot read ") + what + " " + Utf8(fileName) + ": ";
+    if (file->error() != QFileDevice::NoError)
+        throw EPlatformError(prefix + Utf8(file->errorString()));
+    if (content.size() > kMaxBatchFileBytes)
+        throw EPlatformError(prefix + "it is larger than " + std::to_string(kMaxBatchFileBytes / (1024 * 1024)) +
+                             " MiB, the most a " + what + " may hold");
+    return content;
+}
+
 void RequireReadableFile(const QString& fileName, const char* what)
 {
     OpenRegularFile(fileName, what);
@@ -248,7 +263,7 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
     if (project.Given()) {
         if (!project.File.isEmpty())
             RequireReadableFile(project.File, "project");
-        if (!options.Text && options.BatchFile.isEmpty()) // else its text is not used (a table's is filled in first)
+        if (!options.Text && options.BatchFile.isEmpty()) // else its text is not used
             RequireProjectTextFits(project.Text ? *project.Text : TIniFile(FromQString(project.File)), project.Title);
     }
     if (!options.Background.isEmpty())
@@ -323,15 +338,18 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
             // A run killed before it could clean up left its named temporaries.
             RemoveStaleTemporaries(QFileInfo(options.Output).path());
             RenderBatch(taken, std::min(jobs, int(taken.size())), design,
-                        [&](const TDesign& entryDesign, const QString& output) {
+                        [&](const TDesign& entryDesign, const TBatchEntry& entry) {
                             // A plain entry's size is bounded already (RequireAutoSizeFits).
                             if (!IsPlain(entryDesign) || limited)
                                 CheckServiceLimits(CheckedPlannedSize(entryDesign, render), options);
-                            ReportCutText(entryDesign, "the text of " + Utf8(output));
-                            QByteArray bytes;
+                            TEntryImage image;
+                            // Said in the entry's turn, as a one-job run says it.
+                            if (const QString cut = CutTextNote(entryDesign, "the text of " + Utf8(entry.Output));
+                                !cut.isEmpty())
+                                image.Notes << cut;
                             ExportDesign(entryDesign, render, DesignOutputFor(options, entryDesign, *format, render),
-                                         TImageTarget::InMemory(bytes, output));
-                            return bytes;
+                                         TImageTarget::InMemory(image.Bytes, entry.Output));
+                            return image;
                         });
         } else {
             const QSize planned = CheckedPlannedSize(design, render);
@@ -344,25 +362,6 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
     }
     if (!options.WriteProject.isEmpty())
         WriteProject(requested.Saved, options);
-}
-
-} // namespace
-
-namespace {
-
-// A batch's own file, whole: a regular file of at most kMaxBatchFileBytes.
-// `what` names it in messages ("batch file").
-QByteArray ReadBatchInput(const QString& fileName, const char* what)
-{
-    const std::unique_ptr<QFile> file = OpenRegularFile(fileName, what);
-    QByteArray content = file->read(kMaxBatchFileBytes + 1);
-    const std::string prefix = std::string("Cannot read ") + what + " " + Utf8(fileName) + ": ";
-    if (file->error() != QFileDevice::NoError)
-        throw EPlatformError(prefix + Utf8(file->errorString()));
-    if (content.size() > kMaxBatchFileBytes)
-        throw EPlatformError(prefix + "it is larger than " + std::to_string(kMaxBatchFileBytes / (1024 * 1024)) +
-                             " MiB, the most a " + what + " may hold");
-    return content;
 }
 
 } // namespace

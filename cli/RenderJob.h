@@ -1,13 +1,16 @@
 // What lettrivex-render does once its command line is understood: the design
 // the request gives (RenderDesign.h) drawn by the engine's render call
 // (Render.h) and encoded by the export (export/ImageExport.h), one image, a
-// batch or a shard of one; and the design saved as the Save button saves it.
+// batch (a file's lines or a table's rows: BatchEntries.h, drawn by
+// BatchRender.h) or a shard of one; and the design saved as the Save button
+// saves it.
 // No window is made: a QGuiApplication is enough.
 //
 // Everything that can be checked before a file is written is checked first
-// (the output's format, the batch file, the project's presence, every file to
-// be replaced, that none of them is a file the run reads, the texts' lengths,
-// an --auto-size image's measured size), so a bad request writes nothing.
+// (the output's format, the batch file or table, the project's presence,
+// every file to be replaced, that none of them is a file the run reads, the
+// texts' lengths, a table's placeholders and row widths, an --auto-size
+// image's measured size), so a bad request writes nothing.
 // Every image is drawn from a new random generator, so a batch line's image
 // is the one the line would give on its own.
 #pragma once

@@ -130,13 +130,24 @@ void ApplyTextLayoutOptions(TDesign& design, const TTextLayoutOptions& options, 
     design.Wrap = design.Wrap || options.Wrap;
 }
 
-void ReportCutText(const TDesign& design, const std::string& what)
+QString CutTextNote(const TDesign& design, const std::string& what)
 {
     const TFittedDesign fitted = FitDesignToImage(design);
     if (!fitted.Cut)
-        return;
+        return {};
     QString shown = fitted.Design.Text;
     shown.replace(u'\n', u' ');
-    std::fprintf(stderr, "lettrivex-render: %s does not fit the %dx%d image even at %d pt: it was cut to \"%s\"\n",
-                 what.c_str(), design.ImageWidth, design.ImageHeight, fitted.Design.Size, Utf8(shown).c_str());
+    return QStringLiteral("%1 does not fit the %2x%3 image even at %4 pt: it was cut to \"%5\"")
+        .arg(QString::fromStdString(what))
+        .arg(design.ImageWidth)
+        .arg(design.ImageHeight)
+        .arg(fitted.Design.Size)
+        .arg(shown);
+}
+
+void ReportCutText(const TDesign& design, const std::string& what)
+{
+    const QString note = CutTextNote(design, what);
+    if (!note.isEmpty())
+        std::fprintf(stderr, "lettrivex-render: %s\n", Utf8(note).c_str());
 }

@@ -54,4 +54,6 @@ void ApplyTextLayoutOptions(TDesign& design, const TTextLayoutOptions& options, 
 // Says on standard error when the text of a fixed image had to be cut to fit
 // even at the smallest size (`what` names the image: "the text", "line 3 of
 // names.txt").
+// What ReportCutText says, without the program's name; empty when the text fits.
+QString CutTextNote(const TDesign& design, const std::string& what);
 void ReportCutText(const TDesign& design, const std::string& what);

@@ -31,6 +31,10 @@ constexpr char16_t Background[] = u"background";
 constexpr char16_t Bevel[] = u"bevel";
 constexpr char16_t InnerShadow[] = u"innershadow";
 constexpr char16_t InnerGlow[] = u"innerglow";
+constexpr char16_t Stroke2[] = u"stroke2";
+constexpr char16_t Extrude[] = u"extrude";
+constexpr char16_t Reflection[] = u"reflection";
+constexpr char16_t GradientStops[] = u"gradientstops";
 constexpr char16_t Print[] = u"print";
 constexpr char16_t FontFile[] = u"fontfile";
 constexpr char16_t Emoji[] = u"emoji";
@@ -271,6 +275,50 @@ const TDesignRow Rows[] = {
      .Max = WarpLast, .Written = W::SectionChanged},
     {.Name = u"Warp Amount", .Section = TextWarp, .Key = u"Amount", .Member = &D::WarpAmount, .Kind = K::Number,
      .Min = kWarpAmountMin, .Max = kWarpAmountMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Stroke Position", .Section = Stroke2, .Key = u"StrokePosition", .Member = &D::StrokePosition,
+     .Kind = K::ListItem, .Min = 0, .Max = 2, .Written = W::SectionChanged},
+    {.Name = u"Second Stroke", .Section = Stroke2, .Key = u"Stroke2", .Member = &D::Stroke2, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Second Stroke Color", .Section = Stroke2, .Key = u"Color", .Member = &D::Stroke2Color,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Second Stroke Width", .Section = Stroke2, .Key = u"Width", .Member = &D::Stroke2Width,
+     .Kind = K::Number, .Min = StrokeWidthMin, .Max = StrokeWidthMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Extrude", .Section = Extrude, .Key = u"Extrude", .Member = &D::Extrude, .Kind = K::Switch,
+     .Written = W::SectionChanged},
+    {.Name = u"Extrude Length", .Section = Extrude, .Key = u"Length", .Member = &D::ExtrudeLength,
+     .Kind = K::Number, .Min = 0, .Max = ExtrudeLengthMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Extrude Angle", .Section = Extrude, .Key = u"Angle", .Member = &D::ExtrudeAngle, .Kind = K::Number,
+     .Min = 0, .Max = LightAngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Extrude Front Color", .Section = Extrude, .Key = u"FrontColor", .Member = &D::ExtrudeFrontColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Extrude Back Color", .Section = Extrude, .Key = u"BackColor", .Member = &D::ExtrudeBackColor,
+     .Kind = K::Colour, .Written = W::SectionChanged},
+    {.Name = u"Extrude Shading", .Section = Extrude, .Key = u"Shading", .Member = &D::ExtrudeShading,
+     .Kind = K::ListItem, .Min = 0, .Max = 1, .Written = W::SectionChanged},
+
+    {.Name = u"Reflection", .Section = Reflection, .Key = u"Reflection", .Member = &D::Reflection,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Reflection Gap", .Section = Reflection, .Key = u"Gap", .Member = &D::ReflectionGap,
+     .Kind = K::Number, .Min = 0, .Max = ReflectionGapMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Reflection Height", .Section = Reflection, .Key = u"Height", .Member = &D::ReflectionHeight,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Reflection Opacity", .Section = Reflection, .Key = u"Opacity", .Member = &D::ReflectionOpacity,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+
+    {.Name = u"Gradient Stops", .Section = GradientStops, .Key = u"Stops", .Member = &D::GradientStops,
+     .Kind = K::Text, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Gradient Angle", .Section = GradientStops, .Key = u"Angle", .Member = &D::GradientAngle,
+     .Kind = K::Number, .Min = 0, .Max = LightAngleMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Radial Gradient", .Section = GradientStops, .Key = u"Radial", .Member = &D::GradientRadial,
+     .Kind = K::Switch, .Written = W::SectionChanged},
+    {.Name = u"Gradient Centre X", .Section = GradientStops, .Key = u"CentreX", .Member = &D::GradientCentreX,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Gradient Centre Y", .Section = GradientStops, .Key = u"CentreY", .Member = &D::GradientCentreY,
+     .Kind = K::Number, .Min = 0, .Max = PercentMax, .Written = W::SectionChanged, .Typed = true},
+    {.Name = u"Gradient Radius", .Section = GradientStops, .Key = u"Radius", .Member = &D::GradientRadius,
+     .Kind = K::Number, .Min = 1, .Max = 1000, .Written = W::SectionChanged, .Typed = true},
 
     {.Name = u"Texture Picture", .Section = u"", .Key = u"", .Member = &D::TexturePicture, .Kind = K::Picture,
      .Written = W::Never, .PicturePath = &D::TexturePath},

@@ -1,6 +1,7 @@
 #include "engine/ArtDepthLayers.h"
 
 #include "engine/ArtBlend.h"
+#include "engine/ArtExtrude.h"
 #include "engine/ArtInnerEffects.h"
 #include "engine/ArtScaledFilters.h"
 
@@ -16,13 +17,16 @@ TArtDepth ScaledDepth(const TArtDepth& depth, double scale)
     scaled.InnerShadow.Distance = ScaledLength(depth.InnerShadow.Distance, scale);
     scaled.InnerShadow.Size = ScaledLength(depth.InnerShadow.Size, scale);
     scaled.InnerGlow.Size = ScaledLength(depth.InnerGlow.Size, scale);
+    scaled.Stroke2.Width = ScaledLength(depth.Stroke2.Width, scale);
+    scaled.Extrusion.Length = ScaledLength(depth.Extrusion.Length, scale);
+    scaled.Reflection.Gap = ScaledLength(depth.Reflection.Gap, scale);
     return scaled;
 }
 
 int DepthOutsideMargin(const TArtDepth& depth, double scale)
 {
     const TArtDepth scaled = ScaledDepth(depth, scale);
-    return BevelOutsideReach(scaled.Bevel);
+    return BevelOutsideReach(scaled.Bevel) + ExtrudeReach(scaled.Extrusion);
 }
 
 int DepthReach(const TArtDepth& depth, double scale)
@@ -34,12 +38,13 @@ int DepthReach(const TArtDepth& depth, double scale)
     reach = std::max(reach, InnerShadowReach(scaled.InnerShadow));
     if (scaled.InnerGlow.Enabled)
         reach = std::max(reach, std::clamp(scaled.InnerGlow.Size, 0, 8 * InnerSizeMax) + 2);
-    return reach;
+    // The extrusion reads its length back from the (stroked) shape.
+    return reach + ExtrudeReach(scaled.Extrusion);
 }
 
-bool DrawsOverText(const TArtDepth& depth)
+bool DrawsOverText(const TArtDepth& depth, const TInsideStroke& stroke)
 {
-    return depth.Bevel.Enabled || depth.InnerShadow.Enabled || depth.InnerGlow.Enabled;
+    return depth.Bevel.Enabled || depth.InnerShadow.Enabled || depth.InnerGlow.Enabled || stroke.Width > 0;
 }
 
 TArtDepthLayers::TArtDepthLayers(TArtFont* owner)
@@ -47,15 +52,17 @@ TArtDepthLayers::TArtDepthLayers(TArtFont* owner)
 {
 }
 
-void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled)
+void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const TInsideStroke& stroke)
 {
     FDepth = scaled;
+    FInsideStroke = stroke;
     if (!FShape) {
         FShape = std::make_unique<TArtMask>(FOwner);
         FHighlight = std::make_unique<TArtMask>(FOwner);
         FShadow = std::make_unique<TArtMask>(FOwner);
         FInnerShadow = std::make_unique<TArtMask>(FOwner);
         FInnerGlow = std::make_unique<TArtMask>(FOwner);
+        FStrokeBand = std::make_unique<TArtMask>(FOwner);
     }
     // The room the bevel draws into, and a pixel more for its differences
     // and its blur; the room the inner shadow's moved outside comes from:
@@ -64,7 +71,7 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled)
     if (FDepth.Bevel.Enabled)
         FPad = BevelOutsideReach(FDepth.Bevel) + BevelBoxRadius(FDepth.Bevel) + 2;
     FPad = std::max(FPad, InnerShadowReach(FDepth.InnerShadow));
-    if (FDepth.InnerGlow.Enabled)
+    if (FDepth.InnerGlow.Enabled || FInsideStroke.Width > 0)
         FPad = std::max(FPad, 2);
     FShape->AssignPadded(text, FPad);
     // The shape's edge distances, once for the layers that read them.
@@ -73,11 +80,17 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled)
         reach = InnerGlowReach(FDepth.InnerGlow);
     if (FDepth.Bevel.Enabled)
         reach = std::max(reach, BevelReach(FDepth.Bevel));
+    if (FInsideStroke.Width > 0)
+        reach = std::max(reach, FInsideStroke.Width + 1);
     const MaskView shape = FShape->View();
     std::int32_t* edge = nullptr;
     if (reach > 0) {
         edge = FEdge.Reserve(std::size_t(shape.Width) * std::size_t(shape.Height));
         EdgeDistances(shape, reach, edge, &FDistanceScratch);
+    }
+    if (FInsideStroke.Width > 0) {
+        FStrokeBand->ShapeLike(*FShape);
+        InsideStrokeMask(shape, edge, FInsideStroke.Width, FStrokeBand->View());
     }
     if (FDepth.InnerGlow.Enabled) {
         FInnerGlow->ShapeLike(*FShape);
@@ -94,13 +107,16 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled)
     }
 }
 
-// From the fill up: the inner glow, the inner shadow, the bevel's shadow and highlight.
+// From the fill up: the stroke's inside band, the inner glow, the inner
+// shadow, the bevel's shadow and highlight.
 void TArtDepthLayers::DrawOver(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha)
 {
-    if (!DrawsOverText(FDepth))
+    if (!DrawsOverText(FDepth, FInsideStroke))
         return;
     canvas.Brush().Style = bsClear;
     const int x = textAt.X - FPad, y = textAt.Y - FPad;
+    if (FInsideStroke.Width > 0)
+        blend.BlendColor(x, y, FInsideStroke.Color, alpha, *FStrokeBand);
     if (FDepth.InnerGlow.Enabled)
         blend.BlendColor(x, y, FDepth.InnerGlow.Color, alpha, *FInnerGlow);
     if (FDepth.InnerShadow.Enabled)

@@ -23,8 +23,15 @@ int DepthOutsideMargin(const TArtDepth& depth, double scale = 1.0);
 // How far the depth layers read from a pixel: what a window of the text must
 // hold beyond what is seen for their visible pixels to be those of the whole.
 int DepthReach(const TArtDepth& depth, double scale = 1.0);
+// The part of the stroke inside the glyphs (ArtDepthParams.h), drawn over
+// the fill under the other layers; width 0 for none.
+struct TInsideStroke {
+    int Width = 0;
+    TColor Color = clBlack;
+};
+
 // Whether any layer drawn over the text is on.
-bool DrawsOverText(const TArtDepth& depth);
+bool DrawsOverText(const TArtDepth& depth, const TInsideStroke& stroke = {});
 
 class TArtDepthLayers {
 public:
@@ -32,7 +39,7 @@ public:
 
     // Builds the layers over the text from `text`, the rendered and
     // filtered mask, with the depth settings at the drawing's scale.
-    void Build(const TArtMask& text, const TArtDepth& scaled);
+    void Build(const TArtMask& text, const TArtDepth& scaled, const TInsideStroke& stroke = {});
     // Blends them over what is drawn, with the text mask's top-left at
     // textAt and the text's alpha; the brush is left clear.
     void DrawOver(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha);
@@ -40,8 +47,9 @@ public:
 private:
     TArtFont* FOwner;
     TArtDepth FDepth;
+    TInsideStroke FInsideStroke;
     int FPad = 0;
-    std::unique_ptr<TArtMask> FShape, FHighlight, FShadow, FInnerShadow, FInnerGlow;
+    std::unique_ptr<TArtMask> FShape, FHighlight, FShadow, FInnerShadow, FInnerGlow, FStrokeBand;
     BevelScratch FBevelScratch;
     InnerScratch FInnerScratch;
     DistanceScratch FDistanceScratch;

@@ -75,8 +75,80 @@ struct TArtInnerGlow {
     friend bool operator==(const TArtInnerGlow&, const TArtInnerGlow&) = default;
 };
 
+// Where the stroke's band lies against the glyphs' edge: all outside (the
+// band grows the glyphs, drawn under them), half out and half in, or all
+// inside (drawn over the fill).
+enum class TStrokePosition : std::uint8_t { Outside = 0, Centre = 1, Inside = 2 };
+
+// A second band around the first stroke (or around the glyphs without one).
+struct TArtStroke2 {
+    bool Enabled = false;
+    TColor Color = clWhite;
+    int Width = 3; // StrokeWidthMin..StrokeWidthMax
+    friend bool operator==(const TArtStroke2&, const TArtStroke2&) = default;
+};
+
+// The parts of a stroke of `width` outside and inside the glyphs.
+constexpr int StrokeOutsidePart(TStrokePosition position, int width)
+{
+    return position == TStrokePosition::Inside ? 0 : position == TStrokePosition::Centre ? (width + 1) / 2 : width;
+}
+constexpr int StrokeInsidePart(TStrokePosition position, int width)
+{
+    return width - StrokeOutsidePart(position, width);
+}
+
+constexpr int ExtrudeLengthMax = 200; // pixels
+
+// Depth drawn behind the text: the shape (with its strokes) repeated along
+// `Angle` for `Length` pixels, its colour going from Front at the shape to
+// Back at the far end.
+struct TArtExtrusion {
+    bool Enabled = false;
+    int Length = 20;
+    int Angle = 315; // degrees, 0 to the right, 90 up: down and right
+    TColor Front = 0x00404040;
+    TColor Back = clBlack;
+    bool Shaded = false; // sides lit by the bevel's light
+    friend bool operator==(const TArtExtrusion&, const TArtExtrusion&) = default;
+};
+
+constexpr int ReflectionGapMax = 200; // pixels
+
+// A mirrored copy of the bottom of the drawing below it, `Gap` pixels down,
+// `Height` percent of the drawing's height, from `Opacity` percent fading
+// to nothing.
+struct TArtReflection {
+    bool Enabled = false;
+    int Gap = 0;
+    int Height = 50;  // percent
+    int Opacity = 50; // percent
+    friend bool operator==(const TArtReflection&, const TArtReflection&) = default;
+};
+
+constexpr int GradientStopsMax = 8;
+
+// A gradient of 2..8 colour stops (positions 0..100 percent, in order), along
+// any angle or round a centre, over the whole text's box. Without stops
+// (Count 0) the gradient is one of the six layouts of TArtGradual.
+struct TArtGradientStops {
+    int Count = 0;
+    TColor Colors[GradientStopsMax] = {};
+    int Positions[GradientStopsMax] = {};
+    int Angle = 0; // degrees, 0 from left to right, 90 from bottom to top
+    bool Radial = false;
+    int CentreX = 50, CentreY = 50; // percent of the box
+    int Radius = 100;               // percent of half the box's diagonal
+    friend bool operator==(const TArtGradientStops&, const TArtGradientStops&) = default;
+};
+
 struct TArtDepth {
     TArtLight Light;
+    TArtGradientStops Gradient;
+    TArtReflection Reflection;
+    TArtExtrusion Extrusion;
+    TStrokePosition StrokePosition = TStrokePosition::Outside;
+    TArtStroke2 Stroke2;
     TArtBevel Bevel;
     TArtInnerShadow InnerShadow;
     TArtInnerGlow InnerGlow;

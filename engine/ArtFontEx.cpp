@@ -2,7 +2,10 @@
 
 #include "engine/ArtColorLayer.h"
 #include "engine/ArtDepthLayers.h"
+#include "engine/ArtExtrude.h"
+#include "engine/ArtReflection.h"
 #include "engine/ArtFillRows.h"
+#include "engine/ArtGradientStops.h"
 #include "engine/ArtInk.h"
 #include "engine/ArtNoise.h"
 #include "engine/ArtParallel.h"
@@ -68,6 +71,14 @@ void TArtFontEx::ShapeMask()
 }
 
 TSize TArtFontEx::TextExtent(const TString& text)
+{
+    TSize size = DrawingExtent(text);
+    // The reflection lies below the drawing.
+    size.cy += ReflectionExtent(ScaledDepth(FEffect->Depth(), FScale).Reflection, size.cy);
+    return size;
+}
+
+TSize TArtFontEx::DrawingExtent(const TString& text)
 {
     ShapeMask();
     TSize size;
@@ -156,6 +167,13 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     if (!FCanvas || text.empty())
         return;
     ShapeMask();
+    // The reflection mirrors the drawing's box once it is drawn (ArtReflection.h).
+    std::optional<TReflectionRows> reflection;
+    if (FEffect->Depth().Reflection.Enabled && FCanvas->Target()) {
+        const TSize box = DrawingExtent(text);
+        reflection.emplace(*FCanvas->Target(), Rect(x, y, x + box.cx, y + box.cy),
+                           ScaledDepth(FEffect->Depth(), FScale).Reflection);
+    }
     TArtEffect& effect = *FEffect;
     TArtShadow& shadow = effect.Shadow();
     const LetterSpacingScope spaced(FCanvas, ScaledLength(effect.LetterSpacing(), FScale));
@@ -203,7 +221,9 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     // the outline reaches its step, a blur half its box (an even box leans
     // a pixel forward) and the spray its range, one after the other.
     const int reach = OutlineStep() + BlurTaps() / 2;
-    const int margin = std::max(3 * std::max(1, int(std::ceil(FScale))), reach) + spray + DepthReach(effect.Depth(), FScale);
+    const int insideBand = InsideStroke().Width;
+    const int margin = std::max(3 * std::max(1, int(std::ceil(FScale))), reach) + spray +
+                       std::max(DepthReach(effect.Depth(), FScale), insideBand > 0 ? insideBand + 2 : 0);
     const bool drawsRandom = spray > 0 || effect.Noise() > 0;
     const TLogFont& log = FCanvas->Font().LogFont();
     const bool drawsLine = log.Underline || log.StrikeOut;
@@ -257,12 +277,25 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         layers->SetScale(FScale);
         layers->Build(*FMask);
     }
+    // The extrusion, from the outermost shape: the stroked one with a stroke.
+    TArtExtrusionLayer* extrusion = nullptr;
+    if (effect.Depth().Extrusion.Enabled) {
+        const TArtDepth scaled = ScaledDepth(effect.Depth(), FScale);
+        if (scaled.Extrusion.Length > 0) {
+            if (!FExtrusion)
+                FExtrusion = std::make_unique<TArtExtrusionLayer>(this);
+            extrusion = FExtrusion.get();
+            extrusion->Build(layers ? layers->ShadowCaster(*FMask) : *FMask, layers ? layers->ShadowInset() : 0,
+                             scaled.Extrusion, scaled.Light);
+        }
+    }
     TArtDepthLayers* depth = nullptr;
-    if (DrawsOverText(effect.Depth())) {
+    const TInsideStroke insideStroke = InsideStroke();
+    if (DrawsOverText(effect.Depth(), insideStroke)) {
         if (!FDepthLayers)
             FDepthLayers = std::make_unique<TArtDepthLayers>(this);
         depth = FDepthLayers.get();
-        depth->Build(*FMask, ScaledDepth(effect.Depth(), FScale));
+        depth->Build(*FMask, ScaledDepth(effect.Depth(), FScale), insideStroke);
     }
 
     const TBrushStyle brushStyle = FCanvas->Brush().Style;
@@ -272,7 +305,9 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
             FShadowMask = std::make_unique<TArtMask>(this);
         // Filtered before the text's blur, never with it: one spare serves both.
         FShadowMask->ShareSpareWith(*FMask);
-        FShadowMask->Assign(layers ? &layers->ShadowCaster(*FMask) : FMask.get());
+        FShadowMask->Assign(extrusion ? &extrusion->ShadowCaster()
+                            : layers  ? &layers->ShadowCaster(*FMask)
+                                      : FMask.get());
         if (shadow.Blur() > 0)
             ApplyBlur(*FShadowMask, shadow.Blur());
     }
@@ -294,7 +329,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     const THidingLayer* textOver = textHides && FGlyphsDrawn ? &hidingText : nullptr;
 
     if (shadow.Enabled()) {
-        const int inset = layers ? layers->ShadowInset() : 0;
+        const int inset = extrusion ? extrusion->ShadowInset() : layers ? layers->ShadowInset() : 0;
         const std::optional<THidingLayer> stroke =
             layers && FGlyphsDrawn ? layers->HidingStroke(textAt, effect.Alpha()) : std::nullopt;
         FBlend->BlendColor(shadowAt.X - inset, shadowAt.Y - inset, shadow.Color(),
@@ -303,8 +338,16 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         FCanvas->Brush().Style = bsClear;
     }
 
-    if (layers)
+    if (extrusion) {
+        // Over the glow, under the strokes.
+        if (layers)
+            layers->DrawGlow(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver, FGlyphsDrawn);
+        extrusion->Draw(*FBlend, *FCanvas, textAt, effect.Alpha());
+        if (layers)
+            layers->DrawStrokes(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver, FGlyphsDrawn);
+    } else if (layers) {
         layers->Draw(*FBlend, *FCanvas, textAt, effect.Alpha(), textOver, FGlyphsDrawn);
+    }
 
     // Without the glyphs (their fill made all the same, so the random draws
     // go on alike), a vector export draws them as outlines.
@@ -324,11 +367,23 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         }
     }
 
-    if (depth)
+    // The layers over the glyphs go with them.
+    if (depth && FGlyphsDrawn)
         depth->DrawOver(*FBlend, *FCanvas, textAt, effect.Alpha());
 
-    if (shadow.Enabled() || layers || depth)
+    if (shadow.Enabled() || layers || depth || extrusion)
         FCanvas->Brush().Style = brushStyle;
+    if (reflection)
+        reflection->Reflect();
+}
+
+TInsideStroke TArtFontEx::InsideStroke() const
+{
+    const TArtStroke& stroke = FEffect->Stroke();
+    if (!stroke.Enabled())
+        return {};
+    return TInsideStroke{StrokeInsidePart(FEffect->Depth().StrokePosition, ScaledLength(stroke.Width(), FScale)),
+                         stroke.Color()};
 }
 
 int TArtFontEx::Around() const
@@ -377,6 +432,9 @@ std::optional<TFillRows> TArtFontEx::TextFillRows()
     if (!FCanvas || (texture.Enabled() && !texture.Picture().Empty()))
         return std::nullopt;
     if (!effect.Gradual().Enabled() && effect.Noise() == 0)
+        return std::nullopt;
+    // A gradient of stops is a whole pattern (ArtGradientStops.h).
+    if (effect.Gradual().Enabled() && effect.Depth().Gradient.Count >= 2)
         return std::nullopt;
     TFillRows fill;
     fill.Width = std::max(FMask->Width(), 0);
@@ -508,6 +566,12 @@ void TArtFontEx::MakeGradient(const TArtMask* ink)
         pattern.SetSizeUnfilled(W, H);
     else
         ResizePattern(pattern, W, H);
+    if (FEffect->Depth().Gradient.Count >= 2) {
+        const MaskWindow window = CurrentWindow();
+        FillGradientStops(pattern.View24(), window.Full, window.Offset, FEffect->Depth().Gradient,
+                          ink && ink->Ink().size() == std::size_t(H) ? &ink->Ink() : nullptr);
+        return;
+    }
     bool vertical = false;
     const std::vector<std::uint8_t> ramp = GradientRamp(W, H, vertical);
 

@@ -23,7 +23,9 @@
 #include <vector>
 
 class TArtDepthLayers;
+class TArtExtrusionLayer;
 class TArtStrokeGlowLayers;
+struct TInsideStroke;
 
 class TArtFontEx : public TArtFont {
 public:
@@ -31,8 +33,11 @@ public:
     ~TArtFontEx() override;
 
     // The measured text box (of the rotated text when Angle is not 0), grown
-    // by the shadow's offsets when the shadow is on.
+    // by the shadow's offsets when the shadow is on, by what stroke, glow and
+    // the depth effects draw around it, and by the reflection below it.
     TSize TextExtent(const TString& text) override;
+    // The same without the reflection below it: the box the drawing fills.
+    TSize DrawingExtent(const TString& text);
     void TextOut(int x, int y, const TString& text);
 
     TArtEffect& Effect() { return *FEffect; }
@@ -76,9 +81,9 @@ public:
     static constexpr std::int64_t DefaultWholeRasterBudget = std::int64_t(256) << 20;
     // For an export that draws the glyphs as vector outlines: each TextOut
     // adds where it put its glyphs to `placements` (null: none recorded),
-    // and without glyphs drawn it draws everything but the text's own fill
-    // and stroke (the background, shadow and glow stay, whole: nothing
-    // over them hides them).
+    // and without glyphs drawn it draws everything but the text's own look
+    // (its fill, stroke, bevel, inner shadow and glow): the background,
+    // shadow and glow stay, whole, as nothing over them hides them.
     void SetPlacementRecorder(std::vector<TGlyphPlacement>* placements) { FPlacements = placements; }
     void SetGlyphsDrawn(bool drawn) { FGlyphsDrawn = drawn; }
     std::int64_t WholeRasterBudget() const { return FWholeRasterBudget; }
@@ -103,6 +108,8 @@ private:
 
     // What stroke, glow and the depth layers add around the glyphs.
     int Around() const;
+    // The part of the stroke that lies inside the glyphs (ArtDepthLayers.h).
+    TInsideStroke InsideStroke() const;
     // The effect's values at the current scale.
     TPoint ScaledShadowOffset() const;
     int ScaledSpray() const;
@@ -130,6 +137,8 @@ private:
     std::unique_ptr<TArtStrokeGlowLayers> FStrokeGlow;
     // Bevel and the other layers over the text (ArtDepthLayers.h); made on first use.
     std::unique_ptr<TArtDepthLayers> FDepthLayers;
+    // The extrusion behind the strokes (ArtExtrude.h); made on first use.
+    std::unique_ptr<TArtExtrusionLayer> FExtrusion;
 };
 
 // Bytes of the scratch raster of a whole mask of `full` pixels at `scale`

@@ -146,3 +146,19 @@ void InnerGlowMask(const MaskView& shape, const std::int32_t* edge, const TArtIn
         }
     });
 }
+
+void InsideStrokeMask(const MaskView& shape, const std::int32_t* edge, int width, const MaskView& out)
+{
+    const int W = shape.Width, H = shape.Height;
+    if (W <= 0 || H <= 0)
+        return;
+    ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const std::uint8_t* c = shape.Row(y);
+            const std::int32_t* e = edge + std::size_t(y) * W;
+            std::uint8_t* o = out.Row(y);
+            for (int x = 0; x < W; ++x)
+                o[x] = c[x] >= InsideThreshold ? std::min(c[x], ChokeCoverage(width, e[x])) : c[x];
+        }
+    });
+}

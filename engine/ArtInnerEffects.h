@@ -24,6 +24,10 @@
 //       at the edge (255); from the centre, 255 - g;
 //   out(p) = (g(p) c(p) Opacity + 12750) / 25500.
 //
+// Inside stroke, a band `width` pixels into the glyphs from their edge:
+//   out(p) = min(c(p), ChokeCoverage(width, e(p))) for an inside p, c(p) for
+//       an outside one (at the edge), e the edge distance (reach width + 1).
+//
 // Cost: linear in the view's pixels (the distance transform's reach aside).
 #pragma once
 
@@ -57,3 +61,7 @@ void InnerGlowMask(const MaskView& shape, const TArtInnerGlow& glow, const MaskV
 // InnerGlowReach(glow) (a larger one gives the same mask).
 void InnerGlowMask(const MaskView& shape, const std::int32_t* edge, const TArtInnerGlow& glow, const MaskView& out);
 int InnerGlowReach(const TArtInnerGlow& glow);
+
+// The inside stroke from the shape's edge distances, found with a reach of
+// at least width + 1.
+void InsideStrokeMask(const MaskView& shape, const std::int32_t* edge, int width, const MaskView& out);

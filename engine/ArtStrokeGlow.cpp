@@ -8,11 +8,26 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+// The stroke's width outside the glyphs at the scale, by its position.
+int OutsideStrokeWidth(const TArtEffect& effect, double scale)
+{
+    if (!effect.Stroke().Enabled())
+        return 0;
+    const int width = ScaledLength(effect.Stroke().Width(), scale);
+    return StrokeOutsidePart(effect.Depth().StrokePosition, width);
+}
+
+int SecondStrokeWidth(const TArtEffect& effect, double scale)
+{
+    const TArtStroke2& stroke2 = effect.Depth().Stroke2;
+    return stroke2.Enabled ? std::clamp(ScaledLength(stroke2.Width, scale), 0, 8 * StrokeWidthMax) : 0;
+}
+} // namespace
+
 int StrokeGlowMargin(const TArtEffect& effect, double scale)
 {
-    int margin = 0;
-    if (effect.Stroke().Enabled())
-        margin += ScaledLength(effect.Stroke().Width(), scale);
+    int margin = OutsideStrokeWidth(effect, scale) + SecondStrokeWidth(effect, scale);
     if (effect.Glow().Enabled())
         margin += ScaledLength(effect.Glow().Size(), scale);
     return margin;
@@ -80,10 +95,12 @@ TArtStrokeGlowLayers::TArtStrokeGlowLayers(TArtFont* owner, const TArtEffect& ef
 
 TArtStrokeGlowLayers::TSettings TArtStrokeGlowLayers::CurrentSettings() const
 {
-    const TArtStroke& stroke = FEffect.Stroke();
     const TArtGlow& glow = FEffect.Glow();
-    return TSettings{stroke.Enabled(), glow.Enabled(), stroke.Enabled() ? ScaledLength(stroke.Width(), FScale) : 0,
-                     glow.Enabled() ? ScaledLength(glow.Size(), FScale) : 0, glow.Enabled() ? int(glow.Strength()) : 0};
+    // A stroke all inside the glyphs has no band here (ArtDepthLayers.h draws it).
+    const int width = OutsideStrokeWidth(FEffect, FScale);
+    const int width2 = SecondStrokeWidth(FEffect, FScale);
+    return TSettings{width > 0, glow.Enabled(), width, glow.Enabled() ? ScaledLength(glow.Size(), FScale) : 0,
+                     glow.Enabled() ? int(glow.Strength()) : 0, width2 > 0, width2};
 }
 
 bool TArtStrokeGlowLayers::SameAsKept(const TArtMask& text, const TSettings& settings) const
@@ -112,14 +129,16 @@ void TArtStrokeGlowLayers::Keep(const TArtMask& text, const TSettings& settings)
 void TArtStrokeGlowLayers::Build(const TArtMask& text)
 {
     const TSettings settings = CurrentSettings();
-    FMargin = settings.Width + settings.Size;
+    FMargin = settings.Width + settings.Width2 + settings.Size;
     FStrokeMargin = settings.Width;
+    FStroke2Margin = settings.Width + settings.Width2;
     if (SameAsKept(text, settings))
         return;
     // Forget the kept layers first: a failure below must not leave them
     // standing for a mask they no longer match.
     FKeptSettings.reset();
     FStroked = nullptr;
+    FStroked2 = nullptr;
     FGlow = nullptr;
     if (settings.Stroke) {
         if (!FStrokedStore)
@@ -128,12 +147,20 @@ void TArtStrokeGlowLayers::Build(const TArtMask& text)
         StrokeMask(FStrokedStore->View(), settings.Width, &FStrokeScratch);
         FStroked = FStrokedStore.get();
     }
+    // The second band grows the stroked shape (the glyphs without a stroke).
+    if (settings.Stroke2) {
+        if (!FStroked2Store)
+            FStroked2Store = std::make_unique<TArtMask>(FOwner);
+        FStroked2Store->AssignPadded(FStroked ? *FStroked : text, settings.Width2);
+        StrokeMask(FStroked2Store->View(), settings.Width2, &FStrokeScratch);
+        FStroked2 = FStroked2Store.get();
+    }
     if (settings.Glow) {
         if (!FGlowStore) {
             FGlowSource = std::make_unique<TArtMask>(FOwner);
             FGlowStore = std::make_unique<TArtMask>(FOwner);
         }
-        FGlowSource->AssignPadded(FStroked ? *FStroked : text, FMargin - FStrokeMargin);
+        FGlowSource->AssignPadded(FStroked2 ? *FStroked2 : FStroked ? *FStroked : text, FMargin - FStroke2Margin);
         FGlowStore->ShapeLike(*FGlowSource);
         GlowMaskInto(FGlowSource->View(), FGlowStore->View(), settings.Size, settings.Strength);
         FGlow = FGlowStore.get();
@@ -143,29 +170,56 @@ void TArtStrokeGlowLayers::Build(const TArtMask& text)
 
 const TArtMask& TArtStrokeGlowLayers::ShadowCaster(const TArtMask& text) const
 {
-    return FStroked ? *FStroked : text;
+    return FStroked2 ? *FStroked2 : FStroked ? *FStroked : text;
 }
 
 int TArtStrokeGlowLayers::ShadowInset() const
 {
-    return FStroked ? FStrokeMargin : 0;
+    return FStroked2 ? FStroke2Margin : FStroked ? FStrokeMargin : 0;
 }
 
+// The outer band covers the inner one's full pixels too (a band only grows
+// its shape), so it hides the most.
 std::optional<THidingLayer> TArtStrokeGlowLayers::HidingStroke(TPoint textAt, std::uint8_t alpha) const
 {
-    if (!FStroked || AlphaScale(alpha) != 256)
+    if (AlphaScale(alpha) != 256)
         return std::nullopt;
-    return THidingLayer{FStroked, textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin};
+    if (FStroked2)
+        return THidingLayer{FStroked2, textAt.X - FStroke2Margin, textAt.Y - FStroke2Margin};
+    if (FStroked)
+        return THidingLayer{FStroked, textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin};
+    return std::nullopt;
 }
 
 void TArtStrokeGlowLayers::Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
                                 const THidingLayer* hidingText, bool withStroke)
+{
+    DrawGlow(blend, canvas, textAt, alpha, hidingText, withStroke);
+    DrawStrokes(blend, canvas, textAt, alpha, hidingText, withStroke);
+}
+
+void TArtStrokeGlowLayers::DrawGlow(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
+                                    const THidingLayer* hidingText, bool withStroke)
 {
     if (FGlow) {
         // The stroke, over the whole glyphs and their band, hides more than the text.
         const std::optional<THidingLayer> stroke = withStroke ? HidingStroke(textAt, alpha) : std::nullopt;
         blend.BlendColor(textAt.X - FMargin, textAt.Y - FMargin, FEffect.Glow().Color(), alpha, *FGlow,
                          stroke ? &*stroke : hidingText);
+        canvas.Brush().Style = bsClear;
+    }
+}
+
+void TArtStrokeGlowLayers::DrawStrokes(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
+                                       const THidingLayer* hidingText, bool withStroke)
+{
+    const std::optional<THidingLayer> first =
+        FStroked && withStroke && AlphaScale(alpha) == 256
+            ? std::optional(THidingLayer{FStroked, textAt.X - FStrokeMargin, textAt.Y - FStrokeMargin})
+            : std::nullopt;
+    if (FStroked2) {
+        blend.BlendColor(textAt.X - FStroke2Margin, textAt.Y - FStroke2Margin, FEffect.Depth().Stroke2.Color, alpha,
+                         *FStroked2, first ? &*first : hidingText);
         canvas.Brush().Style = bsClear;
     }
     if (FStroked && withStroke) {

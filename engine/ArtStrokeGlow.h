@@ -67,12 +67,21 @@ public:
     // drawn, hidden by nothing.
     void Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
               const THidingLayer* hidingText = nullptr, bool withStroke = true);
+    // Draw in two steps, for a layer that goes between the glow and the
+    // strokes (the glow hidden by the strokes only when they are drawn).
+    void DrawGlow(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
+                  const THidingLayer* hidingText = nullptr, bool withStroke = true);
+    // Without `withStroke` only the second band (the first is drawn elsewhere).
+    void DrawStrokes(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha,
+                     const THidingLayer* hidingText = nullptr, bool withStroke = true);
 
 private:
     // What the layers depend on besides the mask.
     struct TSettings {
         bool Stroke, Glow;
         int Width, Size, Strength;
+        bool Stroke2;
+        int Width2;
         friend bool operator==(const TSettings&, const TSettings&) = default;
     };
     TSettings CurrentSettings() const;
@@ -84,6 +93,7 @@ private:
     double FScale = 1.0;
     int FMargin = 0;
     int FStrokeMargin = 0;
+    int FStroke2Margin = 0; // the second band's outer edge from the glyphs
     std::optional<TSettings> FKeptSettings;
     TSize FKeptSize{};
     std::vector<std::uint8_t> FKeptText; // the mask's rows, without padding
@@ -91,7 +101,9 @@ private:
     // into the stores, whose buffers the next build reuses.
     TArtMask* FStroked = nullptr;
     TArtMask* FGlow = nullptr;
+    TArtMask* FStroked2 = nullptr;
     std::unique_ptr<TArtMask> FStrokedStore;
+    std::unique_ptr<TArtMask> FStroked2Store;
     std::unique_ptr<TArtMask> FGlowStore;
     std::unique_ptr<TArtMask> FGlowSource; // the shape the glow is made from, padded
     // Kept between builds: a spray or noise edit rebuilds both layers each time.

@@ -28,7 +28,11 @@ auto DepthFields(const TDesign& d)
                     d.BevelShadowColor, d.BevelShadowOpacity, d.InnerShadow, d.InnerShadowColor,
                     d.InnerShadowOpacity, d.InnerShadowAngle, d.InnerShadowDistance, d.InnerShadowChoke,
                     d.InnerShadowSize, d.InnerGlow, d.InnerGlowColor, d.InnerGlowOpacity, d.InnerGlowSize,
-                    d.InnerGlowChoke, d.InnerGlowSource);
+                    d.InnerGlowChoke, d.InnerGlowSource, d.StrokePosition, d.Stroke2, d.Stroke2Color,
+                    d.Stroke2Width, d.Extrude, d.ExtrudeLength, d.ExtrudeAngle, d.ExtrudeFrontColor,
+                    d.ExtrudeBackColor, d.ExtrudeShading, d.Reflection, d.ReflectionGap, d.ReflectionHeight,
+                    d.ReflectionOpacity, d.GradientStops, d.GradientAngle, d.GradientRadial, d.GradientCentreX,
+                    d.GradientCentreY, d.GradientRadius);
 }
 
 // Every field but the pictures and the depth effects', in declaration order.

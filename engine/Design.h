@@ -193,5 +193,33 @@ struct TDesign {
     int Warp = 0;
     int WarpAmount = 50; // -100 .. 100
 
+    // [stroke2]: where the stroke lies, and a second stroke around it
+    int StrokePosition = 0; // 0 outside, 1 centred, 2 inside
+    bool Stroke2 = false;
+    TColor Stroke2Color = clWhite;
+    int Stroke2Width = 3;
+
+    // [extrude]: the text's 3-D depth
+    bool Extrude = false;
+    int ExtrudeLength = 20;  // pixels
+    int ExtrudeAngle = 315;  // degrees, 0 to the right, 90 up
+    TColor ExtrudeFrontColor = 0x00404040;
+    TColor ExtrudeBackColor = clBlack;
+    int ExtrudeShading = 0; // 1: the sides lit by the bevel's light
+
+    // [reflection]
+    bool Reflection = false;
+    int ReflectionGap = 0;      // pixels
+    int ReflectionHeight = 50;  // percent of the drawing's height
+    int ReflectionOpacity = 50; // percent at the top, fading to nothing
+
+    // [gradientstops]: a gradient of several stops, when Gradual is on
+    QString GradientStops;     // "#RRGGBB@P,..."; empty for the layout's two colours
+    int GradientAngle = 0;     // degrees, 0 from left to right, 90 upward
+    bool GradientRadial = false;
+    int GradientCentreX = 50;  // percent of the text's box
+    int GradientCentreY = 50;
+    int GradientRadius = 100;  // percent of half the box's diagonal
+
     friend bool operator==(const TDesign& a, const TDesign& b);
 };

@@ -1,5 +1,6 @@
 #include "engine/DesignParams.h"
 
+#include "engine/ArtGradientStops.h"
 #include "engine/ArtStrokeGlowParams.h"
 #include "platform/FontFamily.h"
 #include "platform/FontFiles.h"
@@ -134,6 +135,31 @@ TArtDepth DesignDepth(const TDesign& design)
     innerGlow.Size = design.InnerGlowSize;
     innerGlow.Choke = design.InnerGlowChoke;
     innerGlow.FromCentre = design.InnerGlowSource == 1;
+    depth.StrokePosition = design.StrokePosition == 1   ? TStrokePosition::Centre
+                           : design.StrokePosition == 2 ? TStrokePosition::Inside
+                                                        : TStrokePosition::Outside;
+    depth.Stroke2.Enabled = design.Stroke2;
+    depth.Stroke2.Color = ColorToRGB(design.Stroke2Color);
+    depth.Stroke2.Width = design.Stroke2Width;
+    TArtExtrusion& extrusion = depth.Extrusion;
+    extrusion.Enabled = design.Extrude;
+    extrusion.Length = design.ExtrudeLength;
+    extrusion.Angle = design.ExtrudeAngle;
+    extrusion.Front = ColorToRGB(design.ExtrudeFrontColor);
+    extrusion.Back = ColorToRGB(design.ExtrudeBackColor);
+    extrusion.Shaded = design.ExtrudeShading == 1;
+    depth.Reflection = TArtReflection{design.Reflection, design.ReflectionGap, design.ReflectionHeight,
+                                      design.ReflectionOpacity};
+    // Stops that do not parse leave the layout's two colours (the command
+    // line refuses them; a project file holding them loads as it can).
+    if (!design.GradientStops.isEmpty())
+        if (const std::optional<TArtGradientStops> stops = ParseGradientStops(design.GradientStops))
+            depth.Gradient = *stops;
+    depth.Gradient.Angle = design.GradientAngle;
+    depth.Gradient.Radial = design.GradientRadial;
+    depth.Gradient.CentreX = design.GradientCentreX;
+    depth.Gradient.CentreY = design.GradientCentreY;
+    depth.Gradient.Radius = design.GradientRadius;
     return depth;
 }
 

@@ -3,8 +3,9 @@
 //
 //   QImage image = Render(design, options);
 //
-// The design is drawn as the window draws it: the label's text with the font
-// family the window's font list would choose for its face (FontFamily.h),
+// The design is drawn as the window draws it: the label's text with its font
+// file's family, else the family the window's font list would choose for its
+// face (FontFamily.h),
 // laid out in the preview's client size, then sized and scaled by the
 // design's own image settings (ArtScaledImage.h). For the same design, client
 // size and random draws the pixels are those of the window's label and of

@@ -1,5 +1,6 @@
 #include "export/VectorExport.h"
 
+#include "engine/ArtGlow.h"
 #include "engine/ArtParams.h"
 #include "engine/DesignParams.h"
 #include "platform/QtBridge.h"
@@ -16,11 +17,25 @@
 
 namespace {
 
-// What only pixels can show of the text's own fill.
+// Characters a colour font may draw in colour (emoji and their selector):
+// their glyphs are pictures, with no outline to fill.
+bool MayDrawInColour(const QString& text)
+{
+    for (const char32_t c : text.toUcs4())
+        if (c >= 0x1F000 || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) || c == 0xFE0F)
+            return true;
+    return false;
+}
+
+// Whether the text's own look is a fill a vector holds: what only pixels can
+// show (a texture, noise, blur, spray, the outline effect, the bevel and the
+// inner shadow and glow drawn over the fill, colour glyphs) makes the text a
+// picture instead.
 bool FillIsVector(const TDesign& design)
 {
     const bool texture = design.Texture && design.TexturePicture && !design.TexturePicture->Empty();
-    return !texture && !design.Outline && design.Blur == 0 && design.Spray == 0 && design.Noise == 0;
+    return !texture && !design.Outline && design.Blur == 0 && design.Spray == 0 && design.Noise == 0 &&
+           !design.Bevel && !design.InnerShadow && !design.InnerGlow && !MayDrawInColour(design.Text);
 }
 
 bool HoldsAnything(const QImage& image)
@@ -69,6 +84,17 @@ QBrush GradientFill(const TDesign& design, const TGlyphPlacement& line)
     return QBrush(gradient);
 }
 
+// The design with its shadow and glow drawn at no strength: still laid out
+// and sized as with them (they widen the text's box and a fitted image), so
+// what is drawn lands on the same pixels, but showing nothing.
+TDesign WithoutShadowAndGlow(const TDesign& design)
+{
+    TDesign drawn = design;
+    drawn.ShadowAlpha = 0;
+    drawn.GlowStrength = GlowStrengthMin;
+    return drawn;
+}
+
 } // namespace
 
 TVectorLayers DesignVectorLayers(const TDesign& design, const TImageRenderOptions& options, bool outlinesOnly)
@@ -96,8 +122,7 @@ TVectorLayers DesignVectorLayers(const TDesign& design, const TImageRenderOption
     const bool transparent = design.Transparent || options.Kind == TRenderKind::Alpha;
     if (!transparent) {
         if (design.BackgroundPicture && !design.BackgroundPicture->Empty()) {
-            TDesign backgroundOnly = design;
-            backgroundOnly.Shadow = backgroundOnly.Glow = false;
+            const TDesign backgroundOnly = WithoutShadowAndGlow(design);
             TImageRenderOptions behind = options;
             behind.Kind = TRenderKind::Opaque;
             behind.GlyphsDrawn = false;
@@ -124,8 +149,7 @@ TVectorLayers DesignVectorLayers(const TDesign& design, const TImageRenderOption
             layers.Fill = QBrush(WithAlpha(design.TextColor, design.Alpha));
     } else {
         // The text and its stroke as a picture, without what lies under them.
-        TDesign textOnly = design;
-        textOnly.Shadow = textOnly.Glow = false;
+        const TDesign textOnly = WithoutShadowAndGlow(design);
         TImageRenderOptions text = options;
         text.Kind = TRenderKind::Alpha;
         text.Random = nullptr;
@@ -162,6 +186,36 @@ void PaintVectorLayers(QPainter& painter, const TVectorLayers& layers)
 }
 
 namespace {
+
+// The toolkit sizes a page in whole points; the picture at its resolution
+// is rarely that. The page's box is made exactly the picture, keeping its
+// top-left where the content is drawn from: the box's text is rewritten in
+// the same number of bytes (blanks fill the rest), so the cross-reference
+// table's offsets stay right. A box whose exact text would not fit stays.
+void ExactMediaBox(QByteArray& pdf, QSizeF points)
+{
+    static const QByteArray key("/MediaBox [");
+    const qsizetype at = pdf.indexOf(key);
+    const qsizetype end = at < 0 ? -1 : pdf.indexOf(']', at);
+    if (end < 0)
+        return;
+    const qsizetype from = at + key.size();
+    const QList<QByteArray> numbers = pdf.mid(from, end - from).simplified().split(' ');
+    if (numbers.size() != 4)
+        return;
+    const double top = numbers[3].toDouble();
+    const auto number = [](double v) {
+        QByteArray text = QByteArray::number(v, 'f', 4);
+        while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
+            text.chop(1);
+        return text;
+    };
+    QByteArray box = "0 " + number(top - points.height()) + " " + number(points.width()) + " " + number(top);
+    if (box.size() > end - from)
+        return;
+    box.append(QByteArray(end - from - box.size(), ' '));
+    pdf.replace(from, box.size(), box);
+}
 
 void WriteBytes(const TImageTarget& target, const QByteArray& bytes)
 {
@@ -218,6 +272,8 @@ void ExportDesignPdf(const TDesign& design, const TImageRenderOptions& options, 
         if (!painter.begin(&pdf))
             throw EPlatformError("Cannot write PDF document " + Utf8(target.Name) +
                                  ": the drawing could not be started");
+        // The picture layers exactly as drawn: the toolkit would store them as JPEG otherwise.
+        painter.setRenderHint(QPainter::LosslessImageRendering);
         PaintVectorLayers(painter, layers);
         painter.end();
     }
@@ -229,5 +285,6 @@ void ExportDesignPdf(const TDesign& design, const TImageRenderOptions& options, 
         for (qsizetype i = digits; i < bytes.size() && i < digits + 14 && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
             bytes[i] = "20000101000000"[i - digits];
     }
+    ExactMediaBox(bytes, QSizeF(layers.Size) * (72.0 / vector.Dpi));
     WriteBytes(target, bytes);
 }

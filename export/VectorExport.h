@@ -13,17 +13,17 @@
 //               stroke twice the band's width under the fill, the fill a
 //               plain colour or the gradient, both at the text's alpha.
 //               A fill no vector can hold (texture, noise, blur, spray, the
-//               outline effect) is a picture of the text and its stroke
-//               instead, with the outlines over it, unfilled and unstroked,
+//               outline effect, bevel, inner shadow or glow, colour emoji) is
+//               a picture of the text and its stroke instead, with the outlines over it, unfilled and unstroked,
 //               to edit or cut along.
 // Outlines only: nothing but the outlines, unfilled, stroked one pixel wide
 // in black, for cutters and plotters.
 //
 // Coordinates are the image's pixels. The SVG's width and height are the
 // print size at the design's resolution (in millimetres, its viewBox the
-// pixels); the PDF's page is the print size too (whole points, as the
-// toolkit's page sizes go), its content placed in the image's pixels at
-// that resolution. The same design always gives the same bytes.
+// pixels); the PDF's page is the print size too (its box made exact where
+// the toolkit would round it to whole points), its content placed in the
+// image's pixels at that resolution. The same design always gives the same bytes.
 // Failures raise EPlatformError naming the target and the reason; the file
 // is replaced only once complete (ImageFormats.h).
 #pragma once

@@ -211,7 +211,8 @@ TSize MeasureTextExtent(const TLogFont& log, const TString& text)
     int width = m.horizontalAdvance(qtext);
     if (log.Features.Any())
         if (const TShapedLine shaped = ShapeLine(log, qtext); shaped.Valid)
-            return TSize{static_cast<int>(std::ceil(shaped.Advance)), m.ascent() + m.descent()};
+            return TSize{static_cast<int>(std::ceil(std::max(shaped.Advance, shaped.Furthest))),
+                         m.ascent() + m.descent()};
     // Negative spacing must not cut the letters off: the text is as wide as
     // its furthest letter reaches.
     if (log.CharExtra < 0 && !qtext.isEmpty())

@@ -1,6 +1,7 @@
 #include "platform/GlyphClusters.h"
 
 #include "platform/ColorGlyphs.h"
+#include "platform/ParallelPaint.h"
 
 #include <QGlyphRun>
 #include <QPaintDevice>
@@ -8,6 +9,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -287,6 +289,39 @@ bool WithinCheckedReach(const QRectF& r)
 }
 } // namespace
 
+namespace {
+// Filling pieces of a large line on other threads pays once they cover this
+// many device pixels each, about what a thread fills in a tenth of a
+// millisecond.
+constexpr double SmallestSharedArea = 256 * 1024;
+
+// Where each group of clusters starts in `painted`, and its end: runs of
+// neighbouring clusters of about equal area on the surface, as many as the
+// toolkit's pool has threads and the area pays for (one group when not).
+std::vector<std::size_t> ClusterGroups(const std::vector<const Cluster*>& painted, const QRectF& surface)
+{
+    std::vector<double> areas;
+    double total = 0;
+    for (const Cluster* cluster : painted) {
+        const QRectF on = cluster->OnDevice & surface;
+        areas.push_back(on.width() * on.height());
+        total += areas.back();
+    }
+    const int threads = std::max(QThreadPool::globalInstance()->maxThreadCount(), 1);
+    const int groups = int(std::clamp<double>(std::min<double>(threads, total / SmallestSharedArea), 1,
+                                              double(std::max<std::size_t>(painted.size(), 1))));
+    std::vector<std::size_t> starts{0};
+    double filled = 0;
+    for (std::size_t i = 0; i < painted.size(); ++i) {
+        filled += areas[i];
+        if (int(starts.size()) < groups && filled >= total * double(starts.size()) / groups && i + 1 < painted.size())
+            starts.push_back(i + 1);
+    }
+    starts.push_back(painted.size());
+    return starts;
+}
+} // namespace
+
 bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& baseline,
                         const std::function<void(const QRect&)>& beforePainting)
 {
@@ -322,7 +357,7 @@ bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& b
         }
     if (beforePainting)
         beforePainting(reach.toAlignedRect() & target.toAlignedRect());
-    for (const Cluster* cluster : painted) {
+    const auto paintCluster = [&](QPainter& into, const Cluster* cluster) {
         // drawText fills a line in several fonts stretch by stretch, from
         // left to right, each stretch of one font's glyphs as one fill: the
         // cluster's glyphs are filled so, in the order of their pen positions.
@@ -347,9 +382,15 @@ bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& b
             part.setRawFont(source.rawFont());
             part.setGlyphIndexes(glyphs);
             part.setPositions(positions);
-            painter.drawGlyphRun(line->Origin, part);
+            into.drawGlyphRun(line->Origin, part);
         }
-    }
+    };
+    // The clusters share no pixel: groups of them are filled at once (ParallelPaint.h).
+    const std::vector<std::size_t> groupStarts = ClusterGroups(painted, reach & target);
+    PaintPartsAtOnce(painter, int(groupStarts.size()) - 1, [&](QPainter& into, int group) {
+        for (std::size_t i = groupStarts[std::size_t(group)]; i < groupStarts[std::size_t(group) + 1]; ++i)
+            paintCluster(into, painted[i]);
+    });
     return true;
 }
 

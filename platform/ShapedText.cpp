@@ -61,12 +61,33 @@ TFace* OpenFace(const QString& file, int index)
 
 // The face file of a family at a weight and slant: a registered font file,
 // else fontconfig's match (the file the toolkit's own font matching finds).
+std::pair<QString, int> MatchFaceFile(const TLogFont& log);
+
+// Kept per family, weight and slant: a match costs more than a short line's shaping.
 std::pair<QString, int> FaceFileOf(const TLogFont& log)
 {
     const QString family = ToQString(log.FaceName);
     const QString registered = RegisteredFontFile(family);
     if (!registered.isEmpty())
         return {registered, 0};
+    static std::mutex lock;
+    static QHash<QString, std::pair<QString, int>> matched;
+    const QString key = family + QLatin1Char('/') + QString::number(log.Weight) + QLatin1Char('/') +
+                        QString::number(log.Italic);
+    {
+        const std::lock_guard guard(lock);
+        if (const auto found = matched.constFind(key); found != matched.cend())
+            return *found;
+    }
+    const std::pair<QString, int> file = MatchFaceFile(log);
+    const std::lock_guard guard(lock);
+    matched.insert(key, file);
+    return file;
+}
+
+std::pair<QString, int> MatchFaceFile(const TLogFont& log)
+{
+    const QString family = ToQString(log.FaceName);
     FcPattern* pattern = FcPatternCreate();
     const QByteArray name = family.toUtf8();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
@@ -224,6 +245,7 @@ TShapedLine ShapeLine(const TLogFont& log, const QString& text)
         if (infos[i].codepoint != 0) {
             line.Glyphs.push_back({infos[i].codepoint,
                                    QPointF(x + positions[i].x_offset / 64.0, -positions[i].y_offset / 64.0)});
+            line.Furthest = std::max(line.Furthest, x + positions[i].x_advance / 64.0);
             x += positions[i].x_advance / 64.0 + log.CharExtra;
             ++i;
             continue;
@@ -237,6 +259,7 @@ TShapedLine ShapeLine(const TLogFont& log, const QString& text)
         const QString missing = text.mid(first, last - first);
         line.Fallbacks.push_back({missing, x});
         x += toolkit.horizontalAdvance(missing);
+        line.Furthest = std::max(line.Furthest, x);
     }
     line.Advance = x;
     hb_buffer_destroy(buffer);

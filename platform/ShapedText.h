@@ -42,7 +42,8 @@ struct TShapedLine {
     int FaceIndex = 0;
     std::vector<Glyph> Glyphs;
     std::vector<Fallback> Fallbacks;
-    double Advance = 0; // where the pen ends
+    double Advance = 0;  // where the pen ends
+    double Furthest = 0; // where the furthest glyph's own advance ends (beyond Advance with negative spacing)
 };
 
 TShapedLine ShapeLine(const TLogFont& log, const QString& text);

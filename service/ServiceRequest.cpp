@@ -107,6 +107,11 @@ TServiceJob BuildServiceJob(const std::vector<std::pair<QString, QString>>& quer
             if (!picture)
                 throw TServiceRefusal{400, OutsideMessage(pictures, value)};
             request.Arguments << QStringLiteral("--background=%1").arg(*picture);
+        } else if (name == QLatin1String("gradient-radial")) {
+            if (value.isEmpty() || value == QLatin1String("1") || value == QLatin1String("true"))
+                request.Arguments << QStringLiteral("--gradient-radial");
+            else if (value != QLatin1String("0") && value != QLatin1String("false"))
+                throw TServiceRefusal{400, QStringLiteral("gradient-radial is a switch: give gradient-radial=1 or =0")};
         } else if (DepthOptionNames().contains(name)) {
             // The depth effects' options, checked by the worker's command line.
             request.Arguments << QStringLiteral("--%1=%2").arg(name, value);

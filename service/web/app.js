@@ -43,7 +43,16 @@ const SECTION_TITLES = {
 // Shown open at first: the most used; every other section starts folded.
 const OPEN = new Set(['text', 'font', 'color', 'gradual', 'shadow', 'stroke', 'glow', 'bevel', 'image']);
 
-const FORMAT_EXTENSIONS = { png: 'png', 'png-alpha': 'png', jpg: 'jpg', gif: 'gif', bmp: 'bmp' };
+// What a path names: files of the folders the service was given.
+const PATH_HINTS = {
+  texture: 'a picture of the service\'s --pictures folder',
+  background: 'a picture of the service\'s --pictures folder',
+  fontfile: 'a font file of the service\'s --fonts folder',
+};
+
+const FORMAT_EXTENSIONS = {
+  png: 'png', 'png-alpha': 'png', jpg: 'jpg', gif: 'gif', bmp: 'bmp', webp: 'webp', svg: 'svg', pdf: 'pdf',
+};
 
 const page = {
   design: {},        // section -> key -> value, every field of the schema
@@ -193,7 +202,7 @@ function makeControl(section, key, field, fonts) {
       // falls through: any other text is a line of text
     default: {
       const line = element('input', { id, type: 'text', spellcheck: 'false' });
-      if (field['x-kind'] === 'path') line.placeholder = 'a picture of the service\'s pictures folder';
+      if (field['x-kind'] === 'path') line.placeholder = PATH_HINTS[section] || 'a file of the service\'s';
       line.addEventListener('input', () => setField(section, key, line.value));
       return { input: line, set: (value) => { line.value = value; }, wide: true };
     }

@@ -8,6 +8,7 @@
 #include "app/Controls.h"
 #include "export/ImageFormats.h"
 #include "support/MainWindowFixture.h"
+#include "support/PngBytes.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -19,6 +20,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using ::testing::HasSubstr;
 
@@ -51,6 +54,20 @@ TEST_F(PrintAndAnimateTest, TheProjectsResolutionSurvivesTheWindow)
     auto* size = form->findChild<QLabel*>("PrintSizeLabel");
     form->findChild<TPrintSizeBox*>()->ShowPrintSize();
     EXPECT_EQ(size->text(), PrintSizeText(QSize(Label().Width(), Label().Height()), 300));
+
+    // The window's PNG says the resolution, and so does its PDF's page.
+    form->ExportImage(Path("poster.png"), FilterIndexOf(ExportFormat::Png));
+    const QByteArray pHYs = PngChunks(ReadExisting(Path("poster.png")))["pHYs"];
+    ASSERT_EQ(pHYs.size(), 9);
+    EXPECT_EQ(Be32(pHYs, 0), 11811u); // pixels a metre at 300 dpi
+    form->ExportImage(Path("poster.pdf"), FilterIndexOf(ExportFormat::Pdf));
+    const QByteArray pdf = ReadExisting(Path("poster.pdf"));
+    const qsizetype box = pdf.indexOf("/MediaBox [");
+    ASSERT_GE(box, 0);
+    const QList<QByteArray> corners = pdf.mid(box + 11, pdf.indexOf(']', box) - box - 11).simplified().split(' ');
+    ASSERT_EQ(corners.size(), 4);
+    EXPECT_NEAR(corners[2].toDouble() - corners[0].toDouble(), Label().Width() * 72.0 / 300, 1e-3);
+    EXPECT_NEAR(corners[3].toDouble() - corners[1].toDouble(), Label().Height() * 72.0 / 300, 1e-3);
 
     Dpi()->setFocus();
     QTest::keyClick(Dpi(), Qt::Key_Up);

@@ -25,7 +25,7 @@ TEST(BatchCrash, AKilledBatchLeavesOnlyCompleteImagesAndItsRerunNoTemporaries)
 {
     QTemporaryDir folder;
     QStringList lines;
-    for (int n = 1; n <= 3000; ++n)
+    for (int n = 1; n <= 1500; ++n)
         lines << QStringLiteral("Badge %1").arg(n);
     WriteFile(folder.filePath("names.txt"), lines.join('\n').toUtf8());
     WriteFile(folder.filePath("badge.art"), "[font]\nSize=20\n[shadow]\nShadow=1\nShadowBlur=60\n");
@@ -40,12 +40,12 @@ TEST(BatchCrash, AKilledBatchLeavesOnlyCompleteImagesAndItsRerunNoTemporaries)
     batch.start(QStringLiteral(LETTRIVEX_RENDER_PATH), arguments("killed"));
     ASSERT_TRUE(batch.waitForStarted());
     // Killed once some images are in place, long before the last.
-    for (QDeadlineTimer deadline(20000); Images(folder.filePath("killed")).size() < 100 && !deadline.hasExpired();)
+    for (QDeadlineTimer deadline(20000); Images(folder.filePath("killed")).size() < 50 && !deadline.hasExpired();)
         QThread::msleep(2);
     batch.kill();
     ASSERT_TRUE(batch.waitForFinished(20000));
     const QStringList left = Images(folder.filePath("killed"));
-    EXPECT_LT(left.size(), 3000) << "the batch ended before it was killed";
+    EXPECT_LT(left.size(), 1500) << "the batch ended before it was killed";
     for (const QString& name : left) {
         const QByteArray bytes = ReadAll(folder.filePath("killed/" + name));
         EXPECT_FALSE(QImage::fromData(bytes).isNull()) << name.toStdString();

@@ -2,6 +2,7 @@
 // drawn line after line (names, duplicate numbering, bytes), and a failure
 // part-way ends it as it ends a one-job run: the same error, the images
 // before the failing line in place, none after it.
+#include "cli/BatchRender.h"
 #include "cli/InOrderJobs.h"
 #include "cli/RenderJob.h"
 #include "cli/RenderOptions.h"
@@ -150,6 +151,37 @@ TEST(BatchJobs, ResultsAreTakenInOrderAndTheFirstFailureInOrderEndsTheRun)
             EXPECT_EQ(taken[i], i);
         // Threads run only a window ahead, so a failure spares the rest of the work.
         EXPECT_LT(madeAfterFailure.load(), 100);
+    }
+}
+
+// What a drawing has to say comes out in entry order, and nothing of the
+// entries after a failure, however the drawings overlap.
+TEST(BatchJobs, NotesAreSaidInEntryOrderUpToTheFailure)
+{
+    QTemporaryDir folder;
+    std::vector<TBatchEntry> entries;
+    for (int n = 1; n <= 60; ++n)
+        entries.push_back({n, QString::number(n), folder.filePath(QStringLiteral("%1.txt").arg(n)), "entry"});
+    std::vector<const TBatchEntry*> all;
+    for (const TBatchEntry& entry : entries)
+        all.push_back(&entry);
+    for (const int jobs : {1, 6}) {
+        SCOPED_TRACE(jobs);
+        QStringList said;
+        const auto draw = [&](const TDesign& design, const TBatchEntry& entry) {
+            if (entry.Number == 45)
+                throw EPlatformError("entry 45 cannot be drawn");
+            return TEntryImage{design.Text.toUtf8(), {"note of " + design.Text}};
+        };
+        const auto say = [&](const QString& note) { said << note; };
+        EXPECT_THROW(RenderBatch(all, jobs, TDesign{}, draw, say), EPlatformError);
+        QStringList expected;
+        for (int n = 1; n < 45; ++n)
+            expected << QStringLiteral("note of %1").arg(n);
+        EXPECT_EQ(said, expected);
+        EXPECT_EQ(Entries(folder.path()).size(), 44);
+        for (const QString& name : Entries(folder.path()))
+            QFile::remove(folder.filePath(name));
     }
 }
 

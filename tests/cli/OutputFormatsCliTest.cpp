@@ -168,12 +168,16 @@ TEST_F(OutputFormatsCliTest, WebpStillsAreTheImagesPixels)
 
 // Designs whose look is all vectors (fills, gradients, strokes, turns,
 // spacing, mirrors, alpha, lines), and some with picture layers (shadow,
-// glow, noise), rendered back at the PNG's size match the PNG closely.
+// glow, noise, bevel, texture, a background picture), rendered back at the
+// PNG's size match the PNG closely. pdftoppm's own rasteriser blends a
+// picture's soft mask over another picture a few levels apart from every
+// other reader, so designs with picture layers are read with pdftocairo.
 TEST_F(OutputFormatsCliTest, SvgAndPdfRenderBackAsThePng)
 {
     struct Case {
         const char* name;
         QByteArray project;
+        bool pictureLayers = false;
     };
     const Case cases[] = {
         {"plain", "[text]\nText=Plain Words\n"},
@@ -189,9 +193,20 @@ TEST_F(OutputFormatsCliTest, SvgAndPdfRenderBackAsThePng)
         {"italic, underlined, at 2x", "[text]\nText=Lined\n[font]\nSize=30\nItalic=1\nUnderline=1\nStrikeOut=1\n"
                                      "[image]\nSizeMode=1\nScale=2\n"},
         {"shadow and glow as pictures", "[text]\nText=Glowing\n[font]\nSize=48\n[shadow]\nShadow=1\nShadowColor=0\n"
-                                        "[glow]\nGlow=1\nGlowColor=65535\nGlowSize=10\n[color]\nBackgroundColor=4210752\n"},
-        {"noise, a picture of the text", "[text]\nText=Noisy\n[font]\nSize=48\n[effect]\nNoise=120\n"},
+                                        "[glow]\nGlow=1\nGlowColor=65535\nGlowSize=10\n[color]\nBackgroundColor=4210752\n", true},
+        {"noise, a picture of the text", "[text]\nText=Noisy\n[font]\nSize=48\n[effect]\nNoise=120\n", true},
+        {"bevel and a shadow, a picture of the text over one of the shadow",
+         "[text]\nText=Raised\n[font]\nSize=56\nBold=1\n[bevel]\nBevel=1\n[shadow]\nShadow=1\nShadowColor=0\n"
+         "[color]\nTextColor=3381759\n", true},
+        {"textured, a glow and a background picture, fitted", "[text]\nText=Woven\n[font]\nSize=50\n[texture]\n"
+         "Texture=1\nImage=tile.png\nStyle=1\n[glow]\nGlow=1\nGlowColor=65535\n[background]\nPicture=tile.png\nMode=0\n"
+         "[image]\nSizeMode=1\n", true},
     };
+    QImage tile(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            tile.setPixel(x, y, qRgb(x * 16, y * 16, (x ^ y) * 16));
+    ASSERT_TRUE(tile.save(Path("tile.png")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(Path("design.art"), c.project);
@@ -206,10 +221,9 @@ TEST_F(OutputFormatsCliTest, SvgAndPdfRenderBackAsThePng)
 
         ToolOutput("rsvg-convert", {"-w", w, "-h", h, "-o", Path("svg.png"), Path("design.svg")});
         EXPECT_LE(MeanDifference(png, QImage(Path("svg.png"))), 2.0);
-        // The page is whole points: at 96 dpi a little larger than the
-        // picture, which it holds from its top-left.
-        ToolOutput("pdftoppm", {"-png", "-singlefile", "-r", "96", Path("design.pdf"), Path("pdf")});
-        EXPECT_LE(MeanDifference(png, QImage(Path("pdf.png")).copy(png.rect())), 2.0);
+        ToolOutput(c.pictureLayers ? "pdftocairo" : "pdftoppm",
+                   {"-png", "-singlefile", "-r", "96", Path("design.pdf"), Path("pdf")});
+        EXPECT_LE(MeanDifference(png, QImage(Path("pdf.png"))), 2.0);
     }
 }
 
@@ -219,10 +233,12 @@ TEST_F(OutputFormatsCliTest, SvgAndPdfHoldOutlinesAtThePrintSize)
     Render({Path("print.art"), Path("print.png")});
     const QImage png(Path("print.png"));
     Render({Path("print.art"), Path("print.pdf")});
-    // 685 x 130 pixels at 300 dpi, in whole points.
+    // 685 x 130 pixels at 300 dpi: 164.4 x 31.2 points.
     EXPECT_THAT(ToolOutput("pdfinfo", {Path("print.pdf")}).toStdString(),
-                HasSubstr("Page size:       " + std::to_string(std::lround(png.width() * 72.0 / 300)) + " x " +
-                          std::to_string(std::lround(png.height() * 72.0 / 300)) + " pts"));
+                HasSubstr(QStringLiteral("Page size:       %1 x %2 pts")
+                              .arg(png.width() * 72.0 / 300, 0, 'g', 6)
+                              .arg(png.height() * 72.0 / 300, 0, 'g', 6)
+                              .toStdString()));
     Render({Path("print.art"), Path("print.svg")});
     const QString svg = QString::fromUtf8(ReadExisting(Path("print.svg")));
     EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"").arg(png.width()).arg(png.height())));

@@ -744,7 +744,10 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
     ApplyDepthOptions(design, ParseRenderArguments({"o.png", "--bevel", "7", "--bevel-style=pillow",
                                                     "--bevel-technique", "chisel", "--bevel-direction", "down",
                                                     "--light-angle", "45", "--highlight-color", "#FF0000",
-                                                    "--inner-glow", "9", "--inner-glow-source", "centre"})
+                                                    "--inner-glow", "9", "--inner-glow-source", "centre",
+                                                    "--stroke-position", "inside", "--stroke2=4",
+                                                    "--extrude", "30", "--reflection", "40", "--gradient",
+                                                    "#ff0000@0, #0000FF@100", "--gradient-radial"})
                                   .Depth);
     EXPECT_TRUE(design.Bevel);
     EXPECT_EQ(design.BevelSize, 7);
@@ -757,6 +760,14 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
     EXPECT_EQ(design.InnerGlowSize, 9);
     EXPECT_EQ(design.InnerGlowSource, 1);
     EXPECT_FALSE(design.InnerShadow);
+    EXPECT_EQ(design.StrokePosition, 2);
+    EXPECT_TRUE(design.Stroke2);
+    EXPECT_EQ(design.Stroke2Width, 4);
+    EXPECT_TRUE(design.Extrude && design.Reflection);
+    EXPECT_EQ(design.ExtrudeLength, 30);
+    EXPECT_EQ(design.ReflectionHeight, 40);
+    EXPECT_TRUE(design.Gradual && design.GradientRadial);
+    EXPECT_EQ(design.GradientStops, QStringLiteral("#FF0000@0,#0000FF@100"));
 
     struct Bad {
         QStringList arguments;
@@ -770,6 +781,11 @@ TEST(RenderArguments, DepthOptionsSetTheirFields)
         {{"o.png", "--highlight-color", "white"}, "#RRGGBB"},
         {{"o.png", "--inner-shadow-choke", "101"}, "0 to 100"},
         {{"o.png", "--inner-glow-source", "middle"}, "edge, centre"},
+        {{"o.png", "--stroke2", "0"}, "1 to 64"},
+        {{"o.png", "--extrude", "201"}, "0 to 200"},
+        {{"o.png", "--extrude-shading", "yes"}, "off, on"},
+        {{"o.png", "--reflection-gap", "-1"}, "0 to 200"},
+        {{"o.png", "--gradient", "#FF0000@60,#00FF00@20"}, "in order"},
     };
     for (const Bad& b : bad) {
         try {

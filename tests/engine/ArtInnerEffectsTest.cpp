@@ -121,6 +121,26 @@ TEST(ArtInnerEffects, InnerGlowMatchesTheRule)
             }
 }
 
+TEST(ArtInnerEffects, InsideStrokeMatchesTheRule)
+{
+    std::mt19937 random(43);
+    for (const int width : {1, 2, 5}) {
+        SCOPED_TRACE(width);
+        Plane shape = PaddedShape(random, 19, 14, 2);
+        std::vector<std::int32_t> edge(std::size_t(shape.width) * shape.height);
+        EdgeDistances(shape.View(), width + 1, edge.data());
+        Plane out(shape.width, shape.height);
+        InsideStrokeMask(shape.View(), edge.data(), width, out.View());
+        for (int y = 0; y < shape.height; ++y)
+            for (int x = 0; x < shape.width; ++x) {
+                const std::uint8_t c = shape.At(x, y);
+                const std::uint8_t band = c >= 128 ? ChokeCoverage(width, SlowEdgeDistance(shape, x, y, width + 1)) : 255;
+                EXPECT_EQ(out.At(x, y), std::min(c, band)) << x << "," << y;
+            }
+        EXPECT_TRUE(out.GuardsIntact());
+    }
+}
+
 TEST(ArtInnerEffects, RuleNumbers)
 {
     // Away from the light: from the upper left, the shadow falls down and right.

@@ -132,6 +132,56 @@ TEST(ArtStrokeGlow, BandAroundAStemHasTheWidth)
     }
 }
 
+// Across the stem of an "I": the stroke's band outside, half out and half
+// in, or all inside (over the glyph), and a second band around the first,
+// each within half a pixel of its width on each side.
+TEST(ArtStrokeGlow, PositionAndSecondBandLieWhereTheySay)
+{
+    const auto across = [](const Drawing& d) {
+        struct {
+            double r = 0, g = 0, b = 0;
+        } sums;
+        const int y = d.Height() / 2;
+        for (int x = 0; x < d.Width(); ++x) {
+            sums.r += d.At(x, y).r / 255.0;
+            sums.g += d.At(x, y).g / 255.0;
+            sums.b += d.At(x, y).b / 255.0;
+        }
+        return sums;
+    };
+    const double glyph = across(Drawing([](FxScene&) {}, u"I", 0, -200)).g;
+    ASSERT_GT(glyph, 5.0);
+    const struct {
+        const char* name;
+        TStrokePosition position;
+        int width2;
+        double outside, inside, second; // per side
+    } cases[] = {
+        {"outside", TStrokePosition::Outside, 0, 6, 0, 0},
+        {"centre", TStrokePosition::Centre, 0, 3, 3, 0},
+        {"inside", TStrokePosition::Inside, 0, 0, 6, 0},
+        {"second band", TStrokePosition::Outside, 5, 6, 0, 5},
+        {"second band round an inside one", TStrokePosition::Inside, 3, 0, 6, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Drawing d(
+            [&](FxScene& s) {
+                SetStroke(s.Effect(), 6);
+                TArtDepth depth;
+                depth.StrokePosition = c.position;
+                depth.Stroke2 = TArtStroke2{c.width2 > 0, Blue, c.width2};
+                s.Effect().SetDepth(depth);
+            },
+            u"I", 0, -200);
+        const auto sums = across(d);
+        EXPECT_NEAR(sums.r / 2, c.outside + c.inside, 0.5);
+        EXPECT_NEAR((glyph - sums.g) / 2, c.inside, 0.5);
+        EXPECT_NEAR(sums.b / 2, c.second, 0.5);
+        EXPECT_EQ(d.extent.cx, Drawing([](FxScene&) {}, u"I", 0, -200).extent.cx + 2 * int(c.outside + c.second));
+    }
+}
+
 TEST(ArtStrokeGlow, BandEdgeIsAntiAliasedAndCornersRound)
 {
     const Drawing d([](FxScene& s) { SetStroke(s.Effect(), 6); }, u"O", 0, -80);

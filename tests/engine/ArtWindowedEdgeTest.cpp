@@ -97,6 +97,9 @@ TArtDepth AllDepthEffects()
     depth.Bevel.Soften = 2;
     depth.InnerShadow = TArtInnerShadow{true, clBlack, 75, 200, 5, 20, 6};
     depth.InnerGlow = TArtInnerGlow{true, clWhite, 75, 7, 10, true};
+    depth.StrokePosition = TStrokePosition::Centre;
+    depth.Stroke2 = TArtStroke2{true, clWhite, 4};
+    depth.Extrusion = TArtExtrusion{true, 9, 300, clRed, clBlack, true};
     return depth;
 }
 
@@ -112,7 +115,11 @@ TEST(ArtWindowedEdge, CutDrawingIsTheWholeDrawingCut)
         {"blurred shadow", [](TArtEffect& e, TFont&) { Shadow(e); }},
         {"stroke", [](TArtEffect& e, TFont&) { e.Stroke().SetEnabled(true); }},
         {"glow", [](TArtEffect& e, TFont&) { e.Glow().SetEnabled(true); }},
-        {"depth", [](TArtEffect& e, TFont&) { e.SetDepth(AllDepthEffects()); }},
+        {"depth", [](TArtEffect& e, TFont&) {
+             e.SetDepth(AllDepthEffects());
+             e.Stroke().SetEnabled(true);
+             e.Stroke().SetWidth(6);
+         }},
         {"all of them", [](TArtEffect& e, TFont&) {
              Shadow(e);
              e.SetOutline(true);

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,11 @@ const Case Cases[] = {
     // fonts, touching and apart, one font's glyphs on both sides of another's.
     {"several fonts", u"Lettrivex 中文字 नमस्ते ok", "Liberation Sans", 150},
     {"several fonts, turned", u"Ab中文A", "Liberation Sans", 160, false, false, 0, -30, {40, 300}},
+    // As the mask paints a 200-point line, at three times the size: groups
+    // of clusters are filled at once when the toolkit's pool has threads.
+    {"three times as large", u"LETTRIVEX Lettrivex!", "Liberation Sans", 800},
+    {"three times as large, turned", u"LETTRIVEX Lettrivex", "Liberation Sans", 800, false, false, 0, -30,
+     {40, 1500}, {3000, 1600}},
 };
 
 // The font as the program makes it from its record.
@@ -120,21 +126,30 @@ TEST(GlyphClusters, PaintsThePixelsOfDrawText)
         {QImage::Format_Grayscale8, Qt::black, Qt::white},
         {QImage::Format_BGR888, QColor(30, 90, 200), QColor(250, 200, 20)},
     };
-    for (const Case& c : Cases) {
-        for (const Surface& s : surfaces) {
-            const QSize size = ImageFor(c, FontOf(c));
-            QImage blank(size, s.format);
-            blank.fill(s.background);
-            QImage expected = blank;
-            QImage clustered = blank;
-            Paint(c, expected, s.pen, false);
-            ASSERT_TRUE(Paint(c, clustered, s.pen, true)) << c.name;
-            EXPECT_EQ(DifferingBytes(expected, clustered), 0u) << c.name << ", format " << int(s.format);
-            if (std::string(c.name) != "off the image") {
-                EXPECT_GT(InkedBytes(expected, blank), 0u) << c.name << ": the case paints something";
+    // On one thread, and with groups of clusters filled at once on the
+    // toolkit's pool (ParallelPaint.h).
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int poolThreads = pool->maxThreadCount();
+    for (const int threads : {1, 4}) {
+        pool->setMaxThreadCount(threads);
+        for (const Case& c : Cases) {
+            for (const Surface& s : surfaces) {
+                const QSize size = ImageFor(c, FontOf(c));
+                QImage blank(size, s.format);
+                blank.fill(s.background);
+                QImage expected = blank;
+                QImage clustered = blank;
+                Paint(c, expected, s.pen, false);
+                ASSERT_TRUE(Paint(c, clustered, s.pen, true)) << c.name;
+                EXPECT_EQ(DifferingBytes(expected, clustered), 0u)
+                    << c.name << ", format " << int(s.format) << ", threads " << threads;
+                if (std::string(c.name) != "off the image") {
+                    EXPECT_GT(InkedBytes(expected, blank), 0u) << c.name << ": the case paints something";
+                }
             }
         }
     }
+    pool->setMaxThreadCount(poolThreads);
 }
 
 // Letters a fraction of a pixel apart share their edge pixels: they must be

@@ -424,6 +424,9 @@ TEST(ServiceRequest, QueryBecomesOptionArgumentsThatCannotBeFileNames)
                   .Request.Arguments,
               QStringList({"--path=arc", "--path-side=both", "--warp-amount=-20", "--wrap", "--shrink-to-fit",
                            "--align=right"}));
+    EXPECT_EQ(BuildServiceJob({{"gradient-radial", "0"}, {"gradient", "#FF0000@0,#00FF00@100"}}, {}, limits, pictures)
+                  .Request.Arguments,
+              QStringList({"--gradient=#FF0000@0,#00FF00@100"}));
 
     struct Refused {
         const char* name;
@@ -434,6 +437,7 @@ TEST(ServiceRequest, QueryBecomesOptionArgumentsThatCannotBeFileNames)
         {"unknown format", {{"format", "tiff"}}, 400},
         {"fit with a value", {{"fit", "wide"}}, 400},
         {"wrap with a value", {{"wrap", "wide"}}, 400},
+        {"radial with a value", {{"gradient-radial", "round"}}, 400},
         {"background outside", {{"background", "/etc/passwd"}}, 400},
         {"background climbing out", {{"background", "../pictures/../x.png"}}, 400},
         {"scaled past a side", {{"size", "4000x100"}, {"scale", "5"}}, 413},

@@ -116,6 +116,10 @@ TEST_F(WebServiceTest, AJsonDesignRendersTheBytesOfItsProjectFile)
     ASSERT_TRUE(outside);
     EXPECT_EQ(outside->status, 400);
     EXPECT_NE(outside->body.find("reads no pictures"), std::string::npos) << outside->body;
+    const auto font = Post("/render", R"({"fontfile":{"File":"/etc/passwd"}})", "application/json");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->status, 400);
+    EXPECT_NE(font->body.find("reads no font files"), std::string::npos) << font->body;
 }
 
 TEST_F(WebServiceTest, TheSchemaAndTheFontsAreTheServicesOwn)

@@ -110,6 +110,13 @@ class EditorBrowserTest(unittest.TestCase):
 
     def test_typed_text_in_a_style_downloads_the_command_lines_image(self):
         self.type_pick_and_download("Hello web", "wood")
+        # The other formats too, as the command line writes them.
+        for format, extension in (("jpg", "jpg"), ("webp", "webp"), ("svg", "svg")):
+            with self.subTest(format=format):
+                self.browser.find_element(By.CSS_SELECTOR, f'#format option[value="{format}"]').click()
+                self.browser.find_element(By.ID, "download").click()
+                self.assertEqual(self.downloaded(f"lettrivex.{extension}"),
+                                 self.expected(["--style", "wood", "--text", "Hello web"], f"lettrivex.{extension}"))
 
     def test_the_same_on_a_phone_sized_screen(self):
         self.browser.quit()
