@@ -1,7 +1,6 @@
 #include "engine/ArtGlyphOutline.h"
 
 #include "engine/ShapedTextDrawing.h"
-#include "engine/TextBlock.h"
 #include "platform/QtBridge.h"
 #include "platform/ShapedText.h"
 
@@ -80,22 +79,6 @@ QPainterPath LineOutline(const TLogFont& log, const QFont& font, const QString& 
     return shaped ? *shaped : LaidOutOutline(font, text, baseline);
 }
 
-// Lines, a path or a warp: the text as the mask's shaped drawing lays it
-// out, in its cell (PaintShapedText's coordinates).
-QPainterPath ShapedTextOutline(const TLogFont& log, const QString& text, const TArtTextShape& shape, double lengthScale)
-{
-    const std::shared_ptr<const TShapedGeometry> geometry = ShapeText(log, FromQString(text), shape, lengthScale);
-    if (geometry->Outlined)
-        return geometry->Outline;
-    const QFont font = QFontFromLogFont(log);
-    QPainterPath lines;
-    lines.setFillRule(Qt::WindingFill);
-    for (const TTextBlockLine& line : geometry->Block.Lines)
-        if (!line.Text.isEmpty())
-            lines.addPath(LineOutline(log, TextBlockLineFont(font, line), line.Text, line.Baseline).translated(line.X, 0));
-    return lines;
-}
-
 } // namespace
 
 QPainterPath GlyphOutline(const TGlyphPlacement& placement)
@@ -111,7 +94,7 @@ QPainterPath GlyphOutline(const TGlyphPlacement& placement)
     // TextOut's baseline: the font's ascent in whole pixels.
     const QPainterPath glyphs =
         NeedsShaping(placement.Text, placement.Shape)
-            ? ShapedTextOutline(scaled, text, placement.Shape, placement.Shape.LengthScale * placement.MaskScale)
+            ? ShapedTextOutline(scaled, placement.Text, placement.Shape, placement.Shape.LengthScale * placement.MaskScale)
             : LineOutline(scaled, font, text, QFontMetrics(font).ascent());
 
     // Raster to mask: the turned text starts at its shift (scaled), turned
