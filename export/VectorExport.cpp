@@ -247,7 +247,9 @@ void ExportDesignSvg(const TDesign& design, const TImageRenderOptions& options, 
     svg.setSize(layers.Size);
     svg.setViewBox(QRect(QPoint(0, 0), layers.Size));
     svg.setResolution(vector.Dpi);
-    svg.setTitle(ToQString(FromQString(design.Text)));
+    // The generator writes the title as it is given: escaped here, so a text
+    // holding "<" or "&" still makes a well-formed file.
+    svg.setTitle(design.Text.toHtmlEscaped());
     svg.setDescription(QStringLiteral("Made with Lettrivex"));
     QPainter painter;
     if (!painter.begin(&svg))

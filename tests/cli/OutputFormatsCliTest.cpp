@@ -267,6 +267,14 @@ TEST_F(OutputFormatsCliTest, SvgAndPdfHoldOutlinesAtThePrintSize)
     EXPECT_FALSE(cut.contains("<rect"));
     Render({Path("print.art"), Path("cut.pdf"), "--outlines-only"});
     EXPECT_THAT(ToolOutput("pdfimages", {"-list", Path("cut.pdf")}).toStdString(), Not(HasSubstr("image ")));
+    // A text with markup characters still makes a well-formed file.
+    Render({Path("markup.svg"), "--text", "A<b>&\"c\" ]]> --"});
+    ToolOutput("rsvg-convert", {"-o", Path("markup.png"), Path("markup.svg")});
+    EXPECT_FALSE(QImage(Path("markup.png")).isNull());
+    EXPECT_TRUE(ReadExisting(Path("markup.svg")).contains("<title>A&lt;b&gt;&amp;&quot;c&quot; ]]&gt; --</title>"));
+    Render({Path("markup.pdf"), "--text", "A<b>&\"c\" ]]> --"});
+    EXPECT_THAT(ToolOutput("pdfinfo", {Path("markup.pdf")}).toStdString(), HasSubstr("A<b>&\"c\" ]]> --"));
+
     // Every run writes the same bytes.
     Render({Path("print.art"), Path("again.pdf"), "--outlines-only"});
     EXPECT_EQ(ReadExisting(Path("again.pdf")), ReadExisting(Path("cut.pdf")));
