@@ -138,7 +138,9 @@ function numberControl(section, key, field, id) {
   if (listItems) {
     const select = element('select', { id });
     if (field.minimum < 0) select.append(element('option', { value: '-1', text: '(none)' }));
-    listItems.forEach((item, index) => select.append(element('option', { value: String(index), text: item })));
+    // An item the list gains before the page names it shows as its number.
+    for (let index = 0; index <= field.maximum; ++index)
+      select.append(element('option', { value: String(index), text: listItems[index] || `${field.title} ${index}` }));
     select.addEventListener('change', () => setField(section, key, Number(select.value)));
     return { input: select, set: (value) => { select.value = String(value); } };
   }
