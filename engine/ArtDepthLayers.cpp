@@ -6,6 +6,7 @@
 #include "engine/ArtScaledFilters.h"
 
 #include <algorithm>
+#include <cstring>
 
 TArtDepth ScaledDepth(const TArtDepth& depth, double scale)
 {
@@ -52,10 +53,44 @@ TArtDepthLayers::TArtDepthLayers(TArtFont* owner)
 {
 }
 
+namespace {
+// What the layers' masks depend on besides the text's: the settings less
+// their colours, which only the drawing reads.
+TArtDepth MaskSettings(TArtDepth depth)
+{
+    depth.Bevel.HighlightColor = depth.Bevel.ShadowColor = 0;
+    depth.InnerShadow.Color = depth.InnerGlow.Color = 0;
+    // Parts the layers do not draw.
+    depth.Stroke2 = {};
+    depth.Extrusion = {};
+    depth.Reflection = {};
+    depth.Gradient = {};
+    return depth;
+}
+} // namespace
+
+bool TArtDepthLayers::SameAsKept(const TArtMask& text, const TArtDepth& settings, int insideWidth) const
+{
+    if (!FKept || FKeptSettings != settings || FKeptInsideWidth != insideWidth || FKeptSize.cx != text.Width() ||
+        FKeptSize.cy != text.Height())
+        return false;
+    const std::size_t width = std::size_t(std::max(text.Width(), 0));
+    for (int r = 0; r < text.Height() && width > 0; ++r)
+        if (std::memcmp(text.ScanLine(r), FKeptText.data() + std::size_t(r) * width, width) != 0)
+            return false;
+    return true;
+}
+
 void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const TInsideStroke& stroke)
 {
     FDepth = scaled;
     FInsideStroke = stroke;
+    // The same mask with the same settings keeps its layers: an edit of a
+    // colour, of the text's fill or of the shadow costs no distances.
+    const TArtDepth settings = MaskSettings(scaled);
+    if (SameAsKept(text, settings, stroke.Width))
+        return;
+    FKept = false;
     if (!FShape) {
         FShape = std::make_unique<TArtMask>(FOwner);
         FHighlight = std::make_unique<TArtMask>(FOwner);
@@ -105,6 +140,14 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const
         FShadow->ShapeLike(*FShape);
         BevelMasks(shape, edge, FDepth.Bevel, FDepth.Light, FHighlight->View(), FShadow->View(), &FBevelScratch);
     }
+    const std::size_t width = std::size_t(std::max(text.Width(), 0));
+    FKeptText.resize(width * std::size_t(std::max(text.Height(), 0)));
+    for (int r = 0; r < text.Height() && width > 0; ++r)
+        std::memcpy(FKeptText.data() + std::size_t(r) * width, text.ScanLine(r), width);
+    FKeptSize = TSize{text.Width(), text.Height()};
+    FKeptSettings = settings;
+    FKeptInsideWidth = stroke.Width;
+    FKept = true;
 }
 
 // From the fill up: the stroke's inside band, the inner glow, the inner
