@@ -30,7 +30,8 @@ TOneThreadPerDrawing::~TOneThreadPerDrawing()
 
 void SayOnStandardError(const QString& note)
 {
-    std::fprintf(stderr, "lettrivex-render: %s\n", note.toLocal8Bit().constData());
+    // One line, whatever the note holds, as every message of the program.
+    std::fprintf(stderr, "lettrivex-render: %s\n", note.simplified().toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
