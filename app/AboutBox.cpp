@@ -80,8 +80,9 @@ QMessageBox* OpenHelpBox(QWidget& window)
         QStringLiteral(
             "<h3>%1</h3>"
             "<p>Type the text, then pick its font, colours, gradient, texture and shadow on the left; the "
-            "tabs on the right hold the edge effects (stroke, glow) and the Image group the picture's size, "
-            "scale and background. The preview follows every change.</p>"
+            "tabs on the right hold the further effects, a page each (Edges: stroke and glow), and the Image "
+            "group the picture's size, scale and background. The preview follows every change; a note under "
+            "it says when the picture cuts the text.</p>"
             "<p><b>Styles</b> (Styles menu, or the gallery beside the preview) apply a ready design to your "
             "text; <b>Save as Style</b> keeps yours.</p>"
             "<p><b>File</b>: New (Ctrl+N), Load (Ctrl+O), Save (Ctrl+S), Save As (Ctrl+Shift+S), Save as "

@@ -7,7 +7,7 @@
 
 namespace {
 struct ControlTip {
-    const char* Name; // the control's object name
+    const char* Name; // the control's object name, "Group/Name" where another part of the window uses it too
     const char* Tip;
     const char* Unit; // a value box's unit, shown with its range; "" for none
 };
@@ -54,17 +54,18 @@ const ControlTip ControlTips[] = {
     {"GlowColorShape", "The glow's colour: click to choose", ""},
     {"GlowSizeSpinEdit", "Glow size: how far the halo reaches", "px"},
     {"GlowStrengthSpinEdit", "How strong the halo is at the letters", "%"},
-    {"SizeModeComboBox", "Image size: the preview's, fitted to the text (plus the margin), or fixed", ""},
-    {"WidthSpinEdit", "The fixed image's width", "px"},
-    {"HeightSpinEdit", "The fixed image's height", "px"},
-    {"MarginSpinEdit", "Room round the text when the image is fitted to it", "px"},
-    {"ScaleComboBox", "Draws everything this many times larger, for dense screens and print", ""},
-    {"BackgroundButton", "Choose a picture to put behind the text", ""},
-    {"BackgroundModeComboBox", "How the background picture fills the image", ""},
-    {"BackgroundRemoveButton", "Takes the background picture away", ""},
-    {"CopyButton", "Copies the image to the clipboard (Ctrl+C)", ""},
+    {"ImageGroupBox/SizeModeComboBox", "Image size: the preview's, fitted to the text (plus the margin), or fixed", ""},
+    {"ImageGroupBox/WidthSpinEdit", "The fixed image's width", "px"},
+    {"ImageGroupBox/HeightSpinEdit", "The fixed image's height", "px"},
+    {"ImageGroupBox/MarginSpinEdit", "Room round the text when the image is fitted to it", "px"},
+    {"ImageGroupBox/ScaleComboBox", "Draws everything this many times larger, for dense screens and print", ""},
+    {"ImageGroupBox/BackgroundButton", "Choose a picture to put behind the text", ""},
+    {"ImageGroupBox/BackgroundModeComboBox", "How the background picture fills the image", ""},
+    {"ImageGroupBox/BackgroundRemoveButton", "Takes the background picture away", ""},
+    {"ImageGroupBox/CopyButton", "Copies the image to the clipboard (Ctrl+C)", ""},
     {"WebLabel", "Opens the program's web page", ""},
     {"EffectTabBar", "Pages of effect settings", ""},
+    {"FiguresComboBox", "How the font draws digits: its own way, old-style or tabular", ""},
 };
 
 // The labels that name a unit or tell a size apart, by the group they are in
@@ -101,7 +102,9 @@ QString RangeText(const TSpinEdit& box, const QString& unit)
 void InstallControlTips(TMainForm& form)
 {
     for (const ControlTip& row : ControlTips) {
-        auto* control = form.findChild<QWidget*>(QString::fromLatin1(row.Name));
+        const QStringList path = QString::fromLatin1(row.Name).split(u'/');
+        const QWidget* within = path.size() > 1 ? form.findChild<QWidget*>(path.first()) : &form;
+        auto* control = within ? within->findChild<QWidget*>(path.last()) : nullptr;
         if (!control)
             continue;
         QString tip = QString::fromUtf8(row.Tip);

@@ -131,10 +131,22 @@ void TSpinEdit::CorrectRange()
     if (value >= FMinValue && value <= FMaxValue)
         return;
     SetValue(value);
+    SayClamped(value);
+}
+
+void TSpinEdit::SetChosenValue(int value)
+{
+    SetValue(value);
+    if (value < FMinValue || value > FMaxValue)
+        SayClamped(value);
+}
+
+void TSpinEdit::SayClamped(int asked)
+{
     if (isVisible())
         QToolTip::showText(mapToGlobal(QPoint(0, height())),
                            QStringLiteral("%1 is outside %2 to %3: set to %4")
-                               .arg(value)
+                               .arg(asked)
                                .arg(FMinValue)
                                .arg(FMaxValue)
                                .arg(Value()),

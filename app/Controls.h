@@ -58,6 +58,9 @@ public:
     int Value() const;
     // Clamps into [MinValue, MaxValue] and shows the result.
     void SetValue(int value);
+    // SetValue for a value a person chose elsewhere (the font dialog's size):
+    // a value outside the range is shown clamped with a note saying so.
+    void SetChosenValue(int value);
     QString Text() const;
     // A program write: neither filtered nor limited in length.
     void SetText(const QString& text);
@@ -80,6 +83,7 @@ private:
     void TextChanged(const QString& text);
     // Leaving the box or pressing Enter: a number outside the range is shown clamped.
     void CorrectRange();
+    void SayClamped(int asked);
 
     int FMinValue = 0;
     int FMaxValue = 100;

@@ -1,6 +1,7 @@
 #include "app/DesignBindings.h"
 
 #include "app/Controls.h"
+#include "app/DepthEffectsPages.h"
 #include "app/FontFeaturesPage.h"
 #include "app/MainFormGuards.h"
 #include "app/MainFormImage.h"
@@ -35,6 +36,9 @@ const TDesignRow* Row(T TDesign::*member)
 #define LETTRIVEX_BIND(field, kind, member) TDesignBinding{Row(&TDesign::field), K::kind, LETTRIVEX_CONTROL(member)}
 #define LETTRIVEX_PARKED(field, member) TDesignBinding{Row(&TDesign::field), K::Swatch, LETTRIVEX_CONTROL(member), true}
 #define LETTRIVEX_PICTURE(field, kind) TDesignBinding{Row(&TDesign::field), K::kind, nullptr}
+#define LETTRIVEX_DEPTH(field, kind, name)                                                                             \
+    TDesignBinding{Row(&TDesign::field), K::kind,                                                                      \
+                   [](const TMainForm& f) { return TDepthEffectsPages::Control(f, QStringLiteral(#name)); }}
 
 const std::vector<TDesignBinding>& Bindings()
 {
@@ -113,6 +117,53 @@ const std::vector<TDesignBinding>& Bindings()
         LETTRIVEX_BIND(WaveLength, ValueBox, TextLayout().WaveLengthSpinEdit),
         LETTRIVEX_BIND(Warp, ListItem, TextLayout().WarpComboBox),
         LETTRIVEX_BIND(WarpAmount, ValueBox, TextLayout().WarpAmountSpinEdit),
+        // The depth effects' pages (DepthEffectsPages.h), each control by its name.
+        LETTRIVEX_DEPTH(Bevel, CheckBox, BevelCheckBox),
+        LETTRIVEX_DEPTH(BevelStyle, ListItem, BevelStyleComboBox),
+        LETTRIVEX_DEPTH(BevelTechnique, ListItem, BevelTechniqueComboBox),
+        LETTRIVEX_DEPTH(BevelSize, ValueBox, BevelSizeSpinEdit),
+        LETTRIVEX_DEPTH(BevelDepth, ValueBox, BevelDepthSpinEdit),
+        LETTRIVEX_DEPTH(BevelSoften, ValueBox, BevelSoftenSpinEdit),
+        LETTRIVEX_DEPTH(BevelDirection, ListItem, BevelDirectionComboBox),
+        LETTRIVEX_DEPTH(LightAngle, ValueBox, LightAngleSpinEdit),
+        LETTRIVEX_DEPTH(LightAltitude, ValueBox, LightAltitudeSpinEdit),
+        LETTRIVEX_DEPTH(BevelHighlightColor, Swatch, BevelHighlightColorShape),
+        LETTRIVEX_DEPTH(BevelHighlightOpacity, ValueBox, BevelHighlightOpacitySpinEdit),
+        LETTRIVEX_DEPTH(BevelShadowColor, Swatch, BevelShadowColorShape),
+        LETTRIVEX_DEPTH(BevelShadowOpacity, ValueBox, BevelShadowOpacitySpinEdit),
+        LETTRIVEX_DEPTH(InnerShadow, CheckBox, InnerShadowCheckBox),
+        LETTRIVEX_DEPTH(InnerShadowColor, Swatch, InnerShadowColorShape),
+        LETTRIVEX_DEPTH(InnerShadowOpacity, ValueBox, InnerShadowOpacitySpinEdit),
+        LETTRIVEX_DEPTH(InnerShadowAngle, ValueBox, InnerShadowAngleSpinEdit),
+        LETTRIVEX_DEPTH(InnerShadowDistance, ValueBox, InnerShadowDistanceSpinEdit),
+        LETTRIVEX_DEPTH(InnerShadowSize, ValueBox, InnerShadowSizeSpinEdit),
+        LETTRIVEX_DEPTH(InnerShadowChoke, ValueBox, InnerShadowChokeSpinEdit),
+        LETTRIVEX_DEPTH(InnerGlow, CheckBox, InnerGlowCheckBox),
+        LETTRIVEX_DEPTH(InnerGlowColor, Swatch, InnerGlowColorShape),
+        LETTRIVEX_DEPTH(InnerGlowOpacity, ValueBox, InnerGlowOpacitySpinEdit),
+        LETTRIVEX_DEPTH(InnerGlowSize, ValueBox, InnerGlowSizeSpinEdit),
+        LETTRIVEX_DEPTH(InnerGlowChoke, ValueBox, InnerGlowChokeSpinEdit),
+        LETTRIVEX_DEPTH(InnerGlowSource, ListItem, InnerGlowSourceComboBox),
+        LETTRIVEX_DEPTH(StrokePosition, ListItem, StrokePositionComboBox),
+        LETTRIVEX_DEPTH(Stroke2, CheckBox, Stroke2CheckBox),
+        LETTRIVEX_DEPTH(Stroke2Color, Swatch, Stroke2ColorShape),
+        LETTRIVEX_DEPTH(Stroke2Width, ValueBox, Stroke2WidthSpinEdit),
+        LETTRIVEX_DEPTH(Extrude, CheckBox, ExtrudeCheckBox),
+        LETTRIVEX_DEPTH(ExtrudeLength, ValueBox, ExtrudeLengthSpinEdit),
+        LETTRIVEX_DEPTH(ExtrudeAngle, ValueBox, ExtrudeAngleSpinEdit),
+        LETTRIVEX_DEPTH(ExtrudeFrontColor, Swatch, ExtrudeFrontColorShape),
+        LETTRIVEX_DEPTH(ExtrudeBackColor, Swatch, ExtrudeBackColorShape),
+        LETTRIVEX_DEPTH(ExtrudeShading, ListItem, ExtrudeShadingComboBox),
+        LETTRIVEX_DEPTH(Reflection, CheckBox, ReflectionCheckBox),
+        LETTRIVEX_DEPTH(ReflectionHeight, ValueBox, ReflectionHeightSpinEdit),
+        LETTRIVEX_DEPTH(ReflectionGap, ValueBox, ReflectionGapSpinEdit),
+        LETTRIVEX_DEPTH(ReflectionOpacity, ValueBox, ReflectionOpacitySpinEdit),
+        LETTRIVEX_DEPTH(GradientStops, TextBox, GradientStopsEdit),
+        LETTRIVEX_DEPTH(GradientAngle, ValueBox, GradientAngleSpinEdit),
+        LETTRIVEX_DEPTH(GradientRadial, CheckBox, GradientRadialCheckBox),
+        LETTRIVEX_DEPTH(GradientCentreX, ValueBox, GradientCentreXSpinEdit),
+        LETTRIVEX_DEPTH(GradientCentreY, ValueBox, GradientCentreYSpinEdit),
+        LETTRIVEX_DEPTH(GradientRadius, ValueBox, GradientRadiusSpinEdit),
     };
     return bindings;
 }
@@ -120,6 +171,7 @@ const std::vector<TDesignBinding>& Bindings()
 #undef LETTRIVEX_BIND
 #undef LETTRIVEX_PARKED
 #undef LETTRIVEX_PICTURE
+#undef LETTRIVEX_DEPTH
 
 // The image part's bindings: a load hands them to the image part together.
 bool InImagePart(TBindingKind kind)

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 QString PictureOpenFilter()
@@ -245,15 +246,61 @@ bool TQtFormDialogs::AskRestore(const QString& question)
     return box.clickedButton() == restore;
 }
 
+namespace {
+// A small question box wide enough for its title and its text: the window
+// manager cuts a title that is wider than the box.
+void SizeToContent(QInputDialog& dialog)
+{
+    const QFontMetrics metrics(dialog.font());
+    const int title = metrics.horizontalAdvance(dialog.windowTitle()) + 160; // the frame's buttons
+    const int text = metrics.horizontalAdvance(dialog.labelText()) + 60;
+    dialog.setMinimumWidth(std::max({title, text, metrics.averageCharWidth() * 40}));
+}
+} // namespace
+
 std::optional<QString> TQtFormDialogs::AskStyleName()
 {
     // Over the window that asks: the style gallery or the main window.
     QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : FParent;
-    bool ok = false;
-    const QString name = QInputDialog::getText(over, QStringLiteral("Save as style"),
-                                               QStringLiteral("Name of the new style:"), QLineEdit::Normal,
-                                               QString(), &ok);
-    if (!ok)
+    QInputDialog dialog(over);
+    dialog.setObjectName(QStringLiteral("StyleNameDialog"));
+    dialog.setWindowTitle(QStringLiteral("Save as style"));
+    dialog.setLabelText(QStringLiteral("Name of the new style:"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    SizeToContent(dialog);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return name;
+    return dialog.textValue();
+}
+
+std::optional<int> TQtFormDialogs::AskJpegQuality(int initial)
+{
+    QInputDialog dialog(FParent);
+    dialog.setObjectName(QStringLiteral("JpegQualityDialog"));
+    dialog.setWindowTitle(QStringLiteral("JPEG quality"));
+    dialog.setLabelText(QStringLiteral("Quality (1 to 100; 100 keeps the most detail, lower makes smaller files):"));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(1, 100);
+    dialog.setIntValue(initial);
+    SizeToContent(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.intValue();
+}
+
+std::optional<TColor> TQtFormDialogs::PickColorLive(TColor initial, const std::function<void(TColor)>& showing)
+{
+    if (!FColorDialog) {
+        FColorDialog = new QColorDialog(FParent);
+        FColorDialog->setObjectName(QStringLiteral("ColorDialog"));
+    }
+    FColorDialog->setCurrentColor(ToQColor(ColorToRGB(initial)));
+    const QMetaObject::Connection live = QObject::connect(
+        FColorDialog, &QColorDialog::currentColorChanged, FColorDialog,
+        [showing](const QColor& colour) { showing(FromQColor(colour)); });
+    const int answer = FColorDialog->exec();
+    QObject::disconnect(live);
+    if (answer != QDialog::Accepted)
+        return std::nullopt;
+    return FromQColor(FColorDialog->selectedColor());
 }

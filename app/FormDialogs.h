@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QColorDialog;
@@ -76,6 +77,17 @@ public:
     // Asks the name of a new style ("Save as style ..."); dialogs that cannot
     // ask cancel.
     virtual std::optional<QString> AskStyleName() { return std::nullopt; }
+    // PickColor that calls `showing` with each colour the person tries while
+    // the dialog is open, so the preview can show it. Dialogs that cannot
+    // show one pick as PickColor does.
+    virtual std::optional<TColor> PickColorLive(TColor initial, const std::function<void(TColor)>& showing)
+    {
+        (void)showing;
+        return PickColor(initial);
+    }
+    // Asks the quality of a JPEG about to be saved (1 to 100, `initial` at
+    // first); dialogs that cannot ask keep `initial`.
+    virtual std::optional<int> AskJpegQuality(int initial) { return initial; }
 };
 
 // The open-picture filter: one entry for every format Qt's image readers can
@@ -99,6 +111,8 @@ public:
     UnsavedAnswer AskSaveChanges(const QString& question) override;
     bool AskRestore(const QString& question) override;
     std::optional<QString> AskStyleName() override;
+    std::optional<TColor> PickColorLive(TColor initial, const std::function<void(TColor)>& showing) override;
+    std::optional<int> AskJpegQuality(int initial) override;
 
 private:
     QFileDialog* FileDialog(QPointer<QFileDialog>& dialog, const char* name);

@@ -36,3 +36,18 @@ void ExportArtImage(TArtLabel& label, const TExportRequest& request)
     TakePicture(label, request, picture);
     ExportBitmap(picture, encoding, request.FileName);
 }
+
+QString PictureNameFromText(const QString& text)
+{
+    constexpr qsizetype kLongest = 60;
+    QString name;
+    for (const QChar c : text) {
+        const bool unfit = c == u'/' || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+        name += unfit || c.isSpace() ? u' ' : c;
+    }
+    name = name.simplified();
+    while (name.startsWith(u'.'))
+        name.remove(0, 1); // no hidden file
+    name = name.left(kLongest).trimmed();
+    return name.isEmpty() ? QStringLiteral("Lettrivex") : name;
+}

@@ -41,3 +41,9 @@ struct TExportRequest {
 };
 
 void ExportArtImage(TArtLabel& label, const TExportRequest& request);
+
+// The file name the save-picture dialog suggests for a text, without an
+// extension (the chosen file type adds it): the text's first 60 characters,
+// with what a file name cannot hold ("/", control characters) and runs of
+// blanks made single spaces, no leading dot; "Lettrivex" when nothing is left.
+QString PictureNameFromText(const QString& text);

@@ -1,5 +1,6 @@
 #include "app/ImagePreview.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -167,7 +168,14 @@ void TImagePreview::wheelEvent(QWheelEvent* event)
 bool TImagePreview::eventFilter(QObject* watched, QEvent* event)
 {
     const bool press = event->type() == QEvent::KeyPress;
-    if ((press || event->type() == QEvent::KeyRelease) && isVisible()) {
+    // Only over a picture that can move, and never while a box takes typing:
+    // a space typed in the text stays a space wherever the mouse rests.
+    const QWidget* focus = QApplication::focusWidget();
+    // Whatever takes text (a line, a box of lines, a value box) says so by
+    // taking input-method text.
+    const bool typing = focus && (focus->testAttribute(Qt::WA_InputMethodEnabled)
+                                  || qobject_cast<const QAbstractSpinBox*>(focus));
+    if ((press || event->type() == QEvent::KeyRelease) && isVisible() && FNatural && (!typing || FSpaceHeld)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space && !key->isAutoRepeat() && (underMouse() || FSpaceHeld) && watched->isWidgetType()
             && static_cast<QWidget*>(watched)->window() == window()) {

@@ -1,6 +1,9 @@
 // The export button: the image saved as a PNG, JPEG, GIF, BMP or WebP image,
 // as a PNG with a true alpha channel, or as an SVG or PDF of outlines, each by
-// its format's encoder. At preview
+// its format's encoder (the file types are the table in
+// export/ImageFormats.cpp). The size is checked before a name is asked for,
+// the name offered at first is made from the text, and a JPEG's quality is
+// asked (100 at first, as JPEGs always were). At preview
 // size and 1x the image is the preview's own pixels; otherwise the window's
 // design is rendered (MainFormImage.h). With Transparent ticked, JPEG and BMP,
 // which cannot be transparent, are saved only after the person says yes.
@@ -12,7 +15,10 @@
 #include "export/GifEncoder.h"
 #include "export/ImageFormats.h"
 #include "export/JpegEncoder.h"
+#include "app/ImageExport.h"
+#include "app/ImageRender.h"
 #include "app/MainFormImage.h"
+#include "engine/ArtLabel.h"
 #include "export/PngEncoder.h"
 #include "export/WebpEncoder.h"
 #include "platform/Graphics.h"
@@ -20,6 +26,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -61,7 +68,15 @@ bool MayWrite(IFormDialogs& dialogs, const QString& fileName)
 
 void TMainForm::SaveasButtonClick()
 {
-    const std::optional<ImageTarget> target = FDialogs->SavePicture(FSavePictureName);
+    // An image too large to make is said before a name is asked for.
+    try {
+        CheckedArtImageSize(*FArtLabel, FImage->Settings(), QSize(FArtLabel->Width(), FArtLabel->Height()));
+    } catch (const std::exception& error) {
+        FDialogs->ShowError(QString::fromUtf8(error.what()));
+        return;
+    }
+    const QString suggested = FSavePictureName.isEmpty() ? PictureNameFromText(TextEdit->text()) : FSavePictureName;
+    const std::optional<ImageTarget> target = FDialogs->SavePicture(suggested);
     if (!target)
         return;
     try {
@@ -72,9 +87,15 @@ void TMainForm::SaveasButtonClick()
         FSavePictureName = fileName;
         if (!MayLoseTransparency(*FDialogs, TransparentCheckBox->isChecked(), ExportFormatAt(filterIndex)))
             return;
+        if (ExportFormatAt(filterIndex) == ExportFormat::Jpeg) {
+            const std::optional<int> quality = FDialogs->AskJpegQuality(FJpegQuality);
+            if (!quality)
+                return;
+            FJpegQuality = std::clamp(*quality, 1, kJpegQualityMax);
+        }
         if (!MayWrite(*FDialogs, fileName))
             return;
-        ExportImage(fileName, filterIndex);
+        StartExport(fileName, filterIndex);
     } catch (const std::exception& error) {
         FDialogs->ShowError(QString::fromUtf8(error.what()));
     }
@@ -104,7 +125,7 @@ void TMainForm::ExportImage(const QString& fileName, int filterIndex)
     case ExportFormat::Png:
         WritePng(picture, fileName, colorKeyed ? std::optional<TColor>(clBtnFace) : std::nullopt, dpi);
         break;
-    case ExportFormat::Jpeg: WriteJpeg(picture, fileName, dpi); break;
+    case ExportFormat::Jpeg: WriteJpeg(picture, fileName, dpi, FJpegQuality); break;
     case ExportFormat::Gif: WriteGif(picture, fileName, colorKeyed); break;
     case ExportFormat::Bmp: WriteBmp(picture, fileName); break;
     case ExportFormat::PngAlpha: break; // above

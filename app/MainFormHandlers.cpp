@@ -80,9 +80,20 @@ void TMainForm::TextColorShapeMouseDown(TShape* sender, Qt::MouseButton button, 
 {
     if (!sender || button != Qt::LeftButton)
         return;
-    const std::optional<TColor> color = FDialogs->PickColor(sender->BrushColor());
-    if (!color)
+    // The preview shows each colour tried while the dialog is open; Cancel
+    // puts the first one back. Only the colour chosen is an undo step.
+    const TColor initial = sender->BrushColor();
+    const std::optional<TColor> color = FDialogs->PickColorLive(initial, [this, sender](TColor trying) {
+        sender->SetBrushColor(trying);
+        ShowArtOnly();
+    });
+    if (!color) {
+        if (sender->BrushColor() != initial) {
+            sender->SetBrushColor(initial);
+            ShowArtOnly();
+        }
         return;
+    }
     sender->SetBrushColor(*color);
     RefreshArt();
 }
@@ -100,7 +111,7 @@ void TMainForm::FontButtonClick()
     else if (FaceShownFor(choice->face).compare(choice->face, Qt::CaseInsensitive) != 0)
         SetFontFile(QString());
     SelectFontFace(choice->face);
-    SizeSpinEdit->SetValue(choice->size);
+    SizeSpinEdit->SetChosenValue(choice->size); // the dialog offers sizes past the box's 200
     BoldCheckBox->setChecked(choice->style & fsBold);
     ItalicCheckBox->setChecked(choice->style & fsItalic);
     UnderlineCheckBox->setChecked(choice->style & fsUnderline);

@@ -321,7 +321,7 @@ void TMainFormImage::ToggleZoom()
         ZoomToActual();
 }
 
-QImage TMainFormImage::RenderDesign(bool alpha)
+TImageRenderOptions TMainFormImage::ExportRenderOptions(bool alpha) const
 {
     TImageRenderOptions options;
     options.ClientSize = PreviewSize();
@@ -329,6 +329,22 @@ QImage TMainFormImage::RenderDesign(bool alpha)
                          : (FForm.TransparentCheckBox->isChecked() ? TRenderKind::ColorKeyed : TRenderKind::Opaque);
     // MainPanel paints the button face; a transparent design shows it.
     options.Backdrop = clBtnFace;
+    return options;
+}
+
+qint64 TMainFormImage::ExportPixels() const
+{
+    try {
+        const QSize size = CheckedArtImageSize(FLabel, Settings(), PreviewSize());
+        return qint64(size.width()) * size.height();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+QImage TMainFormImage::RenderDesign(bool alpha)
+{
+    TImageRenderOptions options = ExportRenderOptions(alpha);
     // The window's renders go on with one sequence of random draws.
     options.Random = &FLabel.ArtFont().Random();
     return Render(DesignShown(FForm), options);
@@ -370,6 +386,10 @@ QImage TMainFormImage::CurrentImage()
 
 void TMainFormImage::CopyImage()
 {
+    if (!Settings().IsPlain() && ExportPixels() > kBackgroundPixels) {
+        FForm.CopyInBackground();
+        return;
+    }
     try {
         QGuiApplication::clipboard()->setImage(CurrentImage());
     } catch (const std::exception& error) {

@@ -19,6 +19,7 @@
 
 #include "app/ImageProjectSections.h"
 #include "app/ImageSettings.h"
+#include "engine/Render.h"
 
 #include <QImage>
 #include <QObject>
@@ -74,7 +75,18 @@ public:
     // The window's design as an SVG or PDF of outlines and picture layers
     // (export/VectorExport.h), at the size and scale it exports.
     void ExportOutlines(const QString& fileName, bool pdf);
+    // Copies the image to the clipboard: a large one is drawn and encoded off
+    // the window's thread (MainFormBackground.cpp), as a PNG the clipboard
+    // hands out as it is, so pasting it elsewhere does not stall the window.
     void CopyImage();
+    // How a render of the image as exported is asked for (the design shown
+    // and the window's random generator aside): its client size, kind and
+    // backdrop.
+    TImageRenderOptions ExportRenderOptions(bool alpha) const;
+    // The exported image's pixel count; 0 when it cannot be made.
+    qint64 ExportPixels() const;
+    // Above this many pixels, exports and copies run off the window's thread.
+    static constexpr qint64 kBackgroundPixels = 4'000'000;
 
     // What a drag of the image carries: the image itself, and a PNG file of
     // it (file managers take files). The caller owns the result.

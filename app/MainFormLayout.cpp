@@ -142,7 +142,7 @@ void TMainForm::FinishSideColumn()
     if (FImage)
         FImage->ImageGroupBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (FImage)
-        FTextLayout->PlaceInImageGroup(*FImage->ImageGroupBox);
+        FTextLayout->PlaceInImageGroup(*FImage->ImageGroupBox, *FImage->SizeModeComboBox);
     // Empty until the gallery shows in it; it takes what height is left.
     GalleryPlace = new QWidget(this);
     GalleryPlace->setObjectName(QStringLiteral("GalleryPlace"));

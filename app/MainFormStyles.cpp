@@ -74,6 +74,7 @@ void TMainFormStyles::ShowGallery()
         FGallery = new TStyleGallery(FForm, [this](const TStyle& style) { ApplyStyle(style); });
         FForm.GalleryPlace->layout()->addWidget(FGallery);
         connect(FGallery, &TStyleGallery::Closed, this, [this] { RememberShown(false); });
+        FForm.OrderTabStops(); // its controls in their place in the Tab order
     } else {
         FGallery->Refresh();
     }

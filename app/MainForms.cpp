@@ -7,6 +7,7 @@
 #include "app/Controls.h"
 #include "app/DesignState.h"
 #include "app/DesignHistory.h"
+#include "app/DepthEffectsPages.h"
 #include "app/EffectPanel.h"
 #include "app/FontFeaturesPage.h"
 #include "app/MainFormGuards.h"
@@ -97,6 +98,7 @@ void TMainForm::FormCreate()
     // The "Styles ..." button and its gallery (MainFormStyles.cpp).
     new TMainFormStyles(*this);
     TPrintSizeBox::AddTo(*this); // the print resolution and the Animate dialog
+    TDepthEffectsPages::AddTo(*this); // bevel, inner effects, strokes, 3-D and stops
 }
 
 void TMainForm::ConnectEvents()
@@ -151,6 +153,17 @@ void TMainForm::RefreshArt()
         return;
     if (FHistory)
         FHistory->ChangeSeen(); // an undo step once the change is complete
+    {
+        const TFlagGuard updating(FUpdating);
+        const TRefreshBracket bracket(*FArtLabel);
+        ApplySettings();
+    }
+    if (FImage)
+        FImage->DesignChanged();
+}
+
+void TMainForm::ShowArtOnly()
+{
     {
         const TFlagGuard updating(FUpdating);
         const TRefreshBracket bracket(*FArtLabel);

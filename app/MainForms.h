@@ -79,6 +79,9 @@ public:
     // The side column's room under the Image group, where the style gallery
     // shows (MainFormStyles.h).
     QWidget* GalleryPlace = nullptr;
+    // Tab follows the layout: top to bottom, left to right. Again whenever a
+    // part is added once the window is made (the gallery).
+    void OrderTabStops();
     // Lines, path, warp and fitting (TextLayoutControls.h).
     TTextLayoutControls& TextLayout() const { return *FTextLayout; }
     bool Updating() const { return FUpdating; }
@@ -119,6 +122,14 @@ public:
     // What "Save as Image ..." does once a name and format are chosen
     // (MainFormExport.cpp): the preview's pixels into that file.
     void ExportImage(const QString& fileName, int filterIndex);
+    // What "Save as Image ..." does after its questions: ExportImage, or for
+    // a large image the same on a thread of its own with a progress box and
+    // Cancel (MainFormBackground.cpp); errors are shown.
+    void StartExport(const QString& fileName, int filterIndex);
+    // Copy for a large image: drawn and encoded as a PNG off the window's thread.
+    void CopyInBackground();
+    // The export or copy under way; null when none is.
+    class TBackgroundJob* RunningJob() const;
 
 public slots:
     void TextEditChange();
@@ -151,6 +162,8 @@ public:
 private:
     void FormCreate();
     void RefreshArt();
+    // The transfer without an undo step: what a dialog shows while it is open.
+    void ShowArtOnly();
     void ApplySettings();
     void ShowSettings();
 
@@ -162,8 +175,6 @@ private:
     void FinishSideColumn();
     void ArrangeLayout();
     void PlaceGroupSwitches();
-    // Tab follows the layout: top to bottom, left to right.
-    void OrderTabStops();
     void SizeAndCentreWindow();
     void ConnectEvents();
 
@@ -234,8 +245,11 @@ private:
     TArtLabel* FArtLabel = nullptr;
     TEffectPanel* FEffectPanel = nullptr;
     std::unique_ptr<IFormDialogs> FDialogs;
-    // The name the save-picture dialog offers next: the last corrected name.
+    // The name the save-picture dialog offers next: the last corrected name
+    // (at first, one made from the text).
     QString FSavePictureName;
+    // The JPEG quality last chosen; 100, the quality JPEGs always had, at first.
+    int FJpegQuality = 100;
     // A face asked for by name that the list shows as a substitute or not at
     // all, and the item shown for it (-1 for none); an empty name when the
     // list shows the face itself.

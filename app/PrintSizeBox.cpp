@@ -10,13 +10,18 @@
 #include "engine/Design.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 QString PrintSizeText(QSize pixels, int dpi)
@@ -46,6 +51,21 @@ TPrintSizeBox::TPrintSizeBox(TMainForm& form, QWidget* parent)
     DpiSpinEdit->setToolTip(tr("The dots per inch the image prints at, written into PNG, JPEG and PDF files"));
     PrintSizeLabel = new QLabel(this);
     PrintSizeLabel->setObjectName(QStringLiteral("PrintSizeLabel"));
+    const auto printBox = [this](const char* name, const QString& tip) {
+        auto* box = new QDoubleSpinBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setDecimals(2);
+        box->setRange(0.01, 100000);
+        box->setKeyboardTracking(false);
+        box->setToolTip(tip);
+        return box;
+    };
+    PrintWidthSpinBox = printBox("PrintWidthSpinBox", tr("The fixed image's printed width: sets its pixels at the DPI"));
+    PrintHeightSpinBox = printBox("PrintHeightSpinBox", tr("The fixed image's printed height: sets its pixels at the DPI"));
+    PrintUnitComboBox = new QComboBox(this);
+    PrintUnitComboBox->setObjectName(QStringLiteral("PrintUnitComboBox"));
+    PrintUnitComboBox->addItems({QStringLiteral("mm"), QStringLiteral("in")});
+    PrintUnitComboBox->setToolTip(tr("The unit the printed size is typed in"));
     AnimateButton = new QPushButton(tr("Animate ..."), this);
     AnimateButton->setObjectName(QStringLiteral("AnimateButton"));
     AnimateButton->setToolTip(tr("Preview and export an animated GIF or WebP of the design"));
@@ -58,6 +78,11 @@ TPrintSizeBox::TPrintSizeBox(TMainForm& form, QWidget* parent)
     row->addWidget(DpiSpinEdit);
     row->addWidget(new QLabel(tr("dpi"), this));
     row->addWidget(PrintSizeLabel);
+    row->addWidget(PrintWidthSpinBox);
+    FTimesLabel = new QLabel(QStringLiteral("x"), this);
+    row->addWidget(FTimesLabel);
+    row->addWidget(PrintHeightSpinBox);
+    row->addWidget(PrintUnitComboBox);
     row->addStretch(1);
     row->addWidget(AnimateButton);
 
@@ -68,6 +93,11 @@ TPrintSizeBox::TPrintSizeBox(TMainForm& form, QWidget* parent)
     connect(DpiSpinEdit, &TSpinEdit::Change, &form, &TMainForm::TextEditChange);
     connect(DpiSpinEdit, &TSpinEdit::Change, this, &TPrintSizeBox::ShowPrintSize);
     connect(AnimateButton, &QPushButton::clicked, this, [this] { ShowAnimateDialog(FForm); });
+    connect(PrintUnitComboBox, &QComboBox::currentIndexChanged, this, &TPrintSizeBox::ShowPrintSize);
+    connect(PrintWidthSpinBox, &QDoubleSpinBox::editingFinished, this,
+            [this] { PrintSizeTyped(PrintWidthSpinBox, FForm.ImagePart().WidthSpinEdit); });
+    connect(PrintHeightSpinBox, &QDoubleSpinBox::editingFinished, this,
+            [this] { PrintSizeTyped(PrintHeightSpinBox, FForm.ImagePart().HeightSpinEdit); });
     // The label is drawn again after every change that can change the image's size.
     form.ArtLabel()->installEventFilter(this);
     if (form.HasImagePart())
@@ -91,11 +121,36 @@ bool TPrintSizeBox::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+double TPrintSizeBox::UnitsPerInch() const { return PrintUnitComboBox->currentIndex() == 0 ? 25.4 : 1.0; }
+
+void TPrintSizeBox::PrintSizeTyped(QDoubleSpinBox* box, TSpinEdit* pixels)
+{
+    const int dpi = std::clamp(DpiSpinEdit->Value(), kDpiMin, kDpiMax);
+    const long long wanted = std::llround(box->value() / UnitsPerInch() * dpi);
+    const int side = int(std::clamp<long long>(wanted, 1, kImageSideMax));
+    if (side != pixels->Value())
+        pixels->SetValue(side); // a change of the fixed size, as if typed there
+    ShowPrintSize();
+}
+
 void TPrintSizeBox::ShowPrintSize()
 {
     TArtLabel& label = *FForm.ArtLabel();
     const QSize preview(label.Width(), label.Height());
     const TImageSettings settings = FForm.ImagePart().Settings();
+    // A fixed size is typed in the print's unit; any other is shown.
+    const bool fixed = settings.Mode == TImageSizeMode::Fixed;
+    for (QWidget* w : std::initializer_list<QWidget*>{PrintWidthSpinBox, FTimesLabel, PrintHeightSpinBox, PrintUnitComboBox})
+        w->setVisible(fixed);
+    PrintSizeLabel->setVisible(!fixed);
+    if (fixed) {
+        const double dpi = std::clamp(DpiSpinEdit->Value(), kDpiMin, kDpiMax);
+        const QSignalBlocker quietWidth(PrintWidthSpinBox);
+        const QSignalBlocker quietHeight(PrintHeightSpinBox);
+        PrintWidthSpinBox->setValue(settings.Width / dpi * UnitsPerInch());
+        PrintHeightSpinBox->setValue(settings.Height / dpi * UnitsPerInch());
+        return;
+    }
     try {
         const QSize pixels = settings.IsPlain() ? preview : CheckedArtImageSize(label, settings, preview);
         PrintSizeLabel->setText(PrintSizeText(pixels, DpiSpinEdit->Value()));

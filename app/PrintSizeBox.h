@@ -1,6 +1,9 @@
 // The image's print resolution in the Image group: a DPI value box (the
 // design's Dpi, 72 to 1200, 96 at start-up) and the size the image prints at
 // in millimetres and inches, and the button that opens the Animate dialog.
+// With a Fixed size the print size is two boxes instead, in millimetres or
+// inches: typing one sets the fixed width or height to the pixels that
+// print so at the DPI (rounded, within the image's limits).
 //
 // TPrintSizeBox::AddTo puts the row under the Image group's own and connects
 // it: a change of the DPI is an undo step of its own like any value box's,
@@ -12,6 +15,8 @@
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -28,6 +33,9 @@ public:
 
     TSpinEdit* DpiSpinEdit = nullptr;
     QLabel* PrintSizeLabel = nullptr;
+    QDoubleSpinBox* PrintWidthSpinBox = nullptr;
+    QDoubleSpinBox* PrintHeightSpinBox = nullptr;
+    QComboBox* PrintUnitComboBox = nullptr; // millimetres, inches
     QPushButton* AnimateButton = nullptr;
 
     // Measures the image again and shows its print size.
@@ -36,7 +44,11 @@ public:
 private:
     explicit TPrintSizeBox(TMainForm& form, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A print width or height typed: the fixed size's pixels follow.
+    void PrintSizeTyped(QDoubleSpinBox* box, TSpinEdit* pixels);
+    double UnitsPerInch() const;
 
     TMainForm& FForm;
     QTimer* FMeasureTimer = nullptr;
+    QLabel* FTimesLabel = nullptr; // between the printed width and height; shown with them
 };

@@ -146,8 +146,15 @@ QWidget* TTextLayoutControls::BuildWarpPage()
     return page;
 }
 
-void TTextLayoutControls::PlaceInImageGroup(QGroupBox& imageGroup)
+void TTextLayoutControls::PlaceInImageGroup(QGroupBox& imageGroup, QComboBox& sizeMode)
 {
+    // Fitting is for a fixed size only (the list's third item).
+    const auto fixedOnly = [this, &sizeMode] {
+        const bool fixed = sizeMode.currentIndex() == int(TDesignSizeMode::Fixed);
+        ShrinkToFitCheckBox->setEnabled(fixed);
+        WrapCheckBox->setEnabled(fixed);
+    };
+    connect(&sizeMode, &QComboBox::currentIndexChanged, this, fixedOnly);
     auto* row = new QHBoxLayout;
     row->addWidget(ShrinkToFitCheckBox);
     row->addWidget(WrapCheckBox);
@@ -158,12 +165,15 @@ void TTextLayoutControls::PlaceInImageGroup(QGroupBox& imageGroup)
         rows->addLayout(row);
     ShrinkToFitCheckBox->show();
     WrapCheckBox->show();
+    fixedOnly();
 }
 
 void TTextLayoutControls::UpdateEnabled()
 {
     const int shape = PathShapeComboBox->currentIndex();
     const bool round = shape == 1 || shape == 2;
+    // An arc or a circle centres each line on its path.
+    AlignComboBox->setEnabled(!round);
     PathRadiusSpinEdit->setEnabled(round);
     PathSideComboBox->setEnabled(shape == 1);
     StartAngleSpinEdit->setEnabled(shape == 2);

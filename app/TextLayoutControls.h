@@ -3,7 +3,8 @@
 // effect panel, Shrink to fit and Wrap in the Image group. Each control is
 // bound to its design field (DesignBindings.cpp) and hands every change to
 // the window's one transfer; the controls a choice does not use are greyed
-// (a radius for a wave, an amount without a warp).
+// (a radius for a wave, an amount without a warp, alignment on an arc or a
+// circle, fitting without a fixed size).
 #pragma once
 
 #include <QObject>
@@ -22,7 +23,8 @@ public:
     // effect panel. The switches wait for the Image group (PlaceInImageGroup).
     explicit TTextLayoutControls(TMainForm& form);
 
-    void PlaceInImageGroup(QGroupBox& imageGroup);
+    // `sizeMode` is the group's size list: the switches are on for Fixed only.
+    void PlaceInImageGroup(QGroupBox& imageGroup, QComboBox& sizeMode);
 
     QComboBox* AlignComboBox = nullptr;
     TSpinEdit* LineSpacingSpinEdit = nullptr;

@@ -52,8 +52,24 @@ void FullImage(benchmark::State& state)
         benchmark::DoNotOptimize(picture.Width());
     }
 }
+// What the cut-text notice under the preview adds to a keystroke: the
+// picture's size and the drawing's, both measured without drawing.
+void CutCheck(benchmark::State& state)
+{
+    Design d;
+    TImageSettings preview; // Preview size, 1x, as at start-up
+    TImageSettings fit = preview;
+    fit.Mode = TImageSizeMode::Fit;
+    fit.Margin = 0;
+    for (auto _ : state) {
+        const QSize picture = ArtImageSize(d.label, preview, Room);
+        const QSize drawing = ArtImageSize(d.label, fit, Room);
+        benchmark::DoNotOptimize(drawing.width() > picture.width() || drawing.height() > picture.height());
+    }
+}
 } // namespace
 
+BENCHMARK(CutCheck)->Name("ImageRender/preview-size/cut-check")->Unit(benchmark::kMillisecond);
 BENCHMARK(PreviewAtShownSize)->Name("ImageRender/fixed-4000x1000-2x/preview")->Unit(benchmark::kMillisecond);
 BENCHMARK(FullImage)->Name("ImageRender/fixed-4000x1000-2x/full")->Unit(benchmark::kMillisecond);
 

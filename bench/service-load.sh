@@ -6,7 +6,9 @@
 # workers, resident) before and after each run, and stops the service. Each
 # scene's row also gives requests per second per worker and, beside it, the
 # images per second of a --batch of the same image on one core, and the ratio
-# of the two. Bounded: every step has a time limit.
+# of the two; then the same per second of the workers' processor time, which
+# a busy machine does not lower, and the service process's own processor time
+# per request. Bounded: every step has a time limit.
 #
 # Usage: bench/service-load.sh [BUILD_DIR] [SECONDS] [CLIENTS] [WORKERS]
 set -euo pipefail
@@ -49,6 +51,21 @@ memory_mib() {
   echo $((total / 1024))
 }
 
+# Processor time (user and system) of the service's own process and of its
+# workers, in clock ticks: on a shared machine the workers may get less than
+# a core each, and requests per second of their processor time show what a
+# request costs whatever the machine's load.
+TICK=$(getconf CLK_TCK)
+ticks_of() { awk '{ print $14 + $15 }' /proc/"$1"/stat 2>/dev/null || echo 0; }
+server_pid() { cat /proc/"$service"/task/*/children 2>/dev/null | awk '{ print $1; exit }'; }
+worker_ticks() {
+  local total=0 worker
+  for worker in $(cat /proc/"$(server_pid)"/task/*/children 2>/dev/null); do
+    total=$((total + $(ticks_of "$worker")))
+  done
+  echo "$total"
+}
+
 # The same images from a batch on one core: N lines of the same text; images
 # per second of the batch's processor time (user and system), which waiting
 # for the disk to sync its files does not count.
@@ -75,19 +92,24 @@ port=$(sed -n 's/.*127\.0\.0\.1:\([0-9]*\).*/\1/p' "$scratch/banner")
 [[ -n "$port" ]] || { echo "the service did not start" >&2; exit 1; }
 
 echo "$WORKERS workers, $CLIENTS clients, ${SECONDS_PER_RUN} s a scene; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '| scene | requests | req/s | req/s per worker | batch images/s per core | ratio | median ms | p99 ms | p99/p50 | errors | memory start MiB | memory end MiB |\n'
-printf '|---|---|---|---|---|---|---|---|---|---|---|---|\n'
+printf '| scene | requests | req/s | req/s per worker | batch images/s per core | ratio | req per worker cpu s | ratio (cpu) | service cpu ms per req | median ms | p99 ms | p99/p50 | errors | memory start MiB | memory end MiB |\n'
+printf '|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n'
 run() { # name batch_rate query [project]
   local name=$1 rate=$2
   shift 2
-  local before after figures
+  local before after figures workers_before server_before workers_used server_used per_cpu
   before=$(memory_mib)
+  workers_before=$(worker_ticks) server_before=$(ticks_of "$(server_pid)")
   figures=$(timeout $((SECONDS_PER_RUN + 60)) "$LOAD" "$port" "$CLIENTS" "$SECONDS_PER_RUN" 100000 "$1" ${2:+"$2"} || true)
+  workers_used=$(($(worker_ticks) - workers_before)) server_used=$(($(ticks_of "$(server_pid)") - server_before))
   after=$(memory_mib)
   read -r _ requests _ rps _ median _ p99 _ errors <<<"$figures"
-  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$requests" "$rps" \
+  per_cpu=$(awk -v n="$requests" -v t="$workers_used" -v k="$TICK" 'BEGIN { printf "%.1f", (t > 0) ? n * k / t : 0 }')
+  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$requests" "$rps" \
     "$(awk -v r="$rps" -v w="$WORKERS" 'BEGIN { printf "%.1f", r / w }')" "$rate" \
     "$(awk -v r="$rps" -v w="$WORKERS" -v b="$rate" 'BEGIN { printf "%.2f", (b > 0) ? r / w / b : 0 }')" \
+    "$per_cpu" "$(awk -v r="$per_cpu" -v b="$rate" 'BEGIN { printf "%.2f", (b > 0) ? r / b : 0 }')" \
+    "$(awk -v n="$requests" -v t="$server_used" -v k="$TICK" 'BEGIN { printf "%.2f", (n > 0) ? t * 1000 / k / n : 0 }')" \
     "$median" "$p99" "$(awk -v a="$p99" -v b="$median" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')" \
     "$errors" "$before" "$after"
 }

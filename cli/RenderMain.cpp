@@ -55,7 +55,8 @@ QString JobFiles(const TRenderOptions& options)
 // Ends the process once a render is done, leaving the application and the
 // font caches to the operating system: nothing of theirs is still to be
 // written (every file the render writes is complete, synced and closed by
-// then).
+// then). So do --version, --help and --list-styles, whose teardown would
+// otherwise load the whole font configuration only to release it.
 [[noreturn]] void EndWithoutTeardown(int status)
 {
     std::fflush(nullptr);
@@ -63,33 +64,10 @@ QString JobFiles(const TRenderOptions& options)
 }
 #endif
 
-} // namespace
-
-int main(int argc, char** argv)
+// Everything a command line asks for but the service: a render, a batch, the
+// version, the help or the styles' names. Returns the exit status.
+int RunCommandLine(const QStringList& arguments)
 {
-    // No window is ever shown: no display needed, whatever the environment says.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // An interrupted export leaves no hidden temporary file behind.
-    RemoveTemporaryFilesOnTermination();
-    qInstallMessageHandler(QuietQtMessages);
-    // The command line is the render's own: Qt would take --style as the
-    // name of a widget style and drop it before the render saw it.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    int qtArgc = 1;
-    // Fonts and the window colour need the toolkit's application, but no
-    // window is ever made.
-    QGuiApplication app(qtArgc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Lettrivex"));
-
-    // The render service and its worker processes have command lines of their own.
-    const QStringList& serviceArguments = arguments;
-    if (IsRenderWorker(serviceArguments))
-        return RunRenderWorker(serviceArguments);
-    if (AsksForService(serviceArguments))
-        return RunServiceFromModule(serviceArguments);
-
     TRenderOptions options;
     try {
         options = ParseRenderArguments(arguments);
@@ -131,6 +109,37 @@ int main(int argc, char** argv)
         PrintError(QString::fromUtf8(error.what()));
         status = kFileFailure;
     }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // No window is ever shown: no display needed, whatever the environment says.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // An interrupted export leaves no hidden temporary file behind.
+    RemoveTemporaryFilesOnTermination();
+    qInstallMessageHandler(QuietQtMessages);
+    // The command line is the render's own: Qt would take --style as the
+    // name of a widget style and drop it before the render saw it.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    int qtArgc = 1;
+    // Fonts and the window colour need the toolkit's application, but no
+    // window is ever made.
+    QGuiApplication app(qtArgc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Lettrivex"));
+
+    // The render service and its worker processes have command lines of their own.
+    const QStringList& serviceArguments = arguments;
+    if (IsRenderWorker(serviceArguments))
+        return RunRenderWorker(serviceArguments);
+    if (AsksForService(serviceArguments))
+        return RunServiceFromModule(serviceArguments);
+
+    const int status = RunCommandLine(arguments);
 #ifdef __SANITIZE_ADDRESS__
     return status; // taken down as usual, so the leak check at exit sees the whole run
 #else

@@ -168,25 +168,26 @@ void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel
             const std::uint8_t* row = shape.Row(y);
             const std::int32_t* e = edge + std::size_t(y) * W;
             std::int32_t* h = height + std::size_t(y) * W;
-            for (int x = 0; x < W; ++x) {
-                const bool inside = row[x] >= InsideThreshold;
-                const std::int32_t t = std::min(e[x], span);
-                std::int32_t v = 0;
-                switch (bevel.Style) {
-                case TBevelStyle::Inner:
-                    v = inside ? profile[std::size_t(t)] : 0;
-                    break;
-                case TBevelStyle::Outer:
-                    v = inside ? span : profile[std::size_t(span - t)];
-                    break;
-                case TBevelStyle::Emboss:
-                    v = inside ? span + profile[std::size_t(t)] : profile[std::size_t(span - t)];
-                    break;
-                case TBevelStyle::Pillow:
-                    v = profile[std::size_t(t)];
-                    break;
-                }
-                h[x] = sign * v;
+            // One loop a style, so that none asks which style each pixel.
+            const auto each = [&](auto height) {
+                for (int x = 0; x < W; ++x)
+                    h[x] = sign * height(row[x] >= InsideThreshold, std::min(e[x], span));
+            };
+            switch (bevel.Style) {
+            case TBevelStyle::Inner:
+                each([&](bool inside, std::int32_t t) { return inside ? profile[std::size_t(t)] : 0; });
+                break;
+            case TBevelStyle::Outer:
+                each([&](bool inside, std::int32_t t) { return inside ? span : profile[std::size_t(span - t)]; });
+                break;
+            case TBevelStyle::Emboss:
+                each([&](bool inside, std::int32_t t) {
+                    return inside ? span + profile[std::size_t(t)] : profile[std::size_t(span - t)];
+                });
+                break;
+            case TBevelStyle::Pillow:
+                each([&](bool, std::int32_t t) { return profile[std::size_t(t)]; });
+                break;
             }
         }
     });

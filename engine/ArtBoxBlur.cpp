@@ -11,27 +11,50 @@ namespace {
 // Heights are lifted by this much to be at least 0 for the divider.
 constexpr std::int64_t Bias = 32768;
 
-// One pass along rows: row y of `in` (Row(y)) into row y of `out`, through
-// a padded copy of the row.
-template <class T, class InRow, class OutRow, class Mean>
-void RowPass(int W, int H, int r, InRow&& inRow, OutRow&& outRow, Mean&& mean)
+// The window sums of a row from its prefix sums: sums[x] = P[x + taps] - P[x].
+// The prefix sums wrap modulo 2^32 on a long row; their differences are
+// still the exact window sums, which fit.
+ART_WIDE_LOOP void WindowSums(const std::uint32_t* __restrict prefix, std::int32_t* __restrict sums, int n, int taps)
 {
+    for (int x = 0; x < n; ++x)
+        sums[x] = std::int32_t(prefix[x + taps] - prefix[x]);
+}
+
+// The means of n sums (lifted by `lift` to be at least 0) into out.
+template <class T>
+ART_WIDE_LOOP void Means(T* __restrict out, const std::int32_t* __restrict sum, int n, std::int32_t lift,
+                         std::int32_t drop, std::uint32_t half, std::uint32_t multiplier, int shift)
+{
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t lifted = std::uint32_t(sum[x] + lift) + half;
+        out[x] = T(std::int32_t((std::uint64_t(lifted) * multiplier) >> shift) - drop);
+    }
+}
+
+// One pass along rows: row y of `in` (Row(y)) into row y of `out`, from the
+// prefix sums of the row with its edge values repeated: the window sums
+// and their means then run many pixels at once.
+template <class T, class InRow, class OutRow>
+void RowPass(int W, int H, int r, InRow&& inRow, OutRow&& outRow, std::int32_t lift, std::int32_t drop)
+{
+    const BoxDivider divide(2 * r + 1);
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
-        std::vector<T> padded(std::size_t(W) + 2 * std::size_t(r) + 1);
+        const std::size_t padded = std::size_t(W) + 2 * std::size_t(r);
+        std::vector<std::uint32_t> prefix(padded + 1);
+        std::vector<std::int32_t> sums(static_cast<std::size_t>(W));
         for (int y = begin; y < end; ++y) {
             const T* row = inRow(y);
-            std::fill_n(padded.begin(), r, row[0]);
-            std::copy_n(row, W, padded.begin() + r);
-            std::fill(padded.begin() + r + W, padded.end(), row[W - 1]);
-            const T* p = padded.data() + r;
-            T* o = outRow(y);
-            std::int32_t sum = 0;
-            for (int x = -r; x <= r; ++x)
-                sum += p[x];
-            for (int x = 0; x < W; ++x) {
-                o[x] = mean(sum);
-                sum += std::int32_t(p[x + r + 1]) - std::int32_t(p[x - r]);
-            }
+            std::uint32_t total = 0;
+            std::uint32_t* p = prefix.data();
+            *p++ = 0;
+            for (int i = 0; i < r; ++i)
+                *p++ = total += std::uint32_t(row[0]);
+            for (int x = 0; x < W; ++x)
+                *p++ = total += std::uint32_t(row[x]);
+            for (int i = 0; i < r; ++i)
+                *p++ = total += std::uint32_t(row[W - 1]);
+            WindowSums(prefix.data(), sums.data(), W, 2 * r + 1);
+            Means<T>(outRow(y), sums.data(), W, lift, drop, divide.Half(), divide.Multiplier(), divide.Shift());
         }
     });
 }
@@ -87,14 +110,10 @@ void BoxBlurHeights(std::int32_t* plane, int W, int H, int r, TScratch<std::int3
     if (W <= 0 || H <= 0 || r <= 0)
         return;
     const int taps = 2 * r + 1;
-    const BoxDivider divide(taps);
-    const auto mean = [&](std::int32_t sum) {
-        return std::int32_t(std::int64_t(divide(std::uint32_t(sum + Bias * taps))) - Bias);
-    };
     std::int32_t* temp = scratch.Reserve(std::size_t(W) * std::size_t(H));
     const auto planeRow = [&](int y) { return plane + std::size_t(y) * W; };
     const auto tempRow = [&](int y) { return temp + std::size_t(y) * W; };
-    RowPass<std::int32_t>(W, H, r, planeRow, tempRow, mean);
+    RowPass<std::int32_t>(W, H, r, planeRow, tempRow, std::int32_t(Bias * taps), std::int32_t(Bias));
     ColumnPass<std::int32_t>(W, H, r, tempRow, planeRow, std::int32_t(Bias * taps));
 }
 
@@ -103,11 +122,9 @@ void BoxBlurBytes(const MaskView& plane, int r, TScratch<std::uint8_t>& scratch)
     const int W = plane.Width, H = plane.Height;
     if (W <= 0 || H <= 0 || r <= 0)
         return;
-    const BoxDivider divide(2 * r + 1);
-    const auto mean = [&](std::int32_t sum) { return std::uint8_t(divide(std::uint32_t(sum))); };
     std::uint8_t* temp = scratch.Reserve(std::size_t(W) * std::size_t(H));
     const auto planeRow = [&](int y) { return plane.Row(y); };
     const auto tempRow = [&](int y) { return temp + std::size_t(y) * W; };
-    RowPass<std::uint8_t>(W, H, r, planeRow, tempRow, mean);
+    RowPass<std::uint8_t>(W, H, r, planeRow, tempRow, 0, 0);
     ColumnPass<std::uint8_t>(W, H, r, tempRow, planeRow, 0);
 }

@@ -212,7 +212,8 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         TPoint shift{0, 0};
         FMask->MeasureText(text, measured, shift);
         FPlacements->push_back(TGlyphPlacement{text, FCanvas->Font().LogFont(), FMask->Scale(), full, shift,
-                                               effect.HorzMirror(), effect.VertMirror(), textAt});
+                                               effect.HorzMirror(), effect.VertMirror(), textAt,
+                                               FMask->TextShape()});
     }
     const int spray = ScaledSpray();
     // The window's edge pixels are filtered with less around them than in

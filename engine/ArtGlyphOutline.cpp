@@ -1,13 +1,19 @@
 #include "engine/ArtGlyphOutline.h"
 
+#include "engine/ShapedTextDrawing.h"
 #include "platform/QtBridge.h"
+#include "platform/ShapedText.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTransform>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -23,6 +29,56 @@ void AddLines(QPainterPath& path, const QFont& font, qreal baseline, qreal width
         path.addRect(QRectF(0, baseline - metrics.strikeOutPos() - thickness / 2, width, thickness));
 }
 
+// The line as the toolkit lays it out (TCanvas::TextOut, GlyphClusters.h),
+// every glyph run of every fallback font, with its underline and strike-out.
+QPainterPath LaidOutOutline(const QFont& font, const QString& text, qreal baseline)
+{
+    // Laid out on a raster like the one the mask is painted on.
+    QImage device(1, 1, QImage::Format_Grayscale8);
+    QTextLayout layout(text, font, &device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    QPainterPath glyphs;
+    glyphs.setFillRule(Qt::WindingFill);
+    if (!line.isValid())
+        return glyphs;
+    // TextOut puts the baseline at the font's ascent; the layout measures
+    // positions from the line's top.
+    const QPointF origin(0, baseline - line.ascent());
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const QRawFont raw = run.rawFont();
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+            glyphs.addPath(raw.pathForGlyph(indexes[i]).translated(positions[i] + origin));
+    }
+    AddLines(glyphs, font, baseline, line.naturalTextWidth());
+    return glyphs;
+}
+
+// A line with OpenType features or axes as TextOut paints it (ShapedText.h):
+// the shaped face's outlines, and the toolkit's for the characters it lacks.
+std::optional<QPainterPath> ShapedOutline(const TLogFont& log, const QFont& font, const QString& text, qreal baseline)
+{
+    if (!log.Features.Any())
+        return std::nullopt;
+    const TShapedLine line = ShapeLine(log, text);
+    std::optional<QPainterPath> glyphs = ShapedLinePath(log, line, QPointF(0, baseline));
+    if (!glyphs)
+        return line.Valid ? std::optional<QPainterPath>(QPainterPath()) : std::nullopt;
+    for (const TShapedLine::Fallback& fallback : line.Fallbacks)
+        glyphs->addText(QPointF(fallback.X, baseline), font, fallback.Text);
+    return glyphs;
+}
+
+// One line where TextOut paints it: the shaped face's, or the toolkit's.
+QPainterPath LineOutline(const TLogFont& log, const QFont& font, const QString& text, qreal baseline)
+{
+    const std::optional<QPainterPath> shaped = ShapedOutline(log, font, text, baseline);
+    return shaped ? *shaped : LaidOutOutline(font, text, baseline);
+}
+
 } // namespace
 
 QPainterPath GlyphOutline(const TGlyphPlacement& placement)
@@ -35,28 +91,11 @@ QPainterPath GlyphOutline(const TGlyphPlacement& placement)
     scaled.CharExtra *= placement.MaskScale;
     const QFont font = QFontFromLogFont(scaled);
     const QString text = ToQString(placement.Text);
-    // Laid out on a raster like the one the mask is painted on.
-    QImage device(1, 1, QImage::Format_Grayscale8);
-    QTextLayout layout(text, font, &device);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    if (!line.isValid())
-        return {};
-    // TextOut puts the baseline at the font's ascent; the layout measures
-    // positions from the line's top.
-    const qreal baseline = QFontMetricsF(font).ascent();
-    const QPointF origin(0, baseline - line.ascent());
-    QPainterPath glyphs;
-    glyphs.setFillRule(Qt::WindingFill);
-    for (const QGlyphRun& run : line.glyphRuns()) {
-        const QList<quint32> indexes = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        const QRawFont raw = run.rawFont();
-        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
-            glyphs.addPath(raw.pathForGlyph(indexes[i]).translated(positions[i] + origin));
-    }
-    AddLines(glyphs, font, baseline, line.naturalTextWidth());
+    // TextOut's baseline: the font's ascent in whole pixels.
+    const QPainterPath glyphs =
+        NeedsShaping(placement.Text, placement.Shape)
+            ? ShapedTextOutline(scaled, placement.Text, placement.Shape, placement.Shape.LengthScale * placement.MaskScale)
+            : LineOutline(scaled, font, text, QFontMetrics(font).ascent());
 
     // Raster to mask: the turned text starts at its shift (scaled), turned
     // as TextOut turns it, then the whole is reduced by the scale.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 constexpr std::uint8_t InsideThreshold = 128;
@@ -134,14 +135,22 @@ void InnerGlowMask(const MaskView& shape, const std::int32_t* edge, const TArtIn
     const TArtInnerGlow glow = Held(given);
     const std::int32_t size16 = 16 * glow.Size;
     const std::int32_t choke16 = size16 * glow.Choke / 100;
+    // The ramp of every distance it tells apart (the last entry for all
+    // beyond the size), turned for the centre.
+    std::vector<std::uint8_t> ramp(std::size_t(size16) + 2);
+    for (std::int32_t e = 0; e <= size16 + 1; ++e) {
+        const std::uint8_t g = InnerGlowRamp(e, size16, choke16);
+        ramp[std::size_t(e)] = glow.FromCentre ? std::uint8_t(255 - g) : g;
+    }
+    const std::uint8_t atEdge = glow.FromCentre ? 0 : 255;
     ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const std::uint8_t* c = shape.Row(y);
             const std::int32_t* e = edge + std::size_t(y) * W;
             std::uint8_t* o = out.Row(y);
             for (int x = 0; x < W; ++x) {
-                const int g = c[x] >= InsideThreshold ? InnerGlowRamp(e[x], size16, choke16) : 255;
-                o[x] = Weigh(glow.FromCentre ? 255 - g : g, c[x], glow.Opacity);
+                const int g = c[x] >= InsideThreshold ? ramp[std::size_t(std::min(e[x], size16 + 1))] : atEdge;
+                o[x] = Weigh(g, c[x], glow.Opacity);
             }
         }
     });

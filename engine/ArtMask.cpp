@@ -219,13 +219,22 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
     }
     FColorLayer = TArtColorLayer{};
     Rasterise(text, key.Font, extent, origin);
-    // Lines, paths and warps keep their glyphs in the mask (and take the fill).
-    if (FColorGlyphs && !Shaped(text)) {
+    // Paths and warps keep their glyphs in the mask (and take the fill):
+    // their outline carries no picture.
+    if (FColorGlyphs) {
         // Painted on the whole text's grid as the raster is, cut to this part of it.
         const TPoint at = RasterTextAt(text, key.Font, origin);
-        FColorLayer = DownsampleColorGlyphs(PaintColorGlyphs(
-            ScaledFont(key.Font, FScale), at.X, at.Y, text,
-            QRect(0, 0, std::max(extent.cx, 0) * FScale, std::max(extent.cy, 0) * FScale), FScale));
+        const TLogFont scaled = ScaledFont(key.Font, FScale);
+        const QRect clip(0, 0, std::max(extent.cx, 0) * FScale, std::max(extent.cy, 0) * FScale);
+        if (!Shaped(text)) {
+            FColorLayer = DownsampleColorGlyphs(PaintColorGlyphs(scaled, at.X, at.Y, text, clip, FScale));
+        } else if (const auto geometry = ShapeText(scaled, text, FShape, FShape.LengthScale * FScale);
+                   !geometry->Outlined) {
+            std::vector<TColorGlyphLine> lines;
+            for (const TTextBlockLine& line : geometry->Block.Lines)
+                lines.push_back({line.Text, QPointF(line.X, line.Baseline), line.WordSpacing});
+            FColorLayer = DownsampleColorGlyphs(PaintColorGlyphLines(scaled, at.X, at.Y, lines, clip, FScale));
+        }
         CoverColorGlyphs(FColorLayer, View());
     }
     KeepRaster(std::move(key));

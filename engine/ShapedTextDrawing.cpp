@@ -24,6 +24,26 @@ struct GeometryKey {
     friend bool operator==(const GeometryKey&, const GeometryKey&) = default;
 };
 
+// The lines' clusters where the block puts them, as one outline.
+QPainterPath BlockOutline(const TTextBlockLayout& block, const std::vector<TLineClusters>& lines)
+{
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (const TGlyphCluster& cluster : lines[i].Clusters)
+            outline.addPath(cluster.Outline.translated(block.Lines[i].X, block.Lines[i].Baseline));
+    return outline;
+}
+
+std::vector<TLineClusters> BlockClusters(const TLogFont& log, const TTextBlockLayout& block)
+{
+    const QFont font = QFontFromLogFont(log);
+    std::vector<TLineClusters> lines;
+    for (const TTextBlockLine& line : block.Lines)
+        lines.push_back(LineClusters(TextBlockLineFont(font, line), line.Text));
+    return lines;
+}
+
 std::shared_ptr<const TShapedGeometry> Build(const TLogFont& log, const QString& text, const TArtTextShape& shape,
                                              double lengthScale)
 {
@@ -36,19 +56,13 @@ std::shared_ptr<const TShapedGeometry> Build(const TLogFont& log, const QString&
         return geometry;
 
     geometry->Outlined = true;
-    const QFont font = QFontFromLogFont(log);
-    std::vector<TLineClusters> lines;
-    for (const TTextBlockLine& line : block.Lines)
-        lines.push_back(LineClusters(TextBlockLineFont(font, line), line.Text));
+    const std::vector<TLineClusters> lines = BlockClusters(log, block);
 
     QPainterPath outline;
-    outline.setFillRule(Qt::WindingFill);
     QRectF frame(0, 0, block.Width, block.Height);
     bool symmetric = false;
     if (shape.Path == TTextPathKind::None) {
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            for (const TGlyphCluster& cluster : lines[i].Clusters)
-                outline.addPath(cluster.Outline.translated(block.Lines[i].X, block.Lines[i].Baseline));
+        outline = BlockOutline(block, lines);
     } else {
         TPathGeometry path;
         path.Kind = shape.Path;
@@ -142,4 +156,13 @@ void PaintShapedText(TCanvas& canvas, int x, int y, const TString& text, const T
             PaintTextBlock(p, log, geometry->Block);
         }
     });
+}
+
+QPainterPath ShapedTextOutline(const TLogFont& log, const TString& text, const TArtTextShape& shape,
+                               double lengthScale)
+{
+    const std::shared_ptr<const TShapedGeometry> geometry = ShapeText(log, text, shape, lengthScale);
+    if (geometry->Outlined)
+        return geometry->Outline;
+    return BlockOutline(geometry->Block, BlockClusters(log, geometry->Block));
 }

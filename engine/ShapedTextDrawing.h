@@ -44,3 +44,9 @@ TSize ShapedTextExtent(const TLogFont& log, const TString& text, const TArtTextS
 // gets the part of the surface it may touch first, as TCanvas::TextOut's does.
 void PaintShapedText(TCanvas& canvas, int x, int y, const TString& text, const TArtTextShape& shape,
                      double lengthScale, const std::function<void(const TRect&)>& prepare);
+
+// The outline of what PaintShapedText paints, in the cell's coordinates: the
+// path or warp's own, or the lines' glyphs where the block puts them (for
+// vector output).
+QPainterPath ShapedTextOutline(const TLogFont& log, const TString& text, const TArtTextShape& shape,
+                               double lengthScale);

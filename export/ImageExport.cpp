@@ -16,7 +16,7 @@ void ExportBitmap(const TBitmap& picture, const TImageEncoding& encoding, const 
         WritePng(picture, target, encoding.ColorKeyed ? std::optional<TColor>(encoding.Backdrop) : std::nullopt,
                  encoding.Dpi);
         break;
-    case ExportFormat::Jpeg: WriteJpeg(picture, target, encoding.Dpi); break;
+    case ExportFormat::Jpeg: WriteJpeg(picture, target, encoding.Dpi, encoding.JpegQuality); break;
     case ExportFormat::Gif: WriteGif(picture, target, encoding.ColorKeyed); break;
     case ExportFormat::Bmp: WriteBmp(picture, target); break;
     case ExportFormat::PngAlpha:

@@ -4,7 +4,7 @@
 //
 // By format:
 //   PNG       RGB; with ColorKeyed a tRNS chunk makes Backdrop's colour transparent
-//   JPEG      quality 100; ColorKeyed plays no part
+//   JPEG      quality 100 (or JpegQuality); ColorKeyed plays no part
 //   GIF       256 colours; with ColorKeyed the bottom-left pixel's index is transparent
 //   BMP       24-bit; ColorKeyed plays no part
 //   PngAlpha  RGBA: the picture's own alpha channel (Render's TRenderKind::Alpha)
@@ -43,6 +43,8 @@ struct TImageEncoding {
     std::optional<int> Dpi;
     // WebP: lossy at this quality (0 to 100); none for lossless.
     std::optional<int> Quality;
+    // JPEG: the quality (1 to 100), as the window asks it.
+    int JpegQuality = 100;
 };
 
 // The engine's 24-bit pixels; not for PngAlpha, which needs an alpha channel.

@@ -12,14 +12,13 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
 namespace {
-
-constexpr int kQuality = 100;
 
 struct JpegErrorManager {
     jpeg_error_mgr Base; // first, so libjpeg's pointer to it is a pointer to us
@@ -37,7 +36,8 @@ void OnJpegError(j_common_ptr cinfo)
 // Warnings would go to stderr; none of them is something the user can act on.
 void OnJpegMessage(j_common_ptr) {}
 
-bool EncodeJpegRows(jpeg_compress_struct* cinfo, std::FILE* file, const TBitmap& bitmap, std::uint8_t* row, int dpi)
+bool EncodeJpegRows(jpeg_compress_struct* cinfo, std::FILE* file, const TBitmap& bitmap, std::uint8_t* row, int dpi,
+                    int quality)
 {
     auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     if (setjmp(manager->Jump))
@@ -49,7 +49,7 @@ bool EncodeJpegRows(jpeg_compress_struct* cinfo, std::FILE* file, const TBitmap&
     cinfo->input_components = 3;
     cinfo->in_color_space = JCS_RGB;
     jpeg_set_defaults(cinfo);
-    jpeg_set_quality(cinfo, kQuality, TRUE /* baseline tables */);
+    jpeg_set_quality(cinfo, quality, TRUE /* baseline tables */);
     if (dpi > 0) {
         cinfo->density_unit = 1; // dots per inch
         cinfo->X_density = cinfo->Y_density = static_cast<UINT16>(dpi);
@@ -68,8 +68,9 @@ bool EncodeJpegRows(jpeg_compress_struct* cinfo, std::FILE* file, const TBitmap&
 
 } // namespace
 
-void WriteJpeg(const TBitmap& bitmap, const TImageTarget& target, std::optional<int> dpi)
+void WriteJpeg(const TBitmap& bitmap, const TImageTarget& target, std::optional<int> dpi, int quality)
 {
+    quality = std::clamp(quality, 1, kJpegQualityMax);
     const QString& fileName = target.Name;
     RequireExportable(bitmap.Width(), bitmap.Height(), fileName);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(bitmap.Width()) * 3);
@@ -83,7 +84,7 @@ void WriteJpeg(const TBitmap& bitmap, const TImageTarget& target, std::optional<
             jpeg_compress_struct& Info;
             ~Release() { jpeg_destroy_compress(&Info); }
         } release{cinfo};
-        if (!EncodeJpegRows(&cinfo, file, bitmap, row.data(), dpi.value_or(0)))
+        if (!EncodeJpegRows(&cinfo, file, bitmap, row.data(), dpi.value_or(0), quality))
             throw EPlatformError("Cannot write JPEG image " + fileName.toStdString() + ": " + errors.Message);
     });
 }

@@ -27,15 +27,19 @@ bool MayDrawInColour(const QString& text)
     return false;
 }
 
-// Whether the text's own look is a fill a vector holds: what only pixels can
-// show (a texture, noise, blur, spray, the outline effect, the bevel and the
-// inner shadow and glow drawn over the fill, colour glyphs) makes the text a
-// picture instead.
+// Whether the text's own look is a fill a vector holds, with at most one
+// stroke outside the glyphs: what only pixels can show (a texture, noise,
+// blur, spray, the outline effect, the bevel and the inner shadow and glow
+// drawn over the fill, colour glyphs, the text's reflection) and the strokes
+// drawn over the fill or around another (a centred or inside stroke, a
+// second stroke) make the text a picture instead.
 bool FillIsVector(const TDesign& design)
 {
     const bool texture = design.Texture && design.TexturePicture && !design.TexturePicture->Empty();
+    const bool strokeOutside = !design.Stroke || design.StrokePosition == 0;
     return !texture && !design.Outline && design.Blur == 0 && design.Spray == 0 && design.Noise == 0 &&
-           !design.Bevel && !design.InnerShadow && !design.InnerGlow && !MayDrawInColour(design.Text);
+           !design.Bevel && !design.InnerShadow && !design.InnerGlow && !MayDrawInColour(design.Text) &&
+           !design.Reflection && strokeOutside && !design.Stroke2;
 }
 
 bool HoldsAnything(const QImage& image)
@@ -243,7 +247,9 @@ void ExportDesignSvg(const TDesign& design, const TImageRenderOptions& options, 
     svg.setSize(layers.Size);
     svg.setViewBox(QRect(QPoint(0, 0), layers.Size));
     svg.setResolution(vector.Dpi);
-    svg.setTitle(ToQString(FromQString(design.Text)));
+    // The generator writes the title as it is given: escaped here, so a text
+    // holding "<" or "&" still makes a well-formed file.
+    svg.setTitle(design.Text.toHtmlEscaped());
     svg.setDescription(QStringLiteral("Made with Lettrivex"));
     QPainter painter;
     if (!painter.begin(&svg))

@@ -13,8 +13,9 @@
 //               stroke twice the band's width under the fill, the fill a
 //               plain colour or the gradient, both at the text's alpha.
 //               A fill no vector can hold (texture, noise, blur, spray, the
-//               outline effect, bevel, inner shadow or glow, colour emoji) is
-//               a picture of the text and its stroke instead, with the outlines over it, unfilled and unstroked,
+//               outline effect, bevel, inner shadow or glow, colour emoji,
+//               a reflection, a centred, inside or second stroke) is a
+//               picture of the text and its strokes instead, with the outlines over it, unfilled and unstroked,
 //               to edit or cut along.
 // Outlines only: nothing but the outlines, unfilled, stroked one pixel wide
 // in black, for cutters and plotters.

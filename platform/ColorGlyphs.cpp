@@ -44,12 +44,14 @@ struct TLaidOutColor {
 
 // The line laid out as TextOut lays it out (QTextLayout, as GlyphClusters.cpp
 // checks against drawText), keeping only the colour runs.
-TLaidOutColor LayOutLine(const TLogFont& log, const TString& text)
+TLaidOutColor LayOutLine(const TLogFont& log, const TString& text, double wordSpacing = 0)
 {
     TLaidOutColor laid;
     if (text.empty())
         return laid;
-    const QFont font = QFontFromLogFont(log);
+    QFont font = QFontFromLogFont(log);
+    if (wordSpacing != 0)
+        font.setWordSpacing(font.wordSpacing() + wordSpacing);
     const QImage device(1, 1, QImage::Format_Grayscale8); // the raster's resolution
     QTextLayout layout(ToQString(text), font, const_cast<QImage*>(&device));
     layout.beginLayout();
@@ -85,9 +87,9 @@ void LayOutShapedColorRuns(const TLogFont& log, const TString& text, TLaidOutCol
     }
 }
 
-TLaidOutColor LayOutColorRuns(const TLogFont& log, int x, int y, const TString& text)
+TLaidOutColor LayOutColorRuns(const TLogFont& log, int x, int y, const TString& text, double wordSpacing = 0)
 {
-    TLaidOutColor laid = LayOutLine(log, text);
+    TLaidOutColor laid = LayOutLine(log, text, wordSpacing);
     if (log.Features.Any() && !laid.Runs.empty())
         LayOutShapedColorRuns(log, text, laid);
     laid.ToDevice.translate(x, y);
@@ -105,10 +107,9 @@ bool HasColorGlyphs(const TLogFont& log, const TString& text)
     return !LayOutColorRuns(log, 0, 0, text).Runs.empty();
 }
 
-TColorGlyphPicture PaintColorGlyphs(const TLogFont& log, int x, int y, const TString& text, const QRect& clip,
-                                    int align)
+namespace {
+TColorGlyphPicture PaintLaidOut(const TLaidOutColor& laid, const QRect& clip, int align)
 {
-    const TLaidOutColor laid = LayOutColorRuns(log, x, y, text);
     if (laid.Runs.empty())
         return {};
     align = std::max(align, 1);
@@ -139,4 +140,32 @@ TColorGlyphPicture PaintColorGlyphs(const TLogFont& log, int x, int y, const TSt
             painter.drawGlyphRun(laid.Origin, run);
     });
     return picture;
+}
+} // namespace
+
+TColorGlyphPicture PaintColorGlyphs(const TLogFont& log, int x, int y, const TString& text, const QRect& clip,
+                                    int align)
+{
+    return PaintLaidOut(LayOutColorRuns(log, x, y, text), clip, align);
+}
+
+TColorGlyphPicture PaintColorGlyphLines(const TLogFont& log, int x, int y, const std::vector<TColorGlyphLine>& lines,
+                                        const QRect& clip, int align)
+{
+    // Every line's runs, moved from its own origin to its baseline's place.
+    TLaidOutColor all = LayOutColorRuns(log, x, y, TString());
+    for (const TColorGlyphLine& line : lines) {
+        TLaidOutColor one = LayOutColorRuns(log, 0, 0, FromQString(line.Text), line.WordSpacing);
+        // The line's origin puts its baseline at the font's ascent.
+        const QPointF shift = line.Baseline - QPointF(0, QFontMetrics(QFontFromLogFont(log)).ascent());
+        for (QGlyphRun& run : one.Runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions)
+                p += one.Origin + shift;
+            run.setPositions(positions);
+            all.Runs.push_back(run);
+        }
+    }
+    all.Origin = QPointF(0, 0);
+    return PaintLaidOut(all, clip, align);
 }

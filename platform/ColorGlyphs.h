@@ -18,6 +18,9 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QString>
+
+#include <vector>
 
 struct TColorGlyphPicture {
     QImage Pixels; // Format_ARGB32_Premultiplied; null when nothing is painted
@@ -32,6 +35,17 @@ class QRawFont;
 // Whether a font draws its glyphs in colour: colour bitmaps (CBDT/CBLC) or
 // colour layers (COLR).
 bool IsColorFont(const QRawFont& raw);
+
+// The same for lines placed as a block paints them: each line's baseline
+// at `Baseline` in the text's frame, its spaces widened by WordSpacing
+// pixels (a justified line).
+struct TColorGlyphLine {
+    QString Text;
+    QPointF Baseline;
+    double WordSpacing = 0;
+};
+TColorGlyphPicture PaintColorGlyphLines(const TLogFont& log, int x, int y, const std::vector<TColorGlyphLine>& lines,
+                                        const QRect& clip, int align);
 
 // Whether the text holds a character that a colour font would draw (the
 // layout is asked, so it is what the fallback chooses).

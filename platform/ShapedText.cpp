@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <optional>
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -45,7 +47,9 @@ FT_Library Library()
 // The face of a file, opened once and kept for the process.
 TFace* OpenFace(const QString& file, int index)
 {
-    static std::map<std::pair<QString, int>, TFace> faces;
+    // Never destroyed: its faces live as long as the process, and stay
+    // reachable (for the leak checker too) after static destruction.
+    static auto& faces = *new std::map<std::pair<QString, int>, TFace>;
     const auto key = std::make_pair(file, index);
     if (const auto found = faces.find(key); found != faces.end())
         return found->second.Face ? &found->second : nullptr;
@@ -266,31 +270,37 @@ TShapedLine ShapeLine(const TLogFont& log, const QString& text)
     return line;
 }
 
-void PaintShapedLine(QPainter& painter, const TLogFont& log, const TShapedLine& line, const QPointF& baseline)
+std::optional<QPainterPath> ShapedLinePath(const TLogFont& log, const TShapedLine& line, const QPointF& baseline)
 {
     if (!line.Valid)
-        return;
+        return std::nullopt;
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    {
-        const std::lock_guard lock(FaceLock);
-        TFace* face = OpenFace(line.FaceFile, line.FaceIndex);
-        if (!face)
-            return;
-        Prepare(*face, log);
-        const FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
-        for (const TShapedLine::Glyph& glyph : line.Glyphs) {
-            if (FT_Load_Glyph(face->Face, glyph.Index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
-                face->Face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-                continue;
-            TOutlineSink sink{&path, baseline + glyph.Position};
-            FT_Outline_Decompose(&face->Face->glyph->outline, &funcs, &sink);
-            path.closeSubpath();
-        }
+    const std::lock_guard lock(FaceLock);
+    TFace* face = OpenFace(line.FaceFile, line.FaceIndex);
+    if (!face)
+        return std::nullopt;
+    Prepare(*face, log);
+    const FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
+    for (const TShapedLine::Glyph& glyph : line.Glyphs) {
+        if (FT_Load_Glyph(face->Face, glyph.Index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+            face->Face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+            continue;
+        TOutlineSink sink{&path, baseline + glyph.Position};
+        FT_Outline_Decompose(&face->Face->glyph->outline, &funcs, &sink);
+        path.closeSubpath();
     }
+    return path;
+}
+
+void PaintShapedLine(QPainter& painter, const TLogFont& log, const TShapedLine& line, const QPointF& baseline)
+{
+    const std::optional<QPainterPath> path = ShapedLinePath(log, line, baseline);
+    if (!path)
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.fillPath(path, painter.pen().color());
+    painter.fillPath(*path, painter.pen().color());
     painter.restore();
     if (!line.Fallbacks.empty()) {
         painter.setFont(QFontFromLogFont(log));

@@ -21,9 +21,11 @@
 
 #include "platform/Font.h"
 
+#include <QPainterPath>
 #include <QPointF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -50,6 +52,10 @@ TShapedLine ShapeLine(const TLogFont& log, const QString& text);
 
 // Paints the line with its baseline starting at `baseline`.
 void PaintShapedLine(QPainter& painter, const TLogFont& log, const TShapedLine& line, const QPointF& baseline);
+// The outlines PaintShapedLine fills (the face's glyphs, not the fallbacks),
+// filled with the non-zero rule; none for an invalid line or a face that
+// cannot be opened, when nothing is painted.
+std::optional<QPainterPath> ShapedLinePath(const TLogFont& log, const TShapedLine& line, const QPointF& baseline);
 
 // A variable axis of the face a font is shaped with.
 struct TFontAxis {

@@ -41,9 +41,11 @@ bool FieldNames(const QByteArray& field, const QByteArray& opaque)
 
 } // namespace
 
+// BLAKE2b: more than twice as fast as SHA-256 here, and a large answer is
+// hashed on the service's own thread for every request.
 QByteArray EntityTagOf(const QByteArray& bytes)
 {
-    return '"' + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32) + '"';
+    return '"' + QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex().left(32) + '"';
 }
 
 bool NoneMatchNames(const QList<QByteArray>& fields, const QByteArray& tag)

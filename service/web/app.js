@@ -30,6 +30,8 @@ const LIST_ITEMS = {
   'bevel.Direction': ['Up', 'Down'],
   'innerglow.Source': ['Edge', 'Centre'],
   'features.Figures': ['The font\'s own', 'Old-style', 'Tabular'],
+  'stroke2.StrokePosition': ['Outside', 'Centred', 'Inside'],
+  'extrude.Shading': ['Flat', 'Lit by the bevel\'s light'],
 };
 
 // Section headings; a section the page does not know is shown by its name.
@@ -38,7 +40,8 @@ const SECTION_TITLES = {
   shadow: 'Shadow', effect: 'Effects', stroke: 'Stroke', glow: 'Glow', image: 'Image size',
   background: 'Background picture', layout: 'Lines', path: 'Text on a path', warp: 'Warp',
   bevel: 'Bevel', innershadow: 'Inner shadow', innerglow: 'Inner glow', print: 'Print',
-  fontfile: 'Font file', features: 'Font features', emoji: 'Emoji',
+  fontfile: 'Font file', features: 'Font features', emoji: 'Emoji', stroke2: 'Second stroke',
+  extrude: 'Extrusion', reflection: 'Reflection', gradientstops: 'Gradient stops',
 };
 // Shown open at first: the most used; every other section starts folded.
 const OPEN = new Set(['text', 'font', 'color', 'gradual', 'shadow', 'stroke', 'glow', 'bevel', 'image']);

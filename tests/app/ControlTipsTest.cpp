@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -100,5 +101,16 @@ TEST_F(ControlTipsTest, ANumberTypedOutsideTheRangeShowsAsTheValueItBecame)
         QTest::keyClick(QApplication::focusWidget(), c.End);
         EXPECT_EQ(form->SizeSpinEdit->Text(), "200");
         EXPECT_EQ(form->SizeSpinEdit->Value(), 200);
+        EXPECT_TRUE(QToolTip::text().contains("250 is outside 1 to 200")) << QToolTip::text().toStdString();
+        QToolTip::hideText();
     }
+
+    // The font dialog offers larger sizes than the box holds: said the same way.
+    FontChoice big;
+    big.face = form->FontCombox->currentText();
+    big.size = 250;
+    dialogs->fonts.push_back(big);
+    form->FontButtonClick();
+    EXPECT_EQ(form->SizeSpinEdit->Text(), "200");
+    EXPECT_TRUE(QToolTip::text().contains("250 is outside 1 to 200")) << QToolTip::text().toStdString();
 }

@@ -138,7 +138,7 @@ TEST_F(ExportTest, ButtonFollowsTheFilterAndOffersTheCorrectedNameNextTime)
         {"Logo.GIF", 2, "Logo.GIF", "gif"},
         {"notes.txt", 3, "notes.gif", "gif"},
     };
-    QString expectedSuggestion; // nothing chosen yet
+    QString expectedSuggestion = "Lettrivex"; // nothing chosen yet: the text
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ExportThroughButton(folder.filePath(c.typed), c.filterIndex);

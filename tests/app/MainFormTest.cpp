@@ -5,6 +5,7 @@
 #include "app/Controls.h"
 #include "app/EffectPanel.h"
 #include "app/MainFormGuards.h"
+#include "app/MainFormImage.h"
 #include "app/MainForms.h"
 #include "app/ProjectFile.h"
 #include "app/TextLayoutControls.h"
@@ -503,6 +504,9 @@ TEST_F(MainFormTest, LinesPathAndWarpControlsDrawThePreviewAndComeBackWithThePro
     controls.AlignComboBox->setCurrentIndex(3);
     emit controls.AlignComboBox->activated(3);
     controls.LineSpacingSpinEdit->SetValue(140);
+    EXPECT_FALSE(controls.WrapCheckBox->isEnabled()); // the preview's size: nothing to fit into
+    form->ImagePart().SizeModeComboBox->setCurrentIndex(2);
+    EXPECT_TRUE(controls.WrapCheckBox->isEnabled());
     controls.WrapCheckBox->setChecked(true);
     const TArtTextShape shape = Effect().TextShape();
     EXPECT_EQ(shape.PathSide, TTextPathSide::OverAndUnder);
@@ -527,6 +531,7 @@ TEST_F(MainFormTest, LinesPathAndWarpControlsDrawThePreviewAndComeBackWithThePro
     EXPECT_EQ(loaded.LineSpacingSpinEdit->Value(), 140);
     EXPECT_TRUE(loaded.WrapCheckBox->isChecked());
     EXPECT_TRUE(loaded.PathRadiusSpinEdit->isEnabled());
+    EXPECT_FALSE(loaded.AlignComboBox->isEnabled()); // an arc centres its lines
 }
 
 TEST_F(MainFormTest, EnterStartsALineAndTheBoxGrowsToFourLinesThenScrolls)

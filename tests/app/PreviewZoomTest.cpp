@@ -120,3 +120,31 @@ TEST_F(PreviewZoomTest, ACloseLookAtAHugeImageStopsAtABoundedRender)
     EXPECT_LT(Part().ShownZoom(), 1.0);
     EXPECT_TRUE(Zoom().endsWith("16384 x 12000 px"));
 }
+
+TEST_F(PreviewZoomTest, SpaceHeldOverThePictureDragsItButASpaceTypedInTheTextStaysASpace)
+{
+    Part().SizeModeComboBox->setCurrentIndex(2); // Fixed 800 x 200: larger than the preview
+    Settle();
+    Key(Qt::Key_1);
+    TImagePreview& preview = *Part().Preview;
+    const QPoint middle(preview.width() / 2, preview.height() / 2);
+    // The mouse rests on the picture (the offscreen screen moves no pointer).
+    preview.setAttribute(Qt::WA_UnderMouse, true);
+
+    // Typing in the text with the mouse resting on the picture.
+    form->TextEdit->setFocus();
+    form->TextEdit->setText(QStringLiteral("Summer"));
+    QTest::keyClick(form->TextEdit, Qt::Key_Space);
+    EXPECT_EQ(form->TextEdit->text(), "Summer ");
+
+    // With the focus elsewhere, Space held and a left drag pan.
+    form->CloseButton->setFocus();
+    const QPoint before = preview.PictureOrigin();
+    QTest::keyPress(form->CloseButton, Qt::Key_Space);
+    QTest::mousePress(&preview, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseMove(&preview, middle + QPoint(-25, 0));
+    QTest::mouseRelease(&preview, Qt::LeftButton, Qt::NoModifier, middle + QPoint(-25, 0));
+    QTest::keyRelease(form->CloseButton, Qt::Key_Space);
+    EXPECT_EQ(preview.PictureOrigin(), before + QPoint(-25, 0));
+    EXPECT_TRUE(form->isVisible()); // the Space went to the pan, not to the Close button
+}

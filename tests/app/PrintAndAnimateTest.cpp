@@ -6,6 +6,7 @@
 #include "app/MainForms.h"
 #include "app/PrintSizeBox.h"
 #include "app/Controls.h"
+#include "app/MainFormImage.h"
 #include "export/ImageFormats.h"
 #include "support/MainWindowFixture.h"
 #include "support/PngBytes.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QCheckBox>
 #include <QImage>
 #include <QImageReader>
@@ -79,6 +81,31 @@ TEST_F(PrintAndAnimateTest, TheProjectsResolutionSurvivesTheWindow)
     EXPECT_EQ(undo->text(), QString("Undo Print Resolution"));
     undo->trigger();
     EXPECT_EQ(Dpi()->Value(), 300);
+}
+
+TEST_F(PrintAndAnimateTest, AFixedSizeIsTypedInMillimetresOrInches)
+{
+    auto* box = form->findChild<TPrintSizeBox*>();
+    ASSERT_NE(box, nullptr);
+    form->ImagePart().SizeModeComboBox->setCurrentIndex(2); // Fixed
+    Dpi()->SetValue(300);
+    box->ShowPrintSize();
+    EXPECT_TRUE(box->PrintWidthSpinBox->isVisibleTo(form.get()));
+    EXPECT_FALSE(box->PrintSizeLabel->isVisibleTo(form.get()));
+    EXPECT_DOUBLE_EQ(box->PrintWidthSpinBox->value(), 67.73); // 800 px at 300 dpi, to the hundredth of a mm
+
+    box->PrintWidthSpinBox->setValue(50.8);
+    emit box->PrintWidthSpinBox->editingFinished();
+    EXPECT_EQ(form->ImagePart().WidthSpinEdit->Value(), 600);
+    box->PrintUnitComboBox->setCurrentIndex(1); // inches
+    EXPECT_DOUBLE_EQ(box->PrintWidthSpinBox->value(), 2.0);
+    box->PrintHeightSpinBox->setValue(0.5);
+    emit box->PrintHeightSpinBox->editingFinished();
+    EXPECT_EQ(form->ImagePart().HeightSpinEdit->Value(), 150);
+    // Beyond the largest side the fixed size stops at it.
+    box->PrintWidthSpinBox->setValue(1000);
+    emit box->PrintWidthSpinBox->editingFinished();
+    EXPECT_EQ(form->ImagePart().WidthSpinEdit->Value(), 16384);
 }
 
 TEST_F(PrintAndAnimateTest, TheDialogsAnimationStartsAtTheStillImage)

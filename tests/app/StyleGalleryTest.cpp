@@ -50,6 +50,15 @@ TEST(StyleGalleryTest, ShowsInTheSideColumnAndStartsAsItWasLeft)
         EXPECT_GT(gallery->mapTo(form.get(), QPoint(0, 0)).x(), form->PreviewGroupBox->geometry().right());
         EXPECT_GT(gallery->StyleList->count(), 10);
         EXPECT_TRUE(Styles(*form).GalleryAction->isChecked());
+        // Tab reaches it after the Image group and before the buttons under both columns.
+        QStringList order;
+        QWidget* widget = form->TextEdit;
+        do {
+            order << widget->objectName();
+            widget = widget->nextInFocusChain();
+        } while (widget != form->TextEdit);
+        EXPECT_LT(order.indexOf("CopyButton"), order.indexOf("StyleList"));
+        EXPECT_LT(order.indexOf("StyleList"), order.indexOf("StylesButton"));
 
         gallery->findChild<QPushButton*>(QStringLiteral("GalleryCloseButton"))->click();
         EXPECT_FALSE(gallery->isVisible());

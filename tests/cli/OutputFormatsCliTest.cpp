@@ -167,7 +167,7 @@ TEST_F(OutputFormatsCliTest, WebpStillsAreTheImagesPixels)
 }
 
 // Designs whose look is all vectors (fills, gradients, strokes, turns,
-// spacing, mirrors, alpha, lines), and some with picture layers (shadow,
+// spacing, mirrors, alpha, underlines, lines of text, paths, warps), and some with picture layers (shadow,
 // glow, noise, bevel, texture, a background picture), rendered back at the
 // PNG's size match the PNG closely. pdftoppm's own rasteriser blends a
 // picture's soft mask over another picture a few levels apart from every
@@ -190,6 +190,14 @@ TEST_F(OutputFormatsCliTest, SvgAndPdfRenderBackAsThePng)
                                    "[stroke]\nStroke=1\nStrokeColor=255\nStrokeWidth=4\n[image]\nSizeMode=1\n"},
         {"transparent with a stroke", "[text]\nText=See Through\n[font]\nSize=40\n[color]\nTransparent=1\n"
                                       "TextColor=16711680\n[stroke]\nStroke=1\nStrokeColor=65535\nStrokeWidth=3\n"},
+        {"shaped with OpenType features", "[text]\nText=office fifty 0123\n[font]\nSize=50\n[features]\n"
+                                          "Ligatures=0\nFigures=2\n[image]\nSizeMode=1\n"},
+        {"two lines, right-aligned", "[text]\nText=Two lines of text\n[font]\nSize=36\n[layout]\nAlign=2\n"
+                                     "[image]\nSizeMode=1\n[lines]\nCount=2\nLine1=Two lines\nLine2=of text\n"},
+        {"along an arc", "[text]\nText=Round the arc we go\n[font]\nSize=36\n[path]\nShape=1\nRadius=160\n"
+                         "[image]\nSizeMode=1\n"},
+        {"arched, with a stroke", "[text]\nText=Arched words\n[font]\nSize=48\n[warp]\nStyle=1\nAmount=60\n"
+                                  "[stroke]\nStroke=1\nStrokeColor=255\n[image]\nSizeMode=1\n"},
         {"italic, underlined, at 2x", "[text]\nText=Lined\n[font]\nSize=30\nItalic=1\nUnderline=1\nStrikeOut=1\n"
                                      "[image]\nSizeMode=1\nScale=2\n"},
         {"shadow and glow as pictures", "[text]\nText=Glowing\n[font]\nSize=48\n[shadow]\nShadow=1\nShadowColor=0\n"
@@ -198,6 +206,11 @@ TEST_F(OutputFormatsCliTest, SvgAndPdfRenderBackAsThePng)
         {"bevel and a shadow, a picture of the text over one of the shadow",
          "[text]\nText=Raised\n[font]\nSize=56\nBold=1\n[bevel]\nBevel=1\n[shadow]\nShadow=1\nShadowColor=0\n"
          "[color]\nTextColor=3381759\n", true},
+        {"extruded behind vector letters", "[text]\nText=Depth\n[font]\nSize=56\nBold=1\n[extrude]\nExtrude=1\n"
+                                           "[color]\nTextColor=3381759\n[image]\nSizeMode=1\n", true},
+        {"reflected, a second stroke round an inside one, a picture of the text",
+         "[text]\nText=Mirrored\n[font]\nSize=44\n[stroke]\nStroke=1\nStrokeColor=255\nStrokeWidth=4\n"
+         "[stroke2]\nStrokePosition=2\nStroke2=1\n[reflection]\nReflection=1\n[image]\nSizeMode=1\n", true},
         {"textured, a glow and a background picture, fitted", "[text]\nText=Woven\n[font]\nSize=50\n[texture]\n"
          "Texture=1\nImage=tile.png\nStyle=1\n[glow]\nGlow=1\nGlowColor=65535\n[background]\nPicture=tile.png\nMode=0\n"
          "[image]\nSizeMode=1\n", true},
@@ -254,6 +267,14 @@ TEST_F(OutputFormatsCliTest, SvgAndPdfHoldOutlinesAtThePrintSize)
     EXPECT_FALSE(cut.contains("<rect"));
     Render({Path("print.art"), Path("cut.pdf"), "--outlines-only"});
     EXPECT_THAT(ToolOutput("pdfimages", {"-list", Path("cut.pdf")}).toStdString(), Not(HasSubstr("image ")));
+    // A text with markup characters still makes a well-formed file.
+    Render({Path("markup.svg"), "--text", "A<b>&\"c\" ]]> --"});
+    ToolOutput("rsvg-convert", {"-o", Path("markup.png"), Path("markup.svg")});
+    EXPECT_FALSE(QImage(Path("markup.png")).isNull());
+    EXPECT_TRUE(ReadExisting(Path("markup.svg")).contains("<title>A&lt;b&gt;&amp;&quot;c&quot; ]]&gt; --</title>"));
+    Render({Path("markup.pdf"), "--text", "A<b>&\"c\" ]]> --"});
+    EXPECT_THAT(ToolOutput("pdfinfo", {Path("markup.pdf")}).toStdString(), HasSubstr("A<b>&\"c\" ]]> --"));
+
     // Every run writes the same bytes.
     Render({Path("print.art"), Path("again.pdf"), "--outlines-only"});
     EXPECT_EQ(ReadExisting(Path("again.pdf")), ReadExisting(Path("cut.pdf")));

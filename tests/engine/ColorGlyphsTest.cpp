@@ -143,3 +143,18 @@ TEST(ColorGlyphs, TheShadowIsCastByTheWholeShape)
     EXPECT_GT(coloured, 200);
     EXPECT_GT(coloured, likeALetter * 3 / 2);
 }
+
+// Lines: each line's emoji keeps its colours where the block puts the line
+// (a right-to-left line's emoji at its visual end).
+TEST(ColorGlyphs, EmojiKeepTheirColoursOnEveryLine)
+{
+    for (const char* text : {"Grand Opening\nParty \xF0\x9F\x8E\x89", "\xF0\x9F\x8E\x89 Grand\n\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xF0\x9F\x8E\x89"}) {
+        SCOPED_TRACE(text);
+        TDesign design = GrandOpening(false);
+        design.Text = QString::fromUtf8(text);
+        const QImage image = Rendered(design);
+        EXPECT_GT(YellowPixels(image).Count, 40);
+        design.EmojiTakeFill = true;
+        EXPECT_EQ(YellowPixels(Rendered(design)).Count, 0);
+    }
+}

@@ -3,11 +3,14 @@
 // stay whole, right-to-left text reads right to left along an arc, the box
 // of a circle of text, and effects on an arc drawing what they draw on the
 // straight line.
+#include "engine/ArtGlyphOutline.h"
 #include "engine/Render.h"
 #include "engine/TextPath.h"
+#include "support/RenderFixture.h"
 #include "support/InkBands.h"
 
 #include <QFontDatabase>
+#include <QPainter>
 #include <QGlyphRun>
 #include <QTextLayout>
 
@@ -203,6 +206,63 @@ TEST(TextPath, EffectsOnAnArcDrawWhatTheyDrawOnTheStraightLine)
         const double arcInk = Ink(Rendered(arc));
         const double straightInk = Ink(Rendered(straight));
         EXPECT_NEAR(arcInk / straightInk, 1.0, 0.06);
+    }
+}
+
+// What vector output draws (the recorded placement's outline) lies where the
+// mask painted the shaped text: lines, an arc, a warp, turned and mirrored.
+TEST(TextPath, TheVectorOutlineIsWhereTheShapedTextIsPainted)
+{
+    const struct {
+        const char* name;
+        const char16_t* text;
+        TTextPathKind path;
+        TTextWarpKind warp;
+        int angle;
+        bool mirror;
+    } cases[] = {
+        {"three lines", u"Grand\nOpening\nWeekend Sale", TTextPathKind::None, TTextWarpKind::None, 0, false},
+        {"an arc", u"ROUND BADGE", TTextPathKind::Arc, TTextWarpKind::None, 0, false},
+        {"a warp, turned", u"Warped\nTitle", TTextPathKind::None, TTextWarpKind::Arch, 20, false},
+        {"a wave, mirrored", u"Waving banner", TTextPathKind::Wave, TTextWarpKind::None, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FxScene scene(420, 320, clWhite);
+        scene.Canvas().Font().SetName(u"Liberation Sans");
+        scene.Canvas().Font().SetHeight(-36);
+        scene.Canvas().Font().SetColor(clBlack);
+        TArtTextShape shape;
+        shape.Path = c.path;
+        shape.PathRadius = 120;
+        shape.Warp = c.warp;
+        shape.WarpAmount = 60;
+        scene.Effect().SetTextShape(shape);
+        scene.Effect().SetAngle(c.angle);
+        scene.Effect().SetHorzMirror(c.mirror);
+        std::vector<TGlyphPlacement> placements;
+        scene.engine.SetPlacementRecorder(&placements);
+        scene.engine.TextOut(10, 10, c.text);
+        ASSERT_EQ(placements.size(), 1u);
+        QImage outline(420, 320, QImage::Format_RGB32);
+        outline.fill(Qt::white);
+        {
+            QPainter painter(&outline);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(GlyphOutline(placements[0]), Qt::black);
+        }
+        const QImage painted = scene.surface.Image().convertToFormat(QImage::Format_RGB32);
+        int ink = 0;
+        int apart = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x) {
+                const bool inPainted = qGray(painted.pixel(x, y)) < 128;
+                const bool inOutline = qGray(outline.pixel(x, y)) < 128;
+                ink += inPainted;
+                apart += inPainted != inOutline;
+            }
+        ASSERT_GT(ink, 500);
+        EXPECT_LT(apart, ink / 20) << apart << " of " << ink;
     }
 }
 

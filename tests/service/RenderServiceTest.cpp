@@ -128,6 +128,11 @@ TEST_F(RenderServiceTest, ImagesAreTheCommandLinesByteForByte)
         {"animated gif", "?format=gif&frames=4&fps=8&loop&animate=angle%3D0..30&animate=typing", {},
          {"--frames", "4", "--fps", "8", "--loop", "--animate", "angle=0..30", "--animate", "typing"}, "n.gif",
          "image/gif"},
+        {"lines on an arc, shrunk into a size", "?text=Grand%20Opening%0AWeekend%20Sale&path=arc&path-side=both"
+         "&size=300x200&shrink-to-fit",
+         {}, {"--text", "Grand Opening\nWeekend Sale", "--path", "arc", "--path-side", "both", "--size", "300x200",
+              "--shrink-to-fit"},
+         "o.png", "image/png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

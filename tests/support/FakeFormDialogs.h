@@ -45,6 +45,23 @@ public:
         return Take(restore).value_or(false);
     }
     std::optional<QString> AskStyleName() override { return Take(styleNames); }
+    // Shows each colour of `tried` in turn, then answers as PickColor.
+    std::optional<TColor> PickColorLive(TColor initial, const std::function<void(TColor)>& showing) override
+    {
+        for (const TColor colour : tried) {
+            showing(colour);
+            if (afterTry)
+                afterTry(colour);
+        }
+        tried.clear();
+        return PickColor(initial);
+    }
+    // The next of `jpegQualities` (nullopt cancels); with none left, `initial`.
+    std::optional<int> AskJpegQuality(int initial) override
+    {
+        qualitiesOffered << initial;
+        return Take(jpegQualities).value_or(initial);
+    }
 
     std::deque<TColor> colors;
     std::deque<FontChoice> fonts;
@@ -58,6 +75,10 @@ public:
     UnsavedAnswer unsavedWhenNoAnswer = UnsavedAnswer::Cancel;
     std::deque<bool> restore;
     std::deque<QString> styleNames;
+    std::deque<TColor> tried;
+    std::function<void(TColor)> afterTry; // called while the dialog "is open"
+    std::deque<std::optional<int>> jpegQualities;
+    QList<int> qualitiesOffered;
     int openProjectCalls = 0;
     int saveProjectCalls = 0;
     QStringList suggestedNames; // offered by each SavePicture
