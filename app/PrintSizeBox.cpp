@@ -79,7 +79,8 @@ TPrintSizeBox::TPrintSizeBox(TMainForm& form, QWidget* parent)
     row->addWidget(new QLabel(tr("dpi"), this));
     row->addWidget(PrintSizeLabel);
     row->addWidget(PrintWidthSpinBox);
-    row->addWidget(new QLabel(QStringLiteral("x"), this));
+    FTimesLabel = new QLabel(QStringLiteral("x"), this);
+    row->addWidget(FTimesLabel);
     row->addWidget(PrintHeightSpinBox);
     row->addWidget(PrintUnitComboBox);
     row->addStretch(1);
@@ -139,7 +140,7 @@ void TPrintSizeBox::ShowPrintSize()
     const TImageSettings settings = FForm.ImagePart().Settings();
     // A fixed size is typed in the print's unit; any other is shown.
     const bool fixed = settings.Mode == TImageSizeMode::Fixed;
-    for (QWidget* w : std::initializer_list<QWidget*>{PrintWidthSpinBox, PrintHeightSpinBox, PrintUnitComboBox})
+    for (QWidget* w : std::initializer_list<QWidget*>{PrintWidthSpinBox, FTimesLabel, PrintHeightSpinBox, PrintUnitComboBox})
         w->setVisible(fixed);
     PrintSizeLabel->setVisible(!fixed);
     if (fixed) {

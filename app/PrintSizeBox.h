@@ -50,4 +50,5 @@ private:
 
     TMainForm& FForm;
     QTimer* FMeasureTimer = nullptr;
+    QLabel* FTimesLabel = nullptr; // between the printed width and height; shown with them
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 int BatchJobs(std::optional<int> jobs, std::size_t entryCount)
 {
@@ -28,15 +29,33 @@ TOneThreadPerDrawing::~TOneThreadPerDrawing()
         SetParallelThreads(0);
 }
 
+std::size_t BatchMemoryBudget()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const std::size_t memory = pages > 0 && pageSize > 0 ? std::size_t(pages) * std::size_t(pageSize) : 0;
+    return std::max(memory / 4, std::size_t(1) << 30);
+}
+
 void SayOnStandardError(const QString& note)
 {
-    std::fprintf(stderr, "lettrivex-render: %s\n", note.toLocal8Bit().constData());
+    // One line, whatever the note holds, as every message of the program.
+    std::fprintf(stderr, "lettrivex-render: %s\n", note.simplified().toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
 void RenderBatch(const std::vector<const TBatchEntry*>& entries, int jobs, const TDesign& design,
-                 const TDrawEntry& draw, const std::function<void(const QString&)>& say)
+                 const TDrawEntry& draw, const std::function<QSize(const TBatchEntry&)>& sizeOf,
+                 const std::function<void(const QString&)>& say)
 {
+    // Only while drawings overlap is their memory worth measuring.
+    std::function<std::size_t(std::size_t)> memory;
+    if (jobs > 1)
+        memory = [&](std::size_t k) {
+            const QSize size = sizeOf(*entries[k]);
+            return std::size_t(std::max(size.width(), 0)) * std::size_t(std::max(size.height(), 0)) *
+                   kDrawingBytesPerPixel;
+        };
     TBatchFileWriter writer;
     try {
         RunInOrder<TEntryImage>(
@@ -50,7 +69,8 @@ void RenderBatch(const std::vector<const TBatchEntry*>& entries, int jobs, const
                 for (const QString& note : image.Notes)
                     say(note);
                 writer.Place(entries[k]->Output, std::move(image.Bytes));
-            });
+            },
+            memory, BatchMemoryBudget());
     } catch (...) {
         // An earlier image's failure to reach its place is the first.
         writer.ThrowEarlierFailure();

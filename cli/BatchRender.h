@@ -8,6 +8,11 @@
 // none after it, and the error raised is the first in entry order. Every
 // image is drawn from a new random generator whatever thread draws it.
 //
+// However many jobs, the drawings under way and the images waiting for their
+// turn are held to BatchMemoryBudget() together, from each image's size
+// (`sizeOf`) at kDrawingBytesPerPixel: a batch of very large images draws
+// fewer at once rather than run out of memory; one is always drawn.
+//
 // What an entry's drawing has to say (a text cut to fit, say) goes with its
 // image and is said when the entry's turn comes, as its image is handed on
 // to be put in place, so notes come out in entry order however the drawings
@@ -18,6 +23,7 @@
 #include "cli/BatchEntries.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +31,16 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+// What a drawing takes while it is made, about, counted from its image's
+// pixels: the picture, the masks of the text, its shadow and glow, and the
+// scratch of the blurs (measured: the large scene 16 bytes a pixel, rotated
+// 20).
+inline constexpr std::size_t kDrawingBytesPerPixel = 20;
+
+// A quarter of the machine's memory, and at least 1 GiB: about what one
+// drawing of a 16384 x 3000 image takes on its own.
+std::size_t BatchMemoryBudget();
 
 // How many entries a batch draws at once: `jobs` (--jobs), else one a core
 // (ConfiguredThreadCount, as many as one drawing would use), never more than
@@ -58,5 +74,7 @@ using TDrawEntry = std::function<TEntryImage(const TDesign& design, const TBatch
 // Says a note on standard error as the program's other messages are said.
 void SayOnStandardError(const QString& note);
 
+// sizeOf(entry): the size of the entry's image, measured without drawing.
 void RenderBatch(const std::vector<const TBatchEntry*>& entries, int jobs, const TDesign& design,
-                 const TDrawEntry& draw, const std::function<void(const QString&)>& say = SayOnStandardError);
+                 const TDrawEntry& draw, const std::function<QSize(const TBatchEntry&)>& sizeOf,
+                 const std::function<void(const QString&)>& say = SayOnStandardError);

@@ -13,7 +13,10 @@
 // after it is, and the exception is rethrown once every thread has stopped
 // (results made ahead of it are dropped). Threads make at most a window of
 // items ahead of the one being taken, so memory stays bounded however long
-// the run.
+// the run; and when `cost` is given, an item is begun only while the costs
+// of the items begun and not yet taken stay within `budget` (an item is
+// always begun when no other is under way), so a run of large items takes
+// no more memory than the budget allows, however many jobs it has.
 //
 // The threads are the toolkit's own pool's (QThreadPool::globalInstance(),
 // which holds at least `jobs` threads while the run lasts): text painted on
@@ -37,7 +40,8 @@
 
 template <class T>
 void RunInOrder(std::size_t count, int jobs, const std::function<T(std::size_t)>& make,
-                const std::function<void(std::size_t, T&)>& take)
+                const std::function<void(std::size_t, T&)>& take,
+                const std::function<std::size_t(std::size_t)>& cost = {}, std::size_t budget = 0)
 {
     jobs = std::max(jobs, 1);
     if (count <= 1) {
@@ -59,15 +63,24 @@ void RunInOrder(std::size_t count, int jobs, const std::function<T(std::size_t)>
     std::map<std::size_t, TOutcome> outcomes;
     std::size_t nextToMake = 0;
     std::size_t nextToTake = 0;
+    std::vector<std::size_t> costs(cost ? count : 0);
+    std::size_t spent = 0; // the costs of the items begun and not yet taken
     bool stop = false;
+    const auto affordable = [&] {
+        return !cost || nextToMake == nextToTake || spent + costs[nextToMake] <= budget;
+    };
 
     const auto work = [&] {
         std::unique_lock guard(lock);
         for (;;) {
-            taken.wait(guard, [&] { return stop || nextToMake >= count || nextToMake < nextToTake + window; });
+            taken.wait(guard, [&] {
+                return stop || nextToMake >= count || (nextToMake < nextToTake + window && affordable());
+            });
             if (stop || nextToMake >= count)
                 return;
             const std::size_t i = nextToMake++;
+            if (cost)
+                spent += costs[i];
             guard.unlock();
             TOutcome outcome;
             try {
@@ -85,6 +98,8 @@ void RunInOrder(std::size_t count, int jobs, const std::function<T(std::size_t)>
         }
     };
 
+    for (std::size_t i = 0; i < costs.size(); ++i)
+        costs[i] = cost(i);
     QThreadPool* pool = QThreadPool::globalInstance();
     const int threadCount = int(std::min(std::size_t(jobs), count));
     QSemaphore ended;
@@ -130,6 +145,8 @@ void RunInOrder(std::size_t count, int jobs, const std::function<T(std::size_t)>
         {
             const std::lock_guard guard(lock);
             nextToTake = i + 1;
+            if (cost)
+                spent -= costs[i];
         }
         taken.notify_all();
     }

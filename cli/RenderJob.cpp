@@ -108,7 +108,8 @@ bool IsPlain(const TDesign& design)
 // --auto-size takes the image's size from the text, so nothing else bounds it:
 // measured before rendering, at scale 1. Every format's own limit (GIF 65535,
 // JPEG 65500 pixels a side) lies above this one.
-void RequireAutoSizeFits(const TDesign& design, TImageRenderOptions render, const std::string& whose)
+// Returns the size measured.
+QSize RequireAutoSizeFits(const TDesign& design, TImageRenderOptions render, const std::string& whose)
 {
     render.Scale = 1;
     const QSize image = RenderSize(design, render);
@@ -116,6 +117,7 @@ void RequireAutoSizeFits(const TDesign& design, TImageRenderOptions render, cons
         throw TUsageError("--auto-size: " + whose + " needs an image of " + std::to_string(image.width()) + "x" +
                           std::to_string(image.height()) + " pixels, more than " + std::to_string(kMaxRenderSide) +
                           " a side (use a smaller font or a shorter text)");
+    return image;
 }
 
 // The image's size, measured without drawing; refused before anything is
@@ -320,10 +322,11 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
                       : LineEntries(lines, options.BatchFile, options.Output);
             const int jobs = BatchJobs(options.Jobs, entries.size());
             const TOneThreadPerDrawing oneThreadEach(jobs);
+            std::vector<QSize> measured(entries.size());
             if (options.AutoSize) {
-                for (const TBatchEntry& entry : entries) {
-                    design.Text = entry.Text;
-                    RequireAutoSizeFits(design, render, entry.Where);
+                for (std::size_t k = 0; k < entries.size(); ++k) {
+                    design.Text = entries[k].Text;
+                    measured[k] = RequireAutoSizeFits(design, render, entries[k].Where);
                 }
             }
             // Every entry has taken its name, so a shard's names are the whole run's.
@@ -350,6 +353,15 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
                             ExportDesign(entryDesign, render, DesignOutputFor(options, entryDesign, *format, render),
                                          TImageTarget::InMemory(image.Bytes, entry.Output));
                             return image;
+                        },
+                        // What each image will measure, for the memory the drawings may take at once.
+                        [&](const TBatchEntry& entry) {
+                            if (IsPlain(design))
+                                return options.AutoSize ? measured[std::size_t(&entry - entries.data())]
+                                                        : render.ClientSize;
+                            TDesign entryDesign = design;
+                            entryDesign.Text = entry.Text;
+                            return RenderSize(entryDesign, render);
                         });
         } else {
             const QSize planned = CheckedPlannedSize(design, render);

@@ -6,6 +6,7 @@
 #include "engine/ArtScaledFilters.h"
 
 #include <algorithm>
+#include <cstring>
 
 TArtDepth ScaledDepth(const TArtDepth& depth, double scale)
 {
@@ -52,10 +53,44 @@ TArtDepthLayers::TArtDepthLayers(TArtFont* owner)
 {
 }
 
+namespace {
+// What the layers' masks depend on besides the text's: the settings less
+// their colours, which only the drawing reads.
+TArtDepth MaskSettings(TArtDepth depth)
+{
+    depth.Bevel.HighlightColor = depth.Bevel.ShadowColor = 0;
+    depth.InnerShadow.Color = depth.InnerGlow.Color = 0;
+    // Parts the layers do not draw.
+    depth.Stroke2 = {};
+    depth.Extrusion = {};
+    depth.Reflection = {};
+    depth.Gradient = {};
+    return depth;
+}
+} // namespace
+
+bool TArtDepthLayers::SameAsKept(const TArtMask& text, const TArtDepth& settings, int insideWidth) const
+{
+    if (!FKept || FKeptSettings != settings || FKeptInsideWidth != insideWidth || FKeptSize.cx != text.Width() ||
+        FKeptSize.cy != text.Height())
+        return false;
+    const std::size_t width = std::size_t(std::max(text.Width(), 0));
+    for (int r = 0; r < text.Height() && width > 0; ++r)
+        if (std::memcmp(text.ScanLine(r), FKeptText.data() + std::size_t(r) * width, width) != 0)
+            return false;
+    return true;
+}
+
 void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const TInsideStroke& stroke)
 {
     FDepth = scaled;
     FInsideStroke = stroke;
+    // The same mask with the same settings keeps its layers: an edit of a
+    // colour, of the text's fill or of the shadow costs no distances.
+    const TArtDepth settings = MaskSettings(scaled);
+    if (SameAsKept(text, settings, stroke.Width))
+        return;
+    FKept = false;
     if (!FShape) {
         FShape = std::make_unique<TArtMask>(FOwner);
         FHighlight = std::make_unique<TArtMask>(FOwner);
@@ -74,6 +109,33 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const
     if (FDepth.InnerGlow.Enabled || FInsideStroke.Width > 0)
         FPad = std::max(FPad, 2);
     FShape->AssignPadded(text, FPad);
+    // Only the rows from FPad above the ink to FPad below it are worked:
+    // beyond them every kernel would read and write what it reads at their
+    // edge, empty rows, so the band gives the same layers as the whole.
+    const std::vector<InkSpan>& ink = FShape->Ink();
+    int first = 0, last = -1;
+    for (int r = 0; r < int(ink.size()); ++r)
+        if (!ink[std::size_t(r)].Empty()) {
+            if (last < 0)
+                first = r;
+            last = r;
+        }
+    const MaskView whole = FShape->View();
+    const int top = std::max(first - FPad, 0);
+    const int bottom = last < 0 ? 0 : std::min(last + 1 + FPad, whole.Height);
+    const auto band = [&](const MaskView& view) {
+        return MaskView{view.Row(top), view.Width, std::max(bottom - top, 0), view.Stride};
+    };
+    // A layer's mask, all clear outside the band.
+    const auto layer = [&](TArtMask& mask) {
+        mask.ShapeLike(*FShape);
+        const MaskView view = mask.View();
+        for (int r = 0; r < view.Height; ++r)
+            if (r < top || r >= bottom)
+                std::memset(view.Row(r), 0, std::size_t(std::max(view.Width, 0)));
+        return band(view);
+    };
+    const MaskView shape = band(whole);
     // The shape's edge distances, once for the layers that read them.
     int reach = 0;
     if (FDepth.InnerGlow.Enabled)
@@ -82,29 +144,29 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const
         reach = std::max(reach, BevelReach(FDepth.Bevel));
     if (FInsideStroke.Width > 0)
         reach = std::max(reach, FInsideStroke.Width + 1);
-    const MaskView shape = FShape->View();
     std::int32_t* edge = nullptr;
     if (reach > 0) {
-        edge = FEdge.Reserve(std::size_t(shape.Width) * std::size_t(shape.Height));
+        edge = FEdge.Reserve(std::size_t(std::max(shape.Width, 0)) * std::size_t(shape.Height) + 1);
         EdgeDistances(shape, reach, edge, &FDistanceScratch);
     }
-    if (FInsideStroke.Width > 0) {
-        FStrokeBand->ShapeLike(*FShape);
-        InsideStrokeMask(shape, edge, FInsideStroke.Width, FStrokeBand->View());
-    }
-    if (FDepth.InnerGlow.Enabled) {
-        FInnerGlow->ShapeLike(*FShape);
-        InnerGlowMask(shape, edge, FDepth.InnerGlow, FInnerGlow->View());
-    }
-    if (FDepth.InnerShadow.Enabled) {
-        FInnerShadow->ShapeLike(*FShape);
-        InnerShadowMask(FShape->View(), FDepth.InnerShadow, FInnerShadow->View(), &FInnerScratch);
-    }
+    if (FInsideStroke.Width > 0)
+        InsideStrokeMask(shape, edge, FInsideStroke.Width, layer(*FStrokeBand));
+    if (FDepth.InnerGlow.Enabled)
+        InnerGlowMask(shape, edge, FDepth.InnerGlow, layer(*FInnerGlow));
+    if (FDepth.InnerShadow.Enabled)
+        InnerShadowMask(shape, FDepth.InnerShadow, layer(*FInnerShadow), &FInnerScratch);
     if (FDepth.Bevel.Enabled) {
-        FHighlight->ShapeLike(*FShape);
-        FShadow->ShapeLike(*FShape);
-        BevelMasks(shape, edge, FDepth.Bevel, FDepth.Light, FHighlight->View(), FShadow->View(), &FBevelScratch);
+        const MaskView highlight = layer(*FHighlight);
+        BevelMasks(shape, edge, FDepth.Bevel, FDepth.Light, highlight, layer(*FShadow), &FBevelScratch);
     }
+    const std::size_t width = std::size_t(std::max(text.Width(), 0));
+    FKeptText.resize(width * std::size_t(std::max(text.Height(), 0)));
+    for (int r = 0; r < text.Height() && width > 0; ++r)
+        std::memcpy(FKeptText.data() + std::size_t(r) * width, text.ScanLine(r), width);
+    FKeptSize = TSize{text.Width(), text.Height()};
+    FKeptSettings = settings;
+    FKeptInsideWidth = stroke.Width;
+    FKept = true;
 }
 
 // From the fill up: the stroke's inside band, the inner glow, the inner

@@ -11,6 +11,7 @@
 #include "engine/ArtMask.h"
 
 #include <memory>
+#include <vector>
 
 class TArtBlend;
 class TArtFont;
@@ -38,15 +39,25 @@ public:
     explicit TArtDepthLayers(TArtFont* owner);
 
     // Builds the layers over the text from `text`, the rendered and
-    // filtered mask, with the depth settings at the drawing's scale.
+    // filtered mask, with the depth settings at the drawing's scale. The
+    // last layers are kept: the same mask with the same settings (colours
+    // aside) reuses them.
     void Build(const TArtMask& text, const TArtDepth& scaled, const TInsideStroke& stroke = {});
     // Blends them over what is drawn, with the text mask's top-left at
     // textAt and the text's alpha; the brush is left clear.
     void DrawOver(TArtBlend& blend, TCanvas& canvas, TPoint textAt, std::uint8_t alpha);
 
 private:
+    bool SameAsKept(const TArtMask& text, const TArtDepth& settings, int insideWidth) const;
+
     TArtFont* FOwner;
     TArtDepth FDepth;
+    // What the kept layers were made from.
+    bool FKept = false;
+    TArtDepth FKeptSettings;
+    int FKeptInsideWidth = 0;
+    TSize FKeptSize{};
+    std::vector<std::uint8_t> FKeptText; // the mask's rows, without padding
     TInsideStroke FInsideStroke;
     int FPad = 0;
     std::unique_ptr<TArtMask> FShape, FHighlight, FShadow, FInnerShadow, FInnerGlow, FStrokeBand;

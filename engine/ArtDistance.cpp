@@ -52,6 +52,23 @@ ART_WIDE_LOOP void Sweep(const std::uint8_t* __restrict row, std::int32_t* __res
         candIn[x] = First ? in : std::min(candIn[x], in);
     }
 }
+// The rule's values of a row from its least candidates, without a branch a
+// pixel: the roots come from `roots` (every d2 a candidate can hold).
+ART_WIDE_LOOP void FinishRow(const std::uint8_t* __restrict row, const std::int32_t* __restrict minOut,
+                             const std::int32_t* __restrict minIn, const std::int32_t* __restrict roots,
+                             std::int32_t* __restrict out, int n, std::int32_t far)
+{
+    for (int x = 0; x < n; ++x) {
+        const bool inside = row[x] >= InsideThreshold;
+        const std::int32_t best = inside ? minOut[x] : minIn[x];
+        const bool found = best < None;
+        const std::int32_t d2 = found ? best >> 8 : 0;
+        const std::int32_t root = roots[d2];
+        const std::int32_t part = (16 * (best & 0xFF) + 127) / 255;
+        const std::int32_t e = std::max<std::int32_t>(0, inside ? root - 8 + part : root + 8 - part);
+        out[x] = found ? std::min(far, e) : far;
+    }
+}
 } // namespace
 
 std::uint32_t IntegerSqrt(std::uint64_t n)
@@ -138,6 +155,10 @@ void EdgeDistances(const MaskView& mask, int reach, std::int32_t* out, DistanceS
             }
             const std::uint8_t* row = mask.Row(y);
             std::int32_t* o = out + at;
+            if (!roots.empty()) {
+                FinishRow(row, minOut.data(), minIn.data(), roots.data(), o, W, far);
+                continue;
+            }
             for (int x = 0; x < W; ++x) {
                 const bool inside = row[x] >= InsideThreshold;
                 const std::int32_t best = inside ? minOut[std::size_t(x)] : minIn[std::size_t(x)];

@@ -2,7 +2,12 @@
 // every effect of its TArtEffect: rotation, outline, spray, mirrors, a shadow
 // with its own blur and alpha, text blur and alpha, and one of four fills
 // (texture, gradient, noise, the canvas font's colour), optionally roughened
-// with noise.
+// with noise; around and over the glyphs the stroke, glow and depth layers
+// (ArtStrokeGlow.h, ArtExtrude.h, ArtDepthLayers.h, ArtReflection.h).
+//
+// Drawn from the bottom up: shadow, glow, extrusion, second stroke, stroke,
+// the fill, then over the glyphs the inside stroke, inner glow, inner shadow
+// and the bevel's shadow and highlight; the reflection last, below it all.
 //
 // TextOut(X, Y, Text) puts the top-left of text and shadow together at (X, Y);
 // the box it fills is what TextExtent reports. The canvas font and brush style

@@ -12,6 +12,8 @@
 // The values are what the window's controls hold: a swatch of a group that is
 // switched off holds the window colour (clBtnFace), as it shows and as a
 // project file stores it; a value box holds what was typed, unclamped. The
+// depth effects' swatches (bevel to gradient stops) park nothing: they hold
+// their colours whether their effect is on or off. The
 // start-up values below are the window's at start-up, so a default TDesign
 // saves exactly as a save right after start-up does.
 //

@@ -174,7 +174,8 @@ TEST(BatchJobs, NotesAreSaidInEntryOrderUpToTheFailure)
             return TEntryImage{design.Text.toUtf8(), {"note of " + design.Text}};
         };
         const auto say = [&](const QString& note) { said << note; };
-        EXPECT_THROW(RenderBatch(all, jobs, TDesign{}, draw, say), EPlatformError);
+        const auto size = [](const TBatchEntry&) { return QSize(10, 10); };
+        EXPECT_THROW(RenderBatch(all, jobs, TDesign{}, draw, size, say), EPlatformError);
         QStringList expected;
         for (int n = 1; n < 45; ++n)
             expected << QStringLiteral("note of %1").arg(n);
@@ -183,6 +184,38 @@ TEST(BatchJobs, NotesAreSaidInEntryOrderUpToTheFailure)
         for (const QString& name : Entries(folder.path()))
             QFile::remove(folder.filePath(name));
     }
+}
+
+// Items whose costs together pass the budget are not made at once: here two
+// large items never overlap, whatever the number of jobs.
+TEST(BatchJobs, ItemsAreBegunOnlyWithinTheBudget)
+{
+    std::mutex lock;
+    int large = 0;
+    int mostLarge = 0;
+    std::vector<std::size_t> taken;
+    const auto isLarge = [](std::size_t i) { return i >= 10 && i < 30; };
+    RunInOrder<std::size_t>(
+        60, 8,
+        [&](std::size_t i) {
+            if (isLarge(i)) {
+                const std::lock_guard guard(lock);
+                mostLarge = std::max(mostLarge, ++large);
+            }
+            std::this_thread::yield();
+            if (isLarge(i)) {
+                const std::lock_guard guard(lock);
+                --large;
+            }
+            return i;
+        },
+        [&](std::size_t i, std::size_t& result) {
+            EXPECT_EQ(result, i);
+            taken.push_back(i);
+        },
+        [&](std::size_t i) -> std::size_t { return isLarge(i) ? 600 : 1; }, 1000);
+    EXPECT_EQ(taken.size(), 60u);
+    EXPECT_EQ(mostLarge, 1);
 }
 
 TEST(BatchJobs, JobCountsOutsideTheRangeOrWithoutABatchAreRefused)

@@ -470,3 +470,45 @@ TEST(ArtStrokeGlow, KeptLayersFollowEveryChange)
         EXPECT_EQ(Pixels(kept.scene.surface), Pixels(fresh.scene.surface));
     }
 }
+
+// The depth layers are kept the same way: every change of what they are made
+// from makes them anew, a change of their colours draws the kept ones.
+TEST(ArtStrokeGlow, KeptDepthLayersFollowEveryChange)
+{
+    struct Change {
+        const char* name;
+        std::function<void(TArtDepth&)> apply;
+        const char16_t* text;
+    };
+    const auto base = [](TArtDepth& d) {
+        d.Bevel.Enabled = true;
+        d.Bevel.Size = 4;
+        d.InnerGlow.Enabled = true;
+        d.InnerShadow.Enabled = true;
+    };
+    const Change changes[] = {
+        {"same again", [](TArtDepth&) {}, u"Ab"},
+        {"bevel size", [](TArtDepth& d) { d.Bevel.Size = 6; }, u"Ab"},
+        {"light", [](TArtDepth& d) { d.Light.Angle = 30; }, u"Ab"},
+        {"inner glow source", [](TArtDepth& d) { d.InnerGlow.FromCentre = true; }, u"Ab"},
+        {"colours", [](TArtDepth& d) { d.Bevel.HighlightColor = Red; d.InnerShadow.Color = Blue; }, u"Ab"},
+        {"bevel off", [](TArtDepth& d) { d.Bevel.Enabled = false; }, u"Ab"},
+        {"text", [](TArtDepth&) {}, u"Ac"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        TArtDepth changed;
+        base(changed);
+        c.apply(changed);
+        const Drawing fresh([&](FxScene& s) { s.Effect().SetDepth(changed); }, c.text, 2);
+        TArtDepth first;
+        base(first);
+        Drawing kept([&](FxScene& s) { s.Effect().SetDepth(first); }, u"Ab", 2); // keeps the layers of "Ab"
+        kept.scene.Effect().SetDepth(changed);
+        MakeCanvasBitmap(kept.scene.surface, fresh.Width(), fresh.Height(), clBlack);
+        kept.scene.surface.Canvas().Brush().Style = bsClear;
+        kept.scene.engine.Random().SetSeed(1234);
+        kept.scene.engine.TextOut(2, 2, c.text);
+        EXPECT_EQ(Pixels(kept.scene.surface), Pixels(fresh.scene.surface));
+    }
+}

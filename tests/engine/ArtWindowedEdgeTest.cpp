@@ -151,6 +151,8 @@ TEST(ArtWindowedEdge, CutDrawingAtALargerScaleIsTheWholeDrawingCut)
                         e.SetBlur(40);
                         e.SetHorzMirror(mirrored);
                         e.SetVertMirror(mirrored);
+                        if (mirrored) // the depth effects too, at their scaled reach
+                            e.SetDepth(AllDepthEffects());
                     },
                     "scale " + std::to_string(scale) + (mirrored ? ", mirrored" : "") + ", " + std::to_string(angle) +
                         " degrees",

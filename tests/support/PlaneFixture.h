@@ -69,8 +69,9 @@ inline std::int32_t SlowEdgeDistance(Plane& shape, int x, int y, int reach)
     const bool inside = shape.At(x, y) >= 128;
     std::int64_t best = -1;
     int bestCoverage = 0;
-    for (int qy = y - reach; qy <= y + reach; ++qy)
-        for (int qx = x - reach; qx <= x + reach; ++qx) {
+    // Beyond the frame every pixel is outside and farther than the frame's.
+    for (int qy = std::max(y - reach, -1); qy <= std::min(y + reach, shape.height); ++qy)
+        for (int qx = std::max(x - reach, -1); qx <= std::min(x + reach, shape.width); ++qx) {
             const bool beyond = qx < 0 || qy < 0 || qx >= shape.width || qy >= shape.height;
             const std::uint8_t c = beyond ? 0 : shape.At(qx, qy);
             if ((c >= 128) == inside)
