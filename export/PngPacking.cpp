@@ -15,8 +15,12 @@ namespace {
 // default level over the same filtered rows, and three times as fast.
 constexpr int kFilteredLevel = 6;
 
-// Images up to this many bytes of pixels are always Filtered.
-constexpr std::int64_t kSmallImageBytes = 1024 * 1024;
+// Images up to this many bytes of pixels are always Filtered: a trial of a
+// few of their rows would tell nothing.
+constexpr std::int64_t kSmallImageBytes = 16 * 1024;
+// Below this many bytes of pixels a trial takes 32 rows, however few the
+// image has: on a preview-sized picture that is a quarter of it.
+constexpr std::int64_t kFewRowsImageBytes = 1024 * 1024;
 // Filtered holds the whole image twice more (filtered, then packed), as
 // libdeflate packs whole buffers; beyond this many bytes of pixels the
 // rows stream through libpng (RunLength) and the memory stays small.
@@ -194,12 +198,15 @@ TPngPacking ChoosePngPacking(const TPngRowSource& source)
     const std::int64_t pixelBytes = std::int64_t(source.Width) * source.Height * source.BytesPerPixel;
     if (pixelBytes > kLargestFilteredBytes)
         return TPngPacking::RunLength;
-    // Below this the trial would cost more than RunLength could save.
+    // A noisy picture at the preview's size still packs smaller by RunLength,
+    // so only the tiniest skip the trial, which costs a few rows' packing.
     if (pixelBytes < kSmallImageBytes)
         return TPngPacking::Filtered;
     // About one row in 32, at least 4 and at most 32 rows, spread evenly:
     // a few per cent of the work of packing the image.
-    const int samples = std::min(source.Height, std::clamp(source.Height / 32, 4, 32));
+    // A small image gets the most rows, so a few flat rows cannot decide it.
+    const int samples = pixelBytes < kFewRowsImageBytes ? std::min(source.Height, 32)
+                                                        : std::min(source.Height, std::clamp(source.Height / 32, 4, 32));
     std::vector<int> rows;
     for (int i = 0; i < samples; ++i)
         rows.push_back(int((std::int64_t(i) * 2 + 1) * source.Height / (2 * samples)));

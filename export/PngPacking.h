@@ -10,7 +10,7 @@
 //   compressed at once by libdeflate. On clean pictures (flat fills, gradients,
 //   shadows) this is less than half the size of RunLength, at about its speed.
 // ChoosePngPacking compresses a few rows spread over the image both ways and
-// takes the smaller; small images are always Filtered, and those over 8 MiB
+// takes the smaller; tiny images are always Filtered, and those over 8 MiB
 // of pixels always RunLength, which streams: Filtered holds the whole image
 // twice more while it packs.
 //

@@ -38,6 +38,21 @@ struct TFixture {
     TPixel Pixel;
 };
 
+// As spray and noise leave text: scattered pixels of a gradient with
+// -25 ... 25 on each channel, on a black ground.
+QRgb SprayedGradient(int x, int y)
+{
+    if (Hash(x, y, 7) % 100 >= 30)
+        return qRgb(0, 0, 0);
+    const auto noisy = [&](int value, int salt) { return std::clamp(value + int(Hash(x, y, salt) % 51) - 25, 0, 255); };
+    return qRgb(noisy(255 - x * 255 / 700, 4), noisy(0, 5), noisy(x * 255 / 700, 6));
+}
+
+QRgb Checkers(int x, int y)
+{
+    return (x / 50 + y / 50) % 2 ? qRgb(x * 255 / 700, 40, y * 255 / 600) : qRgb(0, 0, 0);
+}
+
 // Clean and noisy pictures, small and past the size at which the packing is
 // tried out, and the narrowest shapes (a pixel, a column, a row).
 const TFixture kPictures[] = {
@@ -50,17 +65,11 @@ const TFixture kPictures[] = {
     {"one-pixel", 1, 1, [](int, int) { return qRgb(1, 2, 3); }},
     {"one-column", 1, 50, [](int, int y) { return qRgb(y, 2 * y, 255 - y); }},
     {"one-row", 50, 1, [](int x, int) { return qRgb(255 - x, x, 3 * x); }},
-    // As spray and noise leave text: scattered pixels of a gradient with
-    // -25 ... 25 on each channel, on a black ground.
-    {"large-noise", 700, 600,
-     [](int x, int y) {
-         if (Hash(x, y, 7) % 100 >= 30)
-             return qRgb(0, 0, 0);
-         const auto noisy = [&](int value, int salt) { return std::clamp(value + int(Hash(x, y, salt) % 51) - 25, 0, 255); };
-         return qRgb(noisy(255 - x * 255 / 700, 4), noisy(0, 5), noisy(x * 255 / 700, 6));
-     }},
-    {"large-clean", 700, 600,
-     [](int x, int y) { return (x / 50 + y / 50) % 2 ? qRgb(x * 255 / 700, 40, y * 255 / 600) : qRgb(0, 0, 0); }},
+    {"large-noise", 700, 600, SprayedGradient},
+    {"large-clean", 700, 600, Checkers},
+    // The window's preview size: as large as most exports from the window.
+    {"preview-noise", 685, 130, SprayedGradient},
+    {"preview-clean", 685, 130, Checkers},
 };
 
 QImage Draw(const TFixture& picture, bool translucent)
@@ -120,7 +129,9 @@ TEST(PngPacking, LargeNoiseKeepsRunLengthAndCleanPicturesAreFiltered)
     } cases[] = {
         {"large-noise", TPngPacking::RunLength},
         {"large-clean", TPngPacking::Filtered},
-        {"noise", TPngPacking::Filtered}, // small: never tried out
+        {"noise", TPngPacking::Filtered}, // tiny: never tried out
+        {"preview-noise", TPngPacking::RunLength},
+        {"preview-clean", TPngPacking::Filtered},
         {"across", TPngPacking::Filtered},
         {"huge-flat", TPngPacking::RunLength}, // Filtered would hold it twice more
     };
