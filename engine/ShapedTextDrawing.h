@@ -15,6 +15,7 @@
 
 #include "engine/TextBlock.h"
 #include "engine/TextShape.h"
+#include "platform/ColorGlyphs.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 
@@ -22,11 +23,15 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct TShapedGeometry {
     bool Outlined = false;
     TTextBlockLayout Block; // the lines, painted when not outlined
     QPainterPath Outline;   // the outline in the cell's coordinates
+    // The colour glyphs (emoji) that the outline cannot carry, placed in the
+    // cell's coordinates: painted by themselves, each where its cluster went.
+    std::vector<TColorGlyphRun> ColorGlyphs;
     int Width = 0;
     int Height = 0;
 };
