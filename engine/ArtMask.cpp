@@ -219,8 +219,6 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
     }
     FColorLayer = TArtColorLayer{};
     Rasterise(text, key.Font, extent, origin);
-    // Paths and warps keep their glyphs in the mask (and take the fill):
-    // their outline carries no picture.
     if (FColorGlyphs) {
         // Painted on the whole text's grid as the raster is, cut to this part of it.
         const TPoint at = RasterTextAt(text, key.Font, origin);
@@ -234,6 +232,10 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
             for (const TTextBlockLine& line : geometry->Block.Lines)
                 lines.push_back({line.Text, QPointF(line.X, line.Baseline), line.WordSpacing});
             FColorLayer = DownsampleColorGlyphs(PaintColorGlyphLines(scaled, at.X, at.Y, lines, clip, FScale));
+        } else {
+            // Along a path or warped: where the shaped text placed them.
+            FColorLayer =
+                DownsampleColorGlyphs(PaintColorGlyphRuns(scaled, at.X, at.Y, geometry->ColorGlyphs, clip, FScale));
         }
         CoverColorGlyphs(FColorLayer, View());
     }

@@ -35,6 +35,33 @@ QPainterPath BlockOutline(const TTextBlockLayout& block, const std::vector<TLine
     return outline;
 }
 
+// The lines' colour glyphs where the block puts them.
+std::vector<TColorGlyphRun> BlockColorGlyphs(const TTextBlockLayout& block, const std::vector<TLineClusters>& lines)
+{
+    std::vector<TColorGlyphRun> runs;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (const TGlyphCluster& cluster : lines[i].Clusters)
+            if (!cluster.ColorText.isEmpty())
+                runs.push_back({cluster.ColorText, QTransform::fromTranslate(block.Lines[i].X + cluster.Left,
+                                                                              block.Lines[i].Baseline)});
+    return runs;
+}
+
+// A warp bends outlines, not pictures: each colour glyph run moves, upright
+// and unbent, to where the warp takes its middle.
+void WarpColorGlyphs(std::vector<TColorGlyphRun>& runs, const TLogFont& log, const TArtTextShape& shape,
+                     const QRectF& frame)
+{
+    if (shape.Warp == TTextWarpKind::None || shape.WarpAmount == 0)
+        return;
+    const TWarp warp(shape.Warp, shape.WarpAmount, frame);
+    for (TColorGlyphRun& run : runs) {
+        const QPointF middle = ColorGlyphRunsBox(log, {run}).center();
+        const QPointF moved = warp(middle) - middle;
+        run.Place *= QTransform::fromTranslate(moved.x(), moved.y());
+    }
+}
+
 std::vector<TLineClusters> BlockClusters(const TLogFont& log, const TTextBlockLayout& block)
 {
     const QFont font = QFontFromLogFont(log);
@@ -59,10 +86,12 @@ std::shared_ptr<const TShapedGeometry> Build(const TLogFont& log, const QString&
     const std::vector<TLineClusters> lines = BlockClusters(log, block);
 
     QPainterPath outline;
+    std::vector<TColorGlyphRun> colour;
     QRectF frame(0, 0, block.Width, block.Height);
     bool symmetric = false;
     if (shape.Path == TTextPathKind::None) {
         outline = BlockOutline(block, lines);
+        colour = BlockColorGlyphs(block, lines);
     } else {
         TPathGeometry path;
         path.Kind = shape.Path;
@@ -74,13 +103,14 @@ std::shared_ptr<const TShapedGeometry> Build(const TLogFont& log, const QString&
         path.LineStep = block.LineStep;
         path.Ascent = block.Ascent;
         path.Align = shape.Align;
-        outline = OutlineOnPath(lines, path);
-        frame = outline.boundingRect();
+        outline = OutlineOnPath(lines, path, &colour);
+        frame = outline.boundingRect() | ColorGlyphRunsBox(log, colour);
         symmetric = shape.Path == TTextPathKind::Circle ||
                     (shape.Path == TTextPathKind::Arc && shape.PathSide == TTextPathSide::OverAndUnder);
     }
     outline = WarpOutline(outline, shape.Warp, shape.WarpAmount, frame);
-    QRectF box = outline.boundingRect();
+    WarpColorGlyphs(colour, log, shape, frame);
+    QRectF box = outline.boundingRect() | ColorGlyphRunsBox(log, colour);
     if (box.isEmpty()) {
         geometry->Outline = QPainterPath();
         geometry->Width = 0;
@@ -94,9 +124,34 @@ std::shared_ptr<const TShapedGeometry> Build(const TLogFont& log, const QString&
     const double left = std::floor(box.left()) - EdgeRoom;
     const double top = std::floor(box.top()) - EdgeRoom;
     geometry->Outline = outline.translated(-left, -top);
+    for (TColorGlyphRun& run : colour)
+        run.Place *= QTransform::fromTranslate(-left, -top);
+    geometry->ColorGlyphs = std::move(colour);
     geometry->Width = int(std::ceil(box.right()) + EdgeRoom - left);
     geometry->Height = int(std::ceil(box.bottom()) + EdgeRoom - top);
     return geometry;
+}
+
+// The colour glyphs' shapes in the text's colour, their alpha as coverage,
+// as a letter of that shape would be: the mask's colour layer (ArtMask.h)
+// brings their own colours back when they keep them.
+void PaintColorGlyphCoverage(QImage& target, int x, int y, const TLogFont& log, const std::vector<TColorGlyphRun>& runs,
+                             const QColor& colour)
+{
+    if (runs.empty())
+        return;
+    TColorGlyphPicture picture = PaintColorGlyphRuns(log, x, y, runs, target.rect(), 1);
+    if (picture.Pixels.isNull())
+        return;
+    RunOnToolkitThread([&] {
+        {
+            QPainter tint(&picture.Pixels);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(picture.Pixels.rect(), colour);
+        }
+        QPainter p(&target);
+        p.drawImage(picture.At, picture.Pixels);
+    });
 }
 
 } // namespace
@@ -156,6 +211,8 @@ void PaintShapedText(TCanvas& canvas, int x, int y, const TString& text, const T
             PaintTextBlock(p, log, geometry->Block);
         }
     });
+    if (geometry->Outlined)
+        PaintColorGlyphCoverage(*target, x, y, log, geometry->ColorGlyphs, colour);
 }
 
 QPainterPath ShapedTextOutline(const TLogFont& log, const TString& text, const TArtTextShape& shape,

@@ -6,7 +6,9 @@
 // the whole text instead (TextPath.h, TextWarp.h), filled at once; its cell
 // is the outline's box with two pixels for the anti-aliased edge, made
 // symmetric about the centre for a full circle and for a badge's arcs, so
-// the circle's centre is the drawing's.
+// the circle's centre is the drawing's. Colour glyphs (emoji), which have no
+// outline, are painted by themselves where their clusters went, their alpha
+// as the text's coverage.
 //
 // The geometry is built once for a text, font and shape and shared (the
 // mask measures it several times and paints it band by band on several
@@ -15,6 +17,7 @@
 
 #include "engine/TextBlock.h"
 #include "engine/TextShape.h"
+#include "platform/ColorGlyphs.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 
@@ -22,11 +25,15 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct TShapedGeometry {
     bool Outlined = false;
     TTextBlockLayout Block; // the lines, painted when not outlined
     QPainterPath Outline;   // the outline in the cell's coordinates
+    // The colour glyphs (emoji) that the outline cannot carry, placed in the
+    // cell's coordinates: painted by themselves, each where its cluster went.
+    std::vector<TColorGlyphRun> ColorGlyphs;
     int Width = 0;
     int Height = 0;
 };

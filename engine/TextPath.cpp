@@ -1,5 +1,7 @@
 #include "engine/TextPath.h"
 
+#include "platform/ColorGlyphs.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -24,6 +26,7 @@ struct GlyphsOfRange {
     std::vector<PlacedGlyph> Glyphs;
     std::vector<QPainterPath> Outlines; // one for each glyph
     std::vector<double> Advances;
+    bool Colour = false; // a colour font draws some of them
 };
 
 GlyphsOfRange GlyphsOf(const QTextLine& line, int from, int length, double baseline)
@@ -34,10 +37,14 @@ GlyphsOfRange GlyphsOf(const QTextLine& line, int from, int length, double basel
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes);
+        // A colour font's glyphs have no outline, and asking for one spoils
+        // the face's cached bitmap metrics (its glyphs then paint nothing).
+        const bool colour = !indexes.isEmpty() && IsColorFont(raw);
+        range.Colour = range.Colour || colour;
         for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
             const QPointF at(positions[i].x(), positions[i].y() - baseline);
             range.Glyphs.push_back(PlacedGlyph{indexes[i], at});
-            range.Outlines.push_back(raw.pathForGlyph(indexes[i]).translated(at));
+            range.Outlines.push_back(colour ? QPainterPath() : raw.pathForGlyph(indexes[i]).translated(at));
             range.Advances.push_back(i < advances.size() ? advances[i].x() : 0.0);
         }
     }
@@ -89,6 +96,7 @@ TLineClusters LineClusters(const QFont& font, const QString& line)
 
     struct Pending {
         int First = 0;
+        int End = 0;
         std::vector<PlacedGlyph> Glyphs;
         GlyphsOfRange Range;
     };
@@ -103,6 +111,8 @@ TLineClusters LineClusters(const QFont& font, const QString& line)
         if (!clusters.empty() && SharesAGlyph(range.Glyphs, clusters.back().Glyphs)) {
             // A glyph of two ranges (a ligature, a conjunct): one cluster.
             Pending& last = clusters.back();
+            last.End = to;
+            last.Range.Colour = last.Range.Colour || range.Colour;
             for (std::size_t i = 0; i < range.Glyphs.size(); ++i)
                 if (std::ranges::find(last.Glyphs, range.Glyphs[i]) == last.Glyphs.end()) {
                     last.Glyphs.push_back(range.Glyphs[i]);
@@ -111,7 +121,7 @@ TLineClusters LineClusters(const QFont& font, const QString& line)
                     last.Range.Advances.push_back(range.Advances[i]);
                 }
         } else {
-            clusters.push_back(Pending{from, range.Glyphs, std::move(range)});
+            clusters.push_back(Pending{from, to, range.Glyphs, std::move(range)});
         }
         from = to;
     }
@@ -120,6 +130,8 @@ TLineClusters LineClusters(const QFont& font, const QString& line)
             continue;
         TGlyphCluster cluster;
         cluster.FirstChar = pending.First;
+        if (pending.Range.Colour)
+            cluster.ColorText = line.mid(pending.First, pending.End - pending.First);
         cluster.Left = 1e300;
         cluster.Right = -1e300;
         // Visual order within the cluster, as the straight line has it.
@@ -190,7 +202,8 @@ TClusterPlace PlaceOnPath(const TPathGeometry& path, int index, double lineWidth
     return TClusterPlace{x, y, std::atan(path.Amplitude * k * std::cos(k * x))};
 }
 
-QPainterPath OutlineOnPath(const std::vector<TLineClusters>& lines, const TPathGeometry& path)
+QPainterPath OutlineOnPath(const std::vector<TLineClusters>& lines, const TPathGeometry& path,
+                           std::vector<TColorGlyphRun>* colour)
 {
     double blockWidth = 0;
     for (const TLineClusters& line : lines)
@@ -210,6 +223,8 @@ QPainterPath OutlineOnPath(const std::vector<TLineClusters>& lines, const TPathG
             onPath.rotateRadians(place.Turn);
             onPath.translate(-middle, 0);
             outline.addPath(onPath.map(cluster.Outline));
+            if (colour && !cluster.ColorText.isEmpty())
+                colour->push_back({cluster.ColorText, QTransform::fromTranslate(cluster.Left, 0) * onPath});
         }
     }
     return outline;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "engine/TextShape.h"
+#include "platform/ColorGlyphs.h"
 
 #include <QFont>
 #include <QPainterPath>
@@ -29,6 +30,9 @@ struct TGlyphCluster {
     std::vector<quint32> Glyphs; // in the layout's visual order
     std::vector<double> GlyphX;  // each glyph's pen position on the baseline
     QPainterPath Outline; // the glyphs' outline, the baseline at y = 0
+    // The cluster's characters when a colour font draws them (emoji): they
+    // have no outline, so they are laid out again and painted on their own.
+    QString ColorText;
 };
 
 struct TLineClusters {
@@ -70,5 +74,7 @@ TClusterPlace PlaceOnPath(const TPathGeometry& path, int index, double lineWidth
                           int clusterIndex, int clusterCount);
 
 // Every line's clusters placed on the path, as one outline about the
-// path's own origin (the centre of an arc or circle, the start of a wave).
-QPainterPath OutlineOnPath(const std::vector<TLineClusters>& lines, const TPathGeometry& path);
+// path's own origin (the centre of an arc or circle, the start of a wave);
+// `colour`, when given, gets the clusters' colour glyphs placed alike.
+QPainterPath OutlineOnPath(const std::vector<TLineClusters>& lines, const TPathGeometry& path,
+                           std::vector<TColorGlyphRun>* colour = nullptr);

@@ -38,6 +38,7 @@ namespace {
 
 struct TLaidOutColor {
     std::vector<QGlyphRun> Runs; // the colour fonts' runs
+    std::vector<QTransform> Places; // each run's own placement, when runs are placed one by one
     QPointF Origin;              // where the layout's positions are measured from
     QTransform ToDevice;         // the text's frame to device pixels
 };
@@ -108,19 +109,29 @@ bool HasColorGlyphs(const TLogFont& log, const TString& text)
 }
 
 namespace {
+QRectF RunBox(const QGlyphRun& run)
+{
+    QRectF box;
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+        box |= run.rawFont().boundingRect(glyphs[i]).translated(positions[i]);
+    return box;
+}
+
 TColorGlyphPicture PaintLaidOut(const TLaidOutColor& laid, const QRect& clip, int align)
 {
     if (laid.Runs.empty())
         return {};
     align = std::max(align, 1);
     // Every pixel a colour glyph can touch, with one for the edges' smoothing.
+    const auto placeOf = [&](std::size_t i) {
+        return QTransform::fromTranslate(laid.Origin.x(), laid.Origin.y()) *
+               (i < laid.Places.size() ? laid.Places[i] : QTransform());
+    };
     QRectF reach;
-    for (const QGlyphRun& run : laid.Runs) {
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
-            reach |= run.rawFont().boundingRect(glyphs[i]).translated(positions[i] + laid.Origin);
-    }
+    for (std::size_t r = 0; r < laid.Runs.size(); ++r)
+        reach |= placeOf(r).mapRect(RunBox(laid.Runs[r]));
     QRect box = laid.ToDevice.mapRect(reach).toAlignedRect().adjusted(-1, -1, 1, 1) & clip;
     if (box.isEmpty())
         return {};
@@ -136,8 +147,12 @@ TColorGlyphPicture PaintLaidOut(const TLaidOutColor& laid, const QRect& clip, in
         painter.setPen(Qt::white); // what a colour layer may take from the text: nothing here
         painter.translate(-box.left(), -box.top());
         painter.setTransform(laid.ToDevice, true);
-        for (const QGlyphRun& run : laid.Runs)
-            painter.drawGlyphRun(laid.Origin, run);
+        const QTransform frame = painter.transform();
+        for (std::size_t r = 0; r < laid.Runs.size(); ++r) {
+            if (r < laid.Places.size())
+                painter.setTransform(laid.Places[r] * frame);
+            painter.drawGlyphRun(laid.Origin, laid.Runs[r]);
+        }
     });
     return picture;
 }
@@ -168,4 +183,46 @@ TColorGlyphPicture PaintColorGlyphLines(const TLogFont& log, int x, int y, const
     }
     all.Origin = QPointF(0, 0);
     return PaintLaidOut(all, clip, align);
+}
+
+namespace {
+// Each stretch's colour runs, their baseline's start at its origin, and the
+// stretch's placement for every run.
+TLaidOutColor LayOutPlacedRuns(const TLogFont& log, int x, int y, const std::vector<TColorGlyphRun>& runs)
+{
+    TLaidOutColor all = LayOutColorRuns(log, x, y, TString());
+    const double ascent = QFontMetrics(QFontFromLogFont(log)).ascent();
+    for (const TColorGlyphRun& stretch : runs) {
+        TLaidOutColor one = LayOutColorRuns(log, 0, 0, FromQString(stretch.Text));
+        for (QGlyphRun& run : one.Runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions)
+                p += one.Origin - QPointF(0, ascent);
+            run.setPositions(positions);
+            all.Runs.push_back(run);
+            all.Places.push_back(stretch.Place);
+        }
+    }
+    all.Origin = QPointF(0, 0);
+    return all;
+}
+} // namespace
+
+TColorGlyphPicture PaintColorGlyphRuns(const TLogFont& log, int x, int y, const std::vector<TColorGlyphRun>& runs,
+                                       const QRect& clip, int align)
+{
+    if (runs.empty())
+        return {};
+    return PaintLaidOut(LayOutPlacedRuns(log, x, y, runs), clip, align);
+}
+
+QRectF ColorGlyphRunsBox(const TLogFont& log, const std::vector<TColorGlyphRun>& runs)
+{
+    QRectF box;
+    if (runs.empty())
+        return box;
+    const TLaidOutColor laid = LayOutPlacedRuns(log, 0, 0, runs);
+    for (std::size_t r = 0; r < laid.Runs.size(); ++r)
+        box |= laid.Places[r].mapRect(RunBox(laid.Runs[r]));
+    return box;
 }

@@ -19,6 +19,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTransform>
 
 #include <vector>
 
@@ -46,6 +47,20 @@ struct TColorGlyphLine {
 };
 TColorGlyphPicture PaintColorGlyphLines(const TLogFont& log, int x, int y, const std::vector<TColorGlyphLine>& lines,
                                         const QRect& clip, int align);
+
+// The same for stretches of text placed one by one, as text along a path
+// places its clusters: each stretch laid out alone, its baseline's start at
+// the origin, then mapped by `Place` into the text's frame, whose origin is
+// at (x, y), turned by the font's escapement.
+struct TColorGlyphRun {
+    QString Text;
+    QTransform Place;
+};
+TColorGlyphPicture PaintColorGlyphRuns(const TLogFont& log, int x, int y, const std::vector<TColorGlyphRun>& runs,
+                                       const QRect& clip, int align);
+
+// The box the stretches' colour glyphs can touch in the text's frame.
+QRectF ColorGlyphRunsBox(const TLogFont& log, const std::vector<TColorGlyphRun>& runs);
 
 // Whether the text holds a character that a colour font would draw (the
 // layout is asked, so it is what the fallback chooses).

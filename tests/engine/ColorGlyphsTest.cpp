@@ -158,3 +158,93 @@ TEST(ColorGlyphs, EmojiKeepTheirColoursOnEveryLine)
         EXPECT_EQ(YellowPixels(Rendered(design)).Count, 0);
     }
 }
+
+namespace {
+// Pixels of the gradient's fill: red to blue, no green (the stroke is white,
+// the background dark grey).
+int FillPixelsIn(const QImage& image, const Found& box)
+{
+    int fill = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = box.Left; x <= box.Right; ++x) {
+            const QRgb p = image.pixel(x, y);
+            fill += qGreen(p) < 40 && std::max(qRed(p), qBlue(p)) > 150;
+        }
+    return fill;
+}
+
+struct ShapedCase {
+    const char* name;
+    int pathShape;
+    int warp;
+};
+} // namespace
+
+// Along a path or warped, the emoji is drawn where its cluster goes, in its
+// own colours, or in the fill like a letter with the switch on: never a gap.
+TEST(ColorGlyphs, EmojiAlongAPathOrWarpedAreDrawnWhereTheirClusterGoes)
+{
+    const ShapedCase cases[] = {
+        {"arc", 1, 0}, {"circle", 2, 0}, {"wave", 3, 0}, {"arch warp", 0, 1}, {"perspective warp", 0, 4},
+        {"arc and flag", 1, 3},
+    };
+    for (const ShapedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDesign design = GrandOpening(false);
+        design.Text = QString::fromUtf8("Grand \xF0\x9F\x8E\x89 Opening");
+        design.PathShape = c.pathShape;
+        design.Warp = c.warp;
+        const QImage coloured = Rendered(design);
+        const Found yellow = YellowPixels(coloured);
+        ASSERT_GT(yellow.Count, 40);
+        design.EmojiTakeFill = true;
+        const QImage filled = Rendered(design);
+        EXPECT_EQ(YellowPixels(filled).Count, 0);
+        // Where the emoji's colours were, the fill now is.
+        EXPECT_GT(FillPixelsIn(filled, yellow), yellow.Count / 2);
+    }
+}
+
+// Over an arc the middle of the line is at the top: the emoji between the
+// words is drawn there, and the stroke surrounds it as it surrounds a letter.
+TEST(ColorGlyphs, AnEmojiOnAnArcIsPlacedAndStrokedLikeALetter)
+{
+    TDesign design = GrandOpening(false);
+    design.Text = QString::fromUtf8("Grand \xF0\x9F\x8E\x89 Opening");
+    design.PathShape = 1;
+    const QImage image = Rendered(design);
+    const Found yellow = YellowPixels(image);
+    ASSERT_GT(yellow.Count, 40);
+    EXPECT_NEAR((yellow.Left + yellow.Right) / 2, image.width() / 2, image.width() / 10);
+    int top = image.height();
+    for (int y = 0; y < image.height() && top == image.height(); ++y)
+        for (int x = yellow.Left; x <= yellow.Right; ++x)
+            if (Yellowish(image.pixel(x, y))) {
+                top = y;
+                break;
+            }
+    EXPECT_LT(top, image.height() / 3);
+
+    // An emoji alone on an arc: all the white there is its stroke.
+    design.Text = QString::fromUtf8("\xF0\x9F\x8E\x89");
+    const QImage alone = Rendered(design);
+    int white = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x) {
+            const QRgb p = alone.pixel(x, y);
+            white += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+        }
+    EXPECT_GT(YellowPixels(alone).Count, 40);
+    EXPECT_GT(white, 100);
+}
+
+// Shaping an emoji for a path must not spoil its face for the lines drawn
+// after it: the same text straight again keeps its colours.
+TEST(ColorGlyphs, AnEmojiOnAPathLeavesTheStraightLineItsColours)
+{
+    TDesign design = GrandOpening(false);
+    design.PathShape = 1;
+    ASSERT_GT(YellowPixels(Rendered(design)).Count, 40);
+    design.PathShape = 0;
+    EXPECT_GT(YellowPixels(Rendered(design)).Count, 40);
+}
