@@ -1,6 +1,7 @@
 #include "engine/ArtGlyphOutline.h"
 
 #include "engine/ShapedTextDrawing.h"
+#include "platform/ColorGlyphs.h"
 #include "platform/QtBridge.h"
 #include "platform/ShapedText.h"
 
@@ -50,6 +51,10 @@ QPainterPath LaidOutOutline(const QFont& font, const QString& text, qreal baseli
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         const QRawFont raw = run.rawFont();
+        // A colour font's glyphs are pictures with no outline, and asking it
+        // for one spoils its bitmaps for every later drawing in the process.
+        if (!indexes.isEmpty() && IsColorFont(raw))
+            continue;
         for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
             glyphs.addPath(raw.pathForGlyph(indexes[i]).translated(positions[i] + origin));
     }

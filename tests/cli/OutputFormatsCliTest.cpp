@@ -211,6 +211,11 @@ TEST_F(OutputFormatsCliTest, SvgAndPdfRenderBackAsThePng)
         {"reflected, a second stroke round an inside one, a picture of the text",
          "[text]\nText=Mirrored\n[font]\nSize=44\n[stroke]\nStroke=1\nStrokeColor=255\nStrokeWidth=4\n"
          "[stroke2]\nStrokePosition=2\nStroke2=1\n[reflection]\nReflection=1\n[image]\nSizeMode=1\n", true},
+        // Its outline must not be taken from the emoji's colour font, whose
+        // pictures would then draw in one colour.
+        {"a colour emoji in a stroke, a picture of the text", "[text]\nText=Party \U0001F389\n[font]\nSize=48\n"
+         "Bold=1\n[stroke]\nStroke=1\nStrokeColor=16777215\nStrokeWidth=4\n[color]\nBackgroundColor=4071448\n"
+         "[image]\nSizeMode=1\n[emoji]\nTakeFill=0\n", true},
         {"textured, a glow and a background picture, fitted", "[text]\nText=Woven\n[font]\nSize=50\n[texture]\n"
          "Texture=1\nImage=tile.png\nStyle=1\n[glow]\nGlow=1\nGlowColor=65535\n[background]\nPicture=tile.png\nMode=0\n"
          "[image]\nSizeMode=1\n", true},
