@@ -6,6 +6,7 @@
 // Every key works whichever control has the focus (WindowKeys.h).
 #include "app/MainForms.h"
 
+#include "app/AnimateDialog.h"
 #include "app/CrashRecovery.h"
 #include "app/DesignHistory.h"
 #include "app/MainFormImage.h"
@@ -74,6 +75,7 @@ void TMainForm::SetUpFileActions()
         {"SaveAction", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveCurrentProject(); }},
         {"SaveAsAction", "Save As ...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveProjectAs(); }},
         {"ExportAction", "Save as Image ...", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { SaveasButtonClick(); }},
+        {"AnimateAction", "Animate ...", QKeySequence(), [this] { ShowAnimateDialog(*this); }},
         // A box with selected text keeps Ctrl+C for its text (WindowKeys.h).
         {"CopyAction", "Copy", QKeySequence(QKeySequence::Copy), [this] { FImage->CopyImage(); }},
         {"StylesAction", "Styles ...", QKeySequence(), [styles] { styles->ShowGallery(); }},

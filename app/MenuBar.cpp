@@ -15,8 +15,8 @@ struct MenuEntries {
 
 const MenuEntries MenuTable[] = {
     {"&File",
-     {"NewAction", "OpenAction", "RecentProjectsMenu", "-", "SaveAction", "SaveAsAction", "-", "ExportAction", "-",
-      "QuitAction"}},
+     {"NewAction", "OpenAction", "RecentProjectsMenu", "-", "SaveAction", "SaveAsAction", "-", "ExportAction",
+      "AnimateAction", "-", "QuitAction"}},
     {"&Edit", {"UndoAction", "RedoAction", "-", "CopyAction"}},
     {"&View", {"ZoomInAction", "ZoomOutAction", "ZoomFitAction", "ZoomActualAction", "-", "GalleryAction"}},
     {"&Styles", {"StylesAction", "SaveStyleAction"}},

@@ -47,12 +47,15 @@ QString BodyOverLimit(qint64 limit)
 }
 
 // Whole answer bytes for AnswerEarly, with the connection's end announced.
-QByteArray RawAnswer(const THttpAnswer& answer)
+QByteArray RawAnswer(THttpAnswer answer)
 {
+    AddSafetyHeaders(answer);
     QByteArray raw = "HTTP/1.1 " + QByteArray::number(answer.Status) + ' ' +
                      MHD_get_reason_phrase_for(unsigned(answer.Status)) + "\r\nContent-Type: " + answer.ContentType +
-                     "\r\nContent-Length: " + QByteArray::number(answer.Body.size()) + "\r\nConnection: close\r\n\r\n";
-    return raw + answer.Body;
+                     "\r\nContent-Length: " + QByteArray::number(answer.Body.size()) + "\r\nConnection: close\r\n";
+    for (const auto& [name, value] : answer.Headers)
+        raw += name + ": " + value + "\r\n";
+    return raw + "\r\n" + answer.Body;
 }
 
 // The library takes an answer only before a request's body or after all of
@@ -94,6 +97,17 @@ THttpAnswer ErrorAnswer(int status, const QString& message)
 {
     const QJsonObject error{{QStringLiteral("error"), message.simplified()}};
     return {status, "application/json", QJsonDocument(error).toJson(QJsonDocument::Compact) + '\n', {}};
+}
+
+void AddSafetyHeaders(THttpAnswer& answer)
+{
+    // Previews and downloads are blobs the page makes of the service's answers.
+    answer.Headers.emplace_back("Content-Security-Policy",
+                                "default-src 'self'; img-src 'self' blob:; base-uri 'none'; form-action 'self'; "
+                                "frame-ancestors 'none'");
+    answer.Headers.emplace_back("X-Content-Type-Options", "nosniff");
+    answer.Headers.emplace_back("X-Frame-Options", "DENY");
+    answer.Headers.emplace_back("Referrer-Policy", "no-referrer");
 }
 
 struct THttpServer::TConnection {
@@ -298,6 +312,7 @@ bool THttpServer::Answer(MHD_Connection* http, THttpAnswer answer, bool counted)
                                                  "allows: try again shortly"));
         counted = false;
     }
+    AddSafetyHeaders(answer);
     auto* held = new THeldAnswer{std::move(answer.Body), counted ? &FBudget : nullptr};
     MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
         size_t(held->Bytes.size()), const_cast<char*>(held->Bytes.constData()), &THttpCallbacks::FreeAnswer, held);

@@ -62,6 +62,11 @@ struct THttpAnswer {
 // The service's refusal: one line of JSON, {"error": "..."}.
 THttpAnswer ErrorAnswer(int status, const QString& message);
 
+// The headers that keep a browser from running, framing or guessing the type
+// of anything the service answers. The server adds them to every answer it
+// sends, its own refusals before any route included.
+void AddSafetyHeaders(THttpAnswer& answer);
+
 class THttpServer {
 public:
     // Answers a whole request; called on the request's own thread, from many

@@ -149,11 +149,8 @@ int RunRenderService(const QStringList& arguments)
     const TWebRoutes web(*pool, limits);
     std::unique_ptr<THttpServer> server;
     try {
-        server = std::make_unique<THttpServer>(listening, limits, [&](const THttpRequest& request) {
-            THttpAnswer answer = Route(*pool, limits, pictures, web, request);
-            AddSafetyHeaders(answer);
-            return answer;
-        });
+        server = std::make_unique<THttpServer>(
+            listening, limits, [&](const THttpRequest& request) { return Route(*pool, limits, pictures, web, request); });
     } catch (const std::exception& error) {
         PrintLine(stderr, QString::fromUtf8(error.what()));
         return 1;

@@ -177,14 +177,3 @@ QByteArray ProjectBodyOf(const THttpRequest& request)
                                                                                   Qt::CaseInsensitive) == 0;
     return json ? ProjectTextOfJsonDesign(request.Body) : request.Body;
 }
-
-void AddSafetyHeaders(THttpAnswer& answer)
-{
-    // Previews and downloads are blobs the page makes of the service's answers.
-    answer.Headers.emplace_back("Content-Security-Policy",
-                                "default-src 'self'; img-src 'self' blob:; base-uri 'none'; form-action 'self'; "
-                                "frame-ancestors 'none'");
-    answer.Headers.emplace_back("X-Content-Type-Options", "nosniff");
-    answer.Headers.emplace_back("X-Frame-Options", "DENY");
-    answer.Headers.emplace_back("Referrer-Policy", "no-referrer");
-}

@@ -16,7 +16,8 @@
 //
 // POST /render takes a JSON design when its Content-Type is application/json
 // (ProjectBodyOf). Every answer of the service carries the headers of
-// AddSafetyHeaders: no script but the page's own, no framing, no sniffing.
+// AddSafetyHeaders (HttpServer.h): no script but the page's own, no framing,
+// no sniffing.
 #pragma once
 
 #include "service/HttpServer.h"
@@ -53,7 +54,3 @@ private:
 // The request's body as the project text POST /render renders: a JSON
 // design turned into one, any other body as it came. Raises TServiceRefusal.
 QByteArray ProjectBodyOf(const THttpRequest& request);
-
-// The headers that keep a browser from running, framing or guessing the type
-// of anything the service answers.
-void AddSafetyHeaders(THttpAnswer& answer);

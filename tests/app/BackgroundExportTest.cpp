@@ -2,7 +2,8 @@
 // window's event loop goes on while a 16384 x 12000 image is saved (the
 // longest gap between its timer's ticks is printed, not judged: speed is the
 // benchmarks' business), the file is the one the window's own export writes,
-// Cancel writes nothing, and a large copy reaches the clipboard as PNG bytes.
+// Cancel writes nothing, nor does a window closed meanwhile, and a large copy
+// reaches the clipboard as PNG bytes.
 #include "app/BackgroundJob.h"
 #include "app/Controls.h"
 #include "app/MainFormImage.h"
@@ -13,6 +14,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -139,4 +141,21 @@ TEST_F(BackgroundExportTest, ALargeCopyReachesTheClipboardAsAPng)
     ASSERT_TRUE(data->hasFormat("image/png"));
     const QImage pasted = QImage::fromData(data->data("image/png"), "PNG");
     EXPECT_EQ(pasted.size(), QSize(2600, 1600));
+}
+
+TEST_F(BackgroundExportTest, ClosingTheWindowDuringALargeExportEndsCleanlyAndWritesNoFile)
+{
+    FixedSize(16384, 12000); // a drawing long enough to close the window during
+    dialogs->unsavedWhenNoAnswer = IFormDialogs::UnsavedAnswer::Discard;
+    const QString path = folder.filePath("closed.png");
+    form->StartExport(path, FilterIndexOf(ExportFormat::Png));
+    TBackgroundJob* job = form->RunningJob();
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(form->close());
+    form.reset(); // what the program's end does: the job goes with the window
+
+    // The drawing was under way, so nothing may be written, then or later:
+    // neither the file nor a part of it beside.
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

@@ -6,6 +6,7 @@
 // start does with files left behind that cannot be read; every key of the
 // window wherever the focus is, and its context menu.
 #include "app/AboutBox.h"
+#include "app/AnimateDialog.h"
 #include "app/Controls.h"
 #include "app/CrashRecovery.h"
 #include "app/DesignHistory.h"
@@ -43,6 +44,7 @@
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -434,7 +436,7 @@ TEST(MainFormFileTest, TheContextMenuListsEveryActionWithItsKeys)
     entries.remove(0, 2);
     EXPECT_EQ(entries, QStringList({"-", "New Ctrl+N", "Load ... Ctrl+O", "Recent Projects",
                                     "Save Ctrl+S", "Save As ... Ctrl+Shift+S", "Save as Image ... Ctrl+E",
-                                    "Copy Ctrl+C", "-", "Styles ...", "Save as style ...", "-", "Close Ctrl+Q",
+                                    "Animate ...", "Copy Ctrl+C", "-", "Styles ...", "Save as style ...", "-", "Close Ctrl+Q",
                                     "-", "Zoom In Ctrl++; Ctrl+=", "Zoom Out Ctrl+-", "Zoom to Fit Ctrl+0",
                                     "Zoom 100 % Ctrl+1", "Style Gallery Ctrl+G", "-", "Lettrivex Help Shift+F1",
                                     "About Lettrivex F1"}));
@@ -449,6 +451,17 @@ TEST(MainFormFileTest, TheContextMenuListsEveryActionWithItsKeys)
     QGuiApplication::clipboard()->clear();
     trigger("CopyAction");
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), form.ImagePart().CurrentImage().size());
+
+    // The entry opens the print row's Animate dialog (modal: closed here).
+    bool animateShown = false;
+    QTimer::singleShot(0, &form, [&animateShown] {
+        if (auto* dialog = qobject_cast<TAnimateDialog*>(QApplication::activeModalWidget())) {
+            animateShown = true;
+            dialog->reject();
+        }
+    });
+    trigger("AnimateAction");
+    EXPECT_TRUE(animateShown);
 
     auto* styles = form.findChild<TMainFormStyles*>();
     ASSERT_NE(styles, nullptr);

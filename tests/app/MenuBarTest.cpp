@@ -65,7 +65,7 @@ TEST(MenuBarTest, EveryMenuHoldsItsActionsWithTheirKeys)
     const MenuCase cases[] = {
         {"FileMenu",
          {"New Ctrl+N", "Load ... Ctrl+O", "Recent Projects", "-", "Save Ctrl+S", "Save As ... Ctrl+Shift+S", "-",
-          "Save as Image ... Ctrl+E", "-", "Close Ctrl+Q"}},
+          "Save as Image ... Ctrl+E", "Animate ...", "-", "Close Ctrl+Q"}},
         // Undo and Redo carry the desktop's own keys (the context menu's test).
         {"EditMenu", {"Undo", "Redo", "-", "Copy Ctrl+C"}},
         {"StylesMenu", {"Styles ...", "Save as style ..."}},

@@ -5,6 +5,7 @@
 #include "support/RawHttp.h"
 #include "support/ServiceProcess.h"
 #include "service/EntityTag.h"
+#include "service/HttpServer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +44,48 @@ QSize ImageSize(const TRawAnswer& answer) { return QImage::fromData(answer.Body)
 const QByteArray kSlowProject = "[text]\nText=" + QByteArray(60, 'W') +
                                 "\n[font]\nSize=200\n[effect]\nBlur=60\nNoise=50\nSpray=255\nAngle=30\n"
                                 "[shadow]\nShadow=1\nShadowBlur=100\n";
+
+// What keeps a browser from running, framing or sniffing an answer: every
+// answer carries it, the server's own refusals before any route included.
+void ExpectSafetyHeaders(const TRawAnswer& answer)
+{
+    EXPECT_EQ(answer.Header("Content-Security-Policy"),
+              "default-src 'self'; img-src 'self' blob:; base-uri 'none'; form-action 'self'; frame-ancestors 'none'");
+    EXPECT_EQ(answer.Header("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(answer.Header("X-Frame-Options"), "DENY");
+    EXPECT_EQ(answer.Header("Referrer-Policy"), "no-referrer");
+}
+
+TEST(ServiceHttp, TheServersOwnRefusalsCarryTheSafetyHeaders)
+{
+    TRunningService service({"--workers", "1", "--max-body", "65536"});
+    ASSERT_GT(service.Port(), 0);
+    QByteArray manyLines;
+    for (int i = 0; i < 101; ++i)
+        manyLines += "X-Line-" + QByteArray::number(i) + ": v\r\n";
+    const QByteArray chunk = QByteArray::number(32 * 1024, 16) + "\r\n" + QByteArray(32 * 1024, 'x') + "\r\n";
+    struct Case {
+        const char* name;
+        QByteArray request;
+        int status;
+    };
+    const Case cases[] = {
+        {"a length over the limit", "POST /render HTTP/1.1\r\nHost: test\r\nContent-Length: 1000000\r\n\r\n", 413},
+        {"chunks past the limit",
+         "POST /render HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk + chunk + chunk, 413},
+        {"a long address", "GET /" + QByteArray(kMaxTargetBytes + 1, 'a') + " HTTP/1.1\r\nHost: test\r\n\r\n", 414},
+        {"too many header lines", "GET /healthz HTTP/1.1\r\nHost: test\r\n" + manyLines + "\r\n", 431},
+        {"lengths that differ",
+         "POST /render HTTP/1.1\r\nHost: test\r\nContent-Length: 3\r\nContent-Length: 5\r\n\r\nabcde", 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = Ask(service.Port(), c.request);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->Status, c.status);
+        ExpectSafetyHeaders(*answer);
+    }
+}
 
 TEST(ServiceHttp, BodiesOverTheLimitAreRefusedAsTheyArriveInEveryFraming)
 {
@@ -231,6 +274,7 @@ TEST(ServiceHttp, AnswersNotYetSentAreHeldToTheirBudget)
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->Status, 503);
     EXPECT_TRUE(refused->Error().contains("--max-unsent")) << refused->Body.toStdString();
+    ExpectSafetyHeaders(*refused);
     // Small answers still fit.
     const auto small = Ask(service.Port(), Post("?size=40x20&format=bmp"));
     ASSERT_TRUE(small);
