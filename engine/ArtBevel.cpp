@@ -120,6 +120,60 @@ ShadeRow(const std::int32_t* __restrict gx, const std::int32_t* __restrict gy, c
 }
 } // namespace
 
+namespace {
+// The Sobel differences of a row of heights from the rows above and below
+// it, the columns beyond the row repeating its ends.
+ART_WIDE_LOOP void SobelRow(const std::int32_t* __restrict up, const std::int32_t* __restrict mid,
+                            const std::int32_t* __restrict down, std::int32_t* __restrict gx,
+                            std::int32_t* __restrict gy, int n)
+{
+    const auto at = [&](int x, int l, int r) {
+        gx[x] = (up[r] + 2 * mid[r] + down[r]) - (up[l] + 2 * mid[l] + down[l]);
+        gy[x] = (down[l] + 2 * down[x] + down[r]) - (up[l] + 2 * up[x] + up[r]);
+    };
+    at(0, 0, std::min(1, n - 1));
+    for (int x = 1; x + 1 < n; ++x) {
+        gx[x] = (up[x + 1] + 2 * mid[x + 1] + down[x + 1]) - (up[x - 1] + 2 * mid[x - 1] + down[x - 1]);
+        gy[x] = (down[x - 1] + 2 * down[x] + down[x + 1]) - (up[x - 1] + 2 * up[x] + up[x + 1]);
+    }
+    if (n > 1)
+        at(n - 1, n - 2, n - 1);
+}
+
+// A row of the surface from its edge distances, read from the profile's
+// table (BevelHeight gives the same values one at a time); one copy a
+// style, so that none asks which style each pixel.
+template <TBevelStyle Style>
+ART_WIDE_LOOP void HeightRow(const std::uint8_t* __restrict row, const std::int32_t* __restrict edge,
+                             const std::int32_t* __restrict profile, std::int32_t* __restrict h, int n,
+                             std::int32_t span, std::int32_t sign)
+{
+    for (int x = 0; x < n; ++x) {
+        const bool inside = row[x] >= InsideThreshold;
+        const std::int32_t t = std::min(edge[x], span);
+        std::int32_t v = 0;
+        if constexpr (Style == TBevelStyle::Inner)
+            v = inside ? profile[t] : 0;
+        else if constexpr (Style == TBevelStyle::Outer)
+            v = inside ? span : profile[span - t];
+        else if constexpr (Style == TBevelStyle::Emboss)
+            v = inside ? span + profile[t] : profile[span - t];
+        else
+            v = profile[t];
+        h[x] = sign * v;
+    }
+}
+
+// The region the shading is weighed by: 0 all, 1 the coverage (inner),
+// 2 what it leaves (outer).
+template <int Kind>
+ART_WIDE_LOOP void RegionRow(const std::uint8_t* __restrict row, std::int32_t* __restrict region, int n)
+{
+    for (int x = 0; x < n; ++x)
+        region[x] = Kind == 1 ? row[x] : Kind == 2 ? 255 - row[x] : 255;
+}
+} // namespace
+
 TBevelShade BevelShade(std::int64_t gx, std::int64_t gy, const TBevelLight& light)
 {
     const std::int32_t x = std::int32_t(gx), y = std::int32_t(gy), full = 255;
@@ -168,25 +222,18 @@ void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel
             const std::uint8_t* row = shape.Row(y);
             const std::int32_t* e = edge + std::size_t(y) * W;
             std::int32_t* h = height + std::size_t(y) * W;
-            // One loop a style, so that none asks which style each pixel.
-            const auto each = [&](auto height) {
-                for (int x = 0; x < W; ++x)
-                    h[x] = sign * height(row[x] >= InsideThreshold, std::min(e[x], span));
-            };
             switch (bevel.Style) {
             case TBevelStyle::Inner:
-                each([&](bool inside, std::int32_t t) { return inside ? profile[std::size_t(t)] : 0; });
+                HeightRow<TBevelStyle::Inner>(row, e, profile.data(), h, W, span, sign);
                 break;
             case TBevelStyle::Outer:
-                each([&](bool inside, std::int32_t t) { return inside ? span : profile[std::size_t(span - t)]; });
+                HeightRow<TBevelStyle::Outer>(row, e, profile.data(), h, W, span, sign);
                 break;
             case TBevelStyle::Emboss:
-                each([&](bool inside, std::int32_t t) {
-                    return inside ? span + profile[std::size_t(t)] : profile[std::size_t(span - t)];
-                });
+                HeightRow<TBevelStyle::Emboss>(row, e, profile.data(), h, W, span, sign);
                 break;
             case TBevelStyle::Pillow:
-                each([&](bool, std::int32_t t) { return profile[std::size_t(t)]; });
+                HeightRow<TBevelStyle::Pillow>(row, e, profile.data(), h, W, span, sign);
                 break;
             }
         }
@@ -206,17 +253,13 @@ void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel
             const std::int32_t* mid = height + std::size_t(y) * W;
             const std::int32_t* down = height + std::size_t(std::min(y + 1, H - 1)) * W;
             const std::uint8_t* row = shape.Row(y);
-            const auto differences = [&](int x, int l, int r) {
-                gx[std::size_t(x)] = (up[r] + 2 * mid[r] + down[r]) - (up[l] + 2 * mid[l] + down[l]);
-                gy[std::size_t(x)] = (down[l] + 2 * down[x] + down[r]) - (up[l] + 2 * up[x] + up[r]);
-            };
-            differences(0, 0, std::min(1, W - 1));
-            for (int x = 1; x + 1 < W; ++x)
-                differences(x, x - 1, x + 1);
-            if (W > 1)
-                differences(W - 1, W - 2, W - 1);
-            for (int x = 0; x < W; ++x)
-                region[std::size_t(x)] = inner ? row[x] : outer ? 255 - row[x] : 255;
+            SobelRow(up, mid, down, gx.data(), gy.data(), W);
+            if (inner)
+                RegionRow<1>(row, region.data(), W);
+            else if (outer)
+                RegionRow<2>(row, region.data(), W);
+            else
+                RegionRow<0>(row, region.data(), W);
             ShadeRow(gx.data(), gy.data(), region.data(), highlight.Row(y), shadow.Row(y), W, lit,
                      bevel.HighlightOpacity, bevel.ShadowOpacity);
         }

@@ -3,6 +3,7 @@
 #include "engine/ArtBoxBlur.h"
 #include "engine/ArtGlow.h"
 #include "engine/ArtParallel.h"
+#include "engine/ArtWideLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,38 @@ TArtInnerGlow Held(TArtInnerGlow glow)
 constexpr std::uint8_t Weigh(int value, int coverage, int opacity)
 {
     return std::uint8_t((value * coverage * opacity + 12750) / 25500);
+}
+
+// The outside of a row moved right by dx (columns beyond the row repeat its
+// ends): the edges clamped, the middle a plain copy.
+ART_WIDE_LOOP void MovedOutsideRow(const std::uint8_t* __restrict from, std::uint8_t* __restrict out, int n, int dx)
+{
+    const int first = std::clamp(dx, 0, n), last = std::clamp(n + dx, first, n);
+    for (int x = 0; x < first; ++x)
+        out[x] = std::uint8_t(255 - from[0]);
+    for (int x = first; x < last; ++x)
+        out[x] = std::uint8_t(255 - from[x - dx]);
+    for (int x = last; x < n; ++x)
+        out[x] = std::uint8_t(255 - from[n - 1]);
+}
+
+ART_WIDE_LOOP void WeighRow(std::uint8_t* __restrict values, const std::uint8_t* __restrict coverage, int n,
+                            int opacity)
+{
+    for (int x = 0; x < n; ++x)
+        values[x] = Weigh(values[x], coverage[x], opacity);
+}
+
+// The glow's ramp of a row, weighed: `ramp` holds an entry for every
+// distance up to last, which stands for all beyond.
+ART_WIDE_LOOP void GlowRow(const std::uint8_t* __restrict coverage, const std::int32_t* __restrict edge,
+                           const std::uint8_t* __restrict ramp, std::uint8_t* __restrict out, int n,
+                           std::int32_t last, std::uint8_t atEdge, int opacity)
+{
+    for (int x = 0; x < n; ++x) {
+        const int g = coverage[x] >= InsideThreshold ? ramp[std::min(edge[x], last)] : atEdge;
+        out[x] = Weigh(g, coverage[x], opacity);
+    }
 }
 } // namespace
 
@@ -82,10 +115,7 @@ void InnerShadowMask(const MaskView& shape, const TArtInnerShadow& given, const 
     // The outside, moved, into `out` (pixels beyond the view repeat its edge).
     ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
-            const std::uint8_t* from = shape.Row(std::clamp(y - offset.Y, 0, H - 1));
-            std::uint8_t* o = out.Row(y);
-            for (int x = 0; x < W; ++x)
-                o[x] = std::uint8_t(255 - from[std::clamp(x - offset.X, 0, W - 1)]);
+            MovedOutsideRow(shape.Row(std::clamp(y - offset.Y, 0, H - 1)), out.Row(y), W, offset.X);
         }
     });
     if (choke > 0) {
@@ -104,12 +134,8 @@ void InnerShadowMask(const MaskView& shape, const TArtInnerShadow& given, const 
     for (int pass = 0; pass < 3; ++pass)
         BoxBlurBytes(out, GlowBoxRadius(blur, pass), s.Plane);
     ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            const std::uint8_t* c = shape.Row(y);
-            std::uint8_t* o = out.Row(y);
-            for (int x = 0; x < W; ++x)
-                o[x] = Weigh(o[x], c[x], shadow.Opacity);
-        }
+        for (int y = begin; y < end; ++y)
+            WeighRow(out.Row(y), shape.Row(y), W, shadow.Opacity);
     });
 }
 
@@ -144,15 +170,9 @@ void InnerGlowMask(const MaskView& shape, const std::int32_t* edge, const TArtIn
     }
     const std::uint8_t atEdge = glow.FromCentre ? 0 : 255;
     ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            const std::uint8_t* c = shape.Row(y);
-            const std::int32_t* e = edge + std::size_t(y) * W;
-            std::uint8_t* o = out.Row(y);
-            for (int x = 0; x < W; ++x) {
-                const int g = c[x] >= InsideThreshold ? ramp[std::size_t(std::min(e[x], size16 + 1))] : atEdge;
-                o[x] = Weigh(g, c[x], glow.Opacity);
-            }
-        }
+        for (int y = begin; y < end; ++y)
+            GlowRow(shape.Row(y), edge + std::size_t(y) * W, ramp.data(), out.Row(y), W, size16 + 1, atEdge,
+                    glow.Opacity);
     });
 }
 
