@@ -25,6 +25,26 @@ ART_WIDE_LOOP void LiftedMin(std::int32_t* __restrict m, const std::int32_t* __r
         m[x] = std::min(m[x], std::min(p[x - k], p[x + k]) + lift);
 }
 
+// Columns worked together in the row pass: their values and candidates of
+// both kinds fit the nearest cache.
+constexpr int ColumnBlock = 512;
+
+ART_WIDE_LOOP bool AnyInside(const std::uint8_t* __restrict row, int n)
+{
+    std::uint8_t most = 0;
+    for (int x = 0; x < n; ++x)
+        most = std::max(most, row[x]);
+    return most >= InsideThreshold;
+}
+
+ART_WIDE_LOOP bool AnyFound(const std::int32_t* __restrict candidates, int n)
+{
+    std::int32_t least = None;
+    for (int x = 0; x < n; ++x)
+        least = std::min(least, candidates[x]);
+    return least < None;
+}
+
 // The column candidates of one row, from the nearest pixel of each kind
 // above (or on) the row: `since` counts rows to it (R + 1 for none in
 // reach), `cov` holds its coverage. All lanes 32 bits wide, so that the
@@ -148,12 +168,24 @@ void EdgeDistances(const MaskView& mask, int reach, std::int32_t* out, DistanceS
             std::copy_n(candIn + at, W, padIn.begin() + R);
             std::copy_n(candOut + at, W, minOut.begin());
             std::copy_n(candIn + at, W, minIn.begin());
-            for (int k = 1; k <= R; ++k) {
-                const std::int32_t lift = Pack(k * k, 0);
-                LiftedMin(minOut.data(), padOut.data() + R, W, k, lift);
-                LiftedMin(minIn.data(), padIn.data() + R, W, k, lift);
-            }
             const std::uint8_t* row = mask.Row(y);
+            // Column blocks small enough to stay in the nearest cache over
+            // every offset. A block without inside pixels reads no outside
+            // candidate; one whose reach holds no inside candidate keeps
+            // none: both skip their work.
+            for (int x0 = 0; x0 < W; x0 += ColumnBlock) {
+                const int n = std::min(ColumnBlock, W - x0);
+                const bool anyInside = AnyInside(row + x0, n);
+                const int from = std::max(x0 - R, 0), to = std::min(x0 + n + R, W);
+                const bool anyInsideNear = AnyFound(candIn + at + from, to - from);
+                for (int k = 1; k <= R; ++k) {
+                    const std::int32_t lift = Pack(k * k, 0);
+                    if (anyInside)
+                        LiftedMin(minOut.data() + x0, padOut.data() + R + x0, n, k, lift);
+                    if (anyInsideNear)
+                        LiftedMin(minIn.data() + x0, padIn.data() + R + x0, n, k, lift);
+                }
+            }
             std::int32_t* o = out + at;
             if (!roots.empty()) {
                 FinishRow(row, minOut.data(), minIn.data(), roots.data(), o, W, far);
