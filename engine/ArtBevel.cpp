@@ -38,14 +38,6 @@ TArtBevel Held(TArtBevel bevel)
     return bevel;
 }
 
-// The profile's values for t = 0..span, worked out once for a mask.
-std::vector<std::int32_t> ProfileTable(TBevelTechnique technique, std::int32_t span)
-{
-    std::vector<std::int32_t> table(std::size_t(std::max(span, 0)) + 1);
-    for (std::int32_t t = 0; t <= span; ++t)
-        table[std::size_t(t)] = Profile(technique, t, span);
-    return table;
-}
 } // namespace
 
 int BevelBoxRadius(const TArtBevel& bevel) { return std::clamp(bevel.Soften, 0, SoftenHeld) + 1; }
@@ -140,28 +132,47 @@ ART_WIDE_LOOP void SobelRow(const std::int32_t* __restrict up, const std::int32_
         at(n - 1, n - 2, n - 1);
 }
 
-// A row of the surface from its edge distances, read from the profile's
-// table (BevelHeight gives the same values one at a time); one copy a
-// style, so that none asks which style each pixel.
-template <TBevelStyle Style>
-ART_WIDE_LOOP void HeightRow(const std::uint8_t* __restrict row, const std::int32_t* __restrict edge,
-                             const std::int32_t* __restrict profile, std::int32_t* __restrict h, int n,
-                             std::int32_t span, std::int32_t sign)
+// The smooth profile at t of 0..span (at most 16 SizeHeld, so that
+// t (2 span - t) stays below 2^31): the single float's root, within one of
+// the exact one for such values, corrected to it in integer lanes.
+inline std::int32_t SmoothProfile(std::int32_t t, std::int32_t span)
 {
+    const std::uint32_t target = std::uint32_t(t * (2 * span - t));
+    std::uint32_t root = std::uint32_t(std::int32_t(__builtin_sqrtf(float(std::int32_t(target)))));
+    root -= root * root > target ? 1u : 0u;
+    root += (root + 1) * (root + 1) <= target ? 1u : 0u;
+    return std::int32_t(root);
+}
+
+// A row of the surface from its edge distances (BevelHeight gives the same
+// values one at a time); one copy a style and technique, so that none asks
+// which each pixel.
+template <TBevelStyle Style, bool Smooth>
+ART_WIDE_LOOP void HeightRow(const std::uint8_t* __restrict row, const std::int32_t* __restrict edge,
+                             std::int32_t* __restrict h, int n, std::int32_t span, std::int32_t sign)
+{
+    const auto profile = [span](std::int32_t t) { return Smooth ? SmoothProfile(t, span) : t; };
     for (int x = 0; x < n; ++x) {
         const bool inside = row[x] >= InsideThreshold;
         const std::int32_t t = std::min(edge[x], span);
         std::int32_t v = 0;
         if constexpr (Style == TBevelStyle::Inner)
-            v = inside ? profile[t] : 0;
+            v = inside ? profile(t) : 0;
         else if constexpr (Style == TBevelStyle::Outer)
-            v = inside ? span : profile[span - t];
+            v = inside ? span : profile(span - t);
         else if constexpr (Style == TBevelStyle::Emboss)
-            v = inside ? span + profile[t] : profile[span - t];
+            v = (inside ? span : 0) + profile(inside ? t : span - t);
         else
-            v = profile[t];
+            v = profile(t);
         h[x] = sign * v;
     }
+}
+
+template <TBevelStyle Style>
+void HeightRow(bool smooth, const std::uint8_t* row, const std::int32_t* edge, std::int32_t* h, int n,
+               std::int32_t span, std::int32_t sign)
+{
+    (smooth ? HeightRow<Style, true> : HeightRow<Style, false>)(row, edge, h, n, span, sign);
 }
 
 // The region the shading is weighed by: 0 all, 1 the coverage (inner),
@@ -210,12 +221,11 @@ void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel
     const std::size_t count = std::size_t(W) * std::size_t(H);
     std::int32_t* height = s.Height.Reserve(count);
 
-    // The surface from the distances: the style's few cases, read from the
-    // profile's table (BevelHeight gives the same values one at a time).
+    // The surface from the distances: the style's few cases.
     const std::int32_t size16 = 16 * bevel.Size;
     const bool halves = bevel.Style == TBevelStyle::Emboss || bevel.Style == TBevelStyle::Pillow;
     const std::int32_t span = halves ? size16 / 2 : size16;
-    const std::vector<std::int32_t> profile = ProfileTable(bevel.Technique, span);
+    const bool smooth = bevel.Technique == TBevelTechnique::Smooth;
     const std::int32_t sign = bevel.Down ? -1 : 1;
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
@@ -224,16 +234,16 @@ void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel
             std::int32_t* h = height + std::size_t(y) * W;
             switch (bevel.Style) {
             case TBevelStyle::Inner:
-                HeightRow<TBevelStyle::Inner>(row, e, profile.data(), h, W, span, sign);
+                HeightRow<TBevelStyle::Inner>(smooth, row, e, h, W, span, sign);
                 break;
             case TBevelStyle::Outer:
-                HeightRow<TBevelStyle::Outer>(row, e, profile.data(), h, W, span, sign);
+                HeightRow<TBevelStyle::Outer>(smooth, row, e, h, W, span, sign);
                 break;
             case TBevelStyle::Emboss:
-                HeightRow<TBevelStyle::Emboss>(row, e, profile.data(), h, W, span, sign);
+                HeightRow<TBevelStyle::Emboss>(smooth, row, e, h, W, span, sign);
                 break;
             case TBevelStyle::Pillow:
-                HeightRow<TBevelStyle::Pillow>(row, e, profile.data(), h, W, span, sign);
+                HeightRow<TBevelStyle::Pillow>(smooth, row, e, h, W, span, sign);
                 break;
             }
         }

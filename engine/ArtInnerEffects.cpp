@@ -58,14 +58,27 @@ ART_WIDE_LOOP void WeighRow(std::uint8_t* __restrict values, const std::uint8_t*
         values[x] = Weigh(values[x], coverage[x], opacity);
 }
 
-// The glow's ramp of a row, weighed: `ramp` holds an entry for every
-// distance up to last, which stands for all beyond.
+// The glow of a row, weighed: InnerGlowRamp of each inside pixel's
+// distance (turned for the centre), `atEdge` for an outside one. The ramp's
+// quotient (its dividend below 2^24) is the single float's, within one of
+// the exact one, corrected to it in integer lanes.
 ART_WIDE_LOOP void GlowRow(const std::uint8_t* __restrict coverage, const std::int32_t* __restrict edge,
-                           const std::uint8_t* __restrict ramp, std::uint8_t* __restrict out, int n,
-                           std::int32_t last, std::uint8_t atEdge, int opacity)
+                           std::uint8_t* __restrict out, int n, std::int32_t size16, std::int32_t choke16,
+                           bool fromCentre, std::uint8_t atEdge, int opacity)
 {
+    const std::int32_t span = std::max(size16 - choke16, 1);
+    const float divisor = float(span);
     for (int x = 0; x < n; ++x) {
-        const int g = coverage[x] >= InsideThreshold ? ramp[std::min(edge[x], last)] : atEdge;
+        const std::int32_t e = std::clamp(edge[x], choke16, size16);
+        const std::int32_t dividend = 255 * (size16 - e) + span / 2;
+        std::int32_t q = std::int32_t(float(dividend) / divisor);
+        q -= q * span > dividend ? 1 : 0;
+        q += (q + 1) * span <= dividend ? 1 : 0;
+        // The distance held to choke..size makes q the ramp's ends too, but
+        // for size = choke (a step): taken with q in every lane, so that the
+        // division stays in the vector lanes.
+        const std::int32_t ramp = std::max(q, edge[x] <= choke16 ? 255 : 0);
+        const std::int32_t g = coverage[x] >= InsideThreshold ? (fromCentre ? 255 - ramp : ramp) : atEdge;
         out[x] = Weigh(g, coverage[x], opacity);
     }
 }
@@ -161,17 +174,10 @@ void InnerGlowMask(const MaskView& shape, const std::int32_t* edge, const TArtIn
     const TArtInnerGlow glow = Held(given);
     const std::int32_t size16 = 16 * glow.Size;
     const std::int32_t choke16 = size16 * glow.Choke / 100;
-    // The ramp of every distance it tells apart (the last entry for all
-    // beyond the size), turned for the centre.
-    std::vector<std::uint8_t> ramp(std::size_t(size16) + 2);
-    for (std::int32_t e = 0; e <= size16 + 1; ++e) {
-        const std::uint8_t g = InnerGlowRamp(e, size16, choke16);
-        ramp[std::size_t(e)] = glow.FromCentre ? std::uint8_t(255 - g) : g;
-    }
     const std::uint8_t atEdge = glow.FromCentre ? 0 : 255;
     ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
         for (int y = begin; y < end; ++y)
-            GlowRow(shape.Row(y), edge + std::size_t(y) * W, ramp.data(), out.Row(y), W, size16 + 1, atEdge,
+            GlowRow(shape.Row(y), edge + std::size_t(y) * W, out.Row(y), W, size16, choke16, glow.FromCentre, atEdge,
                     glow.Opacity);
     });
 }
