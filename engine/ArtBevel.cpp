@@ -193,7 +193,16 @@ TBevelShade BevelShade(std::int64_t gx, std::int64_t gy, const TBevelLight& ligh
     return shade;
 }
 
-int BevelReach(const TArtBevel& bevel) { return Held(bevel).Size + 1; }
+int BevelReach(const TArtBevel& given)
+{
+    // The slopes read distances up to their span (emboss and pillow half
+    // the size); with a reach R every pixel's distance is its true one or at
+    // least 16 R - 8 sixteenths, so R = span + 1 pixel tells every slope's
+    // pixel apart and holds the rest at its top.
+    const TArtBevel bevel = Held(given);
+    const bool halves = bevel.Style == TBevelStyle::Emboss || bevel.Style == TBevelStyle::Pillow;
+    return (halves ? (bevel.Size + 1) / 2 : bevel.Size) + 1;
+}
 
 void BevelMasks(const MaskView& shape, const TArtBevel& bevel, const TArtLight& light, const MaskView& highlight,
                 const MaskView& shadow, BevelScratch* scratch)
