@@ -31,29 +31,57 @@ ART_WIDE_LOOP void Means(T* __restrict out, const std::int32_t* __restrict sum, 
     }
 }
 
+// Windows of at most this many taps are summed directly, a vector pass a
+// tap; wider ones from prefix sums.
+constexpr int DirectTaps = 17;
+
+// A row widened to 32 bits.
+template <class T>
+ART_WIDE_LOOP void Widen(const T* __restrict row, std::int32_t* __restrict out, int n)
+{
+    for (int x = 0; x < n; ++x)
+        out[x] = std::int32_t(row[x]);
+}
+
+// The window sums of a row of `taps` values each: sums[x] = padded[x] + ...
+// + padded[x + taps - 1].
+ART_WIDE_LOOP void DirectWindowSums(const std::int32_t* __restrict padded, std::int32_t* __restrict sums, int n,
+                                    int taps)
+{
+    for (int x = 0; x < n; ++x)
+        sums[x] = padded[x];
+    for (int k = 1; k < taps; ++k)
+        for (int x = 0; x < n; ++x)
+            sums[x] += padded[x + k];
+}
+
 // One pass along rows: row y of `in` (Row(y)) into row y of `out`, from the
-// prefix sums of the row with its edge values repeated: the window sums
-// and their means then run many pixels at once.
+// row with its edge values repeated: the window sums and their means then
+// run many pixels at once.
 template <class T, class InRow, class OutRow>
 void RowPass(int W, int H, int r, InRow&& inRow, OutRow&& outRow, std::int32_t lift, std::int32_t drop)
 {
-    const BoxDivider divide(2 * r + 1);
+    const int taps = 2 * r + 1;
+    const BoxDivider divide(taps);
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
         const std::size_t padded = std::size_t(W) + 2 * std::size_t(r);
-        std::vector<std::uint32_t> prefix(padded + 1);
+        std::vector<std::int32_t> values(padded);
+        std::vector<std::uint32_t> prefix(taps > DirectTaps ? padded + 1 : 0);
         std::vector<std::int32_t> sums(static_cast<std::size_t>(W));
         for (int y = begin; y < end; ++y) {
             const T* row = inRow(y);
-            std::uint32_t total = 0;
-            std::uint32_t* p = prefix.data();
-            *p++ = 0;
-            for (int i = 0; i < r; ++i)
-                *p++ = total += std::uint32_t(row[0]);
-            for (int x = 0; x < W; ++x)
-                *p++ = total += std::uint32_t(row[x]);
-            for (int i = 0; i < r; ++i)
-                *p++ = total += std::uint32_t(row[W - 1]);
-            WindowSums(prefix.data(), sums.data(), W, 2 * r + 1);
+            std::fill_n(values.begin(), r, std::int32_t(row[0]));
+            Widen(row, values.data() + r, W);
+            std::fill_n(values.begin() + r + W, r, std::int32_t(row[W - 1]));
+            if (taps <= DirectTaps) {
+                DirectWindowSums(values.data(), sums.data(), W, taps);
+            } else {
+                std::uint32_t total = 0;
+                prefix[0] = 0;
+                for (std::size_t i = 0; i < padded; ++i)
+                    prefix[i + 1] = total += std::uint32_t(values[i]);
+                WindowSums(prefix.data(), sums.data(), W, taps);
+            }
             Means<T>(outRow(y), sums.data(), W, lift, drop, divide.Half(), divide.Multiplier(), divide.Shift());
         }
     });

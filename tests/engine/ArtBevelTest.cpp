@@ -115,13 +115,13 @@ TEST(ArtBevel, MatchesTheRuleForEveryStyleAndTechnique)
     std::mt19937 random(31);
     for (int style = 0; style < 4; ++style)
         for (int technique = 0; technique < 2; ++technique)
-            for (int round = 0; round < 3; ++round) {
+            for (int round = 0; round < 4; ++round) {
                 TArtBevel bevel;
                 bevel.Enabled = true;
                 bevel.Style = TBevelStyle(style);
                 bevel.Technique = TBevelTechnique(technique);
                 bevel.Size = 1 + round * 3;
-                bevel.Soften = round;
+                bevel.Soften = round < 3 ? round : 9; // 9: a box wider than the direct sums take
                 bevel.Depth = 50 + 200 * round;
                 bevel.Down = round == 1;
                 bevel.HighlightOpacity = 100 - 10 * round;
