@@ -38,14 +38,6 @@ TArtBevel Held(TArtBevel bevel)
     return bevel;
 }
 
-// The profile's values for t = 0..span, worked out once for a mask.
-std::vector<std::int32_t> ProfileTable(TBevelTechnique technique, std::int32_t span)
-{
-    std::vector<std::int32_t> table(std::size_t(std::max(span, 0)) + 1);
-    for (std::int32_t t = 0; t <= span; ++t)
-        table[std::size_t(t)] = Profile(technique, t, span);
-    return table;
-}
 } // namespace
 
 int BevelBoxRadius(const TArtBevel& bevel) { return std::clamp(bevel.Soften, 0, SoftenHeld) + 1; }
@@ -120,6 +112,79 @@ ShadeRow(const std::int32_t* __restrict gx, const std::int32_t* __restrict gy, c
 }
 } // namespace
 
+namespace {
+// The Sobel differences of a row of heights from the rows above and below
+// it, the columns beyond the row repeating its ends.
+ART_WIDE_LOOP void SobelRow(const std::int32_t* __restrict up, const std::int32_t* __restrict mid,
+                            const std::int32_t* __restrict down, std::int32_t* __restrict gx,
+                            std::int32_t* __restrict gy, int n)
+{
+    const auto at = [&](int x, int l, int r) {
+        gx[x] = (up[r] + 2 * mid[r] + down[r]) - (up[l] + 2 * mid[l] + down[l]);
+        gy[x] = (down[l] + 2 * down[x] + down[r]) - (up[l] + 2 * up[x] + up[r]);
+    };
+    at(0, 0, std::min(1, n - 1));
+    for (int x = 1; x + 1 < n; ++x) {
+        gx[x] = (up[x + 1] + 2 * mid[x + 1] + down[x + 1]) - (up[x - 1] + 2 * mid[x - 1] + down[x - 1]);
+        gy[x] = (down[x - 1] + 2 * down[x] + down[x + 1]) - (up[x - 1] + 2 * up[x] + up[x + 1]);
+    }
+    if (n > 1)
+        at(n - 1, n - 2, n - 1);
+}
+
+// The smooth profile at t of 0..span (at most 16 SizeHeld, so that
+// t (2 span - t) stays below 2^31): the single float's root, within one of
+// the exact one for such values, corrected to it in integer lanes.
+inline std::int32_t SmoothProfile(std::int32_t t, std::int32_t span)
+{
+    const std::uint32_t target = std::uint32_t(t * (2 * span - t));
+    std::uint32_t root = std::uint32_t(std::int32_t(__builtin_sqrtf(float(std::int32_t(target)))));
+    root -= root * root > target ? 1u : 0u;
+    root += (root + 1) * (root + 1) <= target ? 1u : 0u;
+    return std::int32_t(root);
+}
+
+// A row of the surface from its edge distances (BevelHeight gives the same
+// values one at a time); one copy a style and technique, so that none asks
+// which each pixel.
+template <TBevelStyle Style, bool Smooth>
+ART_WIDE_LOOP void HeightRow(const std::uint8_t* __restrict row, const std::int32_t* __restrict edge,
+                             std::int32_t* __restrict h, int n, std::int32_t span, std::int32_t sign)
+{
+    const auto profile = [span](std::int32_t t) { return Smooth ? SmoothProfile(t, span) : t; };
+    for (int x = 0; x < n; ++x) {
+        const bool inside = row[x] >= InsideThreshold;
+        const std::int32_t t = std::min(edge[x], span);
+        std::int32_t v = 0;
+        if constexpr (Style == TBevelStyle::Inner)
+            v = inside ? profile(t) : 0;
+        else if constexpr (Style == TBevelStyle::Outer)
+            v = inside ? span : profile(span - t);
+        else if constexpr (Style == TBevelStyle::Emboss)
+            v = (inside ? span : 0) + profile(inside ? t : span - t);
+        else
+            v = profile(t);
+        h[x] = sign * v;
+    }
+}
+
+template <TBevelStyle Style>
+void HeightRow(bool smooth, const std::uint8_t* row, const std::int32_t* edge, std::int32_t* h, int n,
+               std::int32_t span, std::int32_t sign)
+{
+    (smooth ? HeightRow<Style, true> : HeightRow<Style, false>)(row, edge, h, n, span, sign);
+}
+
+// The region the shading is weighed by: 0 all, 1 the coverage (inner),
+// 2 what it leaves (outer).
+template <int Kind>
+ART_WIDE_LOOP void RegionRow(const std::uint8_t* __restrict row, std::int32_t* __restrict region, int n)
+{
+    for (int x = 0; x < n; ++x)
+        region[x] = Kind == 1 ? row[x] : Kind == 2 ? 255 - row[x] : 255;
+}
+} // namespace
+
 TBevelShade BevelShade(std::int64_t gx, std::int64_t gy, const TBevelLight& light)
 {
     const std::int32_t x = std::int32_t(gx), y = std::int32_t(gy), full = 255;
@@ -128,7 +193,16 @@ TBevelShade BevelShade(std::int64_t gx, std::int64_t gy, const TBevelLight& ligh
     return shade;
 }
 
-int BevelReach(const TArtBevel& bevel) { return Held(bevel).Size + 1; }
+int BevelReach(const TArtBevel& given)
+{
+    // The slopes read distances up to their span (emboss and pillow half
+    // the size); with a reach R every pixel's distance is its true one or at
+    // least 16 R - 8 sixteenths, so R = span + 1 pixel tells every slope's
+    // pixel apart and holds the rest at its top.
+    const TArtBevel bevel = Held(given);
+    const bool halves = bevel.Style == TBevelStyle::Emboss || bevel.Style == TBevelStyle::Pillow;
+    return (halves ? (bevel.Size + 1) / 2 : bevel.Size) + 1;
+}
 
 void BevelMasks(const MaskView& shape, const TArtBevel& bevel, const TArtLight& light, const MaskView& highlight,
                 const MaskView& shadow, BevelScratch* scratch)
@@ -156,37 +230,29 @@ void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel
     const std::size_t count = std::size_t(W) * std::size_t(H);
     std::int32_t* height = s.Height.Reserve(count);
 
-    // The surface from the distances: the style's few cases, read from the
-    // profile's table (BevelHeight gives the same values one at a time).
+    // The surface from the distances: the style's few cases.
     const std::int32_t size16 = 16 * bevel.Size;
     const bool halves = bevel.Style == TBevelStyle::Emboss || bevel.Style == TBevelStyle::Pillow;
     const std::int32_t span = halves ? size16 / 2 : size16;
-    const std::vector<std::int32_t> profile = ProfileTable(bevel.Technique, span);
+    const bool smooth = bevel.Technique == TBevelTechnique::Smooth;
     const std::int32_t sign = bevel.Down ? -1 : 1;
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const std::uint8_t* row = shape.Row(y);
             const std::int32_t* e = edge + std::size_t(y) * W;
             std::int32_t* h = height + std::size_t(y) * W;
-            // One loop a style, so that none asks which style each pixel.
-            const auto each = [&](auto height) {
-                for (int x = 0; x < W; ++x)
-                    h[x] = sign * height(row[x] >= InsideThreshold, std::min(e[x], span));
-            };
             switch (bevel.Style) {
             case TBevelStyle::Inner:
-                each([&](bool inside, std::int32_t t) { return inside ? profile[std::size_t(t)] : 0; });
+                HeightRow<TBevelStyle::Inner>(smooth, row, e, h, W, span, sign);
                 break;
             case TBevelStyle::Outer:
-                each([&](bool inside, std::int32_t t) { return inside ? span : profile[std::size_t(span - t)]; });
+                HeightRow<TBevelStyle::Outer>(smooth, row, e, h, W, span, sign);
                 break;
             case TBevelStyle::Emboss:
-                each([&](bool inside, std::int32_t t) {
-                    return inside ? span + profile[std::size_t(t)] : profile[std::size_t(span - t)];
-                });
+                HeightRow<TBevelStyle::Emboss>(smooth, row, e, h, W, span, sign);
                 break;
             case TBevelStyle::Pillow:
-                each([&](bool, std::int32_t t) { return profile[std::size_t(t)]; });
+                HeightRow<TBevelStyle::Pillow>(smooth, row, e, h, W, span, sign);
                 break;
             }
         }
@@ -206,17 +272,13 @@ void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel
             const std::int32_t* mid = height + std::size_t(y) * W;
             const std::int32_t* down = height + std::size_t(std::min(y + 1, H - 1)) * W;
             const std::uint8_t* row = shape.Row(y);
-            const auto differences = [&](int x, int l, int r) {
-                gx[std::size_t(x)] = (up[r] + 2 * mid[r] + down[r]) - (up[l] + 2 * mid[l] + down[l]);
-                gy[std::size_t(x)] = (down[l] + 2 * down[x] + down[r]) - (up[l] + 2 * up[x] + up[r]);
-            };
-            differences(0, 0, std::min(1, W - 1));
-            for (int x = 1; x + 1 < W; ++x)
-                differences(x, x - 1, x + 1);
-            if (W > 1)
-                differences(W - 1, W - 2, W - 1);
-            for (int x = 0; x < W; ++x)
-                region[std::size_t(x)] = inner ? row[x] : outer ? 255 - row[x] : 255;
+            SobelRow(up, mid, down, gx.data(), gy.data(), W);
+            if (inner)
+                RegionRow<1>(row, region.data(), W);
+            else if (outer)
+                RegionRow<2>(row, region.data(), W);
+            else
+                RegionRow<0>(row, region.data(), W);
             ShadeRow(gx.data(), gy.data(), region.data(), highlight.Row(y), shadow.Row(y), W, lit,
                      bevel.HighlightOpacity, bevel.ShadowOpacity);
         }

@@ -85,5 +85,6 @@ void BevelMasks(const MaskView& shape, const TArtBevel& bevel, const TArtLight& 
 // share them.
 void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel& bevel, const TArtLight& light,
                 const MaskView& highlight, const MaskView& shadow, BevelScratch* scratch = nullptr);
-// The reach of the distances the bevel needs: its size and a pixel.
+// The reach of the distances the bevel needs: its slopes' span (the size,
+// half of it for emboss and pillow) and a pixel.
 int BevelReach(const TArtBevel& bevel);

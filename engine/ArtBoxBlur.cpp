@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -21,54 +23,111 @@ ART_WIDE_LOOP void WindowSums(const std::uint32_t* __restrict prefix, std::int32
 }
 
 // The means of n sums (lifted by `lift` to be at least 0) into out.
-template <class T>
+// Product is the multiply's width: 64 bits in general, 32 for a narrow
+// divider (NarrowDivider).
+template <class T, class Product = std::uint64_t>
 ART_WIDE_LOOP void Means(T* __restrict out, const std::int32_t* __restrict sum, int n, std::int32_t lift,
                          std::int32_t drop, std::uint32_t half, std::uint32_t multiplier, int shift)
 {
     for (int x = 0; x < n; ++x) {
         const std::uint32_t lifted = std::uint32_t(sum[x] + lift) + half;
-        out[x] = T(std::int32_t((std::uint64_t(lifted) * multiplier) >> shift) - drop);
+        out[x] = T(std::int32_t((Product(lifted) * Product(multiplier)) >> shift) - drop);
     }
 }
 
+// Windows of at most this many taps are summed directly, a vector pass a
+// tap; wider ones from prefix sums.
+constexpr int DirectTaps = 17;
+
+// The divider of BoxDivider for the means of few bytes, whose sums and half
+// stay below 2^13: m = ceil(2^(13 + l) / taps) (l = ceil(log2 taps)) is then
+// exact for them, and below 2^15, so that the products fit 32-bit lanes,
+// twice as many as the general divider's 64-bit ones.
+struct NarrowDivider {
+    std::uint32_t Half = 0, Multiplier = 0;
+    int Shift = 0;
+    template <class T>
+    static std::optional<NarrowDivider> For(int taps)
+    {
+        if (!std::is_same_v<T, std::uint8_t> || taps > DirectTaps)
+            return std::nullopt;
+        int l = 0;
+        while ((1 << l) < taps)
+            ++l;
+        const int shift = 13 + l;
+        return NarrowDivider{std::uint32_t(taps / 2),
+                             std::uint32_t(((std::uint32_t(1) << shift) + std::uint32_t(taps) - 1) / std::uint32_t(taps)),
+                             shift};
+    }
+};
+
+// A row widened to 32 bits.
+template <class T>
+ART_WIDE_LOOP void Widen(const T* __restrict row, std::int32_t* __restrict out, int n)
+{
+    for (int x = 0; x < n; ++x)
+        out[x] = std::int32_t(row[x]);
+}
+
+// The window sums of a row of `taps` values each: sums[x] = padded[x] + ...
+// + padded[x + taps - 1].
+ART_WIDE_LOOP void DirectWindowSums(const std::int32_t* __restrict padded, std::int32_t* __restrict sums, int n,
+                                    int taps)
+{
+    for (int x = 0; x < n; ++x)
+        sums[x] = padded[x];
+    for (int k = 1; k < taps; ++k)
+        for (int x = 0; x < n; ++x)
+            sums[x] += padded[x + k];
+}
+
 // One pass along rows: row y of `in` (Row(y)) into row y of `out`, from the
-// prefix sums of the row with its edge values repeated: the window sums
-// and their means then run many pixels at once.
+// row with its edge values repeated: the window sums and their means then
+// run many pixels at once.
 template <class T, class InRow, class OutRow>
 void RowPass(int W, int H, int r, InRow&& inRow, OutRow&& outRow, std::int32_t lift, std::int32_t drop)
 {
-    const BoxDivider divide(2 * r + 1);
+    const int taps = 2 * r + 1;
+    const BoxDivider divide(taps);
+    const std::optional<NarrowDivider> narrow = NarrowDivider::For<T>(taps);
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
         const std::size_t padded = std::size_t(W) + 2 * std::size_t(r);
-        std::vector<std::uint32_t> prefix(padded + 1);
+        std::vector<std::int32_t> values(padded);
+        std::vector<std::uint32_t> prefix(taps > DirectTaps ? padded + 1 : 0);
         std::vector<std::int32_t> sums(static_cast<std::size_t>(W));
         for (int y = begin; y < end; ++y) {
             const T* row = inRow(y);
-            std::uint32_t total = 0;
-            std::uint32_t* p = prefix.data();
-            *p++ = 0;
-            for (int i = 0; i < r; ++i)
-                *p++ = total += std::uint32_t(row[0]);
-            for (int x = 0; x < W; ++x)
-                *p++ = total += std::uint32_t(row[x]);
-            for (int i = 0; i < r; ++i)
-                *p++ = total += std::uint32_t(row[W - 1]);
-            WindowSums(prefix.data(), sums.data(), W, 2 * r + 1);
-            Means<T>(outRow(y), sums.data(), W, lift, drop, divide.Half(), divide.Multiplier(), divide.Shift());
+            std::fill_n(values.begin(), r, std::int32_t(row[0]));
+            Widen(row, values.data() + r, W);
+            std::fill_n(values.begin() + r + W, r, std::int32_t(row[W - 1]));
+            if (taps <= DirectTaps) {
+                DirectWindowSums(values.data(), sums.data(), W, taps);
+            } else {
+                std::uint32_t total = 0;
+                prefix[0] = 0;
+                for (std::size_t i = 0; i < padded; ++i)
+                    prefix[i + 1] = total += std::uint32_t(values[i]);
+                WindowSums(prefix.data(), sums.data(), W, taps);
+            }
+            if (narrow)
+                Means<T, std::uint32_t>(outRow(y), sums.data(), W, lift, drop, narrow->Half, narrow->Multiplier,
+                                        narrow->Shift);
+            else
+                Means<T>(outRow(y), sums.data(), W, lift, drop, divide.Half(), divide.Multiplier(), divide.Shift());
         }
     });
 }
 
 // One step of the pass down the columns: the means of the running sums
 // (lifted by `lift` to be at least 0), then the sums moved a row on.
-template <class T>
+template <class T, class Product = std::uint64_t>
 ART_WIDE_LOOP void ColumnStep(T* __restrict out, std::int32_t* __restrict sum, const T* __restrict add,
                               const T* __restrict drop, int n, std::int32_t lift, std::uint32_t half,
                               std::uint32_t multiplier, int shift)
 {
     for (int x = 0; x < n; ++x) {
         const std::uint32_t lifted = std::uint32_t(sum[x] + lift) + half;
-        out[x] = T(std::int32_t((std::uint64_t(lifted) * multiplier) >> shift) - (lift ? Bias : 0));
+        out[x] = T(std::int32_t((Product(lifted) * Product(multiplier)) >> shift) - (lift ? Bias : 0));
         sum[x] += std::int32_t(add[x]) - std::int32_t(drop[x]);
     }
 }
@@ -79,6 +138,7 @@ template <class T, class InRow, class OutRow>
 void ColumnPass(int W, int H, int r, InRow&& inRow, OutRow&& outRow, std::int32_t lift)
 {
     const BoxDivider divide(2 * r + 1);
+    const std::optional<NarrowDivider> narrow = NarrowDivider::For<T>(2 * r + 1);
     ParallelRows(W, std::max(1, RowsWorthSharing(H)), [&](int first, int end) {
         const int n = end - first;
         std::vector<std::int32_t> sum(static_cast<std::size_t>(n), 0);
@@ -89,8 +149,12 @@ void ColumnPass(int W, int H, int r, InRow&& inRow, OutRow&& outRow, std::int32_
                 sum[std::size_t(x)] += row[x];
         }
         for (int y = 0; y < H; ++y)
-            ColumnStep<T>(outRow(y) + first, sum.data(), clampRow(y + r + 1), clampRow(y - r), n, lift,
-                          divide.Half(), divide.Multiplier(), divide.Shift());
+            if (narrow)
+                ColumnStep<T, std::uint32_t>(outRow(y) + first, sum.data(), clampRow(y + r + 1), clampRow(y - r), n,
+                                             lift, narrow->Half, narrow->Multiplier, narrow->Shift);
+            else
+                ColumnStep<T>(outRow(y) + first, sum.data(), clampRow(y + r + 1), clampRow(y - r), n, lift,
+                              divide.Half(), divide.Multiplier(), divide.Shift());
     });
 }
 } // namespace

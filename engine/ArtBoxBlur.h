@@ -3,7 +3,8 @@
 // the values beyond the plane's edges repeating the edge's, each mean
 // rounded half up: floor((sum + taps / 2) / taps).
 //
-// Running sums, so the cost is linear in the pixels whatever the radius;
+// Narrow windows (at most 17 taps) summed a tap at a time in vector lanes,
+// wider ones from running sums, so the cost is linear in the pixels;
 // the divisions are the exact multiply and shift of Granlund and Montgomery
 // (BoxDivider). Rows, and bands of columns, go to the pool's threads, each
 // writing its own: the same values for any number of threads.

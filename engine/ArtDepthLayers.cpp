@@ -43,6 +43,28 @@ int DepthReach(const TArtDepth& depth, double scale)
     return reach + ExtrudeReach(scaled.Extrusion);
 }
 
+TRowBand DepthRowBand(const std::vector<InkSpan>& ink, int pad)
+{
+    const auto inked = [](const InkSpan& span) { return !span.Empty(); };
+    const auto first = std::find_if(ink.begin(), ink.end(), inked);
+    if (first == ink.end())
+        return {};
+    const auto last = std::find_if(ink.rbegin(), ink.rend(), inked);
+    const int height = int(ink.size());
+    return {std::max(int(first - ink.begin()) - pad, 0), std::min(height - int(last - ink.rbegin()) + pad, height)};
+}
+
+int DepthLayerPad(const TArtDepth& scaled, int insideStrokeWidth)
+{
+    int pad = 0;
+    if (scaled.Bevel.Enabled)
+        pad = BevelOutsideReach(scaled.Bevel) + BevelBoxRadius(scaled.Bevel) + 2;
+    pad = std::max(pad, InnerShadowReach(scaled.InnerShadow));
+    if (scaled.InnerGlow.Enabled || insideStrokeWidth > 0)
+        pad = std::max(pad, 2);
+    return pad;
+}
+
 bool DrawsOverText(const TArtDepth& depth, const TInsideStroke& stroke)
 {
     return depth.Bevel.Enabled || depth.InnerShadow.Enabled || depth.InnerGlow.Enabled || stroke.Width > 0;
@@ -99,30 +121,11 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const
         FInnerGlow = std::make_unique<TArtMask>(FOwner);
         FStrokeBand = std::make_unique<TArtMask>(FOwner);
     }
-    // The room the bevel draws into, and a pixel more for its differences
-    // and its blur; the room the inner shadow's moved outside comes from:
-    // beyond it every kernel reads outside pixels, as they are.
-    FPad = 0;
-    if (FDepth.Bevel.Enabled)
-        FPad = BevelOutsideReach(FDepth.Bevel) + BevelBoxRadius(FDepth.Bevel) + 2;
-    FPad = std::max(FPad, InnerShadowReach(FDepth.InnerShadow));
-    if (FDepth.InnerGlow.Enabled || FInsideStroke.Width > 0)
-        FPad = std::max(FPad, 2);
+    FPad = DepthLayerPad(FDepth, FInsideStroke.Width);
     FShape->AssignPadded(text, FPad);
-    // Only the rows from FPad above the ink to FPad below it are worked:
-    // beyond them every kernel would read and write what it reads at their
-    // edge, empty rows, so the band gives the same layers as the whole.
-    const std::vector<InkSpan>& ink = FShape->Ink();
-    int first = 0, last = -1;
-    for (int r = 0; r < int(ink.size()); ++r)
-        if (!ink[std::size_t(r)].Empty()) {
-            if (last < 0)
-                first = r;
-            last = r;
-        }
+    const TRowBand rows = DepthRowBand(FShape->Ink(), FPad);
     const MaskView whole = FShape->View();
-    const int top = std::max(first - FPad, 0);
-    const int bottom = last < 0 ? 0 : std::min(last + 1 + FPad, whole.Height);
+    const int top = rows.First, bottom = rows.End;
     const auto band = [&](const MaskView& view) {
         return MaskView{view.Row(top), view.Width, std::max(bottom - top, 0), view.Stride};
     };

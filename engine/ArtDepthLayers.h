@@ -7,6 +7,7 @@
 
 #include "engine/ArtBevel.h"
 #include "engine/ArtDepthParams.h"
+#include "engine/ArtInk.h"
 #include "engine/ArtInnerEffects.h"
 #include "engine/ArtMask.h"
 
@@ -30,6 +31,20 @@ struct TInsideStroke {
     int Width = 0;
     TColor Color = clBlack;
 };
+
+// The rows [First, End) of a padded shape that its layers are worked on:
+// from `pad` rows above its first row of ink to `pad` below its last (none
+// without ink). Beyond them every kernel reads and writes what it reads at
+// their edge, empty rows, so the band gives the same layers as the whole.
+struct TRowBand {
+    int First = 0, End = 0;
+};
+TRowBand DepthRowBand(const std::vector<InkSpan>& ink, int pad);
+// The room the layers need around the text: what the bevel draws into and
+// a pixel more for its differences and its blur, the room the inner
+// shadow's moved outside comes from; beyond it every kernel reads outside
+// pixels, as they are.
+int DepthLayerPad(const TArtDepth& scaled, int insideStrokeWidth);
 
 // Whether any layer drawn over the text is on.
 bool DrawsOverText(const TArtDepth& depth, const TInsideStroke& stroke = {});

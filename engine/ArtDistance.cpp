@@ -25,6 +25,26 @@ ART_WIDE_LOOP void LiftedMin(std::int32_t* __restrict m, const std::int32_t* __r
         m[x] = std::min(m[x], std::min(p[x - k], p[x + k]) + lift);
 }
 
+// Columns worked together in the row pass: their values and candidates of
+// both kinds fit the nearest cache.
+constexpr int ColumnBlock = 512;
+
+ART_WIDE_LOOP bool AnyInside(const std::uint8_t* __restrict row, int n)
+{
+    std::uint8_t most = 0;
+    for (int x = 0; x < n; ++x)
+        most = std::max(most, row[x]);
+    return most >= InsideThreshold;
+}
+
+ART_WIDE_LOOP bool AnyFound(const std::int32_t* __restrict candidates, int n)
+{
+    std::int32_t least = None;
+    for (int x = 0; x < n; ++x)
+        least = std::min(least, candidates[x]);
+    return least < None;
+}
+
 // The column candidates of one row, from the nearest pixel of each kind
 // above (or on) the row: `since` counts rows to it (R + 1 for none in
 // reach), `cov` holds its coverage. All lanes 32 bits wide, so that the
@@ -53,19 +73,29 @@ ART_WIDE_LOOP void Sweep(const std::uint8_t* __restrict row, std::int32_t* __res
     }
 }
 // The rule's values of a row from its least candidates, without a branch a
-// pixel: the roots come from `roots` (every d2 a candidate can hold).
+// pixel. The root of 256 d2 (below 2^31, d2 being at most 2 R^2) is the
+// single float's, within one of the exact one for such values, then
+// corrected to it in integer lanes.
 ART_WIDE_LOOP void FinishRow(const std::uint8_t* __restrict row, const std::int32_t* __restrict minOut,
-                             const std::int32_t* __restrict minIn, const std::int32_t* __restrict roots,
-                             std::int32_t* __restrict out, int n, std::int32_t far)
+                             const std::int32_t* __restrict minIn, std::int32_t* __restrict out, int n,
+                             std::int32_t far)
 {
     for (int x = 0; x < n; ++x) {
         const bool inside = row[x] >= InsideThreshold;
-        const std::int32_t best = inside ? minOut[x] : minIn[x];
+        // Both read, so that the choice is a blend and not a branch.
+        const std::int32_t ifInside = minOut[x], ifOutside = minIn[x];
+        const std::int32_t best = inside ? ifInside : ifOutside;
         const bool found = best < None;
-        const std::int32_t d2 = found ? best >> 8 : 0;
-        const std::int32_t root = roots[d2];
+        // 256 d2, or 0 without a candidate (a mask, as a choice here would
+        // keep the root out of the vector lanes).
+        const std::int32_t scaled = ((best >> 8) << 8) & -std::int32_t(found);
+        std::uint32_t root = std::uint32_t(std::int32_t(__builtin_sqrtf(float(scaled))));
+        const std::uint32_t target = std::uint32_t(scaled);
+        root -= root * root > target ? 1u : 0u;
+        root += (root + 1) * (root + 1) <= target ? 1u : 0u;
         const std::int32_t part = (16 * (best & 0xFF) + 127) / 255;
-        const std::int32_t e = std::max<std::int32_t>(0, inside ? root - 8 + part : root + 8 - part);
+        const std::int32_t r = std::int32_t(root);
+        const std::int32_t e = std::max<std::int32_t>(0, inside ? r - 8 + part : r + 8 - part);
         out[x] = found ? std::min(far, e) : far;
     }
 }
@@ -127,14 +157,6 @@ void EdgeDistances(const MaskView& mask, int reach, std::int32_t* out, DistanceS
     // Row pass: the least candidate of the columns within R, each lifted by
     // its squared offset. Columns beyond the view are outside all the way.
     const std::int32_t far = 16 * R;
-    // Roots of 256 d2 for every d2 a candidate can hold, when few enough.
-    const std::int64_t d2Max = 2 * std::int64_t(R) * R;
-    std::vector<std::int32_t> roots;
-    if (d2Max < (1 << 16)) {
-        roots.resize(std::size_t(d2Max) + 1);
-        for (std::int64_t d2 = 0; d2 <= d2Max; ++d2)
-            roots[std::size_t(d2)] = std::int32_t(IntegerSqrt(std::uint64_t(d2) * 256));
-    }
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
         std::vector<std::int32_t> padOut(std::size_t(W) + 2 * std::size_t(R)), padIn(padOut.size());
         std::vector<std::int32_t> minOut(static_cast<std::size_t>(W)), minIn(static_cast<std::size_t>(W));
@@ -148,30 +170,25 @@ void EdgeDistances(const MaskView& mask, int reach, std::int32_t* out, DistanceS
             std::copy_n(candIn + at, W, padIn.begin() + R);
             std::copy_n(candOut + at, W, minOut.begin());
             std::copy_n(candIn + at, W, minIn.begin());
-            for (int k = 1; k <= R; ++k) {
-                const std::int32_t lift = Pack(k * k, 0);
-                LiftedMin(minOut.data(), padOut.data() + R, W, k, lift);
-                LiftedMin(minIn.data(), padIn.data() + R, W, k, lift);
-            }
             const std::uint8_t* row = mask.Row(y);
-            std::int32_t* o = out + at;
-            if (!roots.empty()) {
-                FinishRow(row, minOut.data(), minIn.data(), roots.data(), o, W, far);
-                continue;
-            }
-            for (int x = 0; x < W; ++x) {
-                const bool inside = row[x] >= InsideThreshold;
-                const std::int32_t best = inside ? minOut[std::size_t(x)] : minIn[std::size_t(x)];
-                if (best >= None) {
-                    o[x] = far;
-                    continue;
+            // Column blocks small enough to stay in the nearest cache over
+            // every offset. A block without inside pixels reads no outside
+            // candidate; one whose reach holds no inside candidate keeps
+            // none: both skip their work.
+            for (int x0 = 0; x0 < W; x0 += ColumnBlock) {
+                const int n = std::min(ColumnBlock, W - x0);
+                const bool anyInside = AnyInside(row + x0, n);
+                const int from = std::max(x0 - R, 0), to = std::min(x0 + n + R, W);
+                const bool anyInsideNear = AnyFound(candIn + at + from, to - from);
+                for (int k = 1; k <= R; ++k) {
+                    const std::int32_t lift = Pack(k * k, 0);
+                    if (anyInside)
+                        LiftedMin(minOut.data() + x0, padOut.data() + R + x0, n, k, lift);
+                    if (anyInsideNear)
+                        LiftedMin(minIn.data() + x0, padIn.data() + R + x0, n, k, lift);
                 }
-                const std::int32_t d2 = best >> 8;
-                const std::int32_t root =
-                    roots.empty() ? std::int32_t(IntegerSqrt(std::uint64_t(d2) * 256)) : roots[std::size_t(d2)];
-                const std::int32_t part = (16 * (best & 0xFF) + 127) / 255;
-                o[x] = std::min(far, std::max<std::int32_t>(0, inside ? root - 8 + part : root + 8 - part));
             }
+            FinishRow(row, minOut.data(), minIn.data(), out + at, W, far);
         }
     });
 }

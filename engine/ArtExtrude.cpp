@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 namespace {
 constexpr int LengthHeld = 8 * ExtrudeLengthMax;
@@ -63,6 +64,20 @@ void ExtrudeMask(const MaskView& shape, const TArtExtrusion& given, const MaskVi
     std::vector<TPoint> steps;
     for (int k = 1; k <= extrusion.Length; ++k)
         steps.push_back(ExtrudeStep(extrusion.Angle, k));
+    // Each source row's covered columns [first, end): an empty pixel never
+    // wins, so only they are copied.
+    std::vector<std::pair<int, int>> covered(static_cast<std::size_t>(H));
+    ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const std::uint8_t* row = shape.Row(y);
+            int first = 0, last = W;
+            while (first < W && row[first] == 0)
+                ++first;
+            while (last > first && row[last - 1] == 0)
+                --last;
+            covered[std::size_t(y)] = {first, last};
+        }
+    });
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 8), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             std::uint8_t* o = out.Row(y);
@@ -74,8 +89,10 @@ void ExtrudeMask(const MaskView& shape, const TArtExtrusion& given, const MaskVi
                 const int from = y - step.Y;
                 if (from < 0 || from >= H)
                     continue;
-                // Output x reads source x - step.X: the part of the row both hold.
-                const int first = std::max(0, step.X), last = std::min(W, W + step.X);
+                // Output x reads source x - step.X: the part of the row both
+                // hold, where the source is covered.
+                const auto [inkFirst, inkEnd] = covered[std::size_t(from)];
+                const int first = std::max(0, inkFirst + step.X), last = std::min(W, inkEnd + step.X);
                 if (first < last)
                     MaxRow(o + first, d + first, shape.Row(from) + first - step.X, last - first,
                            std::uint16_t(i + 1));

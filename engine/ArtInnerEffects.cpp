@@ -3,6 +3,7 @@
 #include "engine/ArtBoxBlur.h"
 #include "engine/ArtGlow.h"
 #include "engine/ArtParallel.h"
+#include "engine/ArtWideLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,51 @@ TArtInnerGlow Held(TArtInnerGlow glow)
 constexpr std::uint8_t Weigh(int value, int coverage, int opacity)
 {
     return std::uint8_t((value * coverage * opacity + 12750) / 25500);
+}
+
+// The outside of a row moved right by dx (columns beyond the row repeat its
+// ends): the edges clamped, the middle a plain copy.
+ART_WIDE_LOOP void MovedOutsideRow(const std::uint8_t* __restrict from, std::uint8_t* __restrict out, int n, int dx)
+{
+    const int first = std::clamp(dx, 0, n), last = std::clamp(n + dx, first, n);
+    for (int x = 0; x < first; ++x)
+        out[x] = std::uint8_t(255 - from[0]);
+    for (int x = first; x < last; ++x)
+        out[x] = std::uint8_t(255 - from[x - dx]);
+    for (int x = last; x < n; ++x)
+        out[x] = std::uint8_t(255 - from[n - 1]);
+}
+
+ART_WIDE_LOOP void WeighRow(std::uint8_t* __restrict values, const std::uint8_t* __restrict coverage, int n,
+                            int opacity)
+{
+    for (int x = 0; x < n; ++x)
+        values[x] = Weigh(values[x], coverage[x], opacity);
+}
+
+// The glow of a row, weighed: InnerGlowRamp of each inside pixel's
+// distance (turned for the centre), `atEdge` for an outside one. The ramp's
+// quotient (its dividend below 2^24) is the single float's, within one of
+// the exact one, corrected to it in integer lanes.
+ART_WIDE_LOOP void GlowRow(const std::uint8_t* __restrict coverage, const std::int32_t* __restrict edge,
+                           std::uint8_t* __restrict out, int n, std::int32_t size16, std::int32_t choke16,
+                           bool fromCentre, std::uint8_t atEdge, int opacity)
+{
+    const std::int32_t span = std::max(size16 - choke16, 1);
+    const float divisor = float(span);
+    for (int x = 0; x < n; ++x) {
+        const std::int32_t e = std::clamp(edge[x], choke16, size16);
+        const std::int32_t dividend = 255 * (size16 - e) + span / 2;
+        std::int32_t q = std::int32_t(float(dividend) / divisor);
+        q -= q * span > dividend ? 1 : 0;
+        q += (q + 1) * span <= dividend ? 1 : 0;
+        // The distance held to choke..size makes q the ramp's ends too, but
+        // for size = choke (a step): taken with q in every lane, so that the
+        // division stays in the vector lanes.
+        const std::int32_t ramp = std::max(q, edge[x] <= choke16 ? 255 : 0);
+        const std::int32_t g = coverage[x] >= InsideThreshold ? (fromCentre ? 255 - ramp : ramp) : atEdge;
+        out[x] = Weigh(g, coverage[x], opacity);
+    }
 }
 } // namespace
 
@@ -82,10 +128,7 @@ void InnerShadowMask(const MaskView& shape, const TArtInnerShadow& given, const 
     // The outside, moved, into `out` (pixels beyond the view repeat its edge).
     ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
-            const std::uint8_t* from = shape.Row(std::clamp(y - offset.Y, 0, H - 1));
-            std::uint8_t* o = out.Row(y);
-            for (int x = 0; x < W; ++x)
-                o[x] = std::uint8_t(255 - from[std::clamp(x - offset.X, 0, W - 1)]);
+            MovedOutsideRow(shape.Row(std::clamp(y - offset.Y, 0, H - 1)), out.Row(y), W, offset.X);
         }
     });
     if (choke > 0) {
@@ -104,12 +147,8 @@ void InnerShadowMask(const MaskView& shape, const TArtInnerShadow& given, const 
     for (int pass = 0; pass < 3; ++pass)
         BoxBlurBytes(out, GlowBoxRadius(blur, pass), s.Plane);
     ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            const std::uint8_t* c = shape.Row(y);
-            std::uint8_t* o = out.Row(y);
-            for (int x = 0; x < W; ++x)
-                o[x] = Weigh(o[x], c[x], shadow.Opacity);
-        }
+        for (int y = begin; y < end; ++y)
+            WeighRow(out.Row(y), shape.Row(y), W, shadow.Opacity);
     });
 }
 
@@ -135,24 +174,11 @@ void InnerGlowMask(const MaskView& shape, const std::int32_t* edge, const TArtIn
     const TArtInnerGlow glow = Held(given);
     const std::int32_t size16 = 16 * glow.Size;
     const std::int32_t choke16 = size16 * glow.Choke / 100;
-    // The ramp of every distance it tells apart (the last entry for all
-    // beyond the size), turned for the centre.
-    std::vector<std::uint8_t> ramp(std::size_t(size16) + 2);
-    for (std::int32_t e = 0; e <= size16 + 1; ++e) {
-        const std::uint8_t g = InnerGlowRamp(e, size16, choke16);
-        ramp[std::size_t(e)] = glow.FromCentre ? std::uint8_t(255 - g) : g;
-    }
     const std::uint8_t atEdge = glow.FromCentre ? 0 : 255;
     ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            const std::uint8_t* c = shape.Row(y);
-            const std::int32_t* e = edge + std::size_t(y) * W;
-            std::uint8_t* o = out.Row(y);
-            for (int x = 0; x < W; ++x) {
-                const int g = c[x] >= InsideThreshold ? ramp[std::size_t(std::min(e[x], size16 + 1))] : atEdge;
-                o[x] = Weigh(g, c[x], glow.Opacity);
-            }
-        }
+        for (int y = begin; y < end; ++y)
+            GlowRow(shape.Row(y), edge + std::size_t(y) * W, out.Row(y), W, size16, choke16, glow.FromCentre, atEdge,
+                    glow.Opacity);
     });
 }
 

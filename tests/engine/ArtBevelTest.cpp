@@ -2,7 +2,9 @@
 // their rules, with guard bytes after every row, and the same pixels for any
 // number of threads.
 #include "engine/ArtBevel.h"
+#include "engine/ArtDepthLayers.h"
 #include "engine/ArtDistance.h"
+#include "engine/ArtInk.h"
 #include "engine/ArtParallel.h"
 #include "support/PlaneFixture.h"
 
@@ -113,13 +115,13 @@ TEST(ArtBevel, MatchesTheRuleForEveryStyleAndTechnique)
     std::mt19937 random(31);
     for (int style = 0; style < 4; ++style)
         for (int technique = 0; technique < 2; ++technique)
-            for (int round = 0; round < 3; ++round) {
+            for (int round = 0; round < 4; ++round) {
                 TArtBevel bevel;
                 bevel.Enabled = true;
                 bevel.Style = TBevelStyle(style);
                 bevel.Technique = TBevelTechnique(technique);
                 bevel.Size = 1 + round * 3;
-                bevel.Soften = round;
+                bevel.Soften = round < 3 ? round : 9; // 9: a box wider than the direct sums take
                 bevel.Depth = 50 + 200 * round;
                 bevel.Down = round == 1;
                 bevel.HighlightOpacity = 100 - 10 * round;
@@ -183,4 +185,71 @@ TEST(ArtBevel, SamePixelsForAnyNumberOfThreads)
             EXPECT_EQ(both, first) << threads << " threads";
     }
     SetParallelThreads(0);
+}
+
+// The row pass works in blocks of 512 columns: a block without ink of its
+// own (a faint pixel aside) between two whose ink ends and starts at its
+// edges, ink at the view's edges, at reaches short and long.
+TEST(ArtDistance, MatchesTheRuleAcrossColumnBlocks)
+{
+    const int w = 1300, h = 9;
+    Plane shape(w, h);
+    const struct {
+        int x, y, width, height;
+        std::uint8_t coverage;
+    } blots[] = {{0, 2, 3, 4, 255}, {506, 0, 6, 9, 255}, {520, 4, 1, 1, 100}, {1024, 3, 3, 3, 255},
+                 {1036, 1, 1, 2, 200}, {1296, 0, 4, 9, 255}};
+    for (const auto& b : blots)
+        for (int y = b.y; y < b.y + b.height; ++y)
+            std::fill_n(shape.Row(y) + b.x, b.width, b.coverage);
+    for (const int reach : {3, 11, 40}) {
+        SCOPED_TRACE(testing::Message() << "reach " << reach);
+        std::vector<std::int32_t> edge(std::size_t(w) * h, -7);
+        EdgeDistances(shape.View(), reach, edge.data());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(edge[std::size_t(y) * w + x], SlowEdgeDistance(shape, x, y, reach)) << "pixel " << x << "," << y;
+    }
+}
+
+// The depth layers work only the rows near the ink (DepthRowBand): the
+// bevel's masks over that band are those of the whole mask, and the whole
+// mask's are clear beyond it, for ink in the middle, at the top edge and at
+// the bottom edge, in every style.
+TEST(ArtBevel, RowsNearTheInkGiveTheWholeMasksPixels)
+{
+    const int w = 30, h = 64;
+    const struct {
+        const char* where;
+        int first, last; // rows of ink
+    } cases[] = {{"middle", 28, 35}, {"top", 0, 5}, {"bottom", 57, 63}, {"two lines", 12, 50}};
+    for (const auto& c : cases)
+        for (int style = 0; style < 4; ++style) {
+            SCOPED_TRACE(testing::Message() << c.where << " style " << style);
+            TArtDepth depth;
+            depth.Bevel.Enabled = true;
+            depth.Bevel.Style = TBevelStyle(style);
+            depth.Bevel.Size = 6;
+            depth.Bevel.Soften = 1;
+            Plane shape(w, h);
+            for (const int y : {c.first, c.last})
+                for (int x = 4; x < w - 4; ++x)
+                    shape.At(x, y) = std::uint8_t(x % 3 == 0 ? 140 : 255);
+            for (int y = c.first; y <= c.last && c.last - c.first < 10; ++y)
+                std::fill_n(shape.Row(y) + 8, 10, 255);
+            std::vector<InkSpan> ink;
+            for (int y = 0; y < h; ++y)
+                ink.push_back(RowInk(shape.Row(y), w));
+            const TRowBand band = DepthRowBand(ink, DepthLayerPad(depth, 0));
+            ASSERT_LT(band.First, band.End);
+
+            Plane highlight(w, h), shadow(w, h), bandHighlight(w, h), bandShadow(w, h);
+            BevelMasks(shape.View(), depth.Bevel, depth.Light, highlight.View(), shadow.View());
+            const auto rows = [&](Plane& plane) {
+                return MaskView{plane.Row(band.First), w, band.End - band.First, w + Guard};
+            };
+            BevelMasks(rows(shape), depth.Bevel, depth.Light, rows(bandHighlight), rows(bandShadow));
+            EXPECT_EQ(bandHighlight.bytes, highlight.bytes);
+            EXPECT_EQ(bandShadow.bytes, shadow.bytes);
+        }
 }

@@ -90,6 +90,7 @@ TEST(ArtInnerEffects, InnerShadowMatchesTheRule)
         int angle, distance, choke, size, opacity;
     } cases[] = {
         {120, 3, 0, 4, 75}, {0, 0, 0, 0, 100}, {270, 5, 50, 6, 60}, {45, 2, 100, 3, 100}, {200, 7, 20, 10, 30},
+        {90, 4, 0, 30, 90}, // boxes of 10 and 11 pixels: wider than the direct sums take
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "angle " << c.angle << " distance " << c.distance << " choke " << c.choke
