@@ -21,7 +21,7 @@ constexpr char RegistryName[] = "DepthEffectsPages";
 // One control of a page: its kind, object name, caption, tooltip and, for a
 // value box, the field whose range it takes.
 enum class TKind { Switch, Value, List, Swatch, Text };
-struct TControlSpec {
+struct TControlRow {
     TKind Kind;
     const char* Name;
     const char* Caption;
@@ -31,20 +31,20 @@ struct TControlSpec {
 };
 
 // A group of controls under its switch (the first control), in three columns.
-struct TGroupSpec {
+struct TGroupRows {
     const char* Title;
-    std::vector<TControlSpec> Controls;
+    std::vector<TControlRow> Controls;
 };
 
-struct TPageSpec {
+struct TPageRows {
     const char* Title;
-    std::vector<TGroupSpec> Groups;
+    std::vector<TGroupRows> Groups;
 };
 
-const std::vector<TPageSpec>& Pages()
+const std::vector<TPageRows>& Pages()
 {
     using K = TKind;
-    static const std::vector<TPageSpec> pages{
+    static const std::vector<TPageRows> pages{
         {"Bevel",
          {{"Bevel and emboss",
            {{K::Switch, "BevelCheckBox", "Bevel", "Shades the letters as a raised or sunk surface under a light"},
@@ -156,47 +156,47 @@ TDepthEffectsPages::TDepthEffectsPages(TMainForm& form)
 {
     setObjectName(QLatin1String(RegistryName));
     const TDesign startUp;
-    for (const TPageSpec& pageSpec : Pages()) {
+    for (const TPageRows& pageRows : Pages()) {
         auto* page = new QWidget;
-        page->setObjectName(QStringLiteral("%1Page").arg(QString::fromLatin1(pageSpec.Title).remove(u'-')));
+        page->setObjectName(QStringLiteral("%1Page").arg(QString::fromLatin1(pageRows.Title).remove(u'-')));
         auto* column = new QVBoxLayout(page);
-        for (const TGroupSpec& groupSpec : pageSpec.Groups) {
-            auto* group = new QGroupBox(tr(groupSpec.Title), page);
+        for (const TGroupRows& groupRows : pageRows.Groups) {
+            auto* group = new QGroupBox(tr(groupRows.Title), page);
             auto* grid = new QGridLayout(group);
             QCheckBox* groupSwitch = nullptr;
             std::vector<QWidget*> governed;
             int cell = 0;
-            for (const TControlSpec& spec : groupSpec.Controls) {
+            for (const TControlRow& entry : groupRows.Controls) {
                 QWidget* control = nullptr;
-                switch (spec.Kind) {
+                switch (entry.Kind) {
                 case TKind::Switch: {
-                    auto* box = new QCheckBox(tr(spec.Caption), group);
+                    auto* box = new QCheckBox(tr(entry.Caption), group);
                     connect(box, &QCheckBox::toggled, &form, &TMainForm::TextEditChange);
                     control = box;
                     break;
                 }
                 case TKind::Value: {
                     auto* box = new TSpinEdit(group);
-                    const TDesignRow& row = *DesignRowOf(spec.Field);
+                    const TDesignRow& row = *DesignRowOf(entry.Field);
                     box->SetMinValue(row.Min);
                     box->SetMaxValue(row.Max);
                     box->SetMaxLength(std::max(Digits(row.Min), Digits(row.Max)));
-                    box->SetValue(startUp.*spec.Field);
+                    box->SetValue(startUp.*entry.Field);
                     connect(box, &TSpinEdit::Change, &form, &TMainForm::TextEditChange);
                     control = box;
                     break;
                 }
                 case TKind::List: {
                     auto* list = new QComboBox(group);
-                    list->addItems(tr(spec.Items).split(u'|'));
-                    list->setCurrentIndex(startUp.*spec.Field);
+                    list->addItems(tr(entry.Items).split(u'|'));
+                    list->setCurrentIndex(startUp.*entry.Field);
                     connect(list, &QComboBox::activated, &form, &TMainForm::TextEditChange);
                     control = list;
                     break;
                 }
                 case TKind::Swatch: {
                     auto* swatch = new TShape(group);
-                    swatch->SetBrushColor(startUp.*spec.Field);
+                    swatch->SetBrushColor(startUp.*entry.Field);
                     connect(swatch, &TShape::MouseDown, &form, &TMainForm::TextColorShapeMouseDown);
                     control = swatch;
                     break;
@@ -209,25 +209,25 @@ TDepthEffectsPages::TDepthEffectsPages(TMainForm& form)
                     break;
                 }
                 }
-                control->setObjectName(QLatin1String(spec.Name));
-                control->setToolTip(tr(spec.Tip));
-                FControls.insert(QLatin1String(spec.Name), control);
+                control->setObjectName(QLatin1String(entry.Name));
+                control->setToolTip(tr(entry.Tip));
+                FControls.insert(QLatin1String(entry.Name), control);
                 // The group's switch across the top; the others in label and
                 // control pairs, three pairs a row.
-                if (spec.Kind == TKind::Switch && !groupSwitch) {
+                if (entry.Kind == TKind::Switch && !groupSwitch) {
                     groupSwitch = static_cast<QCheckBox*>(control);
                     grid->addWidget(control, 0, 0, 1, 6);
                     continue;
                 }
                 const int row = 1 + cell / 3, col = 2 * (cell % 3);
                 ++cell;
-                if (spec.Kind == TKind::Switch) {
+                if (entry.Kind == TKind::Switch) {
                     grid->addWidget(control, row, col, 1, 2);
                 } else {
-                    auto* label = new QLabel(tr(spec.Caption), group);
+                    auto* label = new QLabel(tr(entry.Caption), group);
                     label->setBuddy(control);
                     grid->addWidget(label, row, col);
-                    grid->addWidget(control, row, col + 1, spec.Kind == TKind::Swatch ? Qt::AlignLeft : Qt::Alignment());
+                    grid->addWidget(control, row, col + 1, entry.Kind == TKind::Swatch ? Qt::AlignLeft : Qt::Alignment());
                     governed.push_back(label);
                 }
                 governed.push_back(control);
@@ -243,6 +243,6 @@ TDepthEffectsPages::TDepthEffectsPages(TMainForm& form)
             column->addWidget(group);
         }
         column->addStretch(1);
-        form.EffectPanel().AddPage(page, tr(pageSpec.Title));
+        form.EffectPanel().AddPage(page, tr(pageRows.Title));
     }
 }
