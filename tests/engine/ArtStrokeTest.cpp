@@ -1,4 +1,5 @@
 #include "engine/ArtStroke.h"
+#include "support/PlaneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,39 +9,6 @@
 #include <vector>
 
 namespace {
-constexpr int Guard = 4;
-constexpr std::uint8_t GuardByte = 0xA5;
-
-// A width x height mask with guard bytes after every row.
-struct Plane {
-    int width, height;
-    std::vector<std::uint8_t> bytes;
-    Plane(int w, int h)
-        : width(w)
-        , height(h)
-        , bytes(std::size_t(w + Guard) * h, GuardByte)
-    {
-        for (int y = 0; y < h; ++y)
-            std::fill_n(Row(y), w, 0);
-    }
-    std::uint8_t* Row(int y) { return bytes.data() + std::size_t(y) * (width + Guard); }
-    std::uint8_t& At(int x, int y) { return Row(y)[x]; }
-    MaskView View() { return MaskView{bytes.data(), width, height, width + Guard}; }
-    bool GuardsIntact()
-    {
-        for (int y = 0; y < height; ++y)
-            if (std::any_of(Row(y) + width, Row(y) + width + Guard, [](std::uint8_t b) { return b != GuardByte; }))
-                return false;
-        return true;
-    }
-    void Fill(int x0, int y0, int x1, int y1, int value)
-    {
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                At(x, y) = std::uint8_t(value);
-    }
-};
-
 // The rule read plainly: for every pixel, search every inside pixel for the
 // nearest centre (ties: leftmost, then topmost).
 void SlowStroke(Plane& plane, int width)

@@ -39,6 +39,12 @@ struct Plane {
                 return false;
         return true;
     }
+    void Fill(int x0, int y0, int x1, int y1, int value)
+    {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                At(x, y) = std::uint8_t(value);
+    }
 };
 
 // Blobs of full coverage with soft edges, and a few stray pixels.
