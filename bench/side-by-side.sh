@@ -49,7 +49,13 @@ im_rotated()   { "$PEERS/imagemagick-large.sh" 30 "$OUT/b.png"; }
 ours_word()    { one --text Lettrivex "$OUT/a.png" --auto-size; }
 im_word()      { convert-im6.q16 -density 96 -font Liberation-Sans -pointsize 33 label:Lettrivex "$OUT/b.png"; }
 
-fresh() { rm -rf "$OUT/$1"; mkdir -p "$OUT/$1"; }
+# An empty folder for a side's images. The last round's folder is moved aside,
+# not deleted, inside the timed run: deleting 1000 files would be timed with
+# the batch, and new files in a folder just emptied cost more to create.
+fresh() {
+    [ -d "$OUT/$1" ] && mv "$OUT/$1" "$(mktemp -d -p "$OUT" old.XXXXXX)/"
+    mkdir -p "$OUT/$1"
+}
 badges() { # folder [options]: the badge batch into OUT/folder
     local folder=$1; shift
     "$RENDER" "$PEERS/badge.art" "$OUT/$folder/{text}.png" --batch "$PEERS/names.txt" --auto-size "$@"
