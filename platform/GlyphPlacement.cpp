@@ -1,0 +1,44 @@
+#include "platform/GlyphPlacement.h"
+
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QTransform>
+
+#include <cmath>
+
+void ClearGlyphPlacement(const QRawFont& raw)
+{
+    if (!raw.isValid())
+        return;
+    // Another size is another engine, made anew: setting it up sets the
+    // shared face's transform; it goes again with the copy.
+    QRawFont fresh = raw;
+    fresh.setPixelSize(raw.pixelSize() + 1);
+}
+
+void ClearGlyphPlacement(const QFont& font, QPaintDevice* device, const QString& text)
+{
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    for (const QGlyphRun& run : line.glyphRuns())
+        ClearGlyphPlacement(run.rawFont());
+}
+
+bool FilledAsPaths(const QFont& font, const QTransform& toDevice)
+{
+    if (toDevice.type() >= QTransform::TxShear)
+        return true;
+    // The toolkit reads its limit once; so does this.
+    static const double limit = [] {
+        const int wanted = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+        return wanted != 0 ? double(wanted) : 64.0;
+    }();
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    return pixels * pixels * std::abs(toDevice.determinant()) > limit * limit;
+}
