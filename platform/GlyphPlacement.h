@@ -12,10 +12,12 @@
 // while the engines the toolkit keeps in its font cache never do again.
 //
 // ClearGlyphPlacement(raw) makes a new engine of raw's font file for a
-// moment, which puts the face's transform back without translation, so the
-// outlines loaded next from raw's face on this thread are the unmoved ones.
-// It must run on the thread whose face is to be cleared (where raw's engine
-// was made), after any cached glyph and before the outlines are loaded.
+// moment (about a third of a microsecond), which puts the transform of
+// raw's face (the one of the thread raw's engine was made on) back without
+// translation, so the outlines loaded next from it are the unmoved ones. It
+// runs after the last cached glyph and before the outlines are loaded, while
+// no other thread renders glyphs from that face: painters on other threads
+// that fill raw's glyphs (ParallelPaint.h) load them from the same face.
 // ClearGlyphPlacement(font, device, text) clears every font file text is
 // drawn from with `font` on `device` (the chosen one and the fallbacks).
 //
