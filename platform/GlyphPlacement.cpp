@@ -1,5 +1,7 @@
 #include "platform/GlyphPlacement.h"
 
+#include "platform/ColorGlyphs.h"
+
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -10,7 +12,9 @@
 
 void ClearGlyphPlacement(const QRawFont& raw)
 {
-    if (!raw.isValid())
+    // A colour font's glyphs are pictures, with no outline to move; a new
+    // engine would pick its bitmap strike for another size.
+    if (!raw.isValid() || IsColorFont(raw))
         return;
     // Another size is another engine, made anew: setting it up sets the
     // shared face's transform; it goes again with the copy.

@@ -19,7 +19,8 @@
 // no other thread renders glyphs from that face: painters on other threads
 // that fill raw's glyphs (ParallelPaint.h) load them from the same face.
 // ClearGlyphPlacement(font, device, text) clears every font file text is
-// drawn from with `font` on `device` (the chosen one and the fallbacks).
+// drawn from with `font` on `device` (the chosen one and the fallbacks); colour
+// fonts, which have no outlines, are left alone.
 //
 // FilledAsPaths(font, toDevice) says whether the toolkit fills `font`'s
 // glyphs drawn through `toDevice` as paths, as its raster engine decides: a
