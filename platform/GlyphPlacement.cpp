@@ -5,10 +5,12 @@
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QRawFont>
+#include <QSet>
 #include <QTextLayout>
 #include <QTransform>
 
 #include <cmath>
+#include <string>
 
 void ClearGlyphPlacement(const QRawFont& raw)
 {
@@ -24,7 +26,20 @@ void ClearGlyphPlacement(const QRawFont& raw)
 
 void ClearGlyphPlacement(const QFont& font, QPaintDevice* device, const QString& text)
 {
-    QTextLayout layout(text, font, device);
+    const QRawFont chosen = QRawFont::fromFont(font);
+    ClearGlyphPlacement(chosen);
+    // The fallbacks, found by laying out only the characters the chosen font
+    // lacks (a long line costs a layout of its own otherwise).
+    QSet<char32_t> seen;
+    std::u32string lacking;
+    for (const char32_t c : text.toUcs4())
+        if (!chosen.supportsCharacter(c) && !QChar::isSpace(c) && !seen.contains(c)) {
+            seen.insert(c);
+            lacking += c;
+        }
+    if (lacking.empty())
+        return;
+    QTextLayout layout(QString::fromStdU32String(lacking), font, device);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();

@@ -96,6 +96,7 @@ const std::vector<Before>& Befores()
         // Their last new glyphs fall at sub-pixel places.
         {"a 13-pixel label", [] { LineOf(13, u"Sale ends on Friday!"); }},
         {"a 42-pixel label", [] { LineOf(42, u"Opening"); }},
+        {"a label with a fallback font's mark", [] { LineOf(13, u"Sale \u2713 ends \u2713"); }},
         {"a thumbnail of the design at 0.2", [] { RenderOf(LargeDesign(), 0.2); }},
         {"a thumbnail of the design at 0.1", [] { RenderOf(LargeDesign(), 0.1); }},
     };
@@ -105,7 +106,7 @@ const std::vector<Before>& Befores()
 } // namespace
 
 // Above 64 pixels the toolkit fills text as paths: a design (painted three
-// times larger, in clusters of glyphs) and a line of 90 pixels (drawn whole).
+// times larger, in clusters of glyphs) and lines of 90 pixels (drawn whole).
 TEST_F(OnePaintingThread, LargeTextIsTheSameAfterSmallTextOnTheSameThread)
 {
     struct Large {
@@ -115,6 +116,8 @@ TEST_F(OnePaintingThread, LargeTextIsTheSameAfterSmallTextOnTheSameThread)
     const Large larges[] = {
         {"the design", [] { return RenderOf(LargeDesign()); }},
         {"a 90-pixel line", [] { return LineOf(90, u"Grand Opening"); }},
+        // The mark is drawn from a fallback font, whose face is another.
+        {"a 90-pixel line with a mark", [] { return LineOf(90, u"Grand \u2713 Opening"); }},
     };
     for (const Large& large : larges) {
         FreshThread();
