@@ -1,7 +1,7 @@
-// Large text has the same pixels whatever small text the painting thread
-// drew before it: a thumbnail, a fractional preview or a smaller label
-// painted first on the same pool thread leaves the large design as a fresh
-// thread paints it.
+// Large text has the same pixels, and text outlines the same points,
+// whatever small text the painting thread drew before: after a thumbnail or
+// a smaller label painted on the same pool thread they are what a fresh
+// thread paints.
 //
 // The toolkit's pool is cut to one thread for these cases, so that every
 // painting runs on the same thread; it is made anew first, so the thread
