@@ -2,6 +2,7 @@
 
 #include "engine/ShapedTextDrawing.h"
 #include "platform/ColorGlyphs.h"
+#include "platform/GlyphPlacement.h"
 #include "platform/QtBridge.h"
 #include "platform/ShapedText.h"
 
@@ -55,6 +56,7 @@ QPainterPath LaidOutOutline(const QFont& font, const QString& text, qreal baseli
         // for one spoils its bitmaps for every later drawing in the process.
         if (!indexes.isEmpty() && IsColorFont(raw))
             continue;
+        ClearGlyphPlacement(raw); // the outlines as a fresh thread loads them
         for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
             glyphs.addPath(raw.pathForGlyph(indexes[i]).translated(positions[i] + origin));
     }
@@ -72,8 +74,10 @@ std::optional<QPainterPath> ShapedOutline(const TLogFont& log, const QFont& font
     std::optional<QPainterPath> glyphs = ShapedLinePath(log, line, QPointF(0, baseline));
     if (!glyphs)
         return line.Valid ? std::optional<QPainterPath>(QPainterPath()) : std::nullopt;
-    for (const TShapedLine::Fallback& fallback : line.Fallbacks)
+    for (const TShapedLine::Fallback& fallback : line.Fallbacks) {
+        ClearGlyphPlacement(font, nullptr, fallback.Text);
         glyphs->addText(QPointF(fallback.X, baseline), font, fallback.Text);
+    }
     return glyphs;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/TextBlock.h"
 
 #include "platform/GlyphClusters.h"
+#include "platform/GlyphPlacement.h"
 #include "platform/QtBridge.h"
 #include "platform/ShapedText.h"
 
@@ -76,7 +77,10 @@ void PaintTextBlock(QPainter& painter, const TLogFont& log, const TTextBlockLayo
             }
         }
         painter.setFont(TextBlockLineFont(font, line));
-        if (!PaintGlyphClusters(painter, line.Text, baseline))
+        if (!PaintGlyphClusters(painter, line.Text, baseline)) {
+            if (FilledAsPaths(painter.font(), painter.combinedTransform()))
+                ClearGlyphPlacement(painter.font(), painter.device(), line.Text);
             painter.drawText(baseline, line.Text);
+        }
     }
 }

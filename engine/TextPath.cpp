@@ -1,6 +1,7 @@
 #include "engine/TextPath.h"
 
 #include "platform/ColorGlyphs.h"
+#include "platform/GlyphPlacement.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -41,6 +42,8 @@ GlyphsOfRange GlyphsOf(const QTextLine& line, int from, int length, double basel
         // the face's cached bitmap metrics (its glyphs then paint nothing).
         const bool colour = !indexes.isEmpty() && IsColorFont(raw);
         range.Colour = range.Colour || colour;
+        if (!colour)
+            ClearGlyphPlacement(raw); // the outlines as a fresh thread loads them
         for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
             const QPointF at(positions[i].x(), positions[i].y() - baseline);
             range.Glyphs.push_back(PlacedGlyph{indexes[i], at});

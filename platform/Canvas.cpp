@@ -1,6 +1,7 @@
 #include "platform/Graphics.h"
 
 #include "platform/GlyphClusters.h"
+#include "platform/GlyphPlacement.h"
 #include "platform/QtBridge.h"
 #include "platform/ShapedText.h"
 #include "platform/ToolkitThread.h"
@@ -135,6 +136,8 @@ void TCanvas::TextOut(int x, int y, const TString& text, const std::function<voi
         if (!PaintGlyphClusters(p, qtext, QPointF(0, metrics.ascent()), prepareReach)) {
             if (!opaque)
                 prepareAll();
+            if (FilledAsPaths(font, p.combinedTransform()))
+                ClearGlyphPlacement(font, FTarget, qtext); // GlyphPlacement.h
             p.drawText(QPoint(0, metrics.ascent()), qtext);
         }
     });

@@ -1,6 +1,7 @@
 #include "platform/GlyphClusters.h"
 
 #include "platform/ColorGlyphs.h"
+#include "platform/GlyphPlacement.h"
 #include "platform/ParallelPaint.h"
 
 #include <QGlyphRun>
@@ -86,6 +87,7 @@ public:
         }
         if (missing.empty())
             return boxes;
+        ClearGlyphPlacement(raw); // the outlines as a fresh thread loads them
         for (const qsizetype i : missing)
             boxes[std::size_t(i)] = raw.pathForGlyph(glyphs[i]).controlPointRect();
         const std::lock_guard lock(FLock);
@@ -385,6 +387,10 @@ bool PaintGlyphClusters(QPainter& painter, const QString& text, const QPointF& b
             into.drawGlyphRun(line->Origin, part);
         }
     };
+    // The outlines as a thread that drew no cached glyph loads them; the parts
+    // painted on other threads load them from this thread's faces too.
+    for (const QGlyphRun& run : line->Runs)
+        ClearGlyphPlacement(run.rawFont());
     // The clusters share no pixel: groups of them are filled at once (ParallelPaint.h).
     const std::vector<std::size_t> groupStarts = ClusterGroups(painted, reach & target);
     PaintPartsAtOnce(painter, int(groupStarts.size()) - 1, [&](QPainter& into, int group) {

@@ -1,6 +1,7 @@
 #include "platform/ShapedText.h"
 
 #include "platform/FontFiles.h"
+#include "platform/GlyphPlacement.h"
 #include "platform/QtBridge.h"
 
 #include <QFile>
@@ -304,8 +305,12 @@ void PaintShapedLine(QPainter& painter, const TLogFont& log, const TShapedLine& 
     painter.restore();
     if (!line.Fallbacks.empty()) {
         painter.setFont(QFontFromLogFont(log));
-        for (const TShapedLine::Fallback& fallback : line.Fallbacks)
+        const bool filled = FilledAsPaths(painter.font(), painter.combinedTransform());
+        for (const TShapedLine::Fallback& fallback : line.Fallbacks) {
+            if (filled)
+                ClearGlyphPlacement(painter.font(), painter.device(), fallback.Text); // GlyphPlacement.h
             painter.drawText(baseline + QPointF(fallback.X, 0), fallback.Text);
+        }
     }
 }
 

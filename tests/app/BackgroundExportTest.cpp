@@ -97,10 +97,8 @@ TEST_F(BackgroundExportTest, TheWindowKeepsAnsweringWhileALargeImageIsSaved)
 
 TEST_F(BackgroundExportTest, ABackgroundExportWritesTheBytesOfTheWindowsOwnExportAndCancelWritesNothing)
 {
-    // No text: the toolkit's glyphs drawn on another thread can come out a
-    // few pixels different, which this comparison of the two ways to the
-    // file (format, colour key, quality, alpha) is not about.
-    form->TextEdit->setText(QString());
+    // The window's text, drawn on other threads than the window's own export
+    // draws it on, with the same pixels.
     form->TransparentCheckBox->setChecked(true);
     auto* dpi = form->findChild<TSpinEdit*>(QStringLiteral("DpiSpinEdit"));
     ASSERT_NE(dpi, nullptr);

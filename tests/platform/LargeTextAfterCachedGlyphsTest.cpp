@@ -1,6 +1,9 @@
 // Large text should have the same pixels whatever small text the same
-// thread painted before it. It does not yet, and this test is disabled
-// until it does; it shows the fault deterministically.
+// thread painted before it. With the toolkit as it is, it does not: the
+// disabled test shows the fault deterministically and stays disabled, as a
+// record of the toolkit. The program works around it by clearing the face's
+// placement before outlines are loaded (platform/GlyphPlacement.h), which
+// the enabled test checks on the same cases.
 //
 // What it shows: the toolkit keeps one FreeType face per font file and
 // thread, shared by every size of that font. Rendering a glyph into its
@@ -8,20 +11,24 @@
 // sub-pixel position on the face as the translation of FT_Set_Transform and
 // leaves it there; the face's transform is set again, without translation,
 // only when an engine with another matrix locks the face (the engines of
-// one font all have the same) or when a glyph is loaded for the first time
-// at a whole pixel. Outlines loaded for text too large for the cache
+// one font all have the same; a glyph cached under a turn or a scale leaves
+// its matrix on the face, so the next lock sets it back), when a glyph is
+// loaded for the first time at a whole pixel, or when a new engine of the
+// font is set up (the toolkit keeps its engines in its font cache, so a
+// font's engine is new only on its first use on the thread). Outlines loaded for text too large for the cache
 // (filled as paths, at the em size) therefore come out moved by up to 3/4
 // of a font unit: a few hundredths of a pixel, one level on the edges of a
 // few thousand pixels of an 81-pixel line, depending on which small glyph
 // at which sub-pixel place that thread rendered last.
 //
 // The program paints its text on the toolkit's pool threads
-// (ToolkitThread.h), so a large text's pixels depend on which pool thread
-// paints it and on what that thread painted before: a zoomed thumbnail or a
-// fractional preview, a smaller label of a batch, the window's own preview
-// before a background export. Renders of a design at half size and then at
-// its own size (81 pixels) on a default pool differ so in about 250 pixels,
-// in most runs but not all, which is why that case is not a test here.
+// (ToolkitThread.h), so without the workaround a large text's pixels depend
+// on which pool thread paints it and on what that thread painted before: a
+// zoomed thumbnail or a fractional preview, a smaller label of a batch, the
+// window's own preview before a background export
+// (tests/engine/TextAfterSmallTextTest.cpp shows it on the program's path).
+#include "platform/GlyphPlacement.h"
+
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -58,8 +65,9 @@ private:
     QThreadPool FPool;
 };
 
-// A line in the font the program sets up for its text (Font.cpp).
-QImage Line(int pixels, const QString& text, double x)
+// A line in the font the program sets up for its text (Font.cpp), the
+// face's placement cleared first when asked.
+QImage Line(int pixels, const QString& text, double x, bool clearPlacement = false)
 {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(pixels);
@@ -71,6 +79,8 @@ QImage Line(int pixels, const QString& text, double x)
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setFont(font);
     painter.setPen(Qt::white);
+    if (clearPlacement)
+        ClearGlyphPlacement(font, &image, text);
     painter.drawText(QPointF(x, 80), text);
     return image;
 }
@@ -91,6 +101,20 @@ TEST(LargeTextAfterCachedGlyphs, DISABLED_IsTheSameAfterAGlyphAtAnySubPixelPlace
             SCOPED_TRACE(testing::Message() << cached << " pixels at " << x);
             thread.Paint([&] { return Line(cached, QStringLiteral("I"), x); });
             EXPECT_TRUE(thread.Paint([&] { return Line(81, large, 0); }) == first);
+        }
+    }
+}
+
+TEST(LargeTextAfterCachedGlyphs, IsTheSameAfterAGlyphAtAnySubPixelPlaceOnceThePlacementIsCleared)
+{
+    const QString large = QStringLiteral("Grand Opening");
+    for (const int cached : {13, 42, 63}) {
+        OneThread thread;
+        const QImage first = thread.Paint([&] { return Line(81, large, 0, true); });
+        for (const double x : {0.0, 0.25, 0.5, 0.75}) {
+            SCOPED_TRACE(testing::Message() << cached << " pixels at " << x);
+            thread.Paint([&] { return Line(cached, QStringLiteral("I"), x); });
+            EXPECT_TRUE(thread.Paint([&] { return Line(81, large, 0, true); }) == first);
         }
     }
 }
