@@ -17,7 +17,10 @@
 //          each channel times 256 + 96 s / 127 (truncating), over 256,
 //          held to 255.
 //
-// Cost: L passes over the rows' ink, each a max of bytes.
+// Cost: steps of consecutive k that land on the same offset count once. In
+// the level, upright and diagonal directions the copies lie along a line of
+// the grid, and each pixel's window along it takes a few maxima whatever L
+// (van Herk and Gil-Werman); in any other, a pass over the rows' ink a copy.
 #pragma once
 
 #include "engine/ArtDepthParams.h"
