@@ -321,6 +321,42 @@ void ExtrudeMask(const MaskView& shape, const TArtExtrusion& given, const MaskVi
         (narrow ? ExtrudeSloped<std::uint16_t> : ExtrudeSloped<std::uint32_t>)(shape, *line, n, kOf, out, depth);
 }
 
+namespace {
+// The colour kept for each depth: 4 bytes, its B, G, R and a spare.
+constexpr std::size_t RampEntry = 4;
+
+ART_WIDE_LOOP void MaxOfRows(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
+                             std::uint8_t* __restrict out, int n)
+{
+    for (int x = 0; x < n; ++x)
+        out[x] = std::max(a[x], b[x]);
+}
+
+// A row of colours from their depths, 3 bytes a pixel: each pixel stores
+// its ramp entry whole, the next pixel writing over the spare byte, and the
+// last only its 3 bytes.
+void RampRow(const std::uint16_t* __restrict depth, const std::uint8_t* __restrict ramp, std::uint8_t* __restrict out,
+             int n)
+{
+    for (int x = 0; x + 1 < n; ++x)
+        std::memcpy(out + 3 * std::size_t(x), ramp + RampEntry * depth[x], RampEntry);
+    if (n > 0)
+        std::memcpy(out + 3 * std::size_t(n - 1), ramp + RampEntry * depth[n - 1], 3);
+}
+
+// The same, each colour scaled by the side's shading.
+void ShadedRampRow(const std::uint16_t* __restrict depth, const std::int8_t* __restrict shade,
+                   const std::uint8_t* __restrict ramp, std::uint8_t* __restrict out, int n)
+{
+    for (int x = 0; x < n; ++x, out += 3) {
+        const std::uint8_t* c = ramp + RampEntry * depth[x];
+        const int factor = (256 * 127 + 96 * shade[x]) / 127;
+        for (int i = 0; i < 3; ++i)
+            out[i] = std::uint8_t(std::min(255, c[i] * factor / 256));
+    }
+}
+} // namespace
+
 TArtExtrusionLayer::TArtExtrusionLayer(TArtFont* owner)
     : FOwner(owner)
     , FShape(std::make_unique<TArtMask>(owner))
@@ -343,17 +379,14 @@ void TArtExtrusionLayer::Build(const TArtMask& shape, int inset, const TArtExtru
     FDepth.resize(std::size_t(std::max(W, 0)) * std::size_t(std::max(H, 0)));
     ExtrudeMask(view, FExtrusion, out, FDepth.data());
     // The shape and its extrusion together cast the shadow.
-    for (int y = 0; y < H; ++y) {
-        const std::uint8_t* a = view.Row(y);
-        const std::uint8_t* b = out.Row(y);
-        std::uint8_t* c = caster.Row(y);
-        for (int x = 0; x < W; ++x)
-            c[x] = std::max(a[x], b[x]);
-    }
-    FRamp.resize(3 * (std::size_t(FExtrusion.Length) + 1));
+    ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            MaxOfRows(view.Row(y), out.Row(y), caster.Row(y), W);
+    });
+    FRamp.assign(RampEntry * (std::size_t(FExtrusion.Length) + 1), 0);
     for (int k = 0; k <= FExtrusion.Length; ++k)
         ExtrudeColour(ColorToRGB(FExtrusion.Front), ColorToRGB(FExtrusion.Back), k, FExtrusion.Length,
-                      &FRamp[3 * std::size_t(k)]);
+                      &FRamp[RampEntry * std::size_t(k)]);
     FShade.clear();
     if (FExtrusion.Shaded && W > 0 && H > 0) {
         // n.l of the side at every extruded pixel: the edge's direction at the
@@ -393,17 +426,12 @@ void TArtExtrusionLayer::Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, 
     const int offset = FInset + FPad;
     blend.BlendPatternRows(textAt.X - offset, textAt.Y - offset, alpha, *FOut,
                            [&](int r, InkSpan span, std::uint8_t* out) {
-                               const std::size_t row = std::size_t(r) * std::size_t(W);
-                               for (int x = span.First; x <= span.Last; ++x, out += 3) {
-                                   const std::uint8_t* c = &FRamp[3 * std::size_t(FDepth[row + x])];
-                                   if (FShade.empty()) {
-                                       std::memcpy(out, c, 3);
-                                       continue;
-                                   }
-                                   const int factor = (256 * 127 + 96 * FShade[row + x]) / 127;
-                                   for (int i = 0; i < 3; ++i)
-                                       out[i] = std::uint8_t(std::min(255, c[i] * factor / 256));
-                               }
+                               const std::size_t at = std::size_t(r) * std::size_t(W) + std::size_t(span.First);
+                               const int n = span.Last - span.First + 1;
+                               if (FShade.empty())
+                                   RampRow(FDepth.data() + at, FRamp.data(), out, n);
+                               else
+                                   ShadedRampRow(FDepth.data() + at, FShade.data() + at, FRamp.data(), out, n);
                            });
     canvas.Brush().Style = bsClear;
 }

@@ -63,6 +63,6 @@ private:
     int FInset = 0, FPad = 0;
     std::unique_ptr<TArtMask> FShape, FOut, FCaster;
     std::vector<std::uint16_t> FDepth;
-    std::vector<std::uint8_t> FRamp; // the colour of every depth, 3 bytes each
+    std::vector<std::uint8_t> FRamp; // the colour of every depth, 4 bytes each (B, G, R, spare)
     std::vector<std::int8_t> FShade;  // with shading, n.l of every pixel in -127..127
 };
