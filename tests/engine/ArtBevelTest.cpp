@@ -71,7 +71,8 @@ TEST(ArtDistance, MatchesTheRuleOnSmallMasks)
         int w, h;
     } sizes[] = {{1, 1}, {1, 9}, {9, 1}, {7, 5}, {16, 16}, {23, 11}};
     for (const auto& size : sizes)
-        for (const int reach : {1, 2, 5, 40, 200}) // 200: past the table of roots
+        // 9 and 10: the widest reach in 16-bit lanes and the narrowest in 32.
+        for (const int reach : {1, 2, 5, 9, 10, 40, 200})
             for (int round = 0; round < 4; ++round) {
                 SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " reach " << reach << " round " << round);
                 Plane shape = RandomShape(random, size.w, size.h);
