@@ -127,10 +127,14 @@ ART_WIDE_LOOP void FinishRow(const std::uint8_t* __restrict row, const Lane* __r
     }
 }
 
+// The candidate planes hold R columns more each side of every row, those
+// of a column beyond the view (outside all the way: an outside pixel on the
+// row, no inside one), so that the row pass reads them in place.
 template <class Lane>
 void Distances(const MaskView& mask, int R, std::int32_t* out, Lane* candOut, Lane* candIn)
 {
     const int W = mask.Width, H = mask.Height;
+    const std::size_t stride = std::size_t(W) + 2 * std::size_t(R);
     const Lane none = TCandidates<Lane>::None(R);
     // Column pass: the nearest pixel of each kind in the pixel's column, down
     // and then up, a row at a time (memory order); the rows beyond the view
@@ -145,7 +149,7 @@ void Distances(const MaskView& mask, int R, std::int32_t* out, Lane* candOut, La
             std::fill(covIn.begin(), covIn.end(), Lane(0));
             for (int step = 0; step < H; ++step) {
                 const int y = pass == 0 ? step : H - 1 - step;
-                const std::size_t at = std::size_t(y) * W + first;
+                const std::size_t at = std::size_t(y) * stride + std::size_t(R) + std::size_t(first);
                 (pass == 0 ? Sweep<true, Lane> : Sweep<false, Lane>)(mask.Row(y) + first, sinceOut.data(),
                                                                      covOut.data(), sinceIn.data(), covIn.data(),
                                                                      candOut + at, candIn + at, int(n), Lane(R), none);
@@ -154,40 +158,48 @@ void Distances(const MaskView& mask, int R, std::int32_t* out, Lane* candOut, La
     });
 
     // Row pass: the least candidate of the columns within R, each lifted by
-    // its squared offset. Columns beyond the view are outside all the way.
+    // its squared offset.
     const std::int32_t far = 16 * R;
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
-        std::vector<Lane> padOut(std::size_t(W) + 2 * std::size_t(R)), padIn(padOut.size());
         std::vector<Lane> minOut(static_cast<std::size_t>(W)), minIn(static_cast<std::size_t>(W));
-        std::fill(padOut.begin(), padOut.begin() + R, Pack<Lane>(0, 0));
-        std::fill(padOut.end() - R, padOut.end(), Pack<Lane>(0, 0));
-        std::fill(padIn.begin(), padIn.begin() + R, none);
-        std::fill(padIn.end() - R, padIn.end(), none);
         for (int y = begin; y < end; ++y) {
-            const std::size_t at = std::size_t(y) * W;
-            std::copy_n(candOut + at, W, padOut.begin() + R);
-            std::copy_n(candIn + at, W, padIn.begin() + R);
-            std::copy_n(candOut + at, W, minOut.begin());
-            std::copy_n(candIn + at, W, minIn.begin());
+            Lane* rowOut = candOut + std::size_t(y) * stride;
+            Lane* rowIn = candIn + std::size_t(y) * stride;
+            std::fill_n(rowOut, R, Pack<Lane>(0, 0));
+            std::fill_n(rowOut + R + W, R, Pack<Lane>(0, 0));
+            std::fill_n(rowIn, R, none);
+            std::fill_n(rowIn + R + W, R, none);
+            const Lane* pOut = rowOut + R;
+            const Lane* pIn = rowIn + R;
             const std::uint8_t* row = mask.Row(y);
+            std::int32_t* o = out + std::size_t(y) * W;
             // Column blocks small enough to stay in the nearest cache over
             // every offset. A block without inside pixels reads no outside
-            // candidate; one whose reach holds no inside candidate keeps
-            // none: both skip their work.
+            // candidate; one whose reach holds no inside candidate has none
+            // (its own row's, all none, stand for its least): both skip
+            // their work, and a block of both is all far.
             for (int x0 = 0; x0 < W; x0 += ColumnBlock) {
                 const int n = std::min(ColumnBlock, W - x0);
                 const bool anyInside = AnyInside(row + x0, n);
-                const int from = std::max(x0 - R, 0), to = std::min(x0 + n + R, W);
-                const bool anyInsideNear = AnyFound(candIn + at + from, to - from, none);
+                const bool anyInsideNear = AnyFound(pIn + x0 - R, n + 2 * R, none);
+                if (!anyInside && !anyInsideNear) {
+                    std::fill_n(o + x0, n, far);
+                    continue;
+                }
+                if (anyInside)
+                    std::copy_n(pOut + x0, n, minOut.data() + x0);
+                if (anyInsideNear)
+                    std::copy_n(pIn + x0, n, minIn.data() + x0);
                 for (int k = 1; k <= R; ++k) {
                     const Lane lift = Pack<Lane>(k * k, 0);
                     if (anyInside)
-                        LiftedMin(minOut.data() + x0, padOut.data() + R + x0, n, k, lift);
+                        LiftedMin(minOut.data() + x0, pOut + x0, n, k, lift);
                     if (anyInsideNear)
-                        LiftedMin(minIn.data() + x0, padIn.data() + R + x0, n, k, lift);
+                        LiftedMin(minIn.data() + x0, pIn + x0, n, k, lift);
                 }
+                FinishRow(row + x0, anyInside ? minOut.data() + x0 : pOut + x0,
+                          anyInsideNear ? minIn.data() + x0 : pIn + x0, o + x0, n, far, none);
             }
-            FinishRow(row, minOut.data(), minIn.data(), out + at, W, far, none);
         }
     });
 }
@@ -220,7 +232,7 @@ void EdgeDistances(const MaskView& mask, int reach, std::int32_t* out, DistanceS
     const int R = std::clamp(reach, 1, DistanceReachMax);
     DistanceScratch own;
     DistanceScratch& s = scratch ? *scratch : own;
-    const std::size_t count = std::size_t(W) * std::size_t(H);
+    const std::size_t count = (std::size_t(W) + 2 * std::size_t(R)) * std::size_t(H);
     if (R <= NarrowReachMax)
         Distances<std::uint16_t>(mask, R, out, s.NarrowOutside.Reserve(count), s.NarrowInside.Reserve(count));
     else
