@@ -23,10 +23,7 @@ TArtExtrusion Held(TArtExtrusion extrusion)
 // The copies that can show: the steps of consecutive k often land on the
 // same offset (a copy a pixel away needs no second one behind it), and of
 // those only the least k can win.
-struct TCopy {
-    TPoint Offset;
-    std::uint16_t K = 0;
-};
+using TCopy = TExtrudeCopy;
 
 std::vector<TCopy> DistinctCopies(const TArtExtrusion& extrusion)
 {
@@ -68,7 +65,8 @@ ART_WIDE_LOOP void MaxRow(std::uint8_t* __restrict out, std::uint16_t* __restric
     }
 }
 
-// Any direction: a pass over the rows' ink for every copy.
+// Any direction: a pass over the rows' ink for every copy. The depth
+// written is the copy's place in `copies`, from 1.
 void ExtrudeByCopies(const MaskView& shape, const std::vector<TCopy>& copies, const MaskView& out,
                      std::uint16_t* depth)
 {
@@ -93,8 +91,8 @@ void ExtrudeByCopies(const MaskView& shape, const std::vector<TCopy>& copies, co
             std::uint16_t* d = depth + std::size_t(y) * W;
             std::memset(o, 0, std::size_t(W));
             std::fill_n(d, W, std::uint16_t(0));
-            for (const TCopy& copy : copies) {
-                const TPoint step = copy.Offset;
+            for (std::size_t i = 0; i < copies.size(); ++i) {
+                const TPoint step = copies[i].Offset;
                 const int from = y - step.Y;
                 if (from < 0 || from >= H)
                     continue;
@@ -103,7 +101,8 @@ void ExtrudeByCopies(const MaskView& shape, const std::vector<TCopy>& copies, co
                 const auto [inkFirst, inkEnd] = covered[std::size_t(from)];
                 const int first = std::max(0, inkFirst + step.X), last = std::min(W, inkEnd + step.X);
                 if (first < last)
-                    MaxRow(o + first, d + first, shape.Row(from) + first - step.X, last - first, copy.K);
+                    MaxRow(o + first, d + first, shape.Row(from) + first - step.X, last - first,
+                           std::uint16_t(i + 1));
             }
         }
     });
@@ -141,10 +140,11 @@ ART_WIDE_LOOP void ForwardRow(Key* __restrict f, const Key* __restrict previous,
 
 // The output row at line position t from F at t - 1 and B at t - n, each
 // already moved to the output's columns: the coverage, and the distance j
-// along the line to the copy that gives it (0 for none).
+// along the line to the copy that gives it (0 for none), which is the
+// copy's place.
 template <class Key>
 ART_WIDE_LOOP void FinishLineRow(const Key* __restrict f, const Key* __restrict b, std::uint8_t* __restrict out,
-                                 std::int32_t* __restrict distance, int n, int t, int forwardStart, int backwardStart)
+                                 std::uint16_t* __restrict place, int n, int t, int forwardStart, int backwardStart)
 {
     constexpr int Bits = TLineKeys<Key>::PlaceBits;
     constexpr Key Mask = TLineKeys<Key>::PlaceMask;
@@ -154,32 +154,13 @@ ART_WIDE_LOOP void FinishLineRow(const Key* __restrict f, const Key* __restrict 
         const std::int32_t value = std::int32_t(key >> Bits);
         const std::int32_t j = t - ((fromBack ? backwardStart : forwardStart) + std::int32_t(key & Mask));
         out[u] = std::uint8_t(value);
-        distance[u] = value ? j : 0;
+        place[u] = std::uint16_t(value ? j : 0);
     }
-}
-
-// The depths of a row from the distances along the line: the least k of
-// each (kOf[0] = 0).
-ART_WIDE_LOOP void DepthsOf(const std::int32_t* __restrict distance, const std::uint32_t* __restrict kOf,
-                            std::uint16_t* __restrict depth, int n)
-{
-    for (int u = 0; u < n; ++u)
-        depth[u] = std::uint16_t(kOf[distance[u]]);
-}
-
-// The least k of each distance j along the line, 0 for none.
-std::vector<std::uint32_t> LeastKs(const std::vector<TCopy>& copies)
-{
-    std::vector<std::uint32_t> kOf(copies.size() + 1, 0);
-    for (std::size_t j = 0; j < copies.size(); ++j)
-        kOf[j + 1] = copies[j].K;
-    return kOf;
 }
 
 // Level lines: each row on its own, read from the end the copies come from.
 template <class Key>
-void ExtrudeLevel(const MaskView& shape, int dx, int n, const std::vector<std::uint32_t>& kOf, const MaskView& out,
-                  std::uint16_t* depth)
+void ExtrudeLevel(const MaskView& shape, int dx, int n, const MaskView& out, std::uint16_t* depth)
 {
     const int W = shape.Width, H = shape.Height;
     constexpr int Bits = TLineKeys<Key>::PlaceBits;
@@ -206,7 +187,7 @@ void ExtrudeLevel(const MaskView& shape, int dx, int n, const std::vector<std::u
                 const int start = ((fromBack ? t - n : t - 1) / n) * n;
                 const int x = column(t);
                 o[x] = std::uint8_t(value);
-                d[x] = std::uint16_t(value ? kOf[std::size_t(t - (start + int(k & Mask)))] : 0);
+                d[x] = std::uint16_t(value ? t - (start + int(k & Mask)) : 0);
             }
         }
     });
@@ -217,8 +198,7 @@ void ExtrudeLevel(const MaskView& shape, int dx, int n, const std::vector<std::u
 // columns a row; F one row at a time, B a block of rows at a time, in bands
 // of columns (each band reading the n columns its lines come from).
 template <class Key>
-void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const std::vector<std::uint32_t>& kOf, const MaskView& out,
-                   std::uint16_t* depth)
+void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, std::uint16_t* depth)
 {
     const int W = shape.Width, H = shape.Height;
     // The copies of output row y lie at y - j d.Y: in the order of t the
@@ -244,7 +224,6 @@ void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const std::vector<std
             return line.data();
         };
         const int outFrom = x0 - e0, outCount = x1 - x0;
-        std::vector<std::int32_t> distance(static_cast<std::size_t>(outCount));
         for (int t = 0; t < H; ++t) {
             if (t >= n && t % n == 0) {
                 // B of the block just passed, from its last row up.
@@ -269,9 +248,8 @@ void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const std::vector<std
                 const int r = t - 1;
                 ForwardRow<Key>(f, fPrevious, coverage(r), width, dx, Key(r % n), r % n == 0);
                 const Key* b = t >= n ? backward.data() + std::size_t((t - n) % n) * stride + pad : empty.data() + pad;
-                FinishLineRow<Key>(f + outFrom - dx, b + outFrom - n * dx, o, distance.data(), outCount, t,
-                                   ((t - 1) / n) * n, t >= n ? ((t - n) / n) * n : 0);
-                DepthsOf(distance.data(), kOf.data(), dep, outCount);
+                FinishLineRow<Key>(f + outFrom - dx, b + outFrom - n * dx, o, dep, outCount, t, ((t - 1) / n) * n,
+                                   t >= n ? ((t - n) / n) * n : 0);
             }
         }
     });
@@ -301,24 +279,40 @@ void ExtrudeColour(TColor front, TColor back, int depth, int length, std::uint8_
         bgr[c] = std::uint8_t(length > 0 ? from[c] + (to[c] - from[c]) * depth / length : from[c]);
 }
 
+namespace {
+// out by the rule, and each pixel's front-most copy as its place in
+// `copies` (from 1; 0 where out is 0).
+void CopiesMask(const MaskView& shape, const std::vector<TCopy>& copies, const MaskView& out, std::uint16_t* place)
+{
+    const int W = shape.Width, H = shape.Height;
+    if (W <= 0 || H <= 0)
+        return;
+    const std::optional<TPoint> line = LineStep(copies);
+    if (!line) {
+        ExtrudeByCopies(shape, copies, out, place);
+        return;
+    }
+    const int n = int(copies.size());
+    const bool narrow = n <= TLineKeys<std::uint16_t>::MostPlaces;
+    if (line->Y == 0)
+        (narrow ? ExtrudeLevel<std::uint16_t> : ExtrudeLevel<std::uint32_t>)(shape, line->X, n, out, place);
+    else
+        (narrow ? ExtrudeSloped<std::uint16_t> : ExtrudeSloped<std::uint32_t>)(shape, *line, n, out, place);
+}
+} // namespace
+
 void ExtrudeMask(const MaskView& shape, const TArtExtrusion& given, const MaskView& out, std::uint16_t* depth)
 {
     const int W = shape.Width, H = shape.Height;
     if (W <= 0 || H <= 0)
         return;
     const std::vector<TCopy> copies = DistinctCopies(Held(given));
-    const std::optional<TPoint> line = LineStep(copies);
-    if (!line) {
-        ExtrudeByCopies(shape, copies, out, depth);
-        return;
-    }
-    const int n = int(copies.size());
-    const std::vector<std::uint32_t> kOf = LeastKs(copies);
-    const bool narrow = n <= TLineKeys<std::uint16_t>::MostPlaces;
-    if (line->Y == 0)
-        (narrow ? ExtrudeLevel<std::uint16_t> : ExtrudeLevel<std::uint32_t>)(shape, line->X, n, kOf, out, depth);
-    else
-        (narrow ? ExtrudeSloped<std::uint16_t> : ExtrudeSloped<std::uint32_t>)(shape, *line, n, kOf, out, depth);
+    CopiesMask(shape, copies, out, depth);
+    std::vector<std::uint16_t> kOf(copies.size() + 1, 0);
+    for (std::size_t j = 0; j < copies.size(); ++j)
+        kOf[j + 1] = copies[j].K;
+    for (std::size_t i = 0; i < std::size_t(W) * std::size_t(H); ++i)
+        depth[i] = kOf[depth[i]];
 }
 
 namespace {
@@ -377,16 +371,17 @@ void TArtExtrusionLayer::Build(const TArtMask& shape, int inset, const TArtExtru
     const MaskView view = FShape->View(), out = FOut->View(), caster = FCaster->View();
     const int W = view.Width, H = view.Height;
     FDepth.resize(std::size_t(std::max(W, 0)) * std::size_t(std::max(H, 0)));
-    ExtrudeMask(view, FExtrusion, out, FDepth.data());
+    FCopies = DistinctCopies(FExtrusion);
+    CopiesMask(view, FCopies, out, FDepth.data());
     // The shape and its extrusion together cast the shadow.
     ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
         for (int y = begin; y < end; ++y)
             MaxOfRows(view.Row(y), out.Row(y), caster.Row(y), W);
     });
-    FRamp.assign(RampEntry * (std::size_t(FExtrusion.Length) + 1), 0);
-    for (int k = 0; k <= FExtrusion.Length; ++k)
-        ExtrudeColour(ColorToRGB(FExtrusion.Front), ColorToRGB(FExtrusion.Back), k, FExtrusion.Length,
-                      &FRamp[RampEntry * std::size_t(k)]);
+    FRamp.assign(RampEntry * (FCopies.size() + 1), 0);
+    for (std::size_t j = 0; j <= FCopies.size(); ++j)
+        ExtrudeColour(ColorToRGB(FExtrusion.Front), ColorToRGB(FExtrusion.Back), j ? FCopies[j - 1].K : 0,
+                      FExtrusion.Length, &FRamp[RampEntry * j]);
     FShade.clear();
     if (FExtrusion.Shaded && W > 0 && H > 0) {
         // n.l of the side at every extruded pixel: the edge's direction at the
@@ -397,10 +392,10 @@ void TArtExtrusionLayer::Build(const TArtMask& shape, int inset, const TArtExtru
         ParallelRows(H, std::max(1, RowsWorthSharing(W) / 8), [&](int begin, int end) {
             for (int y = begin; y < end; ++y)
                 for (int x = 0; x < W; ++x) {
-                    const std::uint16_t k = FDepth[std::size_t(y) * W + x];
-                    if (k == 0)
+                    const std::uint16_t place = FDepth[std::size_t(y) * W + x];
+                    if (place == 0)
                         continue;
-                    const TPoint step = ExtrudeStep(FExtrusion.Angle, k);
+                    const TPoint step = FCopies[place - 1u].Offset;
                     const int sx = x - step.X, sy = y - step.Y;
                     const auto at = [&](int u, int v) {
                         return int(view.Row(std::clamp(v, 0, H - 1))[std::clamp(u, 0, W - 1)]);

@@ -41,6 +41,13 @@ int ExtrudeReach(const TArtExtrusion& extrusion);
 // B, G, R of the colour at `depth` of `length`.
 void ExtrudeColour(TColor front, TColor back, int depth, int length, std::uint8_t* bgr);
 
+// One of the extrusion's distinct copies: its offset and the least k that
+// steps to it.
+struct TExtrudeCopy {
+    TPoint Offset;
+    std::uint16_t K = 0;
+};
+
 // out and depth (Width x Height values, row order) from the shape by the rule.
 void ExtrudeMask(const MaskView& shape, const TArtExtrusion& extrusion, const MaskView& out, std::uint16_t* depth);
 
@@ -62,7 +69,10 @@ private:
     TArtLight FLight;
     int FInset = 0, FPad = 0;
     std::unique_ptr<TArtMask> FShape, FOut, FCaster;
+    std::vector<TExtrudeCopy> FCopies;
+    // The front-most copy of every pixel, as its place in FCopies from 1
+    // (0 for none): the colours and the shading read the copy from it.
     std::vector<std::uint16_t> FDepth;
-    std::vector<std::uint8_t> FRamp; // the colour of every depth, 4 bytes each (B, G, R, spare)
+    std::vector<std::uint8_t> FRamp; // the colour of every place, 4 bytes each (B, G, R, spare)
     std::vector<std::int8_t> FShade;  // with shading, n.l of every pixel in -127..127
 };
