@@ -216,12 +216,17 @@ void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, 
         std::vector<Key> forward(2 * std::size_t(stride), 0), empty(std::size_t(stride), 0), backward;
         Key* f = forward.data() + pad;
         Key* fPrevious = f + stride;
-        // A row's coverage over the band, 0 beyond the view.
-        std::vector<std::uint8_t> line(static_cast<std::size_t>(width), 0);
+        // A row's keys over the band: the columns beyond the view read
+        // coverage 0, those within it the row itself.
+        const std::vector<std::uint8_t> none(static_cast<std::size_t>(n), 0);
         const int inFirst = std::max(e0, 0), inEnd = std::min(e1, W);
-        const auto coverage = [&](int t) {
-            std::memcpy(line.data() + (inFirst - e0), shape.Row(rowAt(t)) + inFirst, std::size_t(inEnd - inFirst));
-            return line.data();
+        const auto keysOf = [&](int t, Key* keys, const Key* previous, int back, Key place, bool restart) {
+            const int before = inFirst - e0, within = inEnd - inFirst, after = e1 - inEnd;
+            ForwardRow<Key>(keys, previous, none.data(), before, back, place, restart);
+            ForwardRow<Key>(keys + before, previous + before, shape.Row(rowAt(t)) + inFirst, within, back, place,
+                            restart);
+            ForwardRow<Key>(keys + before + within, previous + before + within, none.data(), after, back, place,
+                            restart);
         };
         const int outFrom = x0 - e0, outCount = x1 - x0;
         for (int t = 0; t < H; ++t) {
@@ -232,9 +237,8 @@ void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, 
                     backward.assign(std::size_t(n) * stride, 0);
                 for (int r = n - 1; r >= 0; --r) {
                     Key* b = backward.data() + std::size_t(r) * stride + pad;
-                    const std::uint8_t* c = coverage(start + r);
                     // B moves forward along the line: read dx columns on.
-                    ForwardRow<Key>(b, r == n - 1 ? b : b + stride, c, width, -dx, Key(r), r == n - 1);
+                    keysOf(start + r, b, r == n - 1 ? b : b + stride, -dx, Key(r), r == n - 1);
                 }
             }
             std::uint8_t* o = out.Row(rowAt(t)) + x0;
@@ -246,7 +250,7 @@ void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, 
                 // F at t - 1 from F at t - 2.
                 std::swap(f, fPrevious);
                 const int r = t - 1;
-                ForwardRow<Key>(f, fPrevious, coverage(r), width, dx, Key(r % n), r % n == 0);
+                keysOf(r, f, fPrevious, dx, Key(r % n), r % n == 0);
                 const Key* b = t >= n ? backward.data() + std::size_t((t - n) % n) * stride + pad : empty.data() + pad;
                 FinishLineRow<Key>(f + outFrom - dx, b + outFrom - n * dx, o, dep, outCount, t, ((t - 1) / n) * n,
                                    t >= n ? ((t - n) / n) * n : 0);

@@ -111,26 +111,31 @@ TEST(ArtExtrude, StepsAndColoursByTheRulesNumbers)
     EXPECT_EQ(ExtrudeReach(e), 0);
 }
 
+// Copy by copy (330) and along lines of the grid, the diagonal one in bands
+// of columns that read the columns their lines come from (315, 135).
 TEST(ArtExtrude, SamePixelsForAnyNumberOfThreads)
 {
     std::mt19937 random(51);
     Plane shape = RandomShape(random, 900, 400);
-    TArtExtrusion e;
-    e.Enabled = true;
-    e.Length = 40;
-    e.Angle = 330;
-    std::vector<std::uint8_t> first;
-    for (int threads : {1, 4, 7}) {
-        SetParallelThreads(threads);
-        Plane out(900, 400);
-        std::vector<std::uint16_t> depth(900 * 400);
-        ExtrudeMask(shape.View(), e, out.View(), depth.data());
-        out.bytes.insert(out.bytes.end(), reinterpret_cast<std::uint8_t*>(depth.data()),
-                         reinterpret_cast<std::uint8_t*>(depth.data() + depth.size()));
-        if (first.empty())
-            first = out.bytes;
-        else
-            EXPECT_EQ(out.bytes, first) << threads << " threads";
+    for (const int angle : {330, 315, 135}) {
+        SCOPED_TRACE(testing::Message() << "angle " << angle);
+        TArtExtrusion e;
+        e.Enabled = true;
+        e.Length = 40;
+        e.Angle = angle;
+        std::vector<std::uint8_t> first;
+        for (int threads : {1, 4, 7}) {
+            SetParallelThreads(threads);
+            Plane out(900, 400);
+            std::vector<std::uint16_t> depth(900 * 400);
+            ExtrudeMask(shape.View(), e, out.View(), depth.data());
+            out.bytes.insert(out.bytes.end(), reinterpret_cast<std::uint8_t*>(depth.data()),
+                             reinterpret_cast<std::uint8_t*>(depth.data() + depth.size()));
+            if (first.empty())
+                first = out.bytes;
+            else
+                EXPECT_EQ(out.bytes, first) << threads << " threads";
+        }
     }
     SetParallelThreads(0);
 }
