@@ -82,8 +82,13 @@ struct BlendScratch {
 
     const std::uint8_t* WeightsOf(const std::uint8_t* coverage, int width, unsigned scale)
     {
-        PixelWeights.resize(std::max(PixelWeights.size(), std::size_t(width)));
         Weights.resize(std::max(Weights.size(), 3 * std::size_t(width)));
+        // At full alpha each weight is its coverage.
+        if (scale == 256) {
+            TripleWeights(coverage, Weights.data(), width);
+            return Weights.data();
+        }
+        PixelWeights.resize(std::max(PixelWeights.size(), std::size_t(width)));
         ScaleWeights(coverage, PixelWeights.data(), width, scale);
         TripleWeights(PixelWeights.data(), Weights.data(), width);
         return Weights.data();
