@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -168,6 +169,16 @@ ART_WIDE_LOOP void HeightRow(const std::uint8_t* __restrict row, const std::int3
     }
 }
 
+// Whether a stretch of differences is all flat, where the shading gives
+// neither mask.
+ART_WIDE_LOOP bool FlatStretch(const std::int32_t* __restrict gx, const std::int32_t* __restrict gy, int n)
+{
+    std::int32_t any = 0;
+    for (int x = 0; x < n; ++x)
+        any |= gx[x] | gy[x];
+    return any == 0;
+}
+
 template <TBevelStyle Style>
 void HeightRow(bool smooth, const std::uint8_t* row, const std::int32_t* edge, std::int32_t* h, int n,
                std::int32_t span, std::int32_t sign)
@@ -273,14 +284,35 @@ void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel
             const std::int32_t* down = height + std::size_t(std::min(y + 1, H - 1)) * W;
             const std::uint8_t* row = shape.Row(y);
             SobelRow(up, mid, down, gx.data(), gy.data(), W);
-            if (inner)
-                RegionRow<1>(row, region.data(), W);
-            else if (outer)
-                RegionRow<2>(row, region.data(), W);
-            else
-                RegionRow<0>(row, region.data(), W);
-            ShadeRow(gx.data(), gy.data(), region.data(), highlight.Row(y), shadow.Row(y), W, lit,
-                     bevel.HighlightOpacity, bevel.ShadowOpacity);
+            std::uint8_t* hi = highlight.Row(y);
+            std::uint8_t* sh = shadow.Row(y);
+            // Far from the edges the surface is flat: its stretches are only
+            // cleared, the rest shaded.
+            const auto shade = [&](int from, int to) {
+                const int n = to - from;
+                if (n <= 0)
+                    return;
+                if (inner)
+                    RegionRow<1>(row + from, region.data() + from, n);
+                else if (outer)
+                    RegionRow<2>(row + from, region.data() + from, n);
+                else
+                    RegionRow<0>(row + from, region.data() + from, n);
+                ShadeRow(gx.data() + from, gy.data() + from, region.data() + from, hi + from, sh + from, n, lit,
+                         bevel.HighlightOpacity, bevel.ShadowOpacity);
+            };
+            constexpr int Stretch = 64;
+            int from = 0;
+            for (int x = 0; x < W; x += Stretch) {
+                const int n = std::min(Stretch, W - x);
+                if (!FlatStretch(gx.data() + x, gy.data() + x, n))
+                    continue;
+                shade(from, x);
+                std::memset(hi + x, 0, std::size_t(n));
+                std::memset(sh + x, 0, std::size_t(n));
+                from = x + n;
+            }
+            shade(from, W);
         }
     });
 }

@@ -82,8 +82,13 @@ struct BlendScratch {
 
     const std::uint8_t* WeightsOf(const std::uint8_t* coverage, int width, unsigned scale)
     {
-        PixelWeights.resize(std::max(PixelWeights.size(), std::size_t(width)));
         Weights.resize(std::max(Weights.size(), 3 * std::size_t(width)));
+        // At full alpha each weight is its coverage.
+        if (scale == 256) {
+            TripleWeights(coverage, Weights.data(), width);
+            return Weights.data();
+        }
+        PixelWeights.resize(std::max(PixelWeights.size(), std::size_t(width)));
         ScaleWeights(coverage, PixelWeights.data(), width, scale);
         TripleWeights(PixelWeights.data(), Weights.data(), width);
         return Weights.data();
@@ -107,12 +112,19 @@ struct BlendScratch {
 } // namespace
 
 namespace {
-// Whether a block of 32 coverage bytes is all full.
+// Whether a block of 32 coverage bytes is all full, or all empty.
 bool FullBlock(const std::uint8_t* coverage)
 {
     std::uint64_t words[4];
     std::memcpy(words, coverage, sizeof words);
     return (words[0] & words[1] & words[2] & words[3]) == ~std::uint64_t(0);
+}
+
+bool EmptyBlock(const std::uint8_t* coverage)
+{
+    std::uint64_t words[4];
+    std::memcpy(words, coverage, sizeof words);
+    return (words[0] | words[1] | words[2] | words[3]) == 0;
 }
 } // namespace
 
@@ -125,7 +137,9 @@ void BlendRow(std::uint8_t* work, const std::uint8_t* coverage, const std::uint8
     const std::uint8_t* pixels = sourceStep == 0 ? scratch.RowOf(source, width) : source;
     // At full alpha a full pixel's weight is 255, which copies the source:
     // blocks of 32 full pixels (the inside of a stroke or of bold letters)
-    // are copied, the rest blended.
+    // are copied. An empty pixel's weight is 0, which keeps what is there:
+    // blocks of 32 empty pixels (between letters, round a layer that covers
+    // little) are left alone. The rest is blended.
     constexpr int Block = 32;
     int blendFrom = 0;
     const auto blend = [&](int end) {
@@ -135,18 +149,20 @@ void BlendRow(std::uint8_t* work, const std::uint8_t* coverage, const std::uint8
                        3 * std::size_t(end - blendFrom));
         }
     };
-    if (scale == 256)
-        for (int x = 0; x + Block <= width; x += Block) {
-            if (!FullBlock(coverage + x))
-                continue;
-            int end = x + Block;
-            while (end + Block <= width && FullBlock(coverage + end))
-                end += Block;
-            blend(x);
+    for (int x = 0; x + Block <= width; x += Block) {
+        const bool full = scale == 256 && FullBlock(coverage + x);
+        if (!full && !EmptyBlock(coverage + x))
+            continue;
+        const auto same = full ? FullBlock : EmptyBlock;
+        int end = x + Block;
+        while (end + Block <= width && same(coverage + end))
+            end += Block;
+        blend(x);
+        if (full)
             std::memcpy(work + 3 * std::size_t(x), pixels + 3 * std::size_t(x), 3 * std::size_t(end - x));
-            blendFrom = end;
-            x = end - Block;
-        }
+        blendFrom = end;
+        x = end - Block;
+    }
     blend(width);
 }
 

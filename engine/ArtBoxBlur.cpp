@@ -23,8 +23,6 @@ ART_WIDE_LOOP void WindowSums(const std::uint32_t* __restrict prefix, std::int32
 }
 
 // The means of n sums (lifted by `lift` to be at least 0) into out.
-// Product is the multiply's width: 64 bits in general, 32 for a narrow
-// divider (NarrowDivider).
 template <class T, class Product = std::uint64_t>
 ART_WIDE_LOOP void Means(T* __restrict out, const std::int32_t* __restrict sum, int n, std::int32_t lift,
                          std::int32_t drop, std::uint32_t half, std::uint32_t multiplier, int shift)
@@ -40,26 +38,66 @@ ART_WIDE_LOOP void Means(T* __restrict out, const std::int32_t* __restrict sum, 
 constexpr int DirectTaps = 17;
 
 // The divider of BoxDivider for the means of few bytes, whose sums and half
-// stay below 2^13: m = ceil(2^(13 + l) / taps) (l = ceil(log2 taps)) is then
-// exact for them, and below 2^15, so that the products fit 32-bit lanes,
-// twice as many as the general divider's 64-bit ones.
+// stay below 2^13, in 16-bit lanes: m = ceil(2^s / taps) with
+// s = max(16, 13 + l) (l = ceil(log2 taps)) is then exact for them and below
+// 2^16, so that the mean is the high half of a 16-bit product (one
+// instruction for many lanes) shifted by s - 16.
 struct NarrowDivider {
-    std::uint32_t Half = 0, Multiplier = 0;
-    int Shift = 0;
+    std::uint16_t Half = 0, Multiplier = 0;
+    int Shift = 0; // after the high half's 16
     template <class T>
     static std::optional<NarrowDivider> For(int taps)
     {
-        if (!std::is_same_v<T, std::uint8_t> || taps > DirectTaps)
+        if (!std::is_same_v<T, std::uint8_t> || taps > DirectTaps || taps < 2)
             return std::nullopt;
         int l = 0;
         while ((1 << l) < taps)
             ++l;
-        const int shift = 13 + l;
-        return NarrowDivider{std::uint32_t(taps / 2),
-                             std::uint32_t(((std::uint32_t(1) << shift) + std::uint32_t(taps) - 1) / std::uint32_t(taps)),
-                             shift};
+        const int shift = std::max(16, 13 + l);
+        return NarrowDivider{std::uint16_t(taps / 2),
+                             std::uint16_t(((std::uint32_t(1) << shift) + std::uint32_t(taps) - 1) / std::uint32_t(taps)),
+                             shift - 16};
     }
 };
+
+// The means of n narrow sums into bytes.
+ART_WIDE_LOOP void NarrowMeans(std::uint8_t* __restrict out, const std::uint16_t* __restrict sum, int n,
+                               std::uint16_t half, std::uint16_t multiplier, int shift)
+{
+    for (int x = 0; x < n; ++x) {
+        const std::uint16_t high = std::uint16_t((std::uint32_t(std::uint16_t(sum[x] + half)) * multiplier) >> 16);
+        out[x] = std::uint8_t(high >> shift);
+    }
+}
+
+ART_WIDE_LOOP void WidenTo16(const std::uint8_t* __restrict row, std::uint16_t* __restrict out, int n)
+{
+    for (int x = 0; x < n; ++x)
+        out[x] = row[x];
+}
+
+ART_WIDE_LOOP void NarrowWindowSums(const std::uint16_t* __restrict padded, std::uint16_t* __restrict sums, int n,
+                                    int taps)
+{
+    for (int x = 0; x < n; ++x)
+        sums[x] = padded[x];
+    for (int k = 1; k < taps; ++k)
+        for (int x = 0; x < n; ++x)
+            sums[x] = std::uint16_t(sums[x] + padded[x + k]);
+}
+
+// A step down the columns in 16-bit lanes: the means, then the sums moved
+// a row on (their differences wrap, the sums themselves never do).
+ART_WIDE_LOOP void NarrowColumnStep(std::uint8_t* __restrict out, std::uint16_t* __restrict sum,
+                                    const std::uint8_t* __restrict add, const std::uint8_t* __restrict drop, int n,
+                                    std::uint16_t half, std::uint16_t multiplier, int shift)
+{
+    for (int x = 0; x < n; ++x) {
+        const std::uint16_t high = std::uint16_t((std::uint32_t(std::uint16_t(sum[x] + half)) * multiplier) >> 16);
+        out[x] = std::uint8_t(high >> shift);
+        sum[x] = std::uint16_t(sum[x] + add[x] - drop[x]);
+    }
+}
 
 // A row widened to 32 bits.
 template <class T>
@@ -92,6 +130,20 @@ void RowPass(int W, int H, int r, InRow&& inRow, OutRow&& outRow, std::int32_t l
     const std::optional<NarrowDivider> narrow = NarrowDivider::For<T>(taps);
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
         const std::size_t padded = std::size_t(W) + 2 * std::size_t(r);
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+            if (narrow) {
+                std::vector<std::uint16_t> values(padded), sums(static_cast<std::size_t>(W));
+                for (int y = begin; y < end; ++y) {
+                    const T* row = inRow(y);
+                    std::fill_n(values.begin(), r, std::uint16_t(row[0]));
+                    WidenTo16(row, values.data() + r, W);
+                    std::fill_n(values.begin() + r + W, r, std::uint16_t(row[W - 1]));
+                    NarrowWindowSums(values.data(), sums.data(), W, taps);
+                    NarrowMeans(outRow(y), sums.data(), W, narrow->Half, narrow->Multiplier, narrow->Shift);
+                }
+                return;
+            }
+        }
         std::vector<std::int32_t> values(padded);
         std::vector<std::uint32_t> prefix(taps > DirectTaps ? padded + 1 : 0);
         std::vector<std::int32_t> sums(static_cast<std::size_t>(W));
@@ -109,11 +161,7 @@ void RowPass(int W, int H, int r, InRow&& inRow, OutRow&& outRow, std::int32_t l
                     prefix[i + 1] = total += std::uint32_t(values[i]);
                 WindowSums(prefix.data(), sums.data(), W, taps);
             }
-            if (narrow)
-                Means<T, std::uint32_t>(outRow(y), sums.data(), W, lift, drop, narrow->Half, narrow->Multiplier,
-                                        narrow->Shift);
-            else
-                Means<T>(outRow(y), sums.data(), W, lift, drop, divide.Half(), divide.Multiplier(), divide.Shift());
+            Means<T>(outRow(y), sums.data(), W, lift, drop, divide.Half(), divide.Multiplier(), divide.Shift());
         }
     });
 }
@@ -133,7 +181,8 @@ ART_WIDE_LOOP void ColumnStep(T* __restrict out, std::int32_t* __restrict sum, c
 }
 
 // One pass down the columns, a band of columns to a thread, a row at a time.
-// The sums stay within 32 bits (see the callers' ranges).
+// The sums stay within 32 bits (see the callers' ranges), within 16 for a
+// narrow divider's.
 template <class T, class InRow, class OutRow>
 void ColumnPass(int W, int H, int r, InRow&& inRow, OutRow&& outRow, std::int32_t lift)
 {
@@ -141,20 +190,30 @@ void ColumnPass(int W, int H, int r, InRow&& inRow, OutRow&& outRow, std::int32_
     const std::optional<NarrowDivider> narrow = NarrowDivider::For<T>(2 * r + 1);
     ParallelRows(W, std::max(1, RowsWorthSharing(H)), [&](int first, int end) {
         const int n = end - first;
-        std::vector<std::int32_t> sum(static_cast<std::size_t>(n), 0);
         const auto clampRow = [&](int y) { return inRow(std::clamp(y, 0, H - 1)) + first; };
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+            if (narrow) {
+                std::vector<std::uint16_t> sum(static_cast<std::size_t>(n), 0);
+                for (int k = -r; k <= r; ++k) {
+                    const T* row = clampRow(k);
+                    for (int x = 0; x < n; ++x)
+                        sum[std::size_t(x)] = std::uint16_t(sum[std::size_t(x)] + row[x]);
+                }
+                for (int y = 0; y < H; ++y)
+                    NarrowColumnStep(outRow(y) + first, sum.data(), clampRow(y + r + 1), clampRow(y - r), n,
+                                     narrow->Half, narrow->Multiplier, narrow->Shift);
+                return;
+            }
+        }
+        std::vector<std::int32_t> sum(static_cast<std::size_t>(n), 0);
         for (int k = -r; k <= r; ++k) {
             const T* row = clampRow(k);
             for (int x = 0; x < n; ++x)
                 sum[std::size_t(x)] += row[x];
         }
         for (int y = 0; y < H; ++y)
-            if (narrow)
-                ColumnStep<T, std::uint32_t>(outRow(y) + first, sum.data(), clampRow(y + r + 1), clampRow(y - r), n,
-                                             lift, narrow->Half, narrow->Multiplier, narrow->Shift);
-            else
-                ColumnStep<T>(outRow(y) + first, sum.data(), clampRow(y + r + 1), clampRow(y - r), n, lift,
-                              divide.Half(), divide.Multiplier(), divide.Shift());
+            ColumnStep<T>(outRow(y) + first, sum.data(), clampRow(y + r + 1), clampRow(y - r), n, lift,
+                          divide.Half(), divide.Multiplier(), divide.Shift());
     });
 }
 } // namespace

@@ -9,20 +9,42 @@
 
 namespace {
 constexpr std::uint8_t InsideThreshold = 128;
-// A candidate is its squared distance over its coverage, d2 << 8 | c: the
-// least is the nearest, of several as near the least covered. "None" stays
-// below overflow when lifted by the largest squared offset.
-constexpr std::int32_t None = 0x3FFFFFFF;
 
-constexpr std::int32_t Pack(std::int32_t d2, std::uint8_t coverage) { return d2 << 8 | coverage; }
+// A candidate is its squared distance over its coverage, d2 << 8 | c: the
+// least is the nearest, of several as near the least covered. Lanes of 32
+// bits for any reach; of 16 for a short one (NarrowReachMax), twice as many
+// at once. "None" lies above every candidate lifted by the largest squared
+// column offset, and stays within the lane lifted itself.
+template <class Lane>
+struct TCandidates;
+
+template <>
+struct TCandidates<std::int32_t> {
+    static std::int32_t None(int) { return 0x3FFFFFFF; }
+};
+
+// Lifted candidates reach (2 R^2) << 8 | 255 and None + (R^2 << 8) must fit
+// 16 bits: 3 R^2 256 < 2^16 - 255 holds up to R = 9.
+constexpr int NarrowReachMax = 9;
+
+template <>
+struct TCandidates<std::uint16_t> {
+    static std::uint16_t None(int reach) { return std::uint16_t(0xFFFF - (reach * reach << 8)); }
+};
+
+template <class Lane>
+constexpr Lane Pack(std::int32_t d2, std::uint8_t coverage)
+{
+    return Lane(d2 << 8 | coverage);
+}
 
 // m[x] = min(m[x], min(p[x - k], p[x + k]) + lift) over a row; p points at
 // the row's first pixel within a padded buffer.
-ART_WIDE_LOOP void LiftedMin(std::int32_t* __restrict m, const std::int32_t* __restrict p, int n, int k,
-                             std::int32_t lift)
+template <class Lane>
+ART_WIDE_LOOP void LiftedMin(Lane* __restrict m, const Lane* __restrict p, int n, int k, Lane lift)
 {
     for (int x = 0; x < n; ++x)
-        m[x] = std::min(m[x], std::min(p[x - k], p[x + k]) + lift);
+        m[x] = std::min(m[x], Lane(std::min(p[x - k], p[x + k]) + lift));
 }
 
 // Columns worked together in the row pass: their values and candidates of
@@ -37,55 +59,60 @@ ART_WIDE_LOOP bool AnyInside(const std::uint8_t* __restrict row, int n)
     return most >= InsideThreshold;
 }
 
-ART_WIDE_LOOP bool AnyFound(const std::int32_t* __restrict candidates, int n)
+template <class Lane>
+ART_WIDE_LOOP bool AnyFound(const Lane* __restrict candidates, int n, Lane none)
 {
-    std::int32_t least = None;
+    Lane least = none;
     for (int x = 0; x < n; ++x)
         least = std::min(least, candidates[x]);
-    return least < None;
+    return least < none;
 }
 
 // The column candidates of one row, from the nearest pixel of each kind
 // above (or on) the row: `since` counts rows to it (R + 1 for none in
-// reach), `cov` holds its coverage. All lanes 32 bits wide, so that the
-// loop runs eight columns at once.
-template <bool First>
-ART_WIDE_LOOP void Sweep(const std::uint8_t* __restrict row, std::int32_t* __restrict sinceOut,
-                         std::int32_t* __restrict covOut, std::int32_t* __restrict sinceIn,
-                         std::int32_t* __restrict covIn, std::int32_t* __restrict candOut,
-                         std::int32_t* __restrict candIn, int n, std::int32_t reach)
+// reach), `cov` holds its coverage. All lanes as wide as the candidates',
+// so that the loop runs as many columns at once as they allow.
+template <bool First, class Lane>
+ART_WIDE_LOOP void Sweep(const std::uint8_t* __restrict row, Lane* __restrict sinceOut, Lane* __restrict covOut,
+                         Lane* __restrict sinceIn, Lane* __restrict covIn, Lane* __restrict candOut,
+                         Lane* __restrict candIn, int n, Lane reach, Lane none)
 {
+    // Choices as masks of all ones or none and minima written out: the
+    // vectoriser then takes lanes of either width.
+    const auto least = [](Lane a, Lane b) { return a < b ? a : b; };
     for (int x = 0; x < n; ++x) {
-        const std::int32_t c = row[x];
-        const bool inside = c >= InsideThreshold;
-        const std::int32_t dOut = inside ? std::min(sinceOut[x] + 1, reach + 1) : 0;
-        const std::int32_t dIn = inside ? 0 : std::min(sinceIn[x] + 1, reach + 1);
-        const std::int32_t cOut = inside ? covOut[x] : c;
-        const std::int32_t cIn = inside ? c : covIn[x];
+        const Lane c = row[x];
+        const Lane inside = Lane(-Lane(c >= InsideThreshold));
+        const Lane dOut = Lane(least(Lane(sinceOut[x] + 1), Lane(reach + 1)) & inside);
+        const Lane dIn = Lane(least(Lane(sinceIn[x] + 1), Lane(reach + 1)) & ~inside);
+        const Lane cOut = Lane((covOut[x] & inside) | (c & ~inside));
+        const Lane cIn = Lane((c & inside) | (covIn[x] & ~inside));
         sinceOut[x] = dOut;
         sinceIn[x] = dIn;
         covOut[x] = cOut;
         covIn[x] = cIn;
-        const std::int32_t out = dOut > reach ? None : (dOut * dOut) << 8 | cOut;
-        const std::int32_t in = dIn > reach ? None : (dIn * dIn) << 8 | cIn;
-        candOut[x] = First ? out : std::min(candOut[x], out);
-        candIn[x] = First ? in : std::min(candIn[x], in);
+        const Lane farOut = Lane(-Lane(dOut > reach)), farIn = Lane(-Lane(dIn > reach));
+        const Lane out = Lane((none & farOut) | (Lane(Lane(dOut * dOut) << 8 | cOut) & ~farOut));
+        const Lane in = Lane((none & farIn) | (Lane(Lane(dIn * dIn) << 8 | cIn) & ~farIn));
+        candOut[x] = First ? out : least(candOut[x], out);
+        candIn[x] = First ? in : least(candIn[x], in);
     }
 }
 // The rule's values of a row from its least candidates, without a branch a
 // pixel. The root of 256 d2 (below 2^31, d2 being at most 2 R^2) is the
 // single float's, within one of the exact one for such values, then
 // corrected to it in integer lanes.
-ART_WIDE_LOOP void FinishRow(const std::uint8_t* __restrict row, const std::int32_t* __restrict minOut,
-                             const std::int32_t* __restrict minIn, std::int32_t* __restrict out, int n,
-                             std::int32_t far)
+template <class Lane>
+ART_WIDE_LOOP void FinishRow(const std::uint8_t* __restrict row, const Lane* __restrict minOut,
+                             const Lane* __restrict minIn, std::int32_t* __restrict out, int n, std::int32_t far,
+                             Lane none)
 {
     for (int x = 0; x < n; ++x) {
         const bool inside = row[x] >= InsideThreshold;
         // Both read, so that the choice is a blend and not a branch.
         const std::int32_t ifInside = minOut[x], ifOutside = minIn[x];
         const std::int32_t best = inside ? ifInside : ifOutside;
-        const bool found = best < None;
+        const bool found = best < std::int32_t(none);
         // 256 d2, or 0 without a candidate (a mask, as a choice here would
         // keep the root out of the vector lanes).
         const std::int32_t scaled = ((best >> 8) << 8) & -std::int32_t(found);
@@ -98,6 +125,83 @@ ART_WIDE_LOOP void FinishRow(const std::uint8_t* __restrict row, const std::int3
         const std::int32_t e = std::max<std::int32_t>(0, inside ? r - 8 + part : r + 8 - part);
         out[x] = found ? std::min(far, e) : far;
     }
+}
+
+// The candidate planes hold R columns more each side of every row, those
+// of a column beyond the view (outside all the way: an outside pixel on the
+// row, no inside one), so that the row pass reads them in place.
+template <class Lane>
+void Distances(const MaskView& mask, int R, std::int32_t* out, Lane* candOut, Lane* candIn)
+{
+    const int W = mask.Width, H = mask.Height;
+    const std::size_t stride = std::size_t(W) + 2 * std::size_t(R);
+    const Lane none = TCandidates<Lane>::None(R);
+    // Column pass: the nearest pixel of each kind in the pixel's column, down
+    // and then up, a row at a time (memory order); the rows beyond the view
+    // are outside, of coverage 0.
+    ParallelRows(W, std::max(1, RowsWorthSharing(H)), [&](int first, int end) {
+        const std::size_t n = std::size_t(end - first);
+        std::vector<Lane> sinceOut(n), sinceIn(n), covOut(n), covIn(n);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::fill(sinceOut.begin(), sinceOut.end(), Lane(0));
+            std::fill(covOut.begin(), covOut.end(), Lane(0));
+            std::fill(sinceIn.begin(), sinceIn.end(), Lane(R + 1));
+            std::fill(covIn.begin(), covIn.end(), Lane(0));
+            for (int step = 0; step < H; ++step) {
+                const int y = pass == 0 ? step : H - 1 - step;
+                const std::size_t at = std::size_t(y) * stride + std::size_t(R) + std::size_t(first);
+                (pass == 0 ? Sweep<true, Lane> : Sweep<false, Lane>)(mask.Row(y) + first, sinceOut.data(),
+                                                                     covOut.data(), sinceIn.data(), covIn.data(),
+                                                                     candOut + at, candIn + at, int(n), Lane(R), none);
+            }
+        }
+    });
+
+    // Row pass: the least candidate of the columns within R, each lifted by
+    // its squared offset.
+    const std::int32_t far = 16 * R;
+    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
+        std::vector<Lane> minOut(static_cast<std::size_t>(W)), minIn(static_cast<std::size_t>(W));
+        for (int y = begin; y < end; ++y) {
+            Lane* rowOut = candOut + std::size_t(y) * stride;
+            Lane* rowIn = candIn + std::size_t(y) * stride;
+            std::fill_n(rowOut, R, Pack<Lane>(0, 0));
+            std::fill_n(rowOut + R + W, R, Pack<Lane>(0, 0));
+            std::fill_n(rowIn, R, none);
+            std::fill_n(rowIn + R + W, R, none);
+            const Lane* pOut = rowOut + R;
+            const Lane* pIn = rowIn + R;
+            const std::uint8_t* row = mask.Row(y);
+            std::int32_t* o = out + std::size_t(y) * W;
+            // Column blocks small enough to stay in the nearest cache over
+            // every offset. A block without inside pixels reads no outside
+            // candidate; one whose reach holds no inside candidate has none
+            // (its own row's, all none, stand for its least): both skip
+            // their work, and a block of both is all far.
+            for (int x0 = 0; x0 < W; x0 += ColumnBlock) {
+                const int n = std::min(ColumnBlock, W - x0);
+                const bool anyInside = AnyInside(row + x0, n);
+                const bool anyInsideNear = AnyFound(pIn + x0 - R, n + 2 * R, none);
+                if (!anyInside && !anyInsideNear) {
+                    std::fill_n(o + x0, n, far);
+                    continue;
+                }
+                if (anyInside)
+                    std::copy_n(pOut + x0, n, minOut.data() + x0);
+                if (anyInsideNear)
+                    std::copy_n(pIn + x0, n, minIn.data() + x0);
+                for (int k = 1; k <= R; ++k) {
+                    const Lane lift = Pack<Lane>(k * k, 0);
+                    if (anyInside)
+                        LiftedMin(minOut.data() + x0, pOut + x0, n, k, lift);
+                    if (anyInsideNear)
+                        LiftedMin(minIn.data() + x0, pIn + x0, n, k, lift);
+                }
+                FinishRow(row + x0, anyInside ? minOut.data() + x0 : pOut + x0,
+                          anyInsideNear ? minIn.data() + x0 : pIn + x0, o + x0, n, far, none);
+            }
+        }
+    });
 }
 } // namespace
 
@@ -128,67 +232,9 @@ void EdgeDistances(const MaskView& mask, int reach, std::int32_t* out, DistanceS
     const int R = std::clamp(reach, 1, DistanceReachMax);
     DistanceScratch own;
     DistanceScratch& s = scratch ? *scratch : own;
-    const std::size_t count = std::size_t(W) * std::size_t(H);
-    std::int32_t* candOut = s.Outside.Reserve(count);
-    std::int32_t* candIn = s.Inside.Reserve(count);
-
-    // Column pass: the nearest pixel of each kind in the pixel's column, down
-    // and then up, a row at a time (memory order); the rows beyond the view
-    // are outside, of coverage 0.
-    ParallelRows(W, std::max(1, RowsWorthSharing(H)), [&](int first, int end) {
-        const int n = end - first;
-        std::vector<std::int32_t> sinceOut(static_cast<std::size_t>(n)), sinceIn(static_cast<std::size_t>(n));
-        std::vector<std::int32_t> covOut(static_cast<std::size_t>(n)), covIn(static_cast<std::size_t>(n));
-        for (int pass = 0; pass < 2; ++pass) {
-            std::fill(sinceOut.begin(), sinceOut.end(), 0);
-            std::fill(covOut.begin(), covOut.end(), 0);
-            std::fill(sinceIn.begin(), sinceIn.end(), R + 1);
-            std::fill(covIn.begin(), covIn.end(), 0);
-            for (int step = 0; step < H; ++step) {
-                const int y = pass == 0 ? step : H - 1 - step;
-                const std::size_t at = std::size_t(y) * W + first;
-                (pass == 0 ? Sweep<true> : Sweep<false>)(mask.Row(y) + first, sinceOut.data(), covOut.data(),
-                                                         sinceIn.data(), covIn.data(), candOut + at, candIn + at, n,
-                                                         R);
-            }
-        }
-    });
-
-    // Row pass: the least candidate of the columns within R, each lifted by
-    // its squared offset. Columns beyond the view are outside all the way.
-    const std::int32_t far = 16 * R;
-    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
-        std::vector<std::int32_t> padOut(std::size_t(W) + 2 * std::size_t(R)), padIn(padOut.size());
-        std::vector<std::int32_t> minOut(static_cast<std::size_t>(W)), minIn(static_cast<std::size_t>(W));
-        std::fill(padOut.begin(), padOut.begin() + R, Pack(0, 0));
-        std::fill(padOut.end() - R, padOut.end(), Pack(0, 0));
-        std::fill(padIn.begin(), padIn.begin() + R, None);
-        std::fill(padIn.end() - R, padIn.end(), None);
-        for (int y = begin; y < end; ++y) {
-            const std::size_t at = std::size_t(y) * W;
-            std::copy_n(candOut + at, W, padOut.begin() + R);
-            std::copy_n(candIn + at, W, padIn.begin() + R);
-            std::copy_n(candOut + at, W, minOut.begin());
-            std::copy_n(candIn + at, W, minIn.begin());
-            const std::uint8_t* row = mask.Row(y);
-            // Column blocks small enough to stay in the nearest cache over
-            // every offset. A block without inside pixels reads no outside
-            // candidate; one whose reach holds no inside candidate keeps
-            // none: both skip their work.
-            for (int x0 = 0; x0 < W; x0 += ColumnBlock) {
-                const int n = std::min(ColumnBlock, W - x0);
-                const bool anyInside = AnyInside(row + x0, n);
-                const int from = std::max(x0 - R, 0), to = std::min(x0 + n + R, W);
-                const bool anyInsideNear = AnyFound(candIn + at + from, to - from);
-                for (int k = 1; k <= R; ++k) {
-                    const std::int32_t lift = Pack(k * k, 0);
-                    if (anyInside)
-                        LiftedMin(minOut.data() + x0, padOut.data() + R + x0, n, k, lift);
-                    if (anyInsideNear)
-                        LiftedMin(minIn.data() + x0, padIn.data() + R + x0, n, k, lift);
-                }
-            }
-            FinishRow(row, minOut.data(), minIn.data(), out + at, W, far);
-        }
-    });
+    const std::size_t count = (std::size_t(W) + 2 * std::size_t(R)) * std::size_t(H);
+    if (R <= NarrowReachMax)
+        Distances<std::uint16_t>(mask, R, out, s.NarrowOutside.Reserve(count), s.NarrowInside.Reserve(count));
+    else
+        Distances<std::int32_t>(mask, R, out, s.Outside.Reserve(count), s.Inside.Reserve(count));
 }

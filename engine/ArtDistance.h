@@ -23,7 +23,8 @@
 // Cost: a pass down the columns finds the nearest other-side pixel of each
 // column (at most R rows away), then each row takes the least of 2 R + 1
 // column candidates, each lifted by its squared column offset, in integer
-// lanes the compiler vectorises: time is linear in the pixels and in R.
+// lanes the compiler vectorises (16 bits wide for a reach of at most 9, 32
+// beyond): time is linear in the pixels and in R.
 // Rows and column bands are shared among the pool's threads, each writing
 // its own.
 #pragma once
@@ -43,6 +44,7 @@ std::int32_t EdgeSixteenths(std::int64_t d2, std::uint8_t coverage, bool inside)
 
 struct DistanceScratch {
     TScratch<std::int32_t> Outside, Inside;
+    TScratch<std::uint16_t> NarrowOutside, NarrowInside; // a short reach's
 };
 
 // The edge distance of every pixel into `out`, Width x Height values in row

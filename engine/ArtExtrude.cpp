@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -17,6 +18,39 @@ TArtExtrusion Held(TArtExtrusion extrusion)
 {
     extrusion.Length = std::clamp(extrusion.Length, 0, LengthHeld);
     return extrusion;
+}
+
+// The copies that can show: the steps of consecutive k often land on the
+// same offset (a copy a pixel away needs no second one behind it), and of
+// those only the least k can win.
+using TCopy = TExtrudeCopy;
+
+std::vector<TCopy> DistinctCopies(const TArtExtrusion& extrusion)
+{
+    std::vector<TCopy> copies;
+    for (int k = 1; k <= extrusion.Length; ++k) {
+        const TPoint step = ExtrudeStep(extrusion.Angle, k);
+        // Both coordinates move one way as k grows, so repeats are neighbours.
+        if (copies.empty() || copies.back().Offset.X != step.X || copies.back().Offset.Y != step.Y)
+            copies.push_back({step, std::uint16_t(k)});
+    }
+    return copies;
+}
+
+// The unit step d when the copies lie at d, 2 d, ..., n d (the level, upright
+// and diagonal directions): then every pixel reads a window of n values along
+// a line of the grid, the same for all of them.
+std::optional<TPoint> LineStep(const std::vector<TCopy>& copies)
+{
+    if (copies.empty())
+        return std::nullopt;
+    const TPoint d = copies.front().Offset;
+    if (std::abs(d.X) > 1 || std::abs(d.Y) > 1 || (d.X == 0 && d.Y == 0))
+        return std::nullopt;
+    for (std::size_t j = 0; j < copies.size(); ++j)
+        if (copies[j].Offset.X != int(j + 1) * d.X || copies[j].Offset.Y != int(j + 1) * d.Y)
+            return std::nullopt;
+    return d;
 }
 
 // One copy of a source row over an output row: where it covers more, it
@@ -29,6 +63,200 @@ ART_WIDE_LOOP void MaxRow(std::uint8_t* __restrict out, std::uint16_t* __restric
         out[x] = wins ? source[x] : out[x];
         depth[x] = wins ? k : depth[x];
     }
+}
+
+// Any direction: a pass over the rows' ink for every copy. The depth
+// written is the copy's place in `copies`, from 1.
+void ExtrudeByCopies(const MaskView& shape, const std::vector<TCopy>& copies, const MaskView& out,
+                     std::uint16_t* depth)
+{
+    const int W = shape.Width, H = shape.Height;
+    // Each source row's covered columns [first, end): an empty pixel never
+    // wins, so only they are copied.
+    std::vector<std::pair<int, int>> covered(static_cast<std::size_t>(H));
+    ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const std::uint8_t* row = shape.Row(y);
+            int first = 0, last = W;
+            while (first < W && row[first] == 0)
+                ++first;
+            while (last > first && row[last - 1] == 0)
+                --last;
+            covered[std::size_t(y)] = {first, last};
+        }
+    });
+    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 8), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            std::uint8_t* o = out.Row(y);
+            std::uint16_t* d = depth + std::size_t(y) * W;
+            std::memset(o, 0, std::size_t(W));
+            std::fill_n(d, W, std::uint16_t(0));
+            for (std::size_t i = 0; i < copies.size(); ++i) {
+                const TPoint step = copies[i].Offset;
+                const int from = y - step.Y;
+                if (from < 0 || from >= H)
+                    continue;
+                // Output x reads source x - step.X: the part of the row both
+                // hold, where the source is covered.
+                const auto [inkFirst, inkEnd] = covered[std::size_t(from)];
+                const int first = std::max(0, inkFirst + step.X), last = std::min(W, inkEnd + step.X);
+                if (first < last)
+                    MaxRow(o + first, d + first, shape.Row(from) + first - step.X, last - first,
+                           std::uint16_t(i + 1));
+            }
+        }
+    });
+}
+
+// Along a line of the grid, the windows' maxima by van Herk and Gil-Werman:
+// the line cut into blocks of the window's length n, a running maximum
+// forward from each block's start (F) and one backward from its end (B);
+// the window of the n values before position t is then B at t - n and F at
+// t - 1 together. A value is kept with its place in its block below it,
+// (coverage << PlaceBits) | place, so that of equal coverage the nearest
+// (the least k) is the greatest; of the two halves F lies nearer.
+template <class Key>
+struct TLineKeys {
+    static constexpr int PlaceBits = sizeof(Key) == 2 ? 8 : 16;
+    static constexpr Key PlaceMask = Key((1u << PlaceBits) - 1);
+    static constexpr int MostPlaces = 1 << PlaceBits;
+};
+
+// F of a row from F of the row before along the line (`previous`, read one
+// column back along it) and the row's coverage; `restart` at a block's first row.
+template <class Key>
+ART_WIDE_LOOP void ForwardRow(Key* __restrict f, const Key* __restrict previous, const std::uint8_t* __restrict c,
+                              int n, int back, Key place, bool restart)
+{
+    constexpr int Bits = TLineKeys<Key>::PlaceBits;
+    if (restart) {
+        for (int u = 0; u < n; ++u)
+            f[u] = Key(Key(c[u]) << Bits | place);
+        return;
+    }
+    for (int u = 0; u < n; ++u)
+        f[u] = std::max(previous[u - back], Key(Key(c[u]) << Bits | place));
+}
+
+// The output row at line position t from F at t - 1 and B at t - n, each
+// already moved to the output's columns: the coverage, and the distance j
+// along the line to the copy that gives it (0 for none), which is the
+// copy's place.
+template <class Key>
+ART_WIDE_LOOP void FinishLineRow(const Key* __restrict f, const Key* __restrict b, std::uint8_t* __restrict out,
+                                 std::uint16_t* __restrict place, int n, int t, int forwardStart, int backwardStart)
+{
+    constexpr int Bits = TLineKeys<Key>::PlaceBits;
+    constexpr Key Mask = TLineKeys<Key>::PlaceMask;
+    for (int u = 0; u < n; ++u) {
+        const bool fromBack = (b[u] >> Bits) > (f[u] >> Bits);
+        const Key key = fromBack ? b[u] : f[u];
+        const std::int32_t value = std::int32_t(key >> Bits);
+        const std::int32_t j = t - ((fromBack ? backwardStart : forwardStart) + std::int32_t(key & Mask));
+        out[u] = std::uint8_t(value);
+        place[u] = std::uint16_t(value ? j : 0);
+    }
+}
+
+// Level lines: each row on its own, read from the end the copies come from.
+template <class Key>
+void ExtrudeLevel(const MaskView& shape, int dx, int n, const MaskView& out, std::uint16_t* depth)
+{
+    const int W = shape.Width, H = shape.Height;
+    constexpr int Bits = TLineKeys<Key>::PlaceBits;
+    constexpr Key Mask = TLineKeys<Key>::PlaceMask;
+    ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
+        std::vector<Key> f(static_cast<std::size_t>(W)), b(static_cast<std::size_t>(W));
+        for (int y = begin; y < end; ++y) {
+            const std::uint8_t* row = shape.Row(y);
+            std::uint8_t* o = out.Row(y);
+            std::uint16_t* d = depth + std::size_t(y) * W;
+            // Position t along the line: the copies of t lie at t - 1 .. t - n.
+            const auto column = [&](int t) { return dx > 0 ? t : W - 1 - t; };
+            const auto key = [&](int t) { return Key(Key(row[column(t)]) << Bits | Key(t % n)); };
+            for (int t = 0; t < W; ++t)
+                f[t] = t % n == 0 ? key(t) : std::max(f[t - 1], key(t));
+            for (int t = W - 1; t >= 0; --t)
+                b[t] = t % n == n - 1 || t == W - 1 ? key(t) : std::max(b[t + 1], key(t));
+            for (int t = 0; t < W; ++t) {
+                const Key fk = t > 0 ? f[t - 1] : 0;
+                const Key bk = t >= n ? b[t - n] : 0;
+                const bool fromBack = (bk >> Bits) > (fk >> Bits);
+                const Key k = fromBack ? bk : fk;
+                const int value = int(k >> Bits);
+                const int start = ((fromBack ? t - n : t - 1) / n) * n;
+                const int x = column(t);
+                o[x] = std::uint8_t(value);
+                d[x] = std::uint16_t(value ? t - (start + int(k & Mask)) : 0);
+            }
+        }
+    });
+}
+
+// Upright and diagonal lines: the rows in the order the copies come from
+// (position t = the row's place in that order), each line moving `dx`
+// columns a row; F one row at a time, B a block of rows at a time, in bands
+// of columns (each band reading the n columns its lines come from).
+template <class Key>
+void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, std::uint16_t* depth)
+{
+    const int W = shape.Width, H = shape.Height;
+    // The copies of output row y lie at y - j d.Y: in the order of t the
+    // rows run down for d.Y > 0 and up otherwise.
+    const auto rowAt = [&](int t) { return d.Y > 0 ? t : H - 1 - t; };
+    const int dx = d.X;
+    const int band = std::max({1, RowsWorthSharing(H), dx != 0 ? 8 * n : 0});
+    ParallelRows(W, band, [&](int x0, int x1) {
+        // The band's input columns [e0, e1): its own and the n its lines come
+        // from, beyond the view too where they start outside it (B's lines
+        // enter the view on their way). The rows of keys have a column of 0
+        // each side, so that a read a column along the line needs no test.
+        const int e0 = dx > 0 ? x0 - n : x0, e1 = dx < 0 ? x1 + n : x1;
+        const int width = e1 - e0, pad = 1, stride = width + 2 * pad;
+        std::vector<Key> forward(2 * std::size_t(stride), 0), empty(std::size_t(stride), 0), backward;
+        Key* f = forward.data() + pad;
+        Key* fPrevious = f + stride;
+        // A row's keys over the band: the columns beyond the view read
+        // coverage 0, those within it the row itself.
+        const std::vector<std::uint8_t> none(static_cast<std::size_t>(n), 0);
+        const int inFirst = std::max(e0, 0), inEnd = std::min(e1, W);
+        const auto keysOf = [&](int t, Key* keys, const Key* previous, int back, Key place, bool restart) {
+            const int before = inFirst - e0, within = inEnd - inFirst, after = e1 - inEnd;
+            ForwardRow<Key>(keys, previous, none.data(), before, back, place, restart);
+            ForwardRow<Key>(keys + before, previous + before, shape.Row(rowAt(t)) + inFirst, within, back, place,
+                            restart);
+            ForwardRow<Key>(keys + before + within, previous + before + within, none.data(), after, back, place,
+                            restart);
+        };
+        const int outFrom = x0 - e0, outCount = x1 - x0;
+        for (int t = 0; t < H; ++t) {
+            if (t >= n && t % n == 0) {
+                // B of the block just passed, from its last row up.
+                const int start = t - n;
+                if (backward.empty())
+                    backward.assign(std::size_t(n) * stride, 0);
+                for (int r = n - 1; r >= 0; --r) {
+                    Key* b = backward.data() + std::size_t(r) * stride + pad;
+                    // B moves forward along the line: read dx columns on.
+                    keysOf(start + r, b, r == n - 1 ? b : b + stride, -dx, Key(r), r == n - 1);
+                }
+            }
+            std::uint8_t* o = out.Row(rowAt(t)) + x0;
+            std::uint16_t* dep = depth + std::size_t(rowAt(t)) * W + x0;
+            if (t == 0) {
+                std::memset(o, 0, std::size_t(outCount));
+                std::fill_n(dep, outCount, std::uint16_t(0));
+            } else {
+                // F at t - 1 from F at t - 2.
+                std::swap(f, fPrevious);
+                const int r = t - 1;
+                keysOf(r, f, fPrevious, dx, Key(r % n), r % n == 0);
+                const Key* b = t >= n ? backward.data() + std::size_t((t - n) % n) * stride + pad : empty.data() + pad;
+                FinishLineRow<Key>(f + outFrom - dx, b + outFrom - n * dx, o, dep, outCount, t, ((t - 1) / n) * n,
+                                   t >= n ? ((t - n) / n) * n : 0);
+            }
+        }
+    });
 }
 } // namespace
 
@@ -55,51 +283,77 @@ void ExtrudeColour(TColor front, TColor back, int depth, int length, std::uint8_
         bgr[c] = std::uint8_t(length > 0 ? from[c] + (to[c] - from[c]) * depth / length : from[c]);
 }
 
+namespace {
+// out by the rule, and each pixel's front-most copy as its place in
+// `copies` (from 1; 0 where out is 0).
+void CopiesMask(const MaskView& shape, const std::vector<TCopy>& copies, const MaskView& out, std::uint16_t* place)
+{
+    const int W = shape.Width, H = shape.Height;
+    if (W <= 0 || H <= 0)
+        return;
+    const std::optional<TPoint> line = LineStep(copies);
+    if (!line) {
+        ExtrudeByCopies(shape, copies, out, place);
+        return;
+    }
+    const int n = int(copies.size());
+    const bool narrow = n <= TLineKeys<std::uint16_t>::MostPlaces;
+    if (line->Y == 0)
+        (narrow ? ExtrudeLevel<std::uint16_t> : ExtrudeLevel<std::uint32_t>)(shape, line->X, n, out, place);
+    else
+        (narrow ? ExtrudeSloped<std::uint16_t> : ExtrudeSloped<std::uint32_t>)(shape, *line, n, out, place);
+}
+} // namespace
+
 void ExtrudeMask(const MaskView& shape, const TArtExtrusion& given, const MaskView& out, std::uint16_t* depth)
 {
     const int W = shape.Width, H = shape.Height;
     if (W <= 0 || H <= 0)
         return;
-    const TArtExtrusion extrusion = Held(given);
-    std::vector<TPoint> steps;
-    for (int k = 1; k <= extrusion.Length; ++k)
-        steps.push_back(ExtrudeStep(extrusion.Angle, k));
-    // Each source row's covered columns [first, end): an empty pixel never
-    // wins, so only they are copied.
-    std::vector<std::pair<int, int>> covered(static_cast<std::size_t>(H));
-    ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            const std::uint8_t* row = shape.Row(y);
-            int first = 0, last = W;
-            while (first < W && row[first] == 0)
-                ++first;
-            while (last > first && row[last - 1] == 0)
-                --last;
-            covered[std::size_t(y)] = {first, last};
-        }
-    });
-    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 8), [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            std::uint8_t* o = out.Row(y);
-            std::uint16_t* d = depth + std::size_t(y) * W;
-            std::memset(o, 0, std::size_t(W));
-            std::fill_n(d, W, std::uint16_t(0));
-            for (std::size_t i = 0; i < steps.size(); ++i) {
-                const TPoint step = steps[i];
-                const int from = y - step.Y;
-                if (from < 0 || from >= H)
-                    continue;
-                // Output x reads source x - step.X: the part of the row both
-                // hold, where the source is covered.
-                const auto [inkFirst, inkEnd] = covered[std::size_t(from)];
-                const int first = std::max(0, inkFirst + step.X), last = std::min(W, inkEnd + step.X);
-                if (first < last)
-                    MaxRow(o + first, d + first, shape.Row(from) + first - step.X, last - first,
-                           std::uint16_t(i + 1));
-            }
-        }
-    });
+    const std::vector<TCopy> copies = DistinctCopies(Held(given));
+    CopiesMask(shape, copies, out, depth);
+    std::vector<std::uint16_t> kOf(copies.size() + 1, 0);
+    for (std::size_t j = 0; j < copies.size(); ++j)
+        kOf[j + 1] = copies[j].K;
+    for (std::size_t i = 0; i < std::size_t(W) * std::size_t(H); ++i)
+        depth[i] = kOf[depth[i]];
 }
+
+namespace {
+// The colour kept for each depth: 4 bytes, its B, G, R and a spare.
+constexpr std::size_t RampEntry = 4;
+
+ART_WIDE_LOOP void MaxOfRows(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
+                             std::uint8_t* __restrict out, int n)
+{
+    for (int x = 0; x < n; ++x)
+        out[x] = std::max(a[x], b[x]);
+}
+
+// A row of colours from their depths, 3 bytes a pixel: each pixel stores
+// its ramp entry whole, the next pixel writing over the spare byte, and the
+// last only its 3 bytes.
+void RampRow(const std::uint16_t* __restrict depth, const std::uint8_t* __restrict ramp, std::uint8_t* __restrict out,
+             int n)
+{
+    for (int x = 0; x + 1 < n; ++x)
+        std::memcpy(out + 3 * std::size_t(x), ramp + RampEntry * depth[x], RampEntry);
+    if (n > 0)
+        std::memcpy(out + 3 * std::size_t(n - 1), ramp + RampEntry * depth[n - 1], 3);
+}
+
+// The same, each colour scaled by the side's shading.
+void ShadedRampRow(const std::uint16_t* __restrict depth, const std::int8_t* __restrict shade,
+                   const std::uint8_t* __restrict ramp, std::uint8_t* __restrict out, int n)
+{
+    for (int x = 0; x < n; ++x, out += 3) {
+        const std::uint8_t* c = ramp + RampEntry * depth[x];
+        const int factor = (256 * 127 + 96 * shade[x]) / 127;
+        for (int i = 0; i < 3; ++i)
+            out[i] = std::uint8_t(std::min(255, c[i] * factor / 256));
+    }
+}
+} // namespace
 
 TArtExtrusionLayer::TArtExtrusionLayer(TArtFont* owner)
     : FOwner(owner)
@@ -121,19 +375,17 @@ void TArtExtrusionLayer::Build(const TArtMask& shape, int inset, const TArtExtru
     const MaskView view = FShape->View(), out = FOut->View(), caster = FCaster->View();
     const int W = view.Width, H = view.Height;
     FDepth.resize(std::size_t(std::max(W, 0)) * std::size_t(std::max(H, 0)));
-    ExtrudeMask(view, FExtrusion, out, FDepth.data());
+    FCopies = DistinctCopies(FExtrusion);
+    CopiesMask(view, FCopies, out, FDepth.data());
     // The shape and its extrusion together cast the shadow.
-    for (int y = 0; y < H; ++y) {
-        const std::uint8_t* a = view.Row(y);
-        const std::uint8_t* b = out.Row(y);
-        std::uint8_t* c = caster.Row(y);
-        for (int x = 0; x < W; ++x)
-            c[x] = std::max(a[x], b[x]);
-    }
-    FRamp.resize(3 * (std::size_t(FExtrusion.Length) + 1));
-    for (int k = 0; k <= FExtrusion.Length; ++k)
-        ExtrudeColour(ColorToRGB(FExtrusion.Front), ColorToRGB(FExtrusion.Back), k, FExtrusion.Length,
-                      &FRamp[3 * std::size_t(k)]);
+    ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            MaxOfRows(view.Row(y), out.Row(y), caster.Row(y), W);
+    });
+    FRamp.assign(RampEntry * (FCopies.size() + 1), 0);
+    for (std::size_t j = 0; j <= FCopies.size(); ++j)
+        ExtrudeColour(ColorToRGB(FExtrusion.Front), ColorToRGB(FExtrusion.Back), j ? FCopies[j - 1].K : 0,
+                      FExtrusion.Length, &FRamp[RampEntry * j]);
     FShade.clear();
     if (FExtrusion.Shaded && W > 0 && H > 0) {
         // n.l of the side at every extruded pixel: the edge's direction at the
@@ -144,10 +396,10 @@ void TArtExtrusionLayer::Build(const TArtMask& shape, int inset, const TArtExtru
         ParallelRows(H, std::max(1, RowsWorthSharing(W) / 8), [&](int begin, int end) {
             for (int y = begin; y < end; ++y)
                 for (int x = 0; x < W; ++x) {
-                    const std::uint16_t k = FDepth[std::size_t(y) * W + x];
-                    if (k == 0)
+                    const std::uint16_t place = FDepth[std::size_t(y) * W + x];
+                    if (place == 0)
                         continue;
-                    const TPoint step = ExtrudeStep(FExtrusion.Angle, k);
+                    const TPoint step = FCopies[place - 1u].Offset;
                     const int sx = x - step.X, sy = y - step.Y;
                     const auto at = [&](int u, int v) {
                         return int(view.Row(std::clamp(v, 0, H - 1))[std::clamp(u, 0, W - 1)]);
@@ -173,17 +425,12 @@ void TArtExtrusionLayer::Draw(TArtBlend& blend, TCanvas& canvas, TPoint textAt, 
     const int offset = FInset + FPad;
     blend.BlendPatternRows(textAt.X - offset, textAt.Y - offset, alpha, *FOut,
                            [&](int r, InkSpan span, std::uint8_t* out) {
-                               const std::size_t row = std::size_t(r) * std::size_t(W);
-                               for (int x = span.First; x <= span.Last; ++x, out += 3) {
-                                   const std::uint8_t* c = &FRamp[3 * std::size_t(FDepth[row + x])];
-                                   if (FShade.empty()) {
-                                       std::memcpy(out, c, 3);
-                                       continue;
-                                   }
-                                   const int factor = (256 * 127 + 96 * FShade[row + x]) / 127;
-                                   for (int i = 0; i < 3; ++i)
-                                       out[i] = std::uint8_t(std::min(255, c[i] * factor / 256));
-                               }
+                               const std::size_t at = std::size_t(r) * std::size_t(W) + std::size_t(span.First);
+                               const int n = span.Last - span.First + 1;
+                               if (FShade.empty())
+                                   RampRow(FDepth.data() + at, FRamp.data(), out, n);
+                               else
+                                   ShadedRampRow(FDepth.data() + at, FShade.data() + at, FRamp.data(), out, n);
                            });
     canvas.Brush().Style = bsClear;
 }

@@ -17,7 +17,10 @@
 //          each channel times 256 + 96 s / 127 (truncating), over 256,
 //          held to 255.
 //
-// Cost: L passes over the rows' ink, each a max of bytes.
+// Cost: steps of consecutive k that land on the same offset count once. In
+// the level, upright and diagonal directions the copies lie along a line of
+// the grid, and each pixel's window along it takes a few maxima whatever L
+// (van Herk and Gil-Werman); in any other, a pass over the rows' ink a copy.
 #pragma once
 
 #include "engine/ArtDepthParams.h"
@@ -37,6 +40,13 @@ TPoint ExtrudeStep(int angle, int k);
 int ExtrudeReach(const TArtExtrusion& extrusion);
 // B, G, R of the colour at `depth` of `length`.
 void ExtrudeColour(TColor front, TColor back, int depth, int length, std::uint8_t* bgr);
+
+// One of the extrusion's distinct copies: its offset and the least k that
+// steps to it.
+struct TExtrudeCopy {
+    TPoint Offset;
+    std::uint16_t K = 0;
+};
 
 // out and depth (Width x Height values, row order) from the shape by the rule.
 void ExtrudeMask(const MaskView& shape, const TArtExtrusion& extrusion, const MaskView& out, std::uint16_t* depth);
@@ -59,7 +69,10 @@ private:
     TArtLight FLight;
     int FInset = 0, FPad = 0;
     std::unique_ptr<TArtMask> FShape, FOut, FCaster;
+    std::vector<TExtrudeCopy> FCopies;
+    // The front-most copy of every pixel, as its place in FCopies from 1
+    // (0 for none): the colours and the shading read the copy from it.
     std::vector<std::uint16_t> FDepth;
-    std::vector<std::uint8_t> FRamp; // the colour of every depth, 3 bytes each
+    std::vector<std::uint8_t> FRamp; // the colour of every place, 4 bytes each (B, G, R, spare)
     std::vector<std::int8_t> FShade;  // with shading, n.l of every pixel in -127..127
 };

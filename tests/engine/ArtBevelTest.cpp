@@ -71,7 +71,8 @@ TEST(ArtDistance, MatchesTheRuleOnSmallMasks)
         int w, h;
     } sizes[] = {{1, 1}, {1, 9}, {9, 1}, {7, 5}, {16, 16}, {23, 11}};
     for (const auto& size : sizes)
-        for (const int reach : {1, 2, 5, 40, 200}) // 200: past the table of roots
+        // 9 and 10: the widest reach in 16-bit lanes and the narrowest in 32.
+        for (const int reach : {1, 2, 5, 9, 10, 40, 200})
             for (int round = 0; round < 4; ++round) {
                 SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " reach " << reach << " round " << round);
                 Plane shape = RandomShape(random, size.w, size.h);
@@ -189,16 +190,17 @@ TEST(ArtBevel, SamePixelsForAnyNumberOfThreads)
 
 // The row pass works in blocks of 512 columns: a block without ink of its
 // own (a faint pixel aside) between two whose ink ends and starts at its
-// edges, ink at the view's edges, at reaches short and long.
+// edges, a block with no ink within reach at all, ink at the view's edges,
+// at reaches short and long.
 TEST(ArtDistance, MatchesTheRuleAcrossColumnBlocks)
 {
-    const int w = 1300, h = 9;
+    const int w = 2100, h = 9;
     Plane shape(w, h);
     const struct {
         int x, y, width, height;
         std::uint8_t coverage;
     } blots[] = {{0, 2, 3, 4, 255}, {506, 0, 6, 9, 255}, {520, 4, 1, 1, 100}, {1024, 3, 3, 3, 255},
-                 {1036, 1, 1, 2, 200}, {1296, 0, 4, 9, 255}};
+                 {1036, 1, 1, 2, 200}, {2096, 0, 4, 9, 255}};
     for (const auto& b : blots)
         for (int y = b.y; y < b.y + b.height; ++y)
             std::fill_n(shape.Row(y) + b.x, b.width, b.coverage);

@@ -91,6 +91,30 @@ TEST(ArtBlend, RowBlendFollowsTheRuleForEveryValue)
     }
 }
 
+// Empty stretches keep what is there and full ones copy, but a single
+// covered pixel anywhere in a block of 32 is blended: each place of one
+// covered (or one uncovered) pixel in rows otherwise empty (or full).
+TEST(ArtBlend, RowBlendBlendsTheOnePixelOfAnEmptyOrFullStretch)
+{
+    for (const unsigned scale : {256u, 200u})
+        for (const std::uint8_t background : {std::uint8_t(0), std::uint8_t(255)})
+            for (int at = 0; at < 100; ++at) {
+                std::vector<std::uint8_t> coverage(100, background), work(300), pattern(300);
+                coverage[std::size_t(at)] = 100;
+                for (std::size_t i = 0; i < work.size(); ++i) {
+                    work[i] = std::uint8_t(i * 7);
+                    pattern[i] = std::uint8_t(i * 13 + 5);
+                }
+                std::vector<std::uint8_t> blended = work;
+                BlendRow(blended.data(), coverage.data(), pattern.data(), 3, int(coverage.size()), scale);
+                for (std::size_t i = 0; i < work.size(); ++i) {
+                    const int d = work[i], src = pattern[i], w = int((coverage[i / 3] * scale) >> 8);
+                    ASSERT_EQ(blended[i], w == 255 ? src : d + (((src - d) * w) >> 8))
+                        << "covered " << at << " byte " << i << " scale " << scale;
+                }
+            }
+}
+
 TEST(ArtBlend, AlphaScale)
 {
     const std::pair<int, unsigned> table[] = {{1, 2}, {10, 25}, {50, 128}, {70, 179}, {100, 256}, {101, 256}, {255, 256}};

@@ -54,6 +54,42 @@ TEST(ArtExtrude, MatchesTheRule)
         }
 }
 
+// The level, upright and diagonal directions read windows along lines of
+// the grid: windows many times shorter than the view (many blocks of them),
+// longer than it, and longer than 256 copies; ink on every border; few
+// coverage values, so that most maxima are ties the nearest copy must win.
+TEST(ArtExtrude, MatchesTheRuleAlongLinesOfTheGrid)
+{
+    std::mt19937 random(52);
+    struct Case {
+        int width, height, length;
+    };
+    for (const Case size : {Case{41, 37, 3}, Case{29, 23, 13}, Case{17, 11, 40}, Case{300, 9, 280}})
+        for (int angle = 0; angle < 360; angle += 45) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << " length " << size.length);
+            TArtExtrusion e;
+            e.Enabled = true;
+            e.Angle = angle;
+            e.Length = size.length;
+            const int w = size.width, h = size.height;
+            Plane shape = RandomShape(random, w, h);
+            std::uniform_int_distribution<int> level(0, 2), any(0, 3);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                    if (border || any(random) == 0)
+                        shape.At(x, y) = std::uint8_t(std::max<int>(shape.At(x, y), 127 * level(random)));
+                }
+            Plane out(w, h), slow(w, h);
+            std::vector<std::uint16_t> depth(std::size_t(w) * h, 7), slowDepth(std::size_t(w) * h);
+            ExtrudeMask(shape.View(), e, out.View(), depth.data());
+            SlowExtrude(shape, e, slow, slowDepth);
+            EXPECT_EQ(out.bytes, slow.bytes);
+            EXPECT_EQ(depth, slowDepth);
+            EXPECT_TRUE(out.GuardsIntact());
+        }
+}
+
 TEST(ArtExtrude, StepsAndColoursByTheRulesNumbers)
 {
     EXPECT_EQ(ExtrudeStep(0, 5).X, 5);
@@ -75,26 +111,31 @@ TEST(ArtExtrude, StepsAndColoursByTheRulesNumbers)
     EXPECT_EQ(ExtrudeReach(e), 0);
 }
 
+// Copy by copy (330) and along lines of the grid, the diagonal one in bands
+// of columns that read the columns their lines come from (315, 135).
 TEST(ArtExtrude, SamePixelsForAnyNumberOfThreads)
 {
     std::mt19937 random(51);
     Plane shape = RandomShape(random, 900, 400);
-    TArtExtrusion e;
-    e.Enabled = true;
-    e.Length = 40;
-    e.Angle = 330;
-    std::vector<std::uint8_t> first;
-    for (int threads : {1, 4, 7}) {
-        SetParallelThreads(threads);
-        Plane out(900, 400);
-        std::vector<std::uint16_t> depth(900 * 400);
-        ExtrudeMask(shape.View(), e, out.View(), depth.data());
-        out.bytes.insert(out.bytes.end(), reinterpret_cast<std::uint8_t*>(depth.data()),
-                         reinterpret_cast<std::uint8_t*>(depth.data() + depth.size()));
-        if (first.empty())
-            first = out.bytes;
-        else
-            EXPECT_EQ(out.bytes, first) << threads << " threads";
+    for (const int angle : {330, 315, 135}) {
+        SCOPED_TRACE(testing::Message() << "angle " << angle);
+        TArtExtrusion e;
+        e.Enabled = true;
+        e.Length = 40;
+        e.Angle = angle;
+        std::vector<std::uint8_t> first;
+        for (int threads : {1, 4, 7}) {
+            SetParallelThreads(threads);
+            Plane out(900, 400);
+            std::vector<std::uint16_t> depth(900 * 400);
+            ExtrudeMask(shape.View(), e, out.View(), depth.data());
+            out.bytes.insert(out.bytes.end(), reinterpret_cast<std::uint8_t*>(depth.data()),
+                             reinterpret_cast<std::uint8_t*>(depth.data() + depth.size()));
+            if (first.empty())
+                first = out.bytes;
+            else
+                EXPECT_EQ(out.bytes, first) << threads << " threads";
+        }
     }
     SetParallelThreads(0);
 }
