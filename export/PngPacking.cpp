@@ -4,6 +4,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -25,8 +28,14 @@ constexpr std::int64_t kFewRowsImageBytes = 1024 * 1024;
 // libdeflate packs whole buffers; beyond this many bytes of pixels the
 // rows stream through libpng (RunLength) and the memory stays small.
 constexpr std::int64_t kLargestFilteredBytes = 8 * 1024 * 1024;
+// Filtered rows whose run-length estimate is at most this share of that of
+// the plain rows are packed Filtered without a trial. Deflate's matching
+// shrinks clean rows far below their estimate, but packs noise a few per
+// cent larger than run-length matching does: the margin covers that.
+constexpr double kFilteredSurely = 0.97;
 
-enum TFilter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+// PNG's filter types; Average (3) is not used.
+enum TFilter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kPaeth = 4 };
 
 struct TCompressorRelease {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
@@ -74,10 +83,6 @@ inline std::uint8_t PaethPredictor(int a, int b, int c)
         for (int i = start; i < end; ++i)
             out[i] = std::uint8_t(row[i] - above[i]);
         break;
-    case kAverage:
-        for (int i = start; i < end; ++i)
-            out[i] = std::uint8_t(row[i] - ((row[i - bpp] + above[i]) >> 1));
-        break;
     case kPaeth:
         for (int i = start; i < end; ++i)
             out[i] = std::uint8_t(row[i] - PaethPredictor(row[i - bpp], above[i], above[i - bpp]));
@@ -100,7 +105,6 @@ unsigned FilterRow(TFilter filter, const std::uint8_t* row, const std::uint8_t* 
         const std::uint8_t left = 0, up = above[i];
         const std::uint8_t predicted = filter == kSub     ? left
                                        : filter == kUp    ? up
-                                       : filter == kAverage ? std::uint8_t(up >> 1)
                                        : filter == kPaeth ? up // Paeth of (0, up, 0)
                                                           : 0;
         out[i] = std::uint8_t(row[i] - predicted);
@@ -115,7 +119,10 @@ unsigned FilterRow(TFilter filter, const std::uint8_t* row, const std::uint8_t* 
 
 // Appends the filter byte and the filtered row with the smallest residuals.
 // Up goes first: on clean pictures most rows repeat the one above, and a
-// sum of zero cannot be bettered. candidate: 2 x size bytes of scratch.
+// sum of zero cannot be bettered; then Paeth, the most frequent winner on
+// text and shadows, so the others stop early. Average is not tried: it
+// seldom wins, and its rows packed no smaller. candidate: 2 x size bytes of
+// scratch.
 void AppendBestFiltered(const std::uint8_t* row, const std::uint8_t* above, int size, int bpp,
                         std::uint8_t* candidate, std::vector<std::uint8_t>& out)
 {
@@ -123,7 +130,7 @@ void AppendBestFiltered(const std::uint8_t* row, const std::uint8_t* above, int 
     std::uint8_t* trial = candidate + size;
     TFilter bestFilter = kUp;
     unsigned bestSum = FilterRow(kUp, row, above, size, bpp, best, ~0u);
-    for (TFilter filter : {kNone, kSub, kAverage, kPaeth}) {
+    for (TFilter filter : {kPaeth, kSub, kNone}) {
         if (bestSum == 0)
             break;
         const unsigned sum = FilterRow(filter, row, above, size, bpp, trial, bestSum);
@@ -166,6 +173,76 @@ TRowBytes SampleRows(const TPngRowSource& source, const std::vector<int>& rows)
     return bytes;
 }
 
+// How many bytes `size` bytes that repeat `value` from `data` on: compared
+// eight at a time.
+size_t RepeatLength(const std::uint8_t* data, size_t size, std::uint8_t value)
+{
+    const std::uint64_t pattern = 0x0101010101010101ull * value;
+    size_t n = 0;
+    for (; n + 8 <= size; n += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + n, 8);
+        if (const std::uint64_t differ = word ^ pattern)
+            return n + size_t(std::countr_zero(differ) / 8); // little-endian: the first byte is the lowest
+    }
+    while (n < size && data[n] == value)
+        ++n;
+    return n;
+}
+
+// The deflate length symbol (257 ... 285) of a match of 3 ... 258 bytes, and
+// its extra bits.
+int LengthSymbol(int length, int& extraBits)
+{
+    if (length == 258) {
+        extraBits = 0;
+        return 285;
+    }
+    if (length < 11) {
+        extraBits = 0;
+        return 254 + length;
+    }
+    extraBits = std::bit_width(unsigned(length - 3)) - 3;
+    return 261 + 4 * extraBits + ((length - 3) >> extraBits) - 4;
+}
+
+// About the bytes of data through zlib's run-length matching (Z_RLE, as
+// libpng packs RunLength rows): a byte repeated three times or more after its
+// first is one match at distance 1, every other byte a literal, each symbol
+// costing what its frequency says (at least a bit), as a Huffman code would.
+// Within a few per cent of zlib's output, for no compressing at all.
+double RunLengthEstimate(const std::vector<std::uint8_t>& data)
+{
+    std::array<std::uint32_t, 286> counts{};
+    double extra = 0; // length extra bits and the one-bit distance code
+    const size_t size = data.size();
+    if (size == 0)
+        return 0;
+    ++counts[data[0]];
+    for (size_t i = 1; i < size;) {
+        const std::uint8_t previous = data[i - 1];
+        // Most bytes of a picture that does not repeat end here.
+        if (data[i] != previous || i + 3 > size || data[i + 1] != previous || data[i + 2] != previous) {
+            ++counts[data[i]];
+            ++i;
+            continue;
+        }
+        const size_t run = 3 + RepeatLength(data.data() + i + 3, std::min<size_t>(255, size - i - 3), previous);
+        int extraBits = 0;
+        ++counts[size_t(LengthSymbol(int(run), extraBits))];
+        extra += extraBits + 1;
+        i += run;
+    }
+    double symbols = 0;
+    for (std::uint32_t count : counts)
+        symbols += count;
+    double bits = extra;
+    for (std::uint32_t count : counts)
+        if (count)
+            bits += count * std::max(1.0, std::log2(symbols / count));
+    return bits / 8;
+}
+
 // Bytes of `data` through zlib's run-length matching at level 1, as libpng
 // packs RunLength rows. 0 when zlib cannot start.
 size_t RunLengthSize(std::vector<std::uint8_t>& data)
@@ -199,7 +276,7 @@ TPngPacking ChoosePngPacking(const TPngRowSource& source)
     if (pixelBytes > kLargestFilteredBytes)
         return TPngPacking::RunLength;
     // A noisy picture at the preview's size still packs smaller by RunLength,
-    // so only the tiniest skip the trial, which costs a few rows' packing.
+    // so only the tiniest skip the sampling.
     if (pixelBytes < kSmallImageBytes)
         return TPngPacking::Filtered;
     // About one row in 32, at least 4 and at most 32 rows, spread evenly:
@@ -211,6 +288,11 @@ TPngPacking ChoosePngPacking(const TPngRowSource& source)
     for (int i = 0; i < samples; ++i)
         rows.push_back(int((std::int64_t(i) * 2 + 1) * source.Height / (2 * samples)));
     TRowBytes bytes = SampleRows(source, rows);
+    // Filtered rows that run-length packing alone would make smaller settle
+    // it. Only where the filters gain little or nothing (noise) are the rows
+    // packed both ways.
+    if (RunLengthEstimate(bytes.Filtered) <= kFilteredSurely * RunLengthEstimate(bytes.Plain))
+        return TPngPacking::Filtered;
     const size_t runLength = RunLengthSize(bytes.Plain);
     const size_t filtered = FilteredSize(bytes.Filtered);
     return runLength != 0 && runLength < filtered ? TPngPacking::RunLength : TPngPacking::Filtered;

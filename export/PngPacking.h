@@ -6,11 +6,14 @@
 //   own writer). On noisy pictures (the noise effect, spray) no filter or
 //   search finds much, and this is the fastest and the smallest.
 // - Filtered: each row with the PNG filter that leaves the smallest residuals
-//   (the sum of their magnitudes, as most encoders choose), the whole image
+//   (the sum of their magnitudes, as most encoders choose; None, Sub, Up and
+//   Paeth are tried), the whole image
 //   compressed at once by libdeflate. On clean pictures (flat fills, gradients,
 //   shadows) this is less than half the size of RunLength, at about its speed.
-// ChoosePngPacking compresses a few rows spread over the image both ways and
-// takes the smaller; tiny images are always Filtered, and those over 8 MiB
+// ChoosePngPacking estimates from a few rows spread over the image what
+// run-length matching would make of them filtered and unfiltered: where the
+// filters gain clearly it takes Filtered, else it compresses those rows both
+// ways and takes the smaller. Tiny images are always Filtered, those over 8 MiB
 // of pixels always RunLength, which streams: Filtered holds the whole image
 // twice more while it packs.
 //

@@ -1,7 +1,7 @@
 // The PNG encoder's two packings (export/PngPacking.h): every picture reads
 // back pixel for pixel through Qt's PNG reader, whichever packing it got;
 // noisy large pictures keep the run-length packing, clean ones are filtered,
-// and the filtered packing's rows use every one of the five filters.
+// and the filtered packing's rows use each of the filters it tries.
 #include "export/PngEncoder.h"
 #include "export/PngPacking.h"
 
@@ -145,8 +145,9 @@ TEST(PngPacking, LargeNoiseKeepsRunLengthAndCleanPicturesAreFiltered)
     }
 }
 
-// The round trip above proves each filter only if each is used.
-TEST(PngPacking, FilteredRowsUseEveryFilter)
+// The round trip above proves each filter only if each is used: all but
+// Average, which the packing does not try.
+TEST(PngPacking, FilteredRowsUseEveryFilterTried)
 {
     std::set<int> used;
     for (const TFixture& picture : kPictures) {
@@ -160,5 +161,5 @@ TEST(PngPacking, FilteredRowsUseEveryFilter)
         for (size_t at = 0; at < rows.size(); at += rowBytes)
             used.insert(rows[at]);
     }
-    EXPECT_EQ(used, (std::set<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(used, (std::set<int>{0, 1, 2, 4}));
 }
