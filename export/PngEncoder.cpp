@@ -90,9 +90,10 @@ void WritePngFile(const PngRows& rows, int bytesPerPixel, const TImageTarget& ta
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(rows.Width) * bytesPerPixel);
     const TPngRowSource source{rows.Width, rows.Height, bytesPerPixel, rows.Source, rows.Row};
     std::vector<std::uint8_t> packed;
-    const bool filtered = ChoosePngPacking(source) == TPngPacking::Filtered;
+    const TPngPackingChoice choice = ChoosePngPacking(source);
+    const bool filtered = choice.Packing == TPngPacking::Filtered;
     if (filtered)
-        packed = PackFilteredRows(source);
+        packed = PackFilteredRows(source, choice.Level);
     WriteImageBytes(target, [&](std::FILE* file) {
         PngFailure failure;
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);

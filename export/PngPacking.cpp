@@ -14,9 +14,16 @@
 
 namespace {
 
-// libdeflate's level 6: with the filters, a little smaller than zlib's
-// default level over the same filtered rows, and three times as fast.
+// libdeflate's level for Filtered rows. 6: with the filters, a little
+// smaller than zlib's default level over the same filtered rows (what most
+// encoders write), and three times as fast. 5 is a fifth faster again and
+// still as small on pictures under kSmallPictureBytes of pixels (badges, a
+// word) and on mostly empty ones (rows that run-length packing alone would
+// make under kNearlyEmpty of their bytes), where 6 gains least.
 constexpr int kFilteredLevel = 6;
+constexpr int kQuickLevel = 5;
+constexpr std::int64_t kSmallPictureBytes = 256 * 1024;
+constexpr double kNearlyEmpty = 0.02;
 
 // Images up to this many bytes of pixels are always Filtered: a trial of a
 // few of their rows would tell nothing.
@@ -41,11 +48,14 @@ struct TCompressorRelease {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-// One compressor a thread, kept: making one costs more than packing a small image.
-libdeflate_compressor* Compressor()
+// One compressor a thread and level, kept: making one costs more than
+// packing a small image.
+libdeflate_compressor* Compressor(int level)
 {
-    thread_local std::unique_ptr<libdeflate_compressor, TCompressorRelease> compressor(
-        libdeflate_alloc_compressor(kFilteredLevel));
+    thread_local std::unique_ptr<libdeflate_compressor, TCompressorRelease> compressors[13];
+    auto& compressor = compressors[std::clamp(level, 1, 12)];
+    if (!compressor)
+        compressor.reset(libdeflate_alloc_compressor(std::clamp(level, 1, 12)));
     if (!compressor)
         throw std::bad_alloc();
     return compressor.get();
@@ -66,31 +76,41 @@ inline std::uint8_t PaethPredictor(int a, int b, int c)
 // filters; start is at least bpp, the row's first pixel having no left one.
 // Returns the sum of the residuals' magnitudes. Built for the wider vector
 // units too, picked when the program starts.
-[[gnu::target_clones("avx2", "default")]] unsigned FilterSpan(TFilter filter, const std::uint8_t* row,
-                                                              const std::uint8_t* above, int start, int end,
-                                                              int bpp, std::uint8_t* out)
+[[gnu::target_clones("avx2", "default")]] unsigned FilterSpan(TFilter filter, const std::uint8_t* __restrict row,
+                                                              const std::uint8_t* __restrict above, int start,
+                                                              int end, int bpp, std::uint8_t* __restrict out)
 {
+    // Each residual is summed as it is made, in one pass over the span.
+    unsigned sum = 0;
     switch (filter) {
     case kNone:
-        for (int i = start; i < end; ++i)
+        for (int i = start; i < end; ++i) {
             out[i] = row[i];
+            sum += Magnitude(row[i]);
+        }
         break;
     case kSub:
-        for (int i = start; i < end; ++i)
-            out[i] = std::uint8_t(row[i] - row[i - bpp]);
+        for (int i = start; i < end; ++i) {
+            const std::uint8_t residual = std::uint8_t(row[i] - row[i - bpp]);
+            out[i] = residual;
+            sum += Magnitude(residual);
+        }
         break;
     case kUp:
-        for (int i = start; i < end; ++i)
-            out[i] = std::uint8_t(row[i] - above[i]);
+        for (int i = start; i < end; ++i) {
+            const std::uint8_t residual = std::uint8_t(row[i] - above[i]);
+            out[i] = residual;
+            sum += Magnitude(residual);
+        }
         break;
     case kPaeth:
-        for (int i = start; i < end; ++i)
-            out[i] = std::uint8_t(row[i] - PaethPredictor(row[i - bpp], above[i], above[i - bpp]));
+        for (int i = start; i < end; ++i) {
+            const std::uint8_t residual = std::uint8_t(row[i] - PaethPredictor(row[i - bpp], above[i], above[i - bpp]));
+            out[i] = residual;
+            sum += Magnitude(residual);
+        }
         break;
     }
-    unsigned sum = 0;
-    for (int i = start; i < end; ++i)
-        sum += Magnitude(out[i]);
     return sum;
 }
 
@@ -261,24 +281,25 @@ size_t RunLengthSize(std::vector<std::uint8_t>& data)
     return result == Z_STREAM_END ? size : 0;
 }
 
-size_t FilteredSize(const std::vector<std::uint8_t>& data)
+size_t FilteredSize(const std::vector<std::uint8_t>& data, int level)
 {
-    libdeflate_compressor* compressor = Compressor();
+    libdeflate_compressor* compressor = Compressor(level);
     std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor, data.size()));
     return libdeflate_zlib_compress(compressor, data.data(), data.size(), out.data(), out.size());
 }
 
 } // namespace
 
-TPngPacking ChoosePngPacking(const TPngRowSource& source)
+TPngPackingChoice ChoosePngPacking(const TPngRowSource& source)
 {
     const std::int64_t pixelBytes = std::int64_t(source.Width) * source.Height * source.BytesPerPixel;
     if (pixelBytes > kLargestFilteredBytes)
-        return TPngPacking::RunLength;
+        return {TPngPacking::RunLength, 0};
+    const int sizeLevel = pixelBytes < kSmallPictureBytes ? kQuickLevel : kFilteredLevel;
     // A noisy picture at the preview's size still packs smaller by RunLength,
     // so only the tiniest skip the sampling.
     if (pixelBytes < kSmallImageBytes)
-        return TPngPacking::Filtered;
+        return {TPngPacking::Filtered, sizeLevel};
     // About one row in 32, at least 4 and at most 32 rows, spread evenly:
     // a few per cent of the work of packing the image.
     // A small image gets the most rows, so a few flat rows cannot decide it.
@@ -288,17 +309,21 @@ TPngPacking ChoosePngPacking(const TPngRowSource& source)
     for (int i = 0; i < samples; ++i)
         rows.push_back(int((std::int64_t(i) * 2 + 1) * source.Height / (2 * samples)));
     TRowBytes bytes = SampleRows(source, rows);
+    const double filteredEstimate = RunLengthEstimate(bytes.Filtered);
+    const int level = filteredEstimate < kNearlyEmpty * double(bytes.Filtered.size()) ? kQuickLevel : sizeLevel;
     // Filtered rows that run-length packing alone would make smaller settle
     // it. Only where the filters gain little or nothing (noise) are the rows
     // packed both ways.
-    if (RunLengthEstimate(bytes.Filtered) <= kFilteredSurely * RunLengthEstimate(bytes.Plain))
-        return TPngPacking::Filtered;
+    if (filteredEstimate <= kFilteredSurely * RunLengthEstimate(bytes.Plain))
+        return {TPngPacking::Filtered, level};
     const size_t runLength = RunLengthSize(bytes.Plain);
-    const size_t filtered = FilteredSize(bytes.Filtered);
-    return runLength != 0 && runLength < filtered ? TPngPacking::RunLength : TPngPacking::Filtered;
+    const size_t filtered = FilteredSize(bytes.Filtered, level);
+    if (runLength != 0 && runLength < filtered)
+        return {TPngPacking::RunLength, 0};
+    return {TPngPacking::Filtered, level};
 }
 
-std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& source)
+std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& source, int level)
 {
     const int size = source.Width * source.BytesPerPixel;
     std::vector<std::uint8_t> buffers(size_t(size) * 4);
@@ -314,7 +339,7 @@ std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& source)
         AppendBestFiltered(row, above, size, source.BytesPerPixel, candidate, filtered);
         above = row;
     }
-    libdeflate_compressor* compressor = Compressor();
+    libdeflate_compressor* compressor = Compressor(level);
     std::vector<std::uint8_t> packed(libdeflate_zlib_compress_bound(compressor, filtered.size()));
     const size_t packedSize =
         libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(), packed.data(), packed.size());

@@ -36,8 +36,14 @@ struct TPngRowSource {
 
 enum class TPngPacking { RunLength, Filtered };
 
-TPngPacking ChoosePngPacking(const TPngRowSource& rows);
+struct TPngPackingChoice {
+    TPngPacking Packing = TPngPacking::Filtered;
+    int Level = 6; // Filtered: how hard the compressor searches, 1 to 12
+};
+
+TPngPackingChoice ChoosePngPacking(const TPngRowSource& rows);
 
 // The zlib stream (the IDAT chunks' data) of every row, each filtered as
-// Filtered says. Raises std::bad_alloc when memory runs out.
-std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& rows);
+// Filtered says, compressed at `level`. Raises std::bad_alloc when memory
+// runs out.
+std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& rows, int level = 6);

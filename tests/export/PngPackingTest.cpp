@@ -140,7 +140,7 @@ TEST(PngPacking, LargeNoiseKeepsRunLengthAndCleanPicturesAreFiltered)
         for (const TFixture& picture : kPictures)
             if (std::string(picture.Name) == c.Name) {
                 const QImage rgb = Draw(picture, false).convertToFormat(QImage::Format_RGB888);
-                EXPECT_EQ(ChoosePngPacking(RowsOf(rgb)), c.Expected);
+                EXPECT_EQ(ChoosePngPacking(RowsOf(rgb)).Packing, c.Expected);
             }
     }
 }
