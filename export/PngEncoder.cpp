@@ -89,11 +89,8 @@ void WritePngFile(const PngRows& rows, int bytesPerPixel, const TImageTarget& ta
     const QString& fileName = target.Name;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(rows.Width) * bytesPerPixel);
     const TPngRowSource source{rows.Width, rows.Height, bytesPerPixel, rows.Source, rows.Row};
-    std::vector<std::uint8_t> packed;
-    const TPngPackingChoice choice = ChoosePngPacking(source);
-    const bool filtered = choice.Packing == TPngPacking::Filtered;
-    if (filtered)
-        packed = PackFilteredRows(source, choice.Level);
+    const TPngPackedRows packed = PackPngRows(source);
+    const bool filtered = packed.Packing == TPngPacking::Filtered;
     WriteImageBytes(target, [&](std::FILE* file) {
         PngFailure failure;
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
@@ -107,7 +104,7 @@ void WritePngFile(const PngRows& rows, int bytesPerPixel, const TImageTarget& ta
         } release{png, info};
         if (!info)
             throw EPlatformError("Cannot write PNG image " + fileName.toStdString() + ": out of memory");
-        if (!EncodePngRows(png, info, file, rows, buffer.data(), filtered ? &packed : nullptr))
+        if (!EncodePngRows(png, info, file, rows, buffer.data(), filtered ? &packed.Data : nullptr))
             throw EPlatformError("Cannot write PNG image " + fileName.toStdString() + ": " + failure.Message);
     });
 }

@@ -288,27 +288,23 @@ size_t FilteredSize(const std::vector<std::uint8_t>& data, int level)
     return libdeflate_zlib_compress(compressor, data.data(), data.size(), out.data(), out.size());
 }
 
-} // namespace
-
-TPngPackingChoice ChoosePngPacking(const TPngRowSource& source)
+// The rows a trial looks at: about one row in 32, at least 4 and at most 32
+// rows, spread evenly, a few per cent of the work of packing the image. A
+// small image gets the most rows, so a few flat rows cannot decide it.
+std::vector<int> SampleRowNumbers(const TPngRowSource& source, std::int64_t pixelBytes)
 {
-    const std::int64_t pixelBytes = std::int64_t(source.Width) * source.Height * source.BytesPerPixel;
-    if (pixelBytes > kLargestFilteredBytes)
-        return {TPngPacking::RunLength, 0};
-    const int sizeLevel = pixelBytes < kSmallPictureBytes ? kQuickLevel : kFilteredLevel;
-    // A noisy picture at the preview's size still packs smaller by RunLength,
-    // so only the tiniest skip the sampling.
-    if (pixelBytes < kSmallImageBytes)
-        return {TPngPacking::Filtered, sizeLevel};
-    // About one row in 32, at least 4 and at most 32 rows, spread evenly:
-    // a few per cent of the work of packing the image.
-    // A small image gets the most rows, so a few flat rows cannot decide it.
     const int samples = pixelBytes < kFewRowsImageBytes ? std::min(source.Height, 32)
                                                         : std::min(source.Height, std::clamp(source.Height / 32, 4, 32));
     std::vector<int> rows;
     for (int i = 0; i < samples; ++i)
         rows.push_back(int((std::int64_t(i) * 2 + 1) * source.Height / (2 * samples)));
-    TRowBytes bytes = SampleRows(source, rows);
+    return rows;
+}
+
+// The packing of an image from its sampled rows both ways; sizeLevel: the
+// level its size calls for.
+TPngPackingChoice ChooseFromSamples(TRowBytes& bytes, int sizeLevel)
+{
     const double filteredEstimate = RunLengthEstimate(bytes.Filtered);
     const int level = filteredEstimate < kNearlyEmpty * double(bytes.Filtered.size()) ? kQuickLevel : sizeLevel;
     // Filtered rows that run-length packing alone would make smaller settle
@@ -323,7 +319,11 @@ TPngPackingChoice ChoosePngPacking(const TPngRowSource& source)
     return {TPngPacking::Filtered, level};
 }
 
-std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& source, int level)
+// Every row, best-filtered, as the zlib stream's uncompressed bytes. The rows
+// `samples` lists (ascending) are also appended to `plain` unfiltered, when
+// it is given.
+std::vector<std::uint8_t> FilterRows(const TPngRowSource& source, const std::vector<int>& samples = {},
+                                     std::vector<std::uint8_t>* plain = nullptr)
 {
     const int size = source.Width * source.BytesPerPixel;
     std::vector<std::uint8_t> buffers(size_t(size) * 4);
@@ -333,12 +333,23 @@ std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& source, int leve
     std::vector<std::uint8_t> filtered;
     filtered.reserve(size_t(source.Height) * size_t(size + 1));
     const std::uint8_t* above = zeros.data();
+    auto sample = samples.begin();
     for (int y = 0; y < source.Height; ++y) {
         // Alternate buffers, so the row above stays whole while this one is read.
         const std::uint8_t* row = source.Read(source.Source, y, buffer[y & 1]);
         AppendBestFiltered(row, above, size, source.BytesPerPixel, candidate, filtered);
+        if (plain && sample != samples.end() && *sample == y) {
+            plain->push_back(kNone);
+            plain->insert(plain->end(), row, row + size);
+            ++sample;
+        }
         above = row;
     }
+    return filtered;
+}
+
+std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& filtered, int level)
+{
     libdeflate_compressor* compressor = Compressor(level);
     std::vector<std::uint8_t> packed(libdeflate_zlib_compress_bound(compressor, filtered.size()));
     const size_t packedSize =
@@ -347,4 +358,55 @@ std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& source, int leve
         throw std::bad_alloc();
     packed.resize(packedSize);
     return packed;
+}
+
+int SizeLevel(std::int64_t pixelBytes)
+{
+    return pixelBytes < kSmallPictureBytes ? kQuickLevel : kFilteredLevel;
+}
+
+} // namespace
+
+TPngPackingChoice ChoosePngPacking(const TPngRowSource& source)
+{
+    const std::int64_t pixelBytes = std::int64_t(source.Width) * source.Height * source.BytesPerPixel;
+    if (pixelBytes > kLargestFilteredBytes)
+        return {TPngPacking::RunLength, 0};
+    // A noisy picture at the preview's size still packs smaller by RunLength,
+    // so only the tiniest skip the sampling.
+    if (pixelBytes < kSmallImageBytes)
+        return {TPngPacking::Filtered, SizeLevel(pixelBytes)};
+    TRowBytes bytes = SampleRows(source, SampleRowNumbers(source, pixelBytes));
+    return ChooseFromSamples(bytes, SizeLevel(pixelBytes));
+}
+
+std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& source, int level)
+{
+    return Compress(FilterRows(source), level);
+}
+
+TPngPackedRows PackPngRows(const TPngRowSource& source)
+{
+    const std::int64_t pixelBytes = std::int64_t(source.Width) * source.Height * source.BytesPerPixel;
+    if (pixelBytes < kSmallImageBytes || pixelBytes >= kFewRowsImageBytes) {
+        const TPngPackingChoice choice = ChoosePngPacking(source);
+        if (choice.Packing == TPngPacking::RunLength)
+            return {TPngPacking::RunLength, {}};
+        return {TPngPacking::Filtered, PackFilteredRows(source, choice.Level)};
+    }
+    // Small enough to filter whole before choosing: the samples' filtered
+    // rows are then taken from it instead of being filtered twice, and
+    // only their plain rows are kept aside.
+    const std::vector<int> samples = SampleRowNumbers(source, pixelBytes);
+    TRowBytes bytes;
+    const std::vector<std::uint8_t> filtered = FilterRows(source, samples, &bytes.Plain);
+    const size_t rowBytes = size_t(source.Width) * size_t(source.BytesPerPixel) + 1;
+    bytes.Filtered.reserve(samples.size() * rowBytes);
+    for (int y : samples)
+        bytes.Filtered.insert(bytes.Filtered.end(), filtered.begin() + std::ptrdiff_t(size_t(y) * rowBytes),
+                              filtered.begin() + std::ptrdiff_t(size_t(y + 1) * rowBytes));
+    const TPngPackingChoice choice = ChooseFromSamples(bytes, SizeLevel(pixelBytes));
+    if (choice.Packing == TPngPacking::RunLength)
+        return {TPngPacking::RunLength, {}};
+    return {TPngPacking::Filtered, Compress(filtered, choice.Level)};
 }

@@ -47,3 +47,12 @@ TPngPackingChoice ChoosePngPacking(const TPngRowSource& rows);
 // Filtered says, compressed at `level`. Raises std::bad_alloc when memory
 // runs out.
 std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& rows, int level = 6);
+
+// The packing ChoosePngPacking picks and, for Filtered, PackFilteredRows'
+// stream; pictures under 1 MiB of pixels are filtered once for both.
+struct TPngPackedRows {
+    TPngPacking Packing = TPngPacking::Filtered;
+    std::vector<std::uint8_t> Data; // Filtered: the IDAT chunks' data
+};
+
+TPngPackedRows PackPngRows(const TPngRowSource& rows);

@@ -141,6 +141,8 @@ TEST(PngPacking, LargeNoiseKeepsRunLengthAndCleanPicturesAreFiltered)
             if (std::string(picture.Name) == c.Name) {
                 const QImage rgb = Draw(picture, false).convertToFormat(QImage::Format_RGB888);
                 EXPECT_EQ(ChoosePngPacking(RowsOf(rgb)).Packing, c.Expected);
+                // The encoder's way, which filters small pictures before choosing.
+                EXPECT_EQ(PackPngRows(RowsOf(rgb)).Packing, c.Expected);
             }
     }
 }
