@@ -16,13 +16,13 @@ namespace {
 
 // libdeflate's level for Filtered rows. 6: with the filters, a little
 // smaller than zlib's default level over the same filtered rows (what most
-// encoders write), and three times as fast. 5 is a fifth faster again and
-// still as small on pictures under kSmallPictureBytes of pixels (badges, a
-// word) and on mostly empty ones (rows that run-length packing alone would
-// make under kNearlyEmpty of their bytes), where 6 gains least.
+// encoders write), and three times as fast. On mostly empty pictures (rows
+// that run-length packing alone would make under kNearlyEmpty of their
+// bytes) the time goes to stepping over runs, and 5 packs them as small as 6
+// a fifth faster. On other pictures 5 is faster too, but leaves some of them
+// (a few badges, gradients) larger than zlib's default output.
 constexpr int kFilteredLevel = 6;
 constexpr int kQuickLevel = 5;
-constexpr std::int64_t kSmallPictureBytes = 256 * 1024;
 constexpr double kNearlyEmpty = 0.02;
 
 // Images up to this many bytes of pixels are always Filtered: a trial of a
@@ -301,12 +301,11 @@ std::vector<int> SampleRowNumbers(const TPngRowSource& source, std::int64_t pixe
     return rows;
 }
 
-// The packing of an image from its sampled rows both ways; sizeLevel: the
-// level its size calls for.
-TPngPackingChoice ChooseFromSamples(TRowBytes& bytes, int sizeLevel)
+// The packing of an image from its sampled rows both ways.
+TPngPackingChoice ChooseFromSamples(TRowBytes& bytes)
 {
     const double filteredEstimate = RunLengthEstimate(bytes.Filtered);
-    const int level = filteredEstimate < kNearlyEmpty * double(bytes.Filtered.size()) ? kQuickLevel : sizeLevel;
+    const int level = filteredEstimate < kNearlyEmpty * double(bytes.Filtered.size()) ? kQuickLevel : kFilteredLevel;
     // Filtered rows that run-length packing alone would make smaller settle
     // it. Only where the filters gain little or nothing (noise) are the rows
     // packed both ways.
@@ -360,11 +359,6 @@ std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& filtered, in
     return packed;
 }
 
-int SizeLevel(std::int64_t pixelBytes)
-{
-    return pixelBytes < kSmallPictureBytes ? kQuickLevel : kFilteredLevel;
-}
-
 } // namespace
 
 TPngPackingChoice ChoosePngPacking(const TPngRowSource& source)
@@ -375,9 +369,9 @@ TPngPackingChoice ChoosePngPacking(const TPngRowSource& source)
     // A noisy picture at the preview's size still packs smaller by RunLength,
     // so only the tiniest skip the sampling.
     if (pixelBytes < kSmallImageBytes)
-        return {TPngPacking::Filtered, SizeLevel(pixelBytes)};
+        return {TPngPacking::Filtered, kFilteredLevel};
     TRowBytes bytes = SampleRows(source, SampleRowNumbers(source, pixelBytes));
-    return ChooseFromSamples(bytes, SizeLevel(pixelBytes));
+    return ChooseFromSamples(bytes);
 }
 
 std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& source, int level)
@@ -405,7 +399,7 @@ TPngPackedRows PackPngRows(const TPngRowSource& source)
     for (int y : samples)
         bytes.Filtered.insert(bytes.Filtered.end(), filtered.begin() + std::ptrdiff_t(size_t(y) * rowBytes),
                               filtered.begin() + std::ptrdiff_t(size_t(y + 1) * rowBytes));
-    const TPngPackingChoice choice = ChooseFromSamples(bytes, SizeLevel(pixelBytes));
+    const TPngPackingChoice choice = ChooseFromSamples(bytes);
     if (choice.Packing == TPngPacking::RunLength)
         return {TPngPacking::RunLength, {}};
     return {TPngPacking::Filtered, Compress(filtered, choice.Level)};
