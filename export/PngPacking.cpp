@@ -72,7 +72,7 @@ inline std::uint8_t PaethPredictor(int a, int b, int c)
 }
 
 // Bytes [start, end) of row `row` filtered with `filter` against `above`
-// (zeros for the first row), as the PNG specification defines the five
+// (zeros for the first row), as the PNG format defines the
 // filters; start is at least bpp, the row's first pixel having no left one.
 // Returns the sum of the residuals' magnitudes. Built for the wider vector
 // units too, picked when the program starts.
