@@ -1,7 +1,8 @@
 #include "export/PngPacking.h"
 
+#include "export/RunLengthDeflate.h"
+
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -33,7 +34,7 @@ constexpr std::int64_t kSmallImageBytes = 16 * 1024;
 constexpr std::int64_t kFewRowsImageBytes = 1024 * 1024;
 // Filtered holds the whole image twice more (filtered, then packed), as
 // libdeflate packs whole buffers; beyond this many bytes of pixels the
-// rows stream through libpng (RunLength) and the memory stays small.
+// rows stream (RunLength) and the memory stays small.
 constexpr std::int64_t kLargestFilteredBytes = 8 * 1024 * 1024;
 // Filtered rows whose run-length estimate is at most this share of that of
 // the plain rows are packed Filtered without a trial. Deflate's matching
@@ -193,44 +194,11 @@ TRowBytes SampleRows(const TPngRowSource& source, const std::vector<int>& rows)
     return bytes;
 }
 
-// How many bytes `size` bytes that repeat `value` from `data` on: compared
-// eight at a time.
-size_t RepeatLength(const std::uint8_t* data, size_t size, std::uint8_t value)
-{
-    const std::uint64_t pattern = 0x0101010101010101ull * value;
-    size_t n = 0;
-    for (; n + 8 <= size; n += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + n, 8);
-        if (const std::uint64_t differ = word ^ pattern)
-            return n + size_t(std::countr_zero(differ) / 8); // little-endian: the first byte is the lowest
-    }
-    while (n < size && data[n] == value)
-        ++n;
-    return n;
-}
-
-// The deflate length symbol (257 ... 285) of a match of 3 ... 258 bytes, and
-// its extra bits.
-int LengthSymbol(int length, int& extraBits)
-{
-    if (length == 258) {
-        extraBits = 0;
-        return 285;
-    }
-    if (length < 11) {
-        extraBits = 0;
-        return 254 + length;
-    }
-    extraBits = std::bit_width(unsigned(length - 3)) - 3;
-    return 261 + 4 * extraBits + ((length - 3) >> extraBits) - 4;
-}
-
-// About the bytes of data through zlib's run-length matching (Z_RLE, as
-// libpng packs RunLength rows): a byte repeated three times or more after its
-// first is one match at distance 1, every other byte a literal, each symbol
+// About the bytes of data packed as RunLength packs rows: a byte repeated
+// three times or more after its first is one match at distance 1, every
+// other byte a literal, each symbol
 // costing what its frequency says (at least a bit), as a Huffman code would.
-// Within a few per cent of zlib's output, for no compressing at all.
+// Within a few per cent of the packed size, for no compressing at all.
 double RunLengthEstimate(const std::vector<std::uint8_t>& data)
 {
     std::array<std::uint32_t, 286> counts{};
@@ -249,7 +217,7 @@ double RunLengthEstimate(const std::vector<std::uint8_t>& data)
         }
         const size_t run = 3 + RepeatLength(data.data() + i + 3, std::min<size_t>(255, size - i - 3), previous);
         int extraBits = 0;
-        ++counts[size_t(LengthSymbol(int(run), extraBits))];
+        ++counts[size_t(DeflateLengthSymbol(int(run), extraBits))];
         extra += extraBits + 1;
         i += run;
     }
@@ -263,22 +231,13 @@ double RunLengthEstimate(const std::vector<std::uint8_t>& data)
     return bits / 8;
 }
 
-// Bytes of `data` through zlib's run-length matching at level 1, as libpng
-// packs RunLength rows. 0 when zlib cannot start.
-size_t RunLengthSize(std::vector<std::uint8_t>& data)
+// Bytes of `data` packed as RunLength packs rows.
+size_t RunLengthSize(const std::vector<std::uint8_t>& data)
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
-        return 0;
-    std::vector<std::uint8_t> out(deflateBound(&stream, uLong(data.size())));
-    stream.next_in = data.data();
-    stream.avail_in = uInt(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = uInt(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    const size_t size = stream.total_out;
-    deflateEnd(&stream);
-    return result == Z_STREAM_END ? size : 0;
+    TRunLengthDeflater deflater;
+    deflater.Write(data.data(), data.size());
+    deflater.Finish();
+    return deflater.Output().size();
 }
 
 size_t FilteredSize(const std::vector<std::uint8_t>& data, int level)
@@ -313,7 +272,7 @@ TPngPackingChoice ChooseFromSamples(TRowBytes& bytes)
         return {TPngPacking::Filtered, level};
     const size_t runLength = RunLengthSize(bytes.Plain);
     const size_t filtered = FilteredSize(bytes.Filtered, level);
-    if (runLength != 0 && runLength < filtered)
+    if (runLength < filtered)
         return {TPngPacking::RunLength, 0};
     return {TPngPacking::Filtered, level};
 }

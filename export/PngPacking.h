@@ -2,9 +2,10 @@
 // image.
 //
 // Two packings, each the better one on a kind of picture:
-// - RunLength: unfiltered rows through zlib's run-length matching (libpng's
-//   own writer). On noisy pictures (the noise effect, spray) no filter or
-//   search finds much, and this is the fastest and the smallest.
+// - RunLength: unfiltered rows through run-length matching only
+//   (RunLengthDeflate.h), as they are read. On noisy pictures (the noise
+//   effect, spray) no filter or search finds much, and this is the fastest
+//   and the smallest.
 // - Filtered: each row with the PNG filter that leaves the smallest residuals
 //   (the sum of their magnitudes, as most encoders choose; None, Sub, Up and
 //   Paeth are tried), the whole image
