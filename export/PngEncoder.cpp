@@ -1,5 +1,6 @@
-// PNG export: the bitmap's rows go through libpng into a temporary file that
-// replaces the target only once complete.
+// PNG export: the bitmap's rows, packed here (PngPacking.h), go out in
+// libpng's chunks into a temporary file that replaces the target only once
+// complete.
 //
 // libpng reports errors by longjmp, so the function that holds the setjmp
 // (EncodePngRows) keeps no object with a destructor; everything it uses is
@@ -8,10 +9,10 @@
 
 #include "export/ImageFormats.h"
 #include "export/PngPacking.h"
+#include "export/RunLengthDeflate.h"
 #include "platform/AtomicFile.h"
 
 #include <png.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <csetjmp>
@@ -48,21 +49,21 @@ void OnPngError(png_structp png, png_const_charp message)
 // Warnings describe nothing the user could act on.
 void OnPngWarning(png_structp, png_const_charp) {}
 
+void WriteIdat(png_structp png, const std::vector<std::uint8_t>& data)
+{
+    if (!data.empty())
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), data.data(), data.size());
+}
+
 // packed: the image data packed as TPngPacking::Filtered, written as it is;
-// null: the rows packed by libpng (TPngPacking::RunLength).
+// null: the rows packed by `runLength` (TPngPacking::RunLength) as they are
+// read, in chunks of about 64 KiB.
 bool EncodePngRows(png_structp png, png_infop info, std::FILE* file, const PngRows& rows, std::uint8_t* buffer,
-                   const std::vector<std::uint8_t>* packed)
+                   const std::vector<std::uint8_t>* packed, TRunLengthDeflater& runLength)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_init_io(png, file);
-    // Run-length matching on unfiltered rows: on noisy images faster and
-    // smaller than any search over filtered rows (PngPacking.h).
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_strategy(png, Z_RLE);
-    // Compressed data goes out in 64 KB chunks instead of 8 KB: fewer chunk
-    // headers and checksums, about 4 % less time on a large image.
-    png_set_compression_buffer_size(png, 64 * 1024);
     png_set_IHDR(png, info, static_cast<png_uint_32>(rows.Width), static_cast<png_uint_32>(rows.Height), 8,
                  rows.ColorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (rows.Transparent)
@@ -73,14 +74,23 @@ bool EncodePngRows(png_structp png, png_infop info, std::FILE* file, const PngRo
     }
     png_write_info(png, info);
     if (packed) {
-        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), packed->data(), packed->size());
-        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
-        png_write_flush(png);
-        return true;
+        WriteIdat(png, *packed);
+    } else {
+        const std::size_t rowBytes = static_cast<std::size_t>(rows.Width) * (rows.ColorType == PNG_COLOR_TYPE_RGB ? 3 : 4);
+        const std::uint8_t noFilter = 0;
+        for (int y = 0; y < rows.Height; ++y) {
+            runLength.Write(&noFilter, 1);
+            runLength.Write(rows.Row(rows.Source, y, buffer), rowBytes);
+            if (runLength.Output().size() >= 64 * 1024) {
+                WriteIdat(png, runLength.Output());
+                runLength.TakeOutput();
+            }
+        }
+        runLength.Finish();
+        WriteIdat(png, runLength.Output());
     }
-    for (int y = 0; y < rows.Height; ++y)
-        png_write_row(png, rows.Row(rows.Source, y, buffer));
-    png_write_end(png, nullptr);
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+    png_write_flush(png);
     return true;
 }
 
@@ -89,10 +99,8 @@ void WritePngFile(const PngRows& rows, int bytesPerPixel, const TImageTarget& ta
     const QString& fileName = target.Name;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(rows.Width) * bytesPerPixel);
     const TPngRowSource source{rows.Width, rows.Height, bytesPerPixel, rows.Source, rows.Row};
-    std::vector<std::uint8_t> packed;
-    const bool filtered = ChoosePngPacking(source) == TPngPacking::Filtered;
-    if (filtered)
-        packed = PackFilteredRows(source);
+    const TPngPackedRows packed = PackPngRows(source);
+    const bool filtered = packed.Packing == TPngPacking::Filtered;
     WriteImageBytes(target, [&](std::FILE* file) {
         PngFailure failure;
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
@@ -106,7 +114,8 @@ void WritePngFile(const PngRows& rows, int bytesPerPixel, const TImageTarget& ta
         } release{png, info};
         if (!info)
             throw EPlatformError("Cannot write PNG image " + fileName.toStdString() + ": out of memory");
-        if (!EncodePngRows(png, info, file, rows, buffer.data(), filtered ? &packed : nullptr))
+        TRunLengthDeflater runLength;
+        if (!EncodePngRows(png, info, file, rows, buffer.data(), filtered ? &packed.Data : nullptr, runLength))
             throw EPlatformError("Cannot write PNG image " + fileName.toStdString() + ": " + failure.Message);
     });
 }

@@ -1,9 +1,13 @@
 #include "export/PngPacking.h"
 
+#include "export/RunLengthDeflate.h"
+
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,9 +15,16 @@
 
 namespace {
 
-// libdeflate's level 6: with the filters, a little smaller than zlib's
-// default level over the same filtered rows, and three times as fast.
+// libdeflate's level for Filtered rows. 6: with the filters, a little
+// smaller than zlib's default level over the same filtered rows (what most
+// encoders write), and three times as fast. On mostly empty pictures (rows
+// that run-length packing alone would make under kNearlyEmpty of their
+// bytes) the time goes to stepping over runs, and 5 packs them as small as 6
+// a fifth faster. On other pictures 5 is faster too, but leaves some of them
+// (a few badges, gradients) larger than zlib's default output.
 constexpr int kFilteredLevel = 6;
+constexpr int kQuickLevel = 5;
+constexpr double kNearlyEmpty = 0.02;
 
 // Images up to this many bytes of pixels are always Filtered: a trial of a
 // few of their rows would tell nothing.
@@ -23,20 +34,29 @@ constexpr std::int64_t kSmallImageBytes = 16 * 1024;
 constexpr std::int64_t kFewRowsImageBytes = 1024 * 1024;
 // Filtered holds the whole image twice more (filtered, then packed), as
 // libdeflate packs whole buffers; beyond this many bytes of pixels the
-// rows stream through libpng (RunLength) and the memory stays small.
+// rows stream (RunLength) and the memory stays small.
 constexpr std::int64_t kLargestFilteredBytes = 8 * 1024 * 1024;
+// Filtered rows whose run-length estimate is at most this share of that of
+// the plain rows are packed Filtered without a trial. Deflate's matching
+// shrinks clean rows far below their estimate, but packs noise a few per
+// cent larger than run-length matching does: the margin covers that.
+constexpr double kFilteredSurely = 0.97;
 
-enum TFilter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+// PNG's filter types; Average (3) is not used.
+enum TFilter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kPaeth = 4 };
 
 struct TCompressorRelease {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-// One compressor a thread, kept: making one costs more than packing a small image.
-libdeflate_compressor* Compressor()
+// One compressor a thread and level, kept: making one costs more than
+// packing a small image.
+libdeflate_compressor* Compressor(int level)
 {
-    thread_local std::unique_ptr<libdeflate_compressor, TCompressorRelease> compressor(
-        libdeflate_alloc_compressor(kFilteredLevel));
+    thread_local std::unique_ptr<libdeflate_compressor, TCompressorRelease> compressors[13];
+    auto& compressor = compressors[std::clamp(level, 1, 12)];
+    if (!compressor)
+        compressor.reset(libdeflate_alloc_compressor(std::clamp(level, 1, 12)));
     if (!compressor)
         throw std::bad_alloc();
     return compressor.get();
@@ -53,39 +73,45 @@ inline std::uint8_t PaethPredictor(int a, int b, int c)
 }
 
 // Bytes [start, end) of row `row` filtered with `filter` against `above`
-// (zeros for the first row), as the PNG specification defines the five
+// (zeros for the first row), as the PNG format defines the
 // filters; start is at least bpp, the row's first pixel having no left one.
 // Returns the sum of the residuals' magnitudes. Built for the wider vector
 // units too, picked when the program starts.
-[[gnu::target_clones("avx2", "default")]] unsigned FilterSpan(TFilter filter, const std::uint8_t* row,
-                                                              const std::uint8_t* above, int start, int end,
-                                                              int bpp, std::uint8_t* out)
+[[gnu::target_clones("avx2", "default")]] unsigned FilterSpan(TFilter filter, const std::uint8_t* __restrict row,
+                                                              const std::uint8_t* __restrict above, int start,
+                                                              int end, int bpp, std::uint8_t* __restrict out)
 {
+    // Each residual is summed as it is made, in one pass over the span.
+    unsigned sum = 0;
     switch (filter) {
     case kNone:
-        for (int i = start; i < end; ++i)
+        for (int i = start; i < end; ++i) {
             out[i] = row[i];
+            sum += Magnitude(row[i]);
+        }
         break;
     case kSub:
-        for (int i = start; i < end; ++i)
-            out[i] = std::uint8_t(row[i] - row[i - bpp]);
+        for (int i = start; i < end; ++i) {
+            const std::uint8_t residual = std::uint8_t(row[i] - row[i - bpp]);
+            out[i] = residual;
+            sum += Magnitude(residual);
+        }
         break;
     case kUp:
-        for (int i = start; i < end; ++i)
-            out[i] = std::uint8_t(row[i] - above[i]);
-        break;
-    case kAverage:
-        for (int i = start; i < end; ++i)
-            out[i] = std::uint8_t(row[i] - ((row[i - bpp] + above[i]) >> 1));
+        for (int i = start; i < end; ++i) {
+            const std::uint8_t residual = std::uint8_t(row[i] - above[i]);
+            out[i] = residual;
+            sum += Magnitude(residual);
+        }
         break;
     case kPaeth:
-        for (int i = start; i < end; ++i)
-            out[i] = std::uint8_t(row[i] - PaethPredictor(row[i - bpp], above[i], above[i - bpp]));
+        for (int i = start; i < end; ++i) {
+            const std::uint8_t residual = std::uint8_t(row[i] - PaethPredictor(row[i - bpp], above[i], above[i - bpp]));
+            out[i] = residual;
+            sum += Magnitude(residual);
+        }
         break;
     }
-    unsigned sum = 0;
-    for (int i = start; i < end; ++i)
-        sum += Magnitude(out[i]);
     return sum;
 }
 
@@ -100,7 +126,6 @@ unsigned FilterRow(TFilter filter, const std::uint8_t* row, const std::uint8_t* 
         const std::uint8_t left = 0, up = above[i];
         const std::uint8_t predicted = filter == kSub     ? left
                                        : filter == kUp    ? up
-                                       : filter == kAverage ? std::uint8_t(up >> 1)
                                        : filter == kPaeth ? up // Paeth of (0, up, 0)
                                                           : 0;
         out[i] = std::uint8_t(row[i] - predicted);
@@ -115,7 +140,10 @@ unsigned FilterRow(TFilter filter, const std::uint8_t* row, const std::uint8_t* 
 
 // Appends the filter byte and the filtered row with the smallest residuals.
 // Up goes first: on clean pictures most rows repeat the one above, and a
-// sum of zero cannot be bettered. candidate: 2 x size bytes of scratch.
+// sum of zero cannot be bettered; then Paeth, the most frequent winner on
+// text and shadows, so the others stop early. Average is not tried: it
+// seldom wins, and its rows packed no smaller. candidate: 2 x size bytes of
+// scratch.
 void AppendBestFiltered(const std::uint8_t* row, const std::uint8_t* above, int size, int bpp,
                         std::uint8_t* candidate, std::vector<std::uint8_t>& out)
 {
@@ -123,7 +151,7 @@ void AppendBestFiltered(const std::uint8_t* row, const std::uint8_t* above, int 
     std::uint8_t* trial = candidate + size;
     TFilter bestFilter = kUp;
     unsigned bestSum = FilterRow(kUp, row, above, size, bpp, best, ~0u);
-    for (TFilter filter : {kNone, kSub, kAverage, kPaeth}) {
+    for (TFilter filter : {kPaeth, kSub, kNone}) {
         if (bestSum == 0)
             break;
         const unsigned sum = FilterRow(filter, row, above, size, bpp, trial, bestSum);
@@ -166,57 +194,94 @@ TRowBytes SampleRows(const TPngRowSource& source, const std::vector<int>& rows)
     return bytes;
 }
 
-// Bytes of `data` through zlib's run-length matching at level 1, as libpng
-// packs RunLength rows. 0 when zlib cannot start.
-size_t RunLengthSize(std::vector<std::uint8_t>& data)
+// About the bytes of data packed as RunLength packs rows: a byte repeated
+// three times or more after its first is one match at distance 1, every
+// other byte a literal, each symbol
+// costing what its frequency says (at least a bit), as a Huffman code would.
+// Within a few per cent of the packed size, for no compressing at all.
+double RunLengthEstimate(const std::vector<std::uint8_t>& data)
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+    std::array<std::uint32_t, 286> counts{};
+    double extra = 0; // length extra bits and the one-bit distance code
+    const size_t size = data.size();
+    if (size == 0)
         return 0;
-    std::vector<std::uint8_t> out(deflateBound(&stream, uLong(data.size())));
-    stream.next_in = data.data();
-    stream.avail_in = uInt(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = uInt(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    const size_t size = stream.total_out;
-    deflateEnd(&stream);
-    return result == Z_STREAM_END ? size : 0;
+    ++counts[data[0]];
+    for (size_t i = 1; i < size;) {
+        const std::uint8_t previous = data[i - 1];
+        // Most bytes of a picture that does not repeat end here.
+        if (data[i] != previous || i + 3 > size || data[i + 1] != previous || data[i + 2] != previous) {
+            ++counts[data[i]];
+            ++i;
+            continue;
+        }
+        const size_t run = 3 + RepeatLength(data.data() + i + 3, std::min<size_t>(255, size - i - 3), previous);
+        int extraBits = 0;
+        ++counts[size_t(DeflateLengthSymbol(int(run), extraBits))];
+        extra += extraBits + 1;
+        i += run;
+    }
+    double symbols = 0;
+    for (std::uint32_t count : counts)
+        symbols += count;
+    double bits = extra;
+    for (std::uint32_t count : counts)
+        if (count)
+            bits += count * std::max(1.0, std::log2(symbols / count));
+    return bits / 8;
 }
 
-size_t FilteredSize(const std::vector<std::uint8_t>& data)
+// Bytes of `data` packed as RunLength packs rows.
+size_t RunLengthSize(const std::vector<std::uint8_t>& data)
 {
-    libdeflate_compressor* compressor = Compressor();
+    TRunLengthDeflater deflater;
+    deflater.Write(data.data(), data.size());
+    deflater.Finish();
+    return deflater.Output().size();
+}
+
+size_t FilteredSize(const std::vector<std::uint8_t>& data, int level)
+{
+    libdeflate_compressor* compressor = Compressor(level);
     std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor, data.size()));
     return libdeflate_zlib_compress(compressor, data.data(), data.size(), out.data(), out.size());
 }
 
-} // namespace
-
-TPngPacking ChoosePngPacking(const TPngRowSource& source)
+// The rows a trial looks at: about one row in 32, at least 4 and at most 32
+// rows, spread evenly, a few per cent of the work of packing the image. A
+// small image gets the most rows, so a few flat rows cannot decide it.
+std::vector<int> SampleRowNumbers(const TPngRowSource& source, std::int64_t pixelBytes)
 {
-    const std::int64_t pixelBytes = std::int64_t(source.Width) * source.Height * source.BytesPerPixel;
-    if (pixelBytes > kLargestFilteredBytes)
-        return TPngPacking::RunLength;
-    // A noisy picture at the preview's size still packs smaller by RunLength,
-    // so only the tiniest skip the trial, which costs a few rows' packing.
-    if (pixelBytes < kSmallImageBytes)
-        return TPngPacking::Filtered;
-    // About one row in 32, at least 4 and at most 32 rows, spread evenly:
-    // a few per cent of the work of packing the image.
-    // A small image gets the most rows, so a few flat rows cannot decide it.
     const int samples = pixelBytes < kFewRowsImageBytes ? std::min(source.Height, 32)
                                                         : std::min(source.Height, std::clamp(source.Height / 32, 4, 32));
     std::vector<int> rows;
     for (int i = 0; i < samples; ++i)
         rows.push_back(int((std::int64_t(i) * 2 + 1) * source.Height / (2 * samples)));
-    TRowBytes bytes = SampleRows(source, rows);
-    const size_t runLength = RunLengthSize(bytes.Plain);
-    const size_t filtered = FilteredSize(bytes.Filtered);
-    return runLength != 0 && runLength < filtered ? TPngPacking::RunLength : TPngPacking::Filtered;
+    return rows;
 }
 
-std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& source)
+// The packing of an image from its sampled rows both ways.
+TPngPackingChoice ChooseFromSamples(TRowBytes& bytes)
+{
+    const double filteredEstimate = RunLengthEstimate(bytes.Filtered);
+    const int level = filteredEstimate < kNearlyEmpty * double(bytes.Filtered.size()) ? kQuickLevel : kFilteredLevel;
+    // Filtered rows that run-length packing alone would make smaller settle
+    // it. Only where the filters gain little or nothing (noise) are the rows
+    // packed both ways.
+    if (filteredEstimate <= kFilteredSurely * RunLengthEstimate(bytes.Plain))
+        return {TPngPacking::Filtered, level};
+    const size_t runLength = RunLengthSize(bytes.Plain);
+    const size_t filtered = FilteredSize(bytes.Filtered, level);
+    if (runLength < filtered)
+        return {TPngPacking::RunLength, 0};
+    return {TPngPacking::Filtered, level};
+}
+
+// Every row, best-filtered, as the zlib stream's uncompressed bytes. The rows
+// `samples` lists (ascending) are also appended to `plain` unfiltered, when
+// it is given.
+std::vector<std::uint8_t> FilterRows(const TPngRowSource& source, const std::vector<int>& samples = {},
+                                     std::vector<std::uint8_t>* plain = nullptr)
 {
     const int size = source.Width * source.BytesPerPixel;
     std::vector<std::uint8_t> buffers(size_t(size) * 4);
@@ -226,13 +291,24 @@ std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& source)
     std::vector<std::uint8_t> filtered;
     filtered.reserve(size_t(source.Height) * size_t(size + 1));
     const std::uint8_t* above = zeros.data();
+    auto sample = samples.begin();
     for (int y = 0; y < source.Height; ++y) {
         // Alternate buffers, so the row above stays whole while this one is read.
         const std::uint8_t* row = source.Read(source.Source, y, buffer[y & 1]);
         AppendBestFiltered(row, above, size, source.BytesPerPixel, candidate, filtered);
+        if (plain && sample != samples.end() && *sample == y) {
+            plain->push_back(kNone);
+            plain->insert(plain->end(), row, row + size);
+            ++sample;
+        }
         above = row;
     }
-    libdeflate_compressor* compressor = Compressor();
+    return filtered;
+}
+
+std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& filtered, int level)
+{
+    libdeflate_compressor* compressor = Compressor(level);
     std::vector<std::uint8_t> packed(libdeflate_zlib_compress_bound(compressor, filtered.size()));
     const size_t packedSize =
         libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(), packed.data(), packed.size());
@@ -240,4 +316,50 @@ std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& source)
         throw std::bad_alloc();
     packed.resize(packedSize);
     return packed;
+}
+
+} // namespace
+
+TPngPackingChoice ChoosePngPacking(const TPngRowSource& source)
+{
+    const std::int64_t pixelBytes = std::int64_t(source.Width) * source.Height * source.BytesPerPixel;
+    if (pixelBytes > kLargestFilteredBytes)
+        return {TPngPacking::RunLength, 0};
+    // A noisy picture at the preview's size still packs smaller by RunLength,
+    // so only the tiniest skip the sampling.
+    if (pixelBytes < kSmallImageBytes)
+        return {TPngPacking::Filtered, kFilteredLevel};
+    TRowBytes bytes = SampleRows(source, SampleRowNumbers(source, pixelBytes));
+    return ChooseFromSamples(bytes);
+}
+
+std::vector<std::uint8_t> PackFilteredRows(const TPngRowSource& source, int level)
+{
+    return Compress(FilterRows(source), level);
+}
+
+TPngPackedRows PackPngRows(const TPngRowSource& source)
+{
+    const std::int64_t pixelBytes = std::int64_t(source.Width) * source.Height * source.BytesPerPixel;
+    if (pixelBytes < kSmallImageBytes || pixelBytes >= kFewRowsImageBytes) {
+        const TPngPackingChoice choice = ChoosePngPacking(source);
+        if (choice.Packing == TPngPacking::RunLength)
+            return {TPngPacking::RunLength, {}};
+        return {TPngPacking::Filtered, PackFilteredRows(source, choice.Level)};
+    }
+    // Small enough to filter whole before choosing: the samples' filtered
+    // rows are then taken from it instead of being filtered twice, and
+    // only their plain rows are kept aside.
+    const std::vector<int> samples = SampleRowNumbers(source, pixelBytes);
+    TRowBytes bytes;
+    const std::vector<std::uint8_t> filtered = FilterRows(source, samples, &bytes.Plain);
+    const size_t rowBytes = size_t(source.Width) * size_t(source.BytesPerPixel) + 1;
+    bytes.Filtered.reserve(samples.size() * rowBytes);
+    for (int y : samples)
+        bytes.Filtered.insert(bytes.Filtered.end(), filtered.begin() + std::ptrdiff_t(size_t(y) * rowBytes),
+                              filtered.begin() + std::ptrdiff_t(size_t(y + 1) * rowBytes));
+    const TPngPackingChoice choice = ChooseFromSamples(bytes);
+    if (choice.Packing == TPngPacking::RunLength)
+        return {TPngPacking::RunLength, {}};
+    return {TPngPacking::Filtered, Compress(filtered, choice.Level)};
 }

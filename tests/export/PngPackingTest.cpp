@@ -1,7 +1,7 @@
 // The PNG encoder's two packings (export/PngPacking.h): every picture reads
 // back pixel for pixel through Qt's PNG reader, whichever packing it got;
 // noisy large pictures keep the run-length packing, clean ones are filtered,
-// and the filtered packing's rows use every one of the five filters.
+// and the filtered packing's rows use each of the filters it tries.
 #include "export/PngEncoder.h"
 #include "export/PngPacking.h"
 
@@ -140,13 +140,16 @@ TEST(PngPacking, LargeNoiseKeepsRunLengthAndCleanPicturesAreFiltered)
         for (const TFixture& picture : kPictures)
             if (std::string(picture.Name) == c.Name) {
                 const QImage rgb = Draw(picture, false).convertToFormat(QImage::Format_RGB888);
-                EXPECT_EQ(ChoosePngPacking(RowsOf(rgb)), c.Expected);
+                EXPECT_EQ(ChoosePngPacking(RowsOf(rgb)).Packing, c.Expected);
+                // The encoder's way, which filters small pictures before choosing.
+                EXPECT_EQ(PackPngRows(RowsOf(rgb)).Packing, c.Expected);
             }
     }
 }
 
-// The round trip above proves each filter only if each is used.
-TEST(PngPacking, FilteredRowsUseEveryFilter)
+// The round trip above proves each filter only if each is used: all but
+// Average, which the packing does not try.
+TEST(PngPacking, FilteredRowsUseEveryFilterTried)
 {
     std::set<int> used;
     for (const TFixture& picture : kPictures) {
@@ -160,5 +163,5 @@ TEST(PngPacking, FilteredRowsUseEveryFilter)
         for (size_t at = 0; at < rows.size(); at += rowBytes)
             used.insert(rows[at]);
     }
-    EXPECT_EQ(used, (std::set<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(used, (std::set<int>{0, 1, 2, 4}));
 }
