@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -116,6 +117,20 @@ struct Spraying {
         std::uint32_t seeds[3];
         NextSeedsFrom(seed, seeds, 3);
         Pick(seeds, along, down);
+    }
+
+    // Sprays the pixels from..to of row y, in order, with three seeds each
+    // from `seeds`; returns the ink of that stretch.
+    InkSpan SprayStretch(int y, int from, int to, const std::uint32_t* seeds) const
+    {
+        std::uint8_t* row = Mask.Row(y);
+        for (int x = from; x <= to; ++x, seeds += 3) {
+            std::int64_t along = 0, down = 0;
+            Pick(seeds, along, down);
+            row[x] = Mask.Row(Clamp(std::int64_t(y) + down, 0, Mask.Height - 1))[Clamp(std::int64_t(x) + along, 0,
+                                                                                     Mask.Width - 1)];
+        }
+        return RowInkWithin(row, InkSpan{from, to});
     }
 };
 
@@ -257,6 +272,215 @@ void SprayShared(Spraying& spray, TRandom& random)
         });
     random.SetSeed(SeedAfter(start, rowDraws * std::uint64_t(H)));
 }
+
+// Rows sprayed on several threads at once, each a stretch behind the row
+// above. A pixel reads the rows above as far as `range` to its right, which
+// must be final, and the rows below as far as range - 1 to its left, which
+// must not be sprayed yet. Each row publishes how many of its columns are
+// final and takes column x only once the row above has finished x + range,
+// so every row above is at least that far on and every row below more than
+// range columns behind: the pixels are those of spraying in order.
+//
+// A thread takes a band of rows at a time and steps through them in turn, a
+// stretch each, so most of what its rows read it wrote itself; only a band's
+// first row waits on another thread's row, and keeps a little further back
+// from it than the range so that the two never work in the same cache line.
+//
+// Each row works out for itself which of its columns ink can reach, from
+// the ink before spraying of the rows within reach and the ink the rows
+// above have published so far; a pixel with no ink within reach would stay
+// empty, so working out more of them than needed changes nothing.
+
+// The columns a row sprays at a step, and the gap it keeps behind another
+// thread's row beyond the range.
+constexpr int WaveStretch = 128;
+constexpr int WaveSlack = 64;
+constexpr int WaveBandRows = 16;
+
+struct alignas(64) RowWave {
+    std::atomic<int> Done{0}; // columns 0..Done-1 are final; the width once the row is finished
+    // The row's ink sprayed so far.
+    std::atomic<int> First{std::numeric_limits<int>::max()};
+    std::atomic<int> Last{-1};
+};
+
+void LowerTo(std::atomic<int>& value, int to)
+{
+    int now = value.load(std::memory_order_relaxed);
+    while (to < now && !value.compare_exchange_weak(now, to, std::memory_order_relaxed))
+        ;
+}
+
+void RaiseTo(std::atomic<int>& value, int to)
+{
+    int now = value.load(std::memory_order_relaxed);
+    while (to > now && !value.compare_exchange_weak(now, to, std::memory_order_relaxed))
+        ;
+}
+
+// How rows are shared out: bands of Rows rows, up to Threads of them at once.
+struct WaveShape {
+    int Rows = 1;
+    int Threads = 1;
+};
+
+// The columns from the first row of a band in flight to that of the next.
+int BandSpan(int rows, std::int32_t range)
+{
+    return rows * (range + 1) + WaveStretch + WaveSlack;
+}
+
+WaveShape ShapeWaves(const MaskView& mask, std::int32_t range, int threads)
+{
+    WaveShape shape;
+    // A few bands a thread, and at least two bands across the mask at once.
+    shape.Rows = std::clamp(mask.Height / (4 * std::max(threads, 1)), 1, WaveBandRows);
+    while (shape.Rows > 1 && mask.Width < 2 * BandSpan(shape.Rows, range))
+        shape.Rows /= 2;
+    const int bands = (mask.Height + shape.Rows - 1) / shape.Rows;
+    shape.Threads = std::min({threads, mask.Width / BandSpan(shape.Rows, range), bands});
+    return shape;
+}
+
+// One row of a band being sprayed: where it stands and what it found.
+struct WaveRow {
+    int Y = 0;
+    int X = -1; // the next column; -1 before the row has started
+    bool Finished = false;
+    std::uint32_t Seed = 0;
+    InkSpan Ink;
+};
+
+void SprayInWaves(Spraying& spray, TRandom& random, WaveShape shape)
+{
+    const int W = spray.Mask.Width;
+    const int H = spray.Mask.Height;
+    const int R = int(spray.Reach);
+    const std::uint32_t start = random.Seed();
+    // The ink before spraying of the rows within reach of each row (beyond a
+    // few rows of reach, all of it).
+    std::vector<InkSpan> before(std::size_t(H), spray.AllInk);
+    if (!spray.WideReach)
+        for (int y = 0; y < H; ++y) {
+            InkSpan near;
+            for (int r = std::max(y - R, 0); r <= std::min(y + R, H - 1); ++r)
+                near = near.Join(spray.Ink[std::size_t(r)]);
+            before[std::size_t(y)] = near;
+        }
+    std::vector<RowWave> waves(static_cast<std::size_t>(H));
+    // Every row's sprayed ink so far, for a wide reach.
+    std::atomic<int> allFirst{std::numeric_limits<int>::max()};
+    std::atomic<int> allLast{-1};
+    // Where ink can be near row y: before spraying, and what the rows above
+    // have published (with a wide reach, every row: more is harmless).
+    const auto inkNear = [&](int y) {
+        int first = std::numeric_limits<int>::max();
+        int last = -1;
+        if (spray.WideReach) {
+            first = allFirst.load(std::memory_order_relaxed);
+            last = allLast.load(std::memory_order_relaxed);
+        } else {
+            for (int r = std::max(y - R, 0); r < y; ++r) {
+                first = std::min(first, waves[std::size_t(r)].First.load(std::memory_order_relaxed));
+                last = std::max(last, waves[std::size_t(r)].Last.load(std::memory_order_relaxed));
+            }
+        }
+        return before[std::size_t(y)].Join(first <= last ? InkSpan{first, last} : InkSpan{});
+    };
+
+    // Takes a row as far as the row above allows, a stretch at most;
+    // returns whether it moved.
+    const auto step = [&](WaveRow& row, int slack, std::uint32_t* seeds) {
+        RowWave& own = waves[std::size_t(row.Y)];
+        const int aboveDone =
+            row.Y > 0 ? waves[std::size_t(row.Y) - 1].Done.load(std::memory_order_acquire) : W;
+        // The column the row above must have finished for this row to take x.
+        const auto allowed = [&](int x) { return aboveDone >= W || aboveDone - 1 - R - slack >= x; };
+        if (row.X < 0) {
+            // The first column ink can reach. Once the rows above are final
+            // that far, any ink of theirs that reaches further left is
+            // published.
+            const auto firstNear = [&] {
+                const InkSpan near = inkNear(row.Y);
+                return near.Empty() ? W : int(std::max<std::int64_t>(std::int64_t(near.First) - R, 0));
+            };
+            if (!allowed(firstNear()))
+                return false;
+            row.X = firstNear();
+            row.Seed = SeedAfter(start, (std::uint64_t(W) * std::uint64_t(row.Y) + std::uint64_t(row.X)) * 3);
+            own.Done.store(row.X, std::memory_order_release);
+        }
+        int to = W - 1;
+        if (aboveDone >= W) {
+            // Every row above is final: the row ends where no ink is within reach.
+            const InkSpan near = inkNear(row.Y).Join(row.Ink);
+            if (row.X >= W || near.Empty() || std::int64_t(row.X) > std::int64_t(near.Last) + R) {
+                spray.Ink[std::size_t(row.Y)] = row.Ink;
+                own.Done.store(W, std::memory_order_release);
+                row.Finished = true;
+                return true;
+            }
+            to = int(std::min<std::int64_t>(std::int64_t(near.Last) + R, W - 1));
+        } else if (!allowed(row.X)) {
+            return false;
+        } else {
+            to = aboveDone - 1 - R - slack;
+        }
+        to = std::min(to, row.X + WaveStretch - 1);
+        NextSeedsFrom(row.Seed, seeds, std::size_t(to - row.X + 1) * 3);
+        const InkSpan sprayed = spray.SprayStretch(row.Y, row.X, to, seeds);
+        if (!sprayed.Empty()) {
+            row.Ink = row.Ink.Join(sprayed);
+            own.First.store(row.Ink.First, std::memory_order_relaxed);
+            own.Last.store(row.Ink.Last, std::memory_order_relaxed);
+            if (spray.WideReach) {
+                LowerTo(allFirst, row.Ink.First);
+                RaiseTo(allLast, row.Ink.Last);
+            }
+        }
+        own.Done.store(to + 1, std::memory_order_release);
+        row.X = to + 1;
+        return true;
+    };
+
+    // Bands are taken in order, so a row waited for is always being
+    // sprayed by a running thread.
+    const int bands = (H + shape.Rows - 1) / shape.Rows;
+    std::atomic<int> nextBand{0};
+    ParallelRows(shape.Threads, 1, [&](int begin, int end) {
+        std::vector<std::uint32_t> seeds(std::size_t(WaveStretch) * 3);
+        std::vector<WaveRow> rows;
+        for (int task = begin; task < end; ++task)
+            for (int band; (band = nextBand.fetch_add(1)) < bands;) {
+                rows.clear();
+                for (int y = band * shape.Rows; y < std::min((band + 1) * shape.Rows, H); ++y)
+                    rows.emplace_back().Y = y;
+                std::size_t finished = 0;
+                for (int idle = 0; finished < rows.size();) {
+                    bool moved = false;
+                    for (std::size_t i = finished; i < rows.size(); ++i) {
+                        WaveRow& row = rows[i];
+                        moved = step(row, i == 0 ? WaveSlack : 0, seeds.data()) || moved;
+                        if (row.Finished && i == finished)
+                            ++finished;
+                    }
+                    // Waiting on the band above: a short spin, then the
+                    // thread yields (the band above's thread may be waiting
+                    // for a core).
+                    if (moved) {
+                        idle = 0;
+                    } else if (++idle < 512) {
+#if defined(__x86_64__) || defined(__i386__)
+                        __builtin_ia32_pause();
+#endif
+                    } else {
+                        std::this_thread::yield();
+                    }
+                }
+            }
+    });
+    random.SetSeed(SeedAfter(start, std::uint64_t(W) * 3 * std::uint64_t(H)));
+}
 } // namespace
 
 void SprayMask(const MaskView& mask, std::int32_t range, TRandom& random) { SprayMask(mask, range, random, {}); }
@@ -269,7 +493,10 @@ std::vector<InkSpan> SprayMask(const MaskView& mask, std::int32_t range, TRandom
     // Steps are kept in 16 bits: a range beyond that sprays in order.
     const bool shared = ParallelThreads() > 1 && range >= 0 && range <= std::numeric_limits<std::int16_t>::max() &&
                         std::int64_t(mask.Width) * mask.Height >= SharedFromPixels;
-    if (shared)
+    const WaveShape waves = shared ? ShapeWaves(mask, range, ParallelThreads()) : WaveShape{};
+    if (waves.Threads > 1)
+        SprayInWaves(spray, random, waves);
+    else if (shared)
         SprayShared(spray, random);
     else
         SprayInOrder(spray, random);
