@@ -120,8 +120,9 @@ struct Spraying {
     }
 
     // Sprays the pixels from..to of row y, in order, with three seeds each
-    // from `seeds`; returns the ink of that stretch.
-    InkSpan SprayStretch(int y, int from, int to, const std::uint32_t* seeds) const
+    // from `seeds`, and adds what of them is ink to `ink` (the row's ink
+    // before `from`).
+    void SprayStretch(int y, int from, int to, const std::uint32_t* seeds, InkSpan& ink) const
     {
         std::uint8_t* row = Mask.Row(y);
         for (int x = from; x <= to; ++x, seeds += 3) {
@@ -130,7 +131,16 @@ struct Spraying {
             row[x] = Mask.Row(Clamp(std::int64_t(y) + down, 0, Mask.Height - 1))[Clamp(std::int64_t(x) + along, 0,
                                                                                      Mask.Width - 1)];
         }
-        return RowInkWithin(row, InkSpan{from, to});
+        // Only the stretch's last ink is new once the row has ink.
+        if (ink.Empty()) {
+            ink = RowInkWithin(row, InkSpan{from, to});
+            return;
+        }
+        for (int x = to; x >= from; --x)
+            if (row[x] != 0) {
+                ink.Last = x;
+                return;
+            }
     }
 };
 
@@ -293,7 +303,7 @@ void SprayShared(Spraying& spray, TRandom& random)
 
 // The columns a row sprays at a step, and the gap it keeps behind another
 // thread's row beyond the range.
-constexpr int WaveStretch = 128;
+constexpr int WaveStretch = 256;
 constexpr int WaveSlack = 64;
 constexpr int WaveBandRows = 16;
 
@@ -428,9 +438,9 @@ void SprayInWaves(Spraying& spray, TRandom& random, WaveShape shape)
         }
         to = std::min(to, row.X + WaveStretch - 1);
         NextSeedsFrom(row.Seed, seeds, std::size_t(to - row.X + 1) * 3);
-        const InkSpan sprayed = spray.SprayStretch(row.Y, row.X, to, seeds);
-        if (!sprayed.Empty()) {
-            row.Ink = row.Ink.Join(sprayed);
+        const InkSpan had = row.Ink;
+        spray.SprayStretch(row.Y, row.X, to, seeds, row.Ink);
+        if (row.Ink.First != had.First || row.Ink.Last != had.Last) {
             own.First.store(row.Ink.First, std::memory_order_relaxed);
             own.Last.store(row.Ink.Last, std::memory_order_relaxed);
             if (spray.WideReach) {
