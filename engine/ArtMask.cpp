@@ -459,22 +459,26 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
                 PaintShapedText(canvas, paintX, paintY, text, FShape, FShape.LengthScale * FScale, prepare);
             else
                 canvas.TextOut(paintX, paintY, text, prepare);
-            for (int r = 0; r < rows; ++r) {
-                std::uint8_t* out = ScanLine(top + r);
-                if (r < reach.Top || r >= reach.Bottom || reach.Left >= reach.Right) {
-                    std::memset(out, 0, std::size_t(width));
-                    continue;
+            // Shared among the threads when the raster is painted whole (in
+            // bands, each band's thread downsamples its own).
+            ParallelRows(rows, RowsWorthSharing(width), [&](int first, int last) {
+                for (int r = first; r < last; ++r) {
+                    std::uint8_t* out = RowPointer(top + r);
+                    if (r < reach.Top || r >= reach.Bottom || reach.Left >= reach.Right) {
+                        std::memset(out, 0, std::size_t(width));
+                        continue;
+                    }
+                    std::memset(out, 0, std::size_t(reach.Left));
+                    std::memset(out + reach.Right, 0, std::size_t(width - reach.Right));
+                    const std::size_t from = std::size_t(leadColumns + reach.Left) * 3;
+                    const int rasterRow = 3 * (leadRows + r);
+                    DownsampleRow(pixels.Row(rasterRow) + from, pixels.Row(rasterRow + 1) + from,
+                                  pixels.Row(rasterRow + 2) + from, out + reach.Left, reach.Right - reach.Left);
+                    const InkSpan ink = RowInk(out + reach.Left, reach.Right - reach.Left);
+                    if (!ink.Empty())
+                        FInk[std::size_t(top + r)] = InkSpan{ink.First + reach.Left, ink.Last + reach.Left};
                 }
-                std::memset(out, 0, std::size_t(reach.Left));
-                std::memset(out + reach.Right, 0, std::size_t(width - reach.Right));
-                const std::size_t from = std::size_t(leadColumns + reach.Left) * 3;
-                const int rasterRow = 3 * (leadRows + r);
-                DownsampleRow(pixels.Row(rasterRow) + from, pixels.Row(rasterRow + 1) + from,
-                              pixels.Row(rasterRow + 2) + from, out + reach.Left, reach.Right - reach.Left);
-                const InkSpan ink = RowInk(out + reach.Left, reach.Right - reach.Left);
-                if (!ink.Empty())
-                    FInk[std::size_t(top + r)] = InkSpan{ink.First + reach.Left, ink.Last + reach.Left};
-            }
+            });
         }
     });
     FInkKnown.store(true, std::memory_order_relaxed);
