@@ -354,7 +354,11 @@ WaveShape ShapeWaves(const MaskView& mask, std::int32_t range, int threads)
 
 // One row of a band being sprayed: where it stands and what it found.
 struct WaveRow {
-    int Y = 0;
+    explicit WaveRow(int y = 0)
+        : Y(y)
+    {
+    }
+    int Y;
     int X = -1; // the next column; -1 before the row has started
     bool Finished = false;
     std::uint32_t Seed = 0;
@@ -458,19 +462,21 @@ void SprayInWaves(Spraying& spray, TRandom& random, WaveShape shape)
     const int bands = (H + shape.Rows - 1) / shape.Rows;
     std::atomic<int> nextBand{0};
     ParallelRows(shape.Threads, 1, [&](int begin, int end) {
-        std::vector<std::uint32_t> seeds(std::size_t(WaveStretch) * 3);
-        std::vector<WaveRow> rows;
+        // On the stack: the pool's threads allocate nothing (a thread's
+        // first allocation would give it a heap of its own).
+        std::uint32_t seeds[WaveStretch * 3];
+        WaveRow rows[WaveBandRows];
         for (int task = begin; task < end; ++task)
             for (int band; (band = nextBand.fetch_add(1)) < bands;) {
-                rows.clear();
-                for (int y = band * shape.Rows; y < std::min((band + 1) * shape.Rows, H); ++y)
-                    rows.emplace_back().Y = y;
-                std::size_t finished = 0;
-                for (int idle = 0; finished < rows.size();) {
+                const int count = std::min(shape.Rows, H - band * shape.Rows);
+                for (int i = 0; i < count; ++i)
+                    rows[i] = WaveRow{band * shape.Rows + i};
+                int finished = 0;
+                for (int idle = 0; finished < count;) {
                     bool moved = false;
-                    for (std::size_t i = finished; i < rows.size(); ++i) {
+                    for (int i = finished; i < count; ++i) {
                         WaveRow& row = rows[i];
-                        moved = step(row, i == 0 ? WaveSlack : 0, seeds.data()) || moved;
+                        moved = step(row, i == 0 ? WaveSlack : 0, seeds) || moved;
                         if (row.Finished && i == finished)
                             ++finished;
                     }
