@@ -158,11 +158,17 @@ void TArtMask::Assign(const TPersistent* source)
                              FBits.size() == mask->FBits.size() && FInk.size() == std::size_t(FHeight) &&
                              mask->FInk.size() == std::size_t(FHeight);
         if (inkOnly) {
-            ClearKnownInk();
-            for (int r = 0; r < FHeight; ++r)
-                if (const InkSpan span = mask->FInk[std::size_t(r)]; !span.Empty())
-                    std::memcpy(RowPointer(r) + span.First, mask->RowPointer(r) + span.First,
-                                std::size_t(span.Last - span.First + 1));
+            // Row by row, on every thread: a large text's copy is mostly
+            // moving bytes.
+            ParallelRows(FHeight, RowsWorthSharing(FWidth), [&](int begin, int end) {
+                for (int r = begin; r < end; ++r) {
+                    if (const InkSpan span = FInk[std::size_t(r)]; !span.Empty())
+                        std::memset(RowPointer(r) + span.First, 0, std::size_t(span.Last - span.First + 1));
+                    if (const InkSpan span = mask->FInk[std::size_t(r)]; !span.Empty())
+                        std::memcpy(RowPointer(r) + span.First, mask->RowPointer(r) + span.First,
+                                    std::size_t(span.Last - span.First + 1));
+                }
+            });
         } else {
             FBits = mask->FBits;
         }
