@@ -2,6 +2,7 @@
 
 #include "engine/ArtInk.h"
 #include "engine/ArtParallel.h"
+#include "engine/ArtWideLoops.h"
 
 #include "platform/Random.h"
 
@@ -19,6 +20,26 @@ int Clamp(std::int64_t v, int lo, int hi) { return static_cast<int>(std::clamp<s
 // A mask worth sharing the drawing of its picks: smaller ones are sprayed
 // before another thread would have woken.
 constexpr std::int64_t SharedFromPixels = 1 << 16;
+
+// The most pixels SprayStretch works out at once.
+constexpr int SprayStretchMost = 256;
+
+// Where the picks of `count` pixels of row y from column x land, as offsets
+// from the mask's top row, from three seeds a pixel: b = draw(range + 1),
+// then b - draw(2 b) along and down, clamped into the mask (as Pick draws).
+ART_WIDE_LOOP void PickSources(const std::uint32_t* seeds, int count, int x, int y, std::uint32_t drawRange,
+                               int width, int height, std::ptrdiff_t stride, std::ptrdiff_t* sources)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t b = std::uint32_t((std::uint64_t(drawRange) * seeds[3 * i]) >> 32);
+        const std::uint64_t twice = std::uint32_t(b * 2u);
+        const std::int64_t along = std::int64_t(b) - std::int64_t((twice * seeds[3 * i + 1]) >> 32);
+        const std::int64_t down = std::int64_t(b) - std::int64_t((twice * seeds[3 * i + 2]) >> 32);
+        const std::int64_t column = std::clamp<std::int64_t>(std::int64_t(x) + i + along, 0, width - 1);
+        const std::int64_t line = std::clamp<std::int64_t>(std::int64_t(y) + down, 0, height - 1);
+        sources[i] = std::ptrdiff_t(line * stride + column);
+    }
+}
 
 // The mask, its ink kept current as rows are sprayed (rows above hold their
 // new ink), and what every row's work depends on.
@@ -125,11 +146,16 @@ struct Spraying {
     void SprayStretch(int y, int from, int to, const std::uint32_t* seeds, InkSpan& ink) const
     {
         std::uint8_t* row = Mask.Row(y);
-        for (int x = from; x <= to; ++x, seeds += 3) {
-            std::int64_t along = 0, down = 0;
-            Pick(seeds, along, down);
-            row[x] = Mask.Row(Clamp(std::int64_t(y) + down, 0, Mask.Height - 1))[Clamp(std::int64_t(x) + along, 0,
-                                                                                     Mask.Width - 1)];
+        // Where every pick lands, worked out many lanes wide, then the
+        // pixels taken in order (a pick may land on a pixel just sprayed).
+        std::ptrdiff_t sources[SprayStretchMost];
+        for (int at = from; at <= to; at += SprayStretchMost) {
+            const int count = std::min(to - at + 1, SprayStretchMost);
+            PickSources(seeds + 3 * std::size_t(at - from), count, at, y, std::uint32_t(DrawRange), Mask.Width,
+                        Mask.Height, Mask.Stride, sources);
+            const std::uint8_t* top = Mask.Top;
+            for (int i = 0; i < count; ++i)
+                row[at + i] = top[sources[i]];
         }
         // Only the stretch's last ink is new once the row has ink.
         if (ink.Empty()) {
