@@ -101,13 +101,24 @@ struct Spraying {
     int SprayRow(int y, InkSpan work, Steps&& steps)
     {
         std::uint8_t* row = Mask.Row(y);
+        for (int x = work.First; x <= work.Last; ++x) {
+            const auto [along, down] = steps(x);
+            row[x] = Mask.Row(Clamp(std::int64_t(y) + down, 0, Mask.Height - 1))[Clamp(std::int64_t(x) + along, 0,
+                                                                                     Mask.Width - 1)];
+        }
+        return SprayPastWork(y, work, steps);
+    }
+
+    // The rest of SprayRow once the work's stretch is sprayed.
+    template <class Steps>
+    int SprayPastWork(int y, InkSpan work, Steps&& steps)
+    {
+        std::uint8_t* row = Mask.Row(y);
         const auto sprayAt = [&](int x) {
             const auto [along, down] = steps(x);
             row[x] = Mask.Row(Clamp(std::int64_t(y) + down, 0, Mask.Height - 1))[Clamp(std::int64_t(x) + along, 0,
                                                                                      Mask.Width - 1)];
         };
-        for (int x = work.First; x <= work.Last; ++x)
-            sprayAt(x);
         // Past the work every other row is empty within reach, and a pick
         // lands at most Reach - 1 pixels back along its own row: the row
         // goes on while it has ink that near.
@@ -183,16 +194,14 @@ void SprayInOrder(Spraying& spray, TRandom& random)
         }
         random.Skip(std::uint64_t(work.First) * 3);
         random.NextSeeds(seeds.data(), std::size_t(work.Last - work.First + 1) * 3);
-        const int last = spray.SprayRow(y, work, [&](int x) {
+        InkSpan ink;
+        spray.SprayStretch(y, work.First, work.Last, seeds.data(), ink);
+        // Past the work, in order: the generator stands at each pixel's draws.
+        const int last = spray.SprayPastWork(y, work, [&](int) {
             std::int64_t along = 0, down = 0;
-            if (x > work.Last) {
-                // Past the work, in order: the generator stands at this pixel's draws.
-                std::uint32_t more[3];
-                random.NextSeeds(more, 3);
-                spray.Pick(more, along, down);
-            } else {
-                spray.Pick(&seeds[3 * std::size_t(x - work.First)], along, down);
-            }
+            std::uint32_t more[3];
+            random.NextSeeds(more, 3);
+            spray.Pick(more, along, down);
             return std::pair{along, down};
         });
         random.Skip(std::uint64_t(W - 1 - last) * 3);
