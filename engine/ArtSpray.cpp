@@ -340,7 +340,7 @@ void SprayShared(Spraying& spray, TRandom& random)
 // thread's row beyond the range.
 constexpr int WaveStretch = 256;
 constexpr int WaveSlack = 64;
-constexpr int WaveBandRows = 16;
+constexpr int WaveBandRows = 32;
 
 struct alignas(64) RowWave {
     std::atomic<int> Done{0}; // columns 0..Done-1 are final; the width once the row is finished
@@ -378,8 +378,9 @@ int BandSpan(int rows, std::int32_t range)
 WaveShape ShapeWaves(const MaskView& mask, std::int32_t range, int threads)
 {
     WaveShape shape;
-    // A few bands a thread, and at least two bands across the mask at once.
-    shape.Rows = std::clamp(mask.Height / (4 * std::max(threads, 1)), 1, WaveBandRows);
+    // Two bands a thread (larger bands read less of what other threads
+    // wrote), and at least two bands across the mask at once.
+    shape.Rows = std::clamp(mask.Height / (2 * std::max(threads, 1)), 1, WaveBandRows);
     while (shape.Rows > 1 && mask.Width < 2 * BandSpan(shape.Rows, range))
         shape.Rows /= 2;
     const int bands = (mask.Height + shape.Rows - 1) / shape.Rows;
