@@ -158,11 +158,17 @@ void TArtMask::Assign(const TPersistent* source)
                              FBits.size() == mask->FBits.size() && FInk.size() == std::size_t(FHeight) &&
                              mask->FInk.size() == std::size_t(FHeight);
         if (inkOnly) {
-            ClearKnownInk();
-            for (int r = 0; r < FHeight; ++r)
-                if (const InkSpan span = mask->FInk[std::size_t(r)]; !span.Empty())
-                    std::memcpy(RowPointer(r) + span.First, mask->RowPointer(r) + span.First,
-                                std::size_t(span.Last - span.First + 1));
+            // Row by row, on every thread: a large text's copy is mostly
+            // moving bytes.
+            ParallelRows(FHeight, RowsWorthSharing(FWidth), [&](int begin, int end) {
+                for (int r = begin; r < end; ++r) {
+                    if (const InkSpan span = FInk[std::size_t(r)]; !span.Empty())
+                        std::memset(RowPointer(r) + span.First, 0, std::size_t(span.Last - span.First + 1));
+                    if (const InkSpan span = mask->FInk[std::size_t(r)]; !span.Empty())
+                        std::memcpy(RowPointer(r) + span.First, mask->RowPointer(r) + span.First,
+                                    std::size_t(span.Last - span.First + 1));
+                }
+            });
         } else {
             FBits = mask->FBits;
         }
@@ -459,22 +465,26 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
                 PaintShapedText(canvas, paintX, paintY, text, FShape, FShape.LengthScale * FScale, prepare);
             else
                 canvas.TextOut(paintX, paintY, text, prepare);
-            for (int r = 0; r < rows; ++r) {
-                std::uint8_t* out = ScanLine(top + r);
-                if (r < reach.Top || r >= reach.Bottom || reach.Left >= reach.Right) {
-                    std::memset(out, 0, std::size_t(width));
-                    continue;
+            // Shared among the threads when the raster is painted whole (in
+            // bands, each band's thread downsamples its own).
+            ParallelRows(rows, RowsWorthSharing(width), [&](int first, int last) {
+                for (int r = first; r < last; ++r) {
+                    std::uint8_t* out = RowPointer(top + r);
+                    if (r < reach.Top || r >= reach.Bottom || reach.Left >= reach.Right) {
+                        std::memset(out, 0, std::size_t(width));
+                        continue;
+                    }
+                    std::memset(out, 0, std::size_t(reach.Left));
+                    std::memset(out + reach.Right, 0, std::size_t(width - reach.Right));
+                    const std::size_t from = std::size_t(leadColumns + reach.Left) * 3;
+                    const int rasterRow = 3 * (leadRows + r);
+                    DownsampleRow(pixels.Row(rasterRow) + from, pixels.Row(rasterRow + 1) + from,
+                                  pixels.Row(rasterRow + 2) + from, out + reach.Left, reach.Right - reach.Left);
+                    const InkSpan ink = RowInk(out + reach.Left, reach.Right - reach.Left);
+                    if (!ink.Empty())
+                        FInk[std::size_t(top + r)] = InkSpan{ink.First + reach.Left, ink.Last + reach.Left};
                 }
-                std::memset(out, 0, std::size_t(reach.Left));
-                std::memset(out + reach.Right, 0, std::size_t(width - reach.Right));
-                const std::size_t from = std::size_t(leadColumns + reach.Left) * 3;
-                const int rasterRow = 3 * (leadRows + r);
-                DownsampleRow(pixels.Row(rasterRow) + from, pixels.Row(rasterRow + 1) + from,
-                              pixels.Row(rasterRow + 2) + from, out + reach.Left, reach.Right - reach.Left);
-                const InkSpan ink = RowInk(out + reach.Left, reach.Right - reach.Left);
-                if (!ink.Empty())
-                    FInk[std::size_t(top + r)] = InkSpan{ink.First + reach.Left, ink.Last + reach.Left};
-            }
+            });
         }
     });
     FInkKnown.store(true, std::memory_order_relaxed);

@@ -2,12 +2,14 @@
 
 #include "engine/ArtInk.h"
 #include "engine/ArtParallel.h"
+#include "engine/ArtWideLoops.h"
 
 #include "platform/Random.h"
 
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -18,6 +20,26 @@ int Clamp(std::int64_t v, int lo, int hi) { return static_cast<int>(std::clamp<s
 // A mask worth sharing the drawing of its picks: smaller ones are sprayed
 // before another thread would have woken.
 constexpr std::int64_t SharedFromPixels = 1 << 16;
+
+// The most pixels SprayStretch works out at once.
+constexpr int SprayStretchMost = 256;
+
+// Where the picks of `count` pixels of row y from column x land, as offsets
+// from the mask's top row, from three seeds a pixel: b = draw(range + 1),
+// then b - draw(2 b) along and down, clamped into the mask (as Pick draws).
+ART_WIDE_LOOP void PickSources(const std::uint32_t* seeds, int count, int x, int y, std::uint32_t drawRange,
+                               int width, int height, std::ptrdiff_t stride, std::ptrdiff_t* sources)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t b = std::uint32_t((std::uint64_t(drawRange) * seeds[3 * i]) >> 32);
+        const std::uint64_t twice = std::uint32_t(b * 2u);
+        const std::int64_t along = std::int64_t(b) - std::int64_t((twice * seeds[3 * i + 1]) >> 32);
+        const std::int64_t down = std::int64_t(b) - std::int64_t((twice * seeds[3 * i + 2]) >> 32);
+        const std::int64_t column = std::clamp<std::int64_t>(std::int64_t(x) + i + along, 0, width - 1);
+        const std::int64_t line = std::clamp<std::int64_t>(std::int64_t(y) + down, 0, height - 1);
+        sources[i] = std::ptrdiff_t(line * stride + column);
+    }
+}
 
 // The mask, its ink kept current as rows are sprayed (rows above hold their
 // new ink), and what every row's work depends on.
@@ -79,13 +101,24 @@ struct Spraying {
     int SprayRow(int y, InkSpan work, Steps&& steps)
     {
         std::uint8_t* row = Mask.Row(y);
+        for (int x = work.First; x <= work.Last; ++x) {
+            const auto [along, down] = steps(x);
+            row[x] = Mask.Row(Clamp(std::int64_t(y) + down, 0, Mask.Height - 1))[Clamp(std::int64_t(x) + along, 0,
+                                                                                     Mask.Width - 1)];
+        }
+        return SprayPastWork(y, work, steps);
+    }
+
+    // The rest of SprayRow once the work's stretch is sprayed.
+    template <class Steps>
+    int SprayPastWork(int y, InkSpan work, Steps&& steps)
+    {
+        std::uint8_t* row = Mask.Row(y);
         const auto sprayAt = [&](int x) {
             const auto [along, down] = steps(x);
             row[x] = Mask.Row(Clamp(std::int64_t(y) + down, 0, Mask.Height - 1))[Clamp(std::int64_t(x) + along, 0,
                                                                                      Mask.Width - 1)];
         };
-        for (int x = work.First; x <= work.Last; ++x)
-            sprayAt(x);
         // Past the work every other row is empty within reach, and a pick
         // lands at most Reach - 1 pixels back along its own row: the row
         // goes on while it has ink that near.
@@ -117,6 +150,35 @@ struct Spraying {
         NextSeedsFrom(seed, seeds, 3);
         Pick(seeds, along, down);
     }
+
+    // Sprays the pixels from..to of row y, in order, with three seeds each
+    // from `seeds`, and adds what of them is ink to `ink` (the row's ink
+    // before `from`).
+    void SprayStretch(int y, int from, int to, const std::uint32_t* seeds, InkSpan& ink) const
+    {
+        std::uint8_t* row = Mask.Row(y);
+        // Where every pick lands, worked out many lanes wide, then the
+        // pixels taken in order (a pick may land on a pixel just sprayed).
+        std::ptrdiff_t sources[SprayStretchMost];
+        for (int at = from; at <= to; at += SprayStretchMost) {
+            const int count = std::min(to - at + 1, SprayStretchMost);
+            PickSources(seeds + 3 * std::size_t(at - from), count, at, y, std::uint32_t(DrawRange), Mask.Width,
+                        Mask.Height, Mask.Stride, sources);
+            const std::uint8_t* top = Mask.Top;
+            for (int i = 0; i < count; ++i)
+                row[at + i] = top[sources[i]];
+        }
+        // Only the stretch's last ink is new once the row has ink.
+        if (ink.Empty()) {
+            ink = RowInkWithin(row, InkSpan{from, to});
+            return;
+        }
+        for (int x = to; x >= from; --x)
+            if (row[x] != 0) {
+                ink.Last = x;
+                return;
+            }
+    }
 };
 
 // One thread, drawing straight from the generator.
@@ -132,16 +194,14 @@ void SprayInOrder(Spraying& spray, TRandom& random)
         }
         random.Skip(std::uint64_t(work.First) * 3);
         random.NextSeeds(seeds.data(), std::size_t(work.Last - work.First + 1) * 3);
-        const int last = spray.SprayRow(y, work, [&](int x) {
+        InkSpan ink;
+        spray.SprayStretch(y, work.First, work.Last, seeds.data(), ink);
+        // Past the work, in order: the generator stands at each pixel's draws.
+        const int last = spray.SprayPastWork(y, work, [&](int) {
             std::int64_t along = 0, down = 0;
-            if (x > work.Last) {
-                // Past the work, in order: the generator stands at this pixel's draws.
-                std::uint32_t more[3];
-                random.NextSeeds(more, 3);
-                spray.Pick(more, along, down);
-            } else {
-                spray.Pick(&seeds[3 * std::size_t(x - work.First)], along, down);
-            }
+            std::uint32_t more[3];
+            random.NextSeeds(more, 3);
+            spray.Pick(more, along, down);
             return std::pair{along, down};
         });
         random.Skip(std::uint64_t(W - 1 - last) * 3);
@@ -257,6 +317,222 @@ void SprayShared(Spraying& spray, TRandom& random)
         });
     random.SetSeed(SeedAfter(start, rowDraws * std::uint64_t(H)));
 }
+
+// Rows sprayed on several threads at once, each a stretch behind the row
+// above. A pixel reads the rows above as far as `range` to its right, which
+// must be final, and the rows below as far as range - 1 to its left, which
+// must not be sprayed yet. Each row publishes how many of its columns are
+// final and takes column x only once the row above has finished x + range,
+// so every row above is at least that far on and every row below more than
+// range columns behind: the pixels are those of spraying in order.
+//
+// A thread takes a band of rows at a time and steps through them in turn, a
+// stretch each, so most of what its rows read it wrote itself; only a band's
+// first row waits on another thread's row, and keeps a little further back
+// from it than the range so that the two never work in the same cache line.
+//
+// Each row works out for itself which of its columns ink can reach, from
+// the ink before spraying of the rows within reach and the ink the rows
+// above have published so far; a pixel with no ink within reach would stay
+// empty, so working out more of them than needed changes nothing.
+
+// The columns a row sprays at a step, and the gap it keeps behind another
+// thread's row beyond the range.
+constexpr int WaveStretch = 256;
+constexpr int WaveSlack = 64;
+constexpr int WaveBandRows = 32;
+
+struct alignas(64) RowWave {
+    std::atomic<int> Done{0}; // columns 0..Done-1 are final; the width once the row is finished
+    // The row's ink sprayed so far.
+    std::atomic<int> First{std::numeric_limits<int>::max()};
+    std::atomic<int> Last{-1};
+};
+
+void LowerTo(std::atomic<int>& value, int to)
+{
+    int now = value.load(std::memory_order_relaxed);
+    while (to < now && !value.compare_exchange_weak(now, to, std::memory_order_relaxed))
+        ;
+}
+
+void RaiseTo(std::atomic<int>& value, int to)
+{
+    int now = value.load(std::memory_order_relaxed);
+    while (to > now && !value.compare_exchange_weak(now, to, std::memory_order_relaxed))
+        ;
+}
+
+// How rows are shared out: bands of Rows rows, up to Threads of them at once.
+struct WaveShape {
+    int Rows = 1;
+    int Threads = 1;
+};
+
+// The columns from the first row of a band in flight to that of the next.
+int BandSpan(int rows, std::int32_t range)
+{
+    return rows * (range + 1) + WaveStretch + WaveSlack;
+}
+
+WaveShape ShapeWaves(const MaskView& mask, std::int32_t range, int threads)
+{
+    WaveShape shape;
+    // Two bands a thread (larger bands read less of what other threads
+    // wrote), and at least two bands across the mask at once.
+    shape.Rows = std::clamp(mask.Height / (2 * std::max(threads, 1)), 1, WaveBandRows);
+    while (shape.Rows > 1 && mask.Width < 2 * BandSpan(shape.Rows, range))
+        shape.Rows /= 2;
+    const int bands = (mask.Height + shape.Rows - 1) / shape.Rows;
+    shape.Threads = std::min({threads, mask.Width / BandSpan(shape.Rows, range), bands});
+    return shape;
+}
+
+// One row of a band being sprayed: where it stands and what it found.
+struct WaveRow {
+    explicit WaveRow(int y = 0)
+        : Y(y)
+    {
+    }
+    int Y;
+    int X = -1; // the next column; -1 before the row has started
+    bool Finished = false;
+    std::uint32_t Seed = 0;
+    InkSpan Ink;
+};
+
+void SprayInWaves(Spraying& spray, TRandom& random, WaveShape shape)
+{
+    const int W = spray.Mask.Width;
+    const int H = spray.Mask.Height;
+    const int R = int(spray.Reach);
+    const std::uint32_t start = random.Seed();
+    // The ink before spraying of the rows within reach of each row (beyond a
+    // few rows of reach, all of it).
+    std::vector<InkSpan> before(std::size_t(H), spray.AllInk);
+    if (!spray.WideReach)
+        for (int y = 0; y < H; ++y) {
+            InkSpan near;
+            for (int r = std::max(y - R, 0); r <= std::min(y + R, H - 1); ++r)
+                near = near.Join(spray.Ink[std::size_t(r)]);
+            before[std::size_t(y)] = near;
+        }
+    std::vector<RowWave> waves(static_cast<std::size_t>(H));
+    // Every row's sprayed ink so far, for a wide reach.
+    std::atomic<int> allFirst{std::numeric_limits<int>::max()};
+    std::atomic<int> allLast{-1};
+    // Where ink can be near row y: before spraying, and what the rows above
+    // have published (with a wide reach, every row: more is harmless).
+    const auto inkNear = [&](int y) {
+        int first = std::numeric_limits<int>::max();
+        int last = -1;
+        if (spray.WideReach) {
+            first = allFirst.load(std::memory_order_relaxed);
+            last = allLast.load(std::memory_order_relaxed);
+        } else {
+            for (int r = std::max(y - R, 0); r < y; ++r) {
+                first = std::min(first, waves[std::size_t(r)].First.load(std::memory_order_relaxed));
+                last = std::max(last, waves[std::size_t(r)].Last.load(std::memory_order_relaxed));
+            }
+        }
+        return before[std::size_t(y)].Join(first <= last ? InkSpan{first, last} : InkSpan{});
+    };
+
+    // Takes a row as far as the row above allows, a stretch at most;
+    // returns whether it moved.
+    const auto step = [&](WaveRow& row, int slack, std::uint32_t* seeds) {
+        RowWave& own = waves[std::size_t(row.Y)];
+        const int aboveDone =
+            row.Y > 0 ? waves[std::size_t(row.Y) - 1].Done.load(std::memory_order_acquire) : W;
+        // The column the row above must have finished for this row to take x.
+        const auto allowed = [&](int x) { return aboveDone >= W || aboveDone - 1 - R - slack >= x; };
+        if (row.X < 0) {
+            // The first column ink can reach. Once the rows above are final
+            // that far, any ink of theirs that reaches further left is
+            // published.
+            const auto firstNear = [&] {
+                const InkSpan near = inkNear(row.Y);
+                return near.Empty() ? W : int(std::max<std::int64_t>(std::int64_t(near.First) - R, 0));
+            };
+            if (!allowed(firstNear()))
+                return false;
+            row.X = firstNear();
+            row.Seed = SeedAfter(start, (std::uint64_t(W) * std::uint64_t(row.Y) + std::uint64_t(row.X)) * 3);
+            own.Done.store(row.X, std::memory_order_release);
+        }
+        int to = W - 1;
+        if (aboveDone >= W) {
+            // Every row above is final: the row ends where no ink is within reach.
+            const InkSpan near = inkNear(row.Y).Join(row.Ink);
+            if (row.X >= W || near.Empty() || std::int64_t(row.X) > std::int64_t(near.Last) + R) {
+                spray.Ink[std::size_t(row.Y)] = row.Ink;
+                own.Done.store(W, std::memory_order_release);
+                row.Finished = true;
+                return true;
+            }
+            to = int(std::min<std::int64_t>(std::int64_t(near.Last) + R, W - 1));
+        } else if (!allowed(row.X)) {
+            return false;
+        } else {
+            to = aboveDone - 1 - R - slack;
+        }
+        to = std::min(to, row.X + WaveStretch - 1);
+        NextSeedsFrom(row.Seed, seeds, std::size_t(to - row.X + 1) * 3);
+        const InkSpan had = row.Ink;
+        spray.SprayStretch(row.Y, row.X, to, seeds, row.Ink);
+        if (row.Ink.First != had.First || row.Ink.Last != had.Last) {
+            own.First.store(row.Ink.First, std::memory_order_relaxed);
+            own.Last.store(row.Ink.Last, std::memory_order_relaxed);
+            if (spray.WideReach) {
+                LowerTo(allFirst, row.Ink.First);
+                RaiseTo(allLast, row.Ink.Last);
+            }
+        }
+        own.Done.store(to + 1, std::memory_order_release);
+        row.X = to + 1;
+        return true;
+    };
+
+    // Bands are taken in order, so a row waited for is always being
+    // sprayed by a running thread.
+    const int bands = (H + shape.Rows - 1) / shape.Rows;
+    std::atomic<int> nextBand{0};
+    ParallelRows(shape.Threads, 1, [&](int begin, int end) {
+        // On the stack: the pool's threads allocate nothing (a thread's
+        // first allocation would give it a heap of its own).
+        std::uint32_t seeds[WaveStretch * 3];
+        WaveRow rows[WaveBandRows];
+        for (int task = begin; task < end; ++task)
+            for (int band; (band = nextBand.fetch_add(1)) < bands;) {
+                const int count = std::min(shape.Rows, H - band * shape.Rows);
+                for (int i = 0; i < count; ++i)
+                    rows[i] = WaveRow{band * shape.Rows + i};
+                int finished = 0;
+                for (int idle = 0; finished < count;) {
+                    bool moved = false;
+                    for (int i = finished; i < count; ++i) {
+                        WaveRow& row = rows[i];
+                        moved = step(row, i == 0 ? WaveSlack : 0, seeds) || moved;
+                        if (row.Finished && i == finished)
+                            ++finished;
+                    }
+                    // Waiting on the band above: a short spin, then the
+                    // thread yields (the band above's thread may be waiting
+                    // for a core).
+                    if (moved) {
+                        idle = 0;
+                    } else if (++idle < 512) {
+#if defined(__x86_64__) || defined(__i386__)
+                        __builtin_ia32_pause();
+#endif
+                    } else {
+                        std::this_thread::yield();
+                    }
+                }
+            }
+    });
+    random.SetSeed(SeedAfter(start, std::uint64_t(W) * 3 * std::uint64_t(H)));
+}
 } // namespace
 
 void SprayMask(const MaskView& mask, std::int32_t range, TRandom& random) { SprayMask(mask, range, random, {}); }
@@ -269,7 +545,10 @@ std::vector<InkSpan> SprayMask(const MaskView& mask, std::int32_t range, TRandom
     // Steps are kept in 16 bits: a range beyond that sprays in order.
     const bool shared = ParallelThreads() > 1 && range >= 0 && range <= std::numeric_limits<std::int16_t>::max() &&
                         std::int64_t(mask.Width) * mask.Height >= SharedFromPixels;
-    if (shared)
+    const WaveShape waves = shared ? ShapeWaves(mask, range, ParallelThreads()) : WaveShape{};
+    if (waves.Threads > 1)
+        SprayInWaves(spray, random, waves);
+    else if (shared)
         SprayShared(spray, random);
     else
         SprayInOrder(spray, random);

@@ -6,11 +6,15 @@
 // others are skipped over, which leaves every drawn value and the
 // generator's final state as they would be with every pixel drawn.
 //
-// The picks depend on nothing but the draws, so on a large mask with more
-// than one thread they are drawn a block of rows ahead, on another thread,
-// over the stretch of each row its ink makes likely to be worked; a row
-// whose work reaches past that stretch draws the rest itself. The pixels
-// and the generator's end are the same either way.
+// The picks depend on nothing but the draws, and a pixel reads only what
+// lies within range of it, so on a large mask with more than one thread
+// several rows are sprayed at once, each far enough behind the row above
+// that it reads what spraying in order would have read. Where the mask is
+// too narrow for its range to hold two rows apart, the picks are drawn a
+// block of rows ahead, on another thread, over the stretch of each row its
+// ink makes likely to be worked; a row whose work reaches past that stretch
+// draws the rest itself. The pixels and the generator's end are the same
+// every way.
 #pragma once
 
 #include "engine/ArtInk.h"

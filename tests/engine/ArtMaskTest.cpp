@@ -1,4 +1,5 @@
 #include "engine/ArtFontBase.h"
+#include "engine/ArtInk.h"
 #include "engine/ArtParallel.h"
 #include "platform/Random.h"
 #include "support/MaskFixture.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <numbers>
 
 namespace {
@@ -379,11 +381,24 @@ TEST(ArtMask, LargeTextIsTheSameAtEveryThreadCount)
             bytes.insert(bytes.end(), mask.ScanLine(r), mask.ScanLine(r) + mask.Width());
         return bytes;
     };
+    // The ink each row's thread found with its pixels.
+    const auto inkOfRows = [&] {
+        std::vector<std::pair<int, int>> spans;
+        for (int r = 0; r < mask.Height(); ++r) {
+            const InkSpan span = RowInk(mask.ScanLine(r), mask.Width());
+            spans.emplace_back(span.Empty() ? 0 : span.First, span.Empty() ? -1 : span.Last);
+        }
+        return spans;
+    };
     std::vector<std::uint8_t> oneThread;
     for (const int threads : {1, 2, 3, 5, 7, 11, 15, 16}) {
         SetParallelThreads(threads);
         mask.Render(u"-"); // so that the text is rasterised anew, not reused
         mask.Render(text);
+        std::vector<std::pair<int, int>> known;
+        for (const InkSpan span : mask.Ink())
+            known.emplace_back(span.Empty() ? 0 : span.First, span.Empty() ? -1 : span.Last);
+        EXPECT_EQ(known, inkOfRows()) << threads << " threads";
         if (threads == 1)
             oneThread = rows();
         else

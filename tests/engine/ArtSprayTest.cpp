@@ -1,6 +1,8 @@
+#include "engine/ArtInk.h"
 #include "engine/ArtParallel.h"
 #include "engine/ArtSpray.h"
 #include "platform/Random.h"
+#include "support/PlaneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,73 @@ TEST(ArtSpray, LeavingOutTheEmptyChangesNoPixel)
             const Sprayed sprayed = SprayWith(pixels, edge.w, edge.h, edge.range, threads, 2, seed);
             EXPECT_EQ(sprayed.pixels, plain);
             EXPECT_EQ(sprayed.seed, plainEnd);
+        }
+    }
+}
+
+// On a wide mask with more than one thread, several rows are sprayed at
+// once, each behind the row above (and bands of rows on one thread each).
+// Ink at the mask's edges clamps picks onto the first and last rows and
+// columns; stray pixels in empty stretches start rows late and end them
+// early; a range past a few rows makes every row look at all the ink. The
+// pixels, the guard bytes after each row, the generator's end and the ink
+// handed back must be those of spraying every pixel plainly.
+TEST(ArtSpray, RowsSprayedAtOnceMatchSprayingPlainly)
+{
+    struct Case {
+        const char* name;
+        int w, h;
+        int range;
+    };
+    const Case cases[] = {
+        {"range 1", 700, 120, 1},
+        {"range 2", 900, 100, 2},
+        {"range 10", 1200, 160, 10},
+        {"range 64", 1500, 90, 64},
+        {"range 65, wide reach", 1500, 90, 65},
+        {"range 150", 2000, 60, 150},
+        {"few rows", 4000, 17, 10},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 random(std::uint32_t(c.w * 31 + c.range));
+        Plane shape = RandomShape(random, c.w, c.h);
+        // Ink along every edge and in the corners, and lone pixels far from the rest.
+        shape.Fill(0, 0, c.w, 2, 200);
+        shape.Fill(0, c.h - 1, c.w / 3, c.h, 90);
+        shape.Fill(0, 0, 3, c.h, 255);
+        shape.Fill(c.w - 2, c.h / 2, c.w, c.h, 140);
+        std::uniform_int_distribution<int> x(0, c.w - 1), y(0, c.h - 1);
+        for (int k = 0; k < 12; ++k)
+            shape.At(x(random), y(random)) = 255;
+        // A stretch of empty rows between the blobs.
+        shape.Fill(c.w / 4, c.h / 3, c.w, c.h / 3 + 5, 0);
+
+        std::vector<std::uint8_t> pixels(std::size_t(c.w) * c.h);
+        for (int r = 0; r < c.h; ++r)
+            std::copy_n(shape.Row(r), c.w, pixels.begin() + std::ptrdiff_t(r) * c.w);
+        const std::uint32_t seed = 20270103u + std::uint32_t(c.range);
+        TRandom plainRandom(seed);
+        const std::vector<std::uint8_t> plain = SprayedPlainly(pixels, c.w, c.h, c.range, plainRandom);
+
+        for (const int threads : {2, 3, 4, 8}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            const Settings settings(threads, 2);
+            Plane sprayed = shape;
+            TRandom sprayRandom(seed);
+            const std::vector<InkSpan> ink = SprayMask(sprayed.View(), c.range, sprayRandom, MaskInk(sprayed.View()));
+            bool same = true;
+            for (int r = 0; r < c.h && same; ++r)
+                same = std::equal(sprayed.Row(r), sprayed.Row(r) + c.w, plain.begin() + std::ptrdiff_t(r) * c.w);
+            EXPECT_TRUE(same);
+            EXPECT_TRUE(sprayed.GuardsIntact());
+            EXPECT_EQ(sprayRandom.Seed(), plainRandom.Seed());
+            const std::vector<InkSpan> found = MaskInk(sprayed.View());
+            ASSERT_EQ(ink.size(), found.size());
+            for (std::size_t r = 0; r < found.size(); ++r)
+                if (found[r].Empty())
+                    EXPECT_TRUE(ink[r].Empty()) << "row " << r;
+                else
+                    EXPECT_TRUE(ink[r].First == found[r].First && ink[r].Last == found[r].Last) << "row " << r;
         }
     }
 }
