@@ -14,6 +14,7 @@
 #include "engine/ArtInk.h"
 #include "engine/TextShape.h"
 #include "platform/Graphics.h"
+#include "platform/LargeBuffers.h"
 #include "platform/compat/Persistent.h"
 #include "platform/Types.h"
 
@@ -174,11 +175,13 @@ private:
     // type alone, for reading.
     MaskView RowsView() const;
 
-    std::vector<std::uint8_t> FBits;
+    // A mask's pixels and its spare are the large buffers of a drawing (LargeBuffers.h).
+    using TPixels = std::vector<std::uint8_t, TLargeBufferAllocator<std::uint8_t>>;
+    TPixels FBits;
     // Scratch of the mask's size that the filters write into, kept between
     // renders (no new pages to touch each time) and all zero between filters,
     // so masks filtered one after the other may share it (ShareSpareWith).
-    std::shared_ptr<std::vector<std::uint8_t>> FSpare = std::make_shared<std::vector<std::uint8_t>>();
+    std::shared_ptr<TPixels> FSpare = std::make_shared<TPixels>();
     std::int32_t FHeight = 0;
     std::int32_t FWidth = 0;
     std::int32_t FScanSize = 0;

@@ -88,10 +88,10 @@ void TArtMask::FilterIntoSpare(const std::vector<InkSpan>& ink, Filter&& filter)
 {
     // The spare is all zero between filters, so a filter writes only the
     // pixels that may be non-zero. Resizing keeps that: new bytes are zero.
-    std::vector<std::uint8_t>& spareBuffer = *FSpare;
+    TPixels& spareBuffer = *FSpare;
     spareBuffer.resize(FBits.size());
     struct ClearIfUnfinished {
-        std::vector<std::uint8_t>& spare;
+        TPixels& spare;
         bool finished = false;
         ~ClearIfUnfinished()
         {
