@@ -303,13 +303,14 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     if (shadow.Enabled()) {
         if (!FShadowMask)
             FShadowMask = std::make_unique<TArtMask>(this);
-        // Filtered before the text's blur, never with it: one spare serves both.
-        FShadowMask->ShareSpareWith(*FMask);
-        FShadowMask->Assign(extrusion ? &extrusion->ShadowCaster()
-                            : layers  ? &layers->ShadowCaster(*FMask)
-                                      : FMask.get());
+        const TArtMask& caster = extrusion ? extrusion->ShadowCaster()
+                                 : layers  ? layers->ShadowCaster(*FMask)
+                                           : *FMask;
+        // Blurred straight from the caster: no copy of it to blur in place.
         if (shadow.Blur() > 0)
-            ApplyBlur(*FShadowMask, shadow.Blur());
+            FShadowMask->AssignBlurred(caster, shadow.Blur(), BlurTaps());
+        else
+            FShadowMask->Assign(&caster);
     }
     if (effect.Blur() > 0)
         ApplyBlur(*FMask, effect.Blur());

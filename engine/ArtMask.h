@@ -76,6 +76,10 @@ public:
     // `taps` (Outline and Blur are step 1 and 5 taps; ArtScaledFilters.h).
     void OutlineWithStep(int step);
     void BlurWithTaps(std::uint8_t strength, int taps);
+    // This mask becomes source blurred over `taps`, written straight into
+    // its own buffer: the same pixels as a copy blurred in place, without
+    // the copy or the spare it would be filtered through.
+    void AssignBlurred(const TArtMask& source, std::uint8_t strength, int taps);
     // Three draws of `random` a pixel (ArtSpray.h); an empty mask draws none.
     void Spray(std::int32_t range, TRandom& random);
     void FlipHorz();
@@ -87,9 +91,6 @@ public:
     // Takes other's size, its pixels left as they were (for a mask whose
     // every pixel is about to be written).
     void ShapeLike(const TArtMask& other);
-    // Filters this mask in the same spare buffer as `other`: for two masks
-    // never filtered at the same time, one buffer of scratch instead of two.
-    void ShareSpareWith(const TArtMask& other) { FSpare = other.FSpare; }
 
     // The ink of every row (ArtInk.h), found once for the mask as it stands
     // and kept until it changes: the filters and blends that follow one
@@ -179,8 +180,7 @@ private:
     using TPixels = std::vector<std::uint8_t, TLargeBufferAllocator<std::uint8_t>>;
     TPixels FBits;
     // Scratch of the mask's size that the filters write into, kept between
-    // renders (no new pages to touch each time) and all zero between filters,
-    // so masks filtered one after the other may share it (ShareSpareWith).
+    // renders (no new pages to touch each time) and all zero between filters.
     std::shared_ptr<TPixels> FSpare = std::make_shared<TPixels>();
     std::int32_t FHeight = 0;
     std::int32_t FWidth = 0;

@@ -269,6 +269,33 @@ void BlurRows(const TArtMask& mask, const std::uint8_t* source, std::uint8_t* de
 }
 } // namespace
 
+namespace {
+// The blur of `shape`'s pixels in `source` into `dest` (both of its shape, dest
+// zero wherever the blur leaves a pixel alone): a box of `taps` each way
+// mixed by the strength; `ink` holds the ink of every source row.
+void BlurBuffer(const TArtMask& shape, const std::uint8_t* source, std::uint8_t* dest, const std::vector<InkSpan>& ink,
+                std::uint8_t strength, int taps, std::vector<InkSpan>& blurredInk)
+{
+    // Taps before and after the centre; an even box leans one pixel forward.
+    const int before = (taps - 1) / 2;
+    const int after = taps - 1 - before;
+    std::vector<InkSpan> reach(ink.size());
+    for (std::size_t r = 0; r < ink.size(); ++r)
+        reach[r] = ink[r].Grown(std::max(before, after), shape.Width());
+    const std::uint8_t K = BlurFactor(strength);
+    // Up to 64 x 64 taps the box sum fits 32 bits (255 x 4096).
+    const bool narrow = taps <= 64;
+    ParallelRows(shape.Height(), RowsWorthSharing(shape.Width()), [&](int begin, int end) {
+        if (taps == 5)
+            BlurRows<std::uint32_t, 5>(shape, source, dest, reach, taps, K, begin, end, blurredInk);
+        else if (narrow)
+            BlurRows<std::uint32_t, 0>(shape, source, dest, reach, taps, K, begin, end, blurredInk);
+        else
+            BlurRows<std::uint64_t, 0>(shape, source, dest, reach, taps, K, begin, end, blurredInk);
+    });
+}
+} // namespace
+
 // The box sum is computed separably with running sums: the same taps give
 // the same integer as summing the box pixel by pixel.
 void TArtMask::BlurWithTaps(std::uint8_t strength, int taps)
@@ -276,26 +303,39 @@ void TArtMask::BlurWithTaps(std::uint8_t strength, int taps)
     if (FWidth <= 0 || FHeight <= 0 || FBits.empty())
         return;
     taps = std::max(taps, 1);
-    // Taps before and after the centre; an even box leans one pixel forward.
-    const int before = (taps - 1) / 2;
-    const int after = taps - 1 - before;
     const std::vector<InkSpan> ink = Ink();
-    std::vector<InkSpan> reach(ink.size());
-    for (std::size_t r = 0; r < ink.size(); ++r)
-        reach[r] = ink[r].Grown(std::max(before, after), FWidth);
-    const std::uint8_t K = BlurFactor(strength);
-    // Up to 64 x 64 taps the box sum fits 32 bits (255 x 4096).
-    const bool narrow = taps <= 64;
     FilterIntoSpare(ink, [&](const std::uint8_t* source, std::uint8_t* dest, std::vector<InkSpan>& blurredInk) {
-        ParallelRows(FHeight, RowsWorthSharing(FWidth), [&](int begin, int end) {
-            if (taps == 5)
-                BlurRows<std::uint32_t, 5>(*this, source, dest, reach, taps, K, begin, end, blurredInk);
-            else if (narrow)
-                BlurRows<std::uint32_t, 0>(*this, source, dest, reach, taps, K, begin, end, blurredInk);
-            else
-                BlurRows<std::uint64_t, 0>(*this, source, dest, reach, taps, K, begin, end, blurredInk);
-        });
+        BlurBuffer(*this, source, dest, ink, strength, taps, blurredInk);
     });
+}
+
+void TArtMask::AssignBlurred(const TArtMask& source, std::uint8_t strength, int taps)
+{
+    if (&source == this || source.FWidth <= 0 || source.FHeight <= 0 || source.FBits.empty()) {
+        Assign(&source);
+        BlurWithTaps(strength, taps);
+        return;
+    }
+    // The blur writes only near the source's ink: the rest must be zero. A
+    // mask of the same shape whose ink is known (the last render's shadow)
+    // is cleared within that ink, any other made zero whole.
+    const bool sameShape = FInkKnown.load(std::memory_order_relaxed) && FBits.size() == source.FBits.size() &&
+                           FHeight == source.FHeight && FInk.size() == std::size_t(FHeight);
+    if (sameShape) {
+        ClearKnownInk();
+    } else {
+        FBits.clear(); // nothing to keep: a new buffer is made zero, not copied into
+        FBits.resize(source.FBits.size());
+    }
+    InkChanged();
+    FWidth = source.FWidth;
+    FHeight = source.FHeight;
+    FScanSize = source.FScanSize;
+    FRowSize = source.FRowSize;
+    std::vector<InkSpan> blurredInk(static_cast<std::size_t>(FHeight));
+    BlurBuffer(source, source.FBits.data(), FBits.data(), source.Ink(), strength, std::max(taps, 1), blurredInk);
+    FInk = std::move(blurredInk);
+    FInkKnown.store(true, std::memory_order_relaxed);
 }
 
 void TArtMask::Spray(std::int32_t range, TRandom& random)
