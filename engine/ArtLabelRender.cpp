@@ -84,8 +84,9 @@ void RenderArtLabel(TArtFontEx& engine, const TArtLabelLook& look, const TFont& 
     TCanvas& canvas = target.Canvas();
     canvas.Brush().Style = bsSolid;
     canvas.Brush().Color = shown.Color;
-    // Sized afresh with a solid brush: every pixel starts as the colour.
+    // Sized afresh and left unfilled: the label is drawn opaque here, so
+    // DrawArtLabel fills every pixel with the colour or the background first.
     target.SetSize(0, 0);
-    target.SetSize(std::max(layout.ClientWidth, 0), std::max(layout.ClientHeight, 0));
+    target.SetSizeUnfilled(std::max(layout.ClientWidth, 0), std::max(layout.ClientHeight, 0));
     DrawArtLabel(engine, canvas, Rect(0, 0, target.Width(), target.Height()), shown, TPoint{layout.X, layout.Y}, text);
 }

@@ -319,9 +319,10 @@ TBitmap& TArtMask::BandRaster(int slot, int width, int height)
         raster->SetPixelFormat(pf8bit);
         raster->SetPalette(std::make_unique<TLogPalette>(GrayPalette()));
     }
-    // Only grows, so that texts of about one size reuse the same pages; the
-    // pixels beyond a band are painted over and never read.
-    raster->SetSize(std::max(raster->Width(), width), std::max(raster->Height(), height));
+    // Only grows, so that texts of about one size reuse the same pages. Left
+    // unfilled: a band clears the pixels its text can reach before painting
+    // and reads no others (a kept raster holds the last text's there anyway).
+    raster->SetSizeUnfilled(std::max(raster->Width(), width), std::max(raster->Height(), height));
     return *raster;
 }
 
@@ -478,6 +479,10 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
         }
     });
     FInkKnown.store(true, std::memory_order_relaxed);
+    // A run that draws once has no next text to keep the rasters for: they
+    // go now, before the shadow and the blends make buffers of their own.
+    if (LargeBuffersFromSystem())
+        FBands.clear();
 }
 
 void TArtMask::MeasureText(const TString& text, TSize& size, TPoint& shift) const
