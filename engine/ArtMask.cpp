@@ -239,7 +239,8 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
         }
         CoverColorGlyphs(FColorLayer, View());
     }
-    KeepRaster(std::move(key));
+    if (!FDrawsOnce)
+        KeepRaster(std::move(key));
 }
 
 void TArtMask::ClearKnownInk()
@@ -479,9 +480,7 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
         }
     });
     FInkKnown.store(true, std::memory_order_relaxed);
-    // A run that draws once has no next text to keep the rasters for: they
-    // go now, before the shadow and the blends make buffers of their own.
-    if (LargeBuffersFromSystem())
+    if (FDrawsOnce)
         FBands.clear();
 }
 

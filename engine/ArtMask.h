@@ -132,6 +132,12 @@ public:
     static constexpr std::int64_t DefaultWholeRasterBytes = std::int64_t(16) << 20;
     void SetWholeRasterBytes(std::int64_t bytes) { FWholeRasterBytes = std::max<std::int64_t>(bytes, 1); }
 
+    // A mask drawn once (an image rendered and done with) keeps no copy of its
+    // raster for a next render of the same text, and lets its band rasters
+    // go as soon as it is made, before the buffers of the effects are taken.
+    // Off by default: the label renders its text again and again.
+    void SetDrawsOnce(bool once) { FDrawsOnce = once; }
+
 private:
     // What a rasterisation depends on: the same text, font, extent and origin
     // give the same coverage, so the last one is kept and reused (effect
@@ -195,6 +201,7 @@ private:
     TArtTextShape FShape;
     std::unique_ptr<TLastRaster> FLastRaster;
     bool FColorGlyphs = false;
+    bool FDrawsOnce = false;
     TArtColorLayer FColorLayer; // of the kept raster, whose key says whether it was asked for
     // Ink(): valid while FInkKnown. Writers from several threads may drop it
     // at once, hence the atomic.
