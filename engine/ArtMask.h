@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,15 @@ public:
     // its own buffer: the same pixels as a copy blurred in place, without
     // the copy or the spare it would be filtered through.
     void AssignBlurred(const TArtMask& source, std::uint8_t strength, int taps);
+    // Rows first..end-1 of this mask as BlurWithTaps(strength, taps) would
+    // leave them, made one after the other and each handed to use(r, ink,
+    // row) (the row's bytes, valid within its ink until use returns), while
+    // the mask stays as it is: a layer blended once is blurred as it is
+    // blended, with no buffer of its size. `ink` is this mask's Ink(), found
+    // once by the caller, so that several threads may make rows at once.
+    using TBlurredRowUse = std::function<void(int r, InkSpan ink, const std::uint8_t* row)>;
+    void ForBlurredRows(std::uint8_t strength, int taps, const std::vector<InkSpan>& ink, int first, int end,
+                        const TBlurredRowUse& use) const;
     // Three draws of `random` a pixel (ArtSpray.h); an empty mask draws none.
     void Spray(std::int32_t range, TRandom& random);
     void FlipHorz();

@@ -179,6 +179,47 @@ TEST(ArtMaskFilters, EmptyMasksAreLeftAloneAndSprayDrawsNothing)
     }
 }
 
+namespace {
+// A 37 x 23 mask with empty rows, ink at both edges and a band across.
+void FillBlurSource(TArtMask& mask)
+{
+    constexpr int W = 37, H = 23;
+    FillMask(mask, W, H);
+    TRandom random(11);
+    for (int r = 2; r < H - 3; ++r)
+        for (int c = 0; c < W; ++c)
+            if (c == 0 || c == W - 1 || std::abs(c - 2 * r + 6) < 5)
+                mask.ScanLine(r)[c] = std::uint8_t(random.Random(256));
+}
+} // namespace
+
+TEST(ArtMaskBlur, BlurredRowsAreTheBlurredMasksMadeFromAnyRow)
+{
+    // Each range starts its own running sums: the rows made must be those of
+    // the mask blurred whole, in order, and none outside the range.
+    Engine e;
+    FillBlurSource(e.mask);
+    const int H = e.mask.Height();
+    for (int taps : {1, 2, 5, 8, 70}) {
+        TArtMask expected(&e.font);
+        expected.AssignBlurred(e.mask, 60, taps);
+        const std::vector<InkSpan> ink = e.mask.Ink();
+        for (const auto& [first, end] : {std::pair{0, H}, {0, 1}, {5, 9}, {H - 2, H}, {-3, H + 4}}) {
+            int next = std::max(first, 0);
+            e.mask.ForBlurredRows(60, taps, ink, first, end, [&](int r, InkSpan span, const std::uint8_t* row) {
+                ASSERT_EQ(r, next++) << taps << " taps";
+                const InkSpan want = expected.Ink()[std::size_t(r)];
+                ASSERT_EQ(std::pair(span.First, span.Last), std::pair(want.First, want.Last)) << "row " << r;
+                if (!span.Empty())
+                    EXPECT_EQ(std::vector<int>(row + span.First, row + span.Last + 1),
+                              std::vector<int>(expected.ScanLine(r) + span.First, expected.ScanLine(r) + span.Last + 1))
+                        << "row " << r << ", " << taps << " taps";
+            });
+            EXPECT_EQ(next, std::min(end, H)) << first << ".." << end;
+        }
+    }
+}
+
 TEST(ArtMaskBlur, AssignBlurredGivesACopyBlurredInPlace)
 {
     // A source with empty rows, ink at both edges and a band across, blurred
@@ -192,13 +233,7 @@ TEST(ArtMaskBlur, AssignBlurredGivesACopyBlurredInPlace)
         return spans;
     };
     Engine e;
-    constexpr int W = 37, H = 23;
-    FillMask(e.mask, W, H);
-    TRandom random(11);
-    for (int r = 2; r < H - 3; ++r)
-        for (int c = 0; c < W; ++c)
-            if (c == 0 || c == W - 1 || std::abs(c - 2 * r + 6) < 5)
-                e.mask.ScanLine(r)[c] = std::uint8_t(random.Random(256));
+    FillBlurSource(e.mask);
     TArtMask older(&e.font);
     older.Assign(&e.mask);
     older.FlipHorz();
