@@ -13,6 +13,7 @@
 #include "export/ImageFormats.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
+#include "platform/LargeBuffers.h"
 #include "platform/compat/Persistent.h"
 #include "platform/QtBridge.h"
 #include "cli/BatchNames.h"
@@ -369,6 +370,9 @@ void RunJob(const TRenderOptions& options, const TJobProject& project, const TIm
                 RequireAutoSizeFits(design, render, "the text");
             CheckServiceLimits(planned, options);
             ReportCutText(design, "the text");
+            // One still drawn by a run that ends after it: its large buffers
+            // need not wait in the heap for a next drawing (LargeBuffers.h).
+            const TLargeBuffersFromSystem drawsOnce(!project.InMemory && !file.Animation);
             write(writer, options.Output);
         }
     }

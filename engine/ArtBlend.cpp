@@ -7,6 +7,7 @@
 #include "engine/ArtMask.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -234,17 +235,19 @@ void TArtBlend::Blend(int x, int y, const TArtMask& mask, BlendRows&& blendRows)
 }
 
 // The same as blending on a copy and copying it back, without the two copies:
-// only the part of the mask that lies on the destination is worked, straight
+// only the part of the layer that lies on the destination is worked, straight
 // on its rows (a copy back would clip the rest away). A solid brush first
-// fills that part, as it would the copy.
-template <class BlendRows>
-void TArtBlend::BlendInPlace(int x, int y, const TArtMask& mask, TCanvas& destination, BlendRows&& blendRows)
+// fills that part, as it would the copy. forRows(first, end, visit) calls
+// visit(r, ink, coverage) for the layer's rows first..end-1 (coverage: row r).
+template <class ForRows, class BlendRows>
+void TArtBlend::BlendRowsInPlace(int x, int y, int width, int height, TCanvas& destination, ForRows&& forRows,
+                                 BlendRows&& blendRows)
 {
     QImage& target = *destination.Target();
     const std::int64_t left = std::max<std::int64_t>(0, -std::int64_t(x));
     const std::int64_t top = std::max<std::int64_t>(0, -std::int64_t(y));
-    const std::int64_t right = std::min<std::int64_t>(mask.Width(), std::int64_t(target.width()) - x);
-    const std::int64_t bottom = std::min<std::int64_t>(mask.Height(), std::int64_t(target.height()) - y);
+    const std::int64_t right = std::min<std::int64_t>(width, std::int64_t(target.width()) - x);
+    const std::int64_t bottom = std::min<std::int64_t>(height, std::int64_t(target.height()) - y);
     if (left >= right || top >= bottom)
         return;
     if (destination.Brush().Style == bsSolid)
@@ -253,35 +256,69 @@ void TArtBlend::BlendInPlace(int x, int y, const TArtMask& mask, TCanvas& destin
     // detached here, once, not by each thread asking for a row.
     std::uint8_t* const bits = target.bits();
     const std::size_t stride = std::size_t(target.bytesPerLine());
-    const std::vector<InkSpan>& rowsInk = mask.Ink();
-    if (rowsInk.size() < std::size_t(bottom))
-        return;
     ParallelRows(int(bottom - top), RowsWorthSharing(int(right - left)), [&](int first, int end) {
-        for (int r = int(top) + first; r < int(top) + end; ++r) {
-            const InkSpan ink = rowsInk[std::size_t(r)];
+        forRows(int(top) + first, int(top) + end, [&](int r, InkSpan ink, const std::uint8_t* coverage) {
             const InkSpan seen{int(std::max<std::int64_t>(ink.First, left)),
                                int(std::min<std::int64_t>(ink.Last, right - 1))};
             if (ink.Empty() || seen.Empty())
-                continue;
+                return;
             std::uint8_t* row = bits + std::size_t(y + r) * stride + 3 * std::size_t(x + seen.First);
-            blendRows(row, mask.ScanLine(r) + seen.First, r, seen);
-        }
+            blendRows(row, coverage + seen.First, r, seen);
+        });
     });
 }
+
+template <class BlendRows>
+void TArtBlend::BlendInPlace(int x, int y, const TArtMask& mask, TCanvas& destination, BlendRows&& blendRows)
+{
+    const std::vector<InkSpan>& rowsInk = mask.Ink(); // found here, once, not by each thread
+    BlendRowsInPlace(
+        x, y, mask.Width(), mask.Height(), destination,
+        [&](int first, int end, const auto& visit) {
+            for (int r = first; r < end && std::size_t(r) < rowsInk.size(); ++r)
+                visit(r, rowsInk[std::size_t(r)], mask.ScanLine(r));
+        },
+        blendRows);
+}
+
+bool TArtBlend::BlendsInPlace() const
+{
+    const QImage* target = FArtFont && FArtFont->Canvas() ? FArtFont->Canvas()->Target() : nullptr;
+    return target && !target->isNull() && target->format() == QImage::Format_BGR888;
+}
+
+namespace {
+// Blends one colour into a row's stretch of coverage, leaving what `hiding`
+// will cover alone: the row blend of BlendColor and BlendColorRows.
+auto ColorRows(int x, int y, TColor color, std::uint8_t alpha, const THidingLayer* hiding)
+{
+    const TColor rgb = ColorToRGB(color);
+    const std::array<std::uint8_t, 3> pixel{GetBValue(rgb), GetGValue(rgb), GetRValue(rgb)};
+    const unsigned scale = AlphaScale(alpha);
+    return [=](std::uint8_t* workRow, const std::uint8_t* coverage, int r, InkSpan ink) {
+        ForVisibleStretches(hiding, x + ink.First, y + r, ink.Last - ink.First + 1, [&](int from, int count) {
+            BlendRow(workRow + 3 * std::size_t(from), coverage + from, pixel.data(), 0, count, scale);
+        });
+    };
+}
+} // namespace
 
 void TArtBlend::BlendColor(int x, int y, TColor color, std::uint8_t alpha, const TArtMask& mask,
                            const THidingLayer* hiding)
 {
     if (!FArtFont || !FArtFont->Canvas())
         return;
-    const TColor rgb = ColorToRGB(color);
-    const std::uint8_t pixel[3] = {GetBValue(rgb), GetGValue(rgb), GetRValue(rgb)};
-    const unsigned scale = AlphaScale(alpha);
-    Blend(x, y, mask, [&](std::uint8_t* workRow, const std::uint8_t* coverage, int r, InkSpan ink) {
-        ForVisibleStretches(hiding, x + ink.First, y + r, ink.Last - ink.First + 1, [&](int from, int count) {
-            BlendRow(workRow + 3 * std::size_t(from), coverage + from, pixel, 0, count, scale);
-        });
-    });
+    Blend(x, y, mask, ColorRows(x, y, color, alpha, hiding));
+}
+
+void TArtBlend::BlendColorRows(int x, int y, TColor color, std::uint8_t alpha, int width, int height,
+                               const TCoverageRows& rows, const THidingLayer* hiding)
+{
+    if (!BlendsInPlace())
+        return;
+    BlendRowsInPlace(
+        x, y, width, height, *FArtFont->Canvas(), [&](int first, int end, const auto& visit) { rows(first, end, visit); },
+        ColorRows(x, y, color, alpha, hiding));
 }
 
 void TArtBlend::BlendPattern(int x, int y, std::uint8_t alpha, const TArtMask& mask)

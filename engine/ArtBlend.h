@@ -44,6 +44,17 @@ public:
     // the same once that layer is drawn, with less work.
     void BlendColor(int x, int y, TColor color, std::uint8_t alpha, const TArtMask& mask,
                     const THidingLayer* hiding = nullptr);
+    // BlendColor of a layer width x height whose rows are made as they are
+    // blended, so that no buffer of its size is needed: rows(first, end, use)
+    // hands rows first..end-1, in order, to use(r, ink, coverage) (coverage:
+    // the row's bytes, read within its ink), and may be called from several
+    // threads at once for different rows. Only onto a 24-bit canvas, which is
+    // blended in place (BlendsInPlace); onto any other it draws nothing.
+    using TCoverageRowUse = std::function<void(int r, InkSpan ink, const std::uint8_t* coverage)>;
+    using TCoverageRows = std::function<void(int first, int end, const TCoverageRowUse& use)>;
+    void BlendColorRows(int x, int y, TColor color, std::uint8_t alpha, int width, int height,
+                        const TCoverageRows& rows, const THidingLayer* hiding = nullptr);
+    bool BlendsInPlace() const;
     void BlendPattern(int x, int y, std::uint8_t alpha, const TArtMask& mask);
     // The same with a pattern made a row at a time as it is blended:
     // makeRow(r, span, out) writes the pattern's pixels span.First ..
@@ -62,6 +73,9 @@ private:
     void Blend(int x, int y, const TArtMask& mask, BlendRows&& blendRows);
     template <class BlendRows>
     void BlendInPlace(int x, int y, const TArtMask& mask, TCanvas& destination, BlendRows&& blendRows);
+    template <class ForRows, class BlendRows>
+    void BlendRowsInPlace(int x, int y, int width, int height, TCanvas& destination, ForRows&& forRows,
+                          BlendRows&& blendRows);
 
     std::unique_ptr<TBitmap> FPattern;
     std::unique_ptr<TBitmap> FWork;

@@ -170,6 +170,7 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
     // The reflection mirrors the drawing's box once it is drawn (ArtReflection.h).
     std::optional<TReflectionRows> reflection;
     if (FEffect->Depth().Reflection.Enabled && FCanvas->Target()) {
+        PaintUnder(); // the reflection keeps what lies under the drawing
         const TSize box = DrawingExtent(text);
         reflection.emplace(*FCanvas->Target(), Rect(x, y, x + box.cx, y + box.cy),
                            ScaledDepth(FEffect->Depth(), FScale).Reflection);
@@ -298,18 +299,27 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         depth->Build(*FMask, ScaledDepth(effect.Depth(), FScale), insideStroke);
     }
 
+    PaintUnder();
     const TBrushStyle brushStyle = FCanvas->Brush().Style;
-    // The shadow works on a copy, so outline, spray and mirrors ran once for both.
+    // The shadow is cast by the shape outline, spray and mirrors made once
+    // for both. It is blended straight from that caster, blurred row by row
+    // as it is blended, unless the text's own blur changes the caster first:
+    // then from a copy (blurred from the caster) made now.
+    const TArtMask* shadowCaster = nullptr; // blended from as it is, no copy made
     if (shadow.Enabled()) {
-        if (!FShadowMask)
-            FShadowMask = std::make_unique<TArtMask>(this);
-        // Filtered before the text's blur, never with it: one spare serves both.
-        FShadowMask->ShareSpareWith(*FMask);
-        FShadowMask->Assign(extrusion ? &extrusion->ShadowCaster()
-                            : layers  ? &layers->ShadowCaster(*FMask)
-                                      : FMask.get());
-        if (shadow.Blur() > 0)
-            ApplyBlur(*FShadowMask, shadow.Blur());
+        const TArtMask& caster = extrusion ? extrusion->ShadowCaster()
+                                 : layers  ? layers->ShadowCaster(*FMask)
+                                           : *FMask;
+        if ((&caster != FMask.get() || effect.Blur() == 0) && FBlend->BlendsInPlace()) {
+            shadowCaster = &caster;
+        } else {
+            if (!FShadowMask)
+                FShadowMask = std::make_unique<TArtMask>(this);
+            if (shadow.Blur() > 0)
+                FShadowMask->AssignBlurred(caster, shadow.Blur(), BlurTaps());
+            else
+                FShadowMask->Assign(&caster);
+        }
     }
     if (effect.Blur() > 0)
         ApplyBlur(*FMask, effect.Blur());
@@ -332,8 +342,24 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         const int inset = extrusion ? extrusion->ShadowInset() : layers ? layers->ShadowInset() : 0;
         const std::optional<THidingLayer> stroke =
             layers && FGlyphsDrawn ? layers->HidingStroke(textAt, effect.Alpha()) : std::nullopt;
-        FBlend->BlendColor(shadowAt.X - inset, shadowAt.Y - inset, shadow.Color(),
-                           ShadowAlpha(effect.Alpha(), shadow.Alpha()), *FShadowMask, stroke ? &*stroke : textOver);
+        const THidingLayer* hiding = stroke ? &*stroke : textOver;
+        const int x = shadowAt.X - inset;
+        const int y = shadowAt.Y - inset;
+        const std::uint8_t alpha = ShadowAlpha(effect.Alpha(), shadow.Alpha());
+        if (!shadowCaster) {
+            FBlend->BlendColor(x, y, shadow.Color(), alpha, *FShadowMask, hiding);
+        } else if (shadow.Blur() == 0) {
+            FBlend->BlendColor(x, y, shadow.Color(), alpha, *shadowCaster, hiding);
+        } else {
+            const std::vector<InkSpan>& casterInk = shadowCaster->Ink();
+            const std::uint8_t strength = shadow.Blur();
+            const int taps = BlurTaps();
+            FBlend->BlendColorRows(x, y, shadow.Color(), alpha, shadowCaster->Width(), shadowCaster->Height(),
+                                   [&](int first, int end, const TArtBlend::TCoverageRowUse& use) {
+                                       shadowCaster->ForBlurredRows(strength, taps, casterInk, first, end, use);
+                                   },
+                                   hiding);
+        }
         // The text must blend over the shadow, not over a fresh brush rectangle.
         FCanvas->Brush().Style = bsClear;
     }
@@ -375,6 +401,15 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
         FCanvas->Brush().Style = brushStyle;
     if (reflection)
         reflection->Reflect();
+}
+
+void TArtFontEx::PaintUnder()
+{
+    if (!FUnderpainting)
+        return;
+    const std::function<void()> paint = std::move(FUnderpainting);
+    FUnderpainting = nullptr;
+    paint();
 }
 
 TInsideStroke TArtFontEx::InsideStroke() const

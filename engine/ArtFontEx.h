@@ -23,6 +23,7 @@
 #include "platform/Random.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -91,6 +92,12 @@ public:
     // shadow and glow stay, whole, as nothing over them hides them.
     void SetPlacementRecorder(std::vector<TGlyphPlacement>* placements) { FPlacements = placements; }
     void SetGlyphsDrawn(bool drawn) { FGlyphsDrawn = drawn; }
+    // What lies under the text: `paint` is called once, by the next TextOut,
+    // when the text's masks are made and before anything reads or changes
+    // the canvas's pixels, so that a large canvas's pages need not be held
+    // while its text is rasterised. A TextOut that draws nothing does not
+    // call it; null for none.
+    void SetUnderpainting(std::function<void()> paint) { FUnderpainting = std::move(paint); }
     std::int64_t WholeRasterBudget() const { return FWholeRasterBudget; }
     void SetWholeRasterBudget(std::int64_t bytes) { FWholeRasterBudget = bytes; }
 
@@ -136,6 +143,9 @@ private:
     std::int64_t FWholeRasterBudget = DefaultWholeRasterBudget;
     std::vector<TGlyphPlacement>* FPlacements = nullptr;
     bool FGlyphsDrawn = true;
+    std::function<void()> FUnderpainting;
+    // Runs the underpainting, once.
+    void PaintUnder();
     // The shadow's copy of the mask, kept so that its buffers are reused.
     std::unique_ptr<TArtMask> FShadowMask;
     // The stroke and glow of the last drawing (ArtStrokeGlow.h); made on first use.

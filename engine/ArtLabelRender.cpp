@@ -34,8 +34,9 @@ TSize PrepareArtText(TArtFontEx& engine, TCanvas& canvas, const TFont& font, con
     return TSize{w, h};
 }
 
-void DrawArtLabel(TArtFontEx& engine, TCanvas& canvas, const TRect& area, const TArtLabelLook& look, TPoint at,
-                  const TString& text)
+namespace {
+// The look's background over `area`, the brush left clear in the look's colour.
+void PaintLabelBackground(TCanvas& canvas, const TRect& area, const TArtLabelLook& look)
 {
     canvas.Brush().Color = look.Color;
     canvas.Brush().Style = bsSolid;
@@ -46,7 +47,30 @@ void DrawArtLabel(TArtFontEx& engine, TCanvas& canvas, const TRect& area, const 
             DrawBackground(canvas, area, look.Background, look.BackgroundMode);
     }
     canvas.Brush().Style = bsClear;
+}
+} // namespace
+
+void DrawArtLabel(TArtFontEx& engine, TCanvas& canvas, const TRect& area, const TArtLabelLook& look, TPoint at,
+                  const TString& text)
+{
+    // The background is painted when the engine is about to draw, once the
+    // text's masks are made: a large image's pages are not held while its
+    // text is rasterised. The canvas looks to the engine as it would after
+    // the painting (brush clear, in the look's colour).
+    bool painted = false;
+    struct Underpainting {
+        TArtFontEx& engine;
+        ~Underpainting() { engine.SetUnderpainting(nullptr); }
+    } underpainting{engine};
+    engine.SetUnderpainting([&] {
+        PaintLabelBackground(canvas, area, look);
+        painted = true;
+    });
+    canvas.Brush().Color = look.Color;
+    canvas.Brush().Style = bsClear;
     engine.TextOut(at.X, at.Y, text);
+    if (!painted) // nothing drawn
+        PaintLabelBackground(canvas, area, look);
 }
 
 namespace {
@@ -84,8 +108,10 @@ void RenderArtLabel(TArtFontEx& engine, const TArtLabelLook& look, const TFont& 
     TCanvas& canvas = target.Canvas();
     canvas.Brush().Style = bsSolid;
     canvas.Brush().Color = shown.Color;
-    // Sized afresh with a solid brush: every pixel starts as the colour.
+    // Sized afresh and left unfilled: the label is drawn opaque here, so
+    // DrawArtLabel fills every pixel with the colour or the background, under
+    // the text.
     target.SetSize(0, 0);
-    target.SetSize(std::max(layout.ClientWidth, 0), std::max(layout.ClientHeight, 0));
+    target.SetSizeUnfilled(std::max(layout.ClientWidth, 0), std::max(layout.ClientHeight, 0));
     DrawArtLabel(engine, canvas, Rect(0, 0, target.Width(), target.Height()), shown, TPoint{layout.X, layout.Y}, text);
 }

@@ -245,7 +245,8 @@ void TArtMask::RenderAt(const TString& text, const TSize& extent, const TPoint& 
         }
         CoverColorGlyphs(FColorLayer, View());
     }
-    KeepRaster(std::move(key));
+    if (!FDrawsOnce)
+        KeepRaster(std::move(key));
 }
 
 void TArtMask::ClearKnownInk()
@@ -325,9 +326,10 @@ TBitmap& TArtMask::BandRaster(int slot, int width, int height)
         raster->SetPixelFormat(pf8bit);
         raster->SetPalette(std::make_unique<TLogPalette>(GrayPalette()));
     }
-    // Only grows, so that texts of about one size reuse the same pages; the
-    // pixels beyond a band are painted over and never read.
-    raster->SetSize(std::max(raster->Width(), width), std::max(raster->Height(), height));
+    // Only grows, so that texts of about one size reuse the same pages. Left
+    // unfilled: a band clears the pixels its text can reach before painting
+    // and reads no others (a kept raster holds the last text's there anyway).
+    raster->SetSizeUnfilled(std::max(raster->Width(), width), std::max(raster->Height(), height));
     return *raster;
 }
 
@@ -488,6 +490,8 @@ void TArtMask::Rasterise(const TString& text, const TLogFont& font, const TSize&
         }
     });
     FInkKnown.store(true, std::memory_order_relaxed);
+    if (FDrawsOnce)
+        FBands.clear();
 }
 
 void TArtMask::MeasureText(const TString& text, TSize& size, TPoint& shift) const

@@ -14,12 +14,14 @@
 #include "engine/ArtInk.h"
 #include "engine/TextShape.h"
 #include "platform/Graphics.h"
+#include "platform/LargeBuffers.h"
 #include "platform/compat/Persistent.h"
 #include "platform/Types.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +77,19 @@ public:
     // `taps` (Outline and Blur are step 1 and 5 taps; ArtScaledFilters.h).
     void OutlineWithStep(int step);
     void BlurWithTaps(std::uint8_t strength, int taps);
+    // This mask becomes source blurred over `taps`, written straight into
+    // its own buffer: the same pixels as a copy blurred in place, without
+    // the copy or the spare it would be filtered through.
+    void AssignBlurred(const TArtMask& source, std::uint8_t strength, int taps);
+    // Rows first..end-1 of this mask as BlurWithTaps(strength, taps) would
+    // leave them, made one after the other and each handed to use(r, ink,
+    // row) (the row's bytes, valid within its ink until use returns), while
+    // the mask stays as it is: a layer blended once is blurred as it is
+    // blended, with no buffer of its size. `ink` is this mask's Ink(), found
+    // once by the caller, so that several threads may make rows at once.
+    using TBlurredRowUse = std::function<void(int r, InkSpan ink, const std::uint8_t* row)>;
+    void ForBlurredRows(std::uint8_t strength, int taps, const std::vector<InkSpan>& ink, int first, int end,
+                        const TBlurredRowUse& use) const;
     // Three draws of `random` a pixel (ArtSpray.h); an empty mask draws none.
     void Spray(std::int32_t range, TRandom& random);
     void FlipHorz();
@@ -86,9 +101,6 @@ public:
     // Takes other's size, its pixels left as they were (for a mask whose
     // every pixel is about to be written).
     void ShapeLike(const TArtMask& other);
-    // Filters this mask in the same spare buffer as `other`: for two masks
-    // never filtered at the same time, one buffer of scratch instead of two.
-    void ShareSpareWith(const TArtMask& other) { FSpare = other.FSpare; }
 
     // The ink of every row (ArtInk.h), found once for the mask as it stands
     // and kept until it changes: the filters and blends that follow one
@@ -129,6 +141,12 @@ public:
     // texts cross band borders.
     static constexpr std::int64_t DefaultWholeRasterBytes = std::int64_t(16) << 20;
     void SetWholeRasterBytes(std::int64_t bytes) { FWholeRasterBytes = std::max<std::int64_t>(bytes, 1); }
+
+    // A mask drawn once (an image rendered and done with) keeps no copy of its
+    // raster for a next render of the same text, and lets its band rasters
+    // go as soon as it is made, before the buffers of the effects are taken.
+    // Off by default: the label renders its text again and again.
+    void SetDrawsOnce(bool once) { FDrawsOnce = once; }
 
 private:
     // What a rasterisation depends on: the same text, font, extent and origin
@@ -174,11 +192,12 @@ private:
     // type alone, for reading.
     MaskView RowsView() const;
 
-    std::vector<std::uint8_t> FBits;
+    // A mask's pixels and its spare are the large buffers of a drawing (LargeBuffers.h).
+    using TPixels = std::vector<std::uint8_t, TLargeBufferAllocator<std::uint8_t>>;
+    TPixels FBits;
     // Scratch of the mask's size that the filters write into, kept between
-    // renders (no new pages to touch each time) and all zero between filters,
-    // so masks filtered one after the other may share it (ShareSpareWith).
-    std::shared_ptr<std::vector<std::uint8_t>> FSpare = std::make_shared<std::vector<std::uint8_t>>();
+    // renders (no new pages to touch each time) and all zero between filters.
+    std::shared_ptr<TPixels> FSpare = std::make_shared<TPixels>();
     std::int32_t FHeight = 0;
     std::int32_t FWidth = 0;
     std::int32_t FScanSize = 0;
@@ -192,6 +211,7 @@ private:
     TArtTextShape FShape;
     std::unique_ptr<TLastRaster> FLastRaster;
     bool FColorGlyphs = false;
+    bool FDrawsOnce = false;
     TArtColorLayer FColorLayer; // of the kept raster, whose key says whether it was asked for
     // Ink(): valid while FInkKnown. Writers from several threads may drop it
     // at once, hence the atomic.

@@ -88,10 +88,10 @@ void TArtMask::FilterIntoSpare(const std::vector<InkSpan>& ink, Filter&& filter)
 {
     // The spare is all zero between filters, so a filter writes only the
     // pixels that may be non-zero. Resizing keeps that: new bytes are zero.
-    std::vector<std::uint8_t>& spareBuffer = *FSpare;
+    TPixels& spareBuffer = *FSpare;
     spareBuffer.resize(FBits.size());
     struct ClearIfUnfinished {
-        std::vector<std::uint8_t>& spare;
+        TPixels& spare;
         bool finished = false;
         ~ClearIfUnfinished()
         {
@@ -154,7 +154,8 @@ void TArtMask::OutlineWithStep(int step)
 }
 
 namespace {
-// The box blur of rows [begin, end) of `source` into `dest`: a box of
+// The box blur of rows [begin, end) of `source`, each row written where
+// sink.Row(r) says and then handed to sink.Done(r, ink): a box of
 // (before + 1 + after) taps each way, rows and columns clamped into the mask,
 // mixed with the unblurred pixel by K. Horizontal sums are made only within
 // each row's reach (every sum beyond it is zero) and kept for the last
@@ -163,9 +164,11 @@ namespace {
 // FixedTaps, when not 0, is the box's size known to the compiler (the 1x
 // blur's 5): each horizontal sum is then its taps added straight, and the
 // division by the area a multiplication, so the loops run many pixels at once.
-template <class BoxSum, int FixedTaps>
-void BlurRows(const TArtMask& mask, const std::uint8_t* source, std::uint8_t* dest, const std::vector<InkSpan>& reach,
-              int runTaps, std::uint8_t K, int begin, int end, std::vector<InkSpan>& blurredInk)
+// Only the columns within reach of the box are written; the ink handed on
+// lies within them.
+template <class BoxSum, int FixedTaps, class Sink>
+void BlurRows(const TArtMask& mask, const std::uint8_t* source, const std::vector<InkSpan>& reach, int runTaps,
+              std::uint8_t K, int begin, int end, Sink& sink)
 {
     const int W = mask.Width();
     const int H = mask.Height();
@@ -249,7 +252,7 @@ void BlurRows(const TArtMask& mask, const std::uint8_t* source, std::uint8_t* de
         for (int q = r - before; q <= r + after; ++q)
             near = near.Join(spanOf(q));
         const std::uint8_t* in = mask.BufferLine(r, source);
-        std::uint8_t* out = mask.BufferLine(r, dest);
+        std::uint8_t* out = sink.Row(r);
         if constexpr (FixedTaps == 5) {
             MixFiveByFive(box.data(), in, out, near.First, near.Last, K);
         } else if (K == 255) {
@@ -264,10 +267,70 @@ void BlurRows(const TArtMask& mask, const std::uint8_t* source, std::uint8_t* de
                 out[c] = static_cast<std::uint8_t>(old + (((n - old) * int(K)) >> 8));
             }
         }
-        blurredInk[std::size_t(r)] = RowInkWithin(out, near);
+        sink.Done(r, RowInkWithin(out, near));
     }
 }
 } // namespace
+
+namespace {
+// Rows [begin, end) of `shape`'s pixels in `source` blurred over a box of
+// `taps` each way mixed by the strength, into `sink` (BlurRows); `ink` holds
+// the ink of every source row.
+template <class Sink>
+void BlurRowsInto(const TArtMask& shape, const std::uint8_t* source, const std::vector<InkSpan>& ink,
+                  std::uint8_t strength, int taps, int begin, int end, Sink& sink)
+{
+    // Taps before and after the centre; an even box leans one pixel forward.
+    const int before = (taps - 1) / 2;
+    const int after = taps - 1 - before;
+    std::vector<InkSpan> reach(ink.size());
+    for (std::size_t r = 0; r < ink.size(); ++r)
+        reach[r] = ink[r].Grown(std::max(before, after), shape.Width());
+    const std::uint8_t K = BlurFactor(strength);
+    // Up to 64 x 64 taps the box sum fits 32 bits (255 x 4096).
+    if (taps == 5)
+        BlurRows<std::uint32_t, 5>(shape, source, reach, taps, K, begin, end, sink);
+    else if (taps <= 64)
+        BlurRows<std::uint32_t, 0>(shape, source, reach, taps, K, begin, end, sink);
+    else
+        BlurRows<std::uint64_t, 0>(shape, source, reach, taps, K, begin, end, sink);
+}
+
+// The blur of `shape`'s pixels in `source` into `dest` (both of its shape, dest
+// zero wherever the blur leaves a pixel alone), row bands on the pool.
+void BlurBuffer(const TArtMask& shape, const std::uint8_t* source, std::uint8_t* dest, const std::vector<InkSpan>& ink,
+                std::uint8_t strength, int taps, std::vector<InkSpan>& blurredInk)
+{
+    struct IntoBuffer {
+        const TArtMask& shape;
+        std::uint8_t* dest;
+        std::vector<InkSpan>& blurredInk;
+        std::uint8_t* Row(int r) { return shape.BufferLine(r, dest); }
+        void Done(int r, InkSpan span) { blurredInk[std::size_t(r)] = span; }
+    };
+    ParallelRows(shape.Height(), RowsWorthSharing(shape.Width()), [&](int begin, int end) {
+        IntoBuffer sink{shape, dest, blurredInk};
+        BlurRowsInto(shape, source, ink, strength, taps, begin, end, sink);
+    });
+}
+} // namespace
+
+void TArtMask::ForBlurredRows(std::uint8_t strength, int taps, const std::vector<InkSpan>& ink, int first, int end,
+                              const TBlurredRowUse& use) const
+{
+    first = std::max(first, 0);
+    end = std::min(end, FHeight);
+    if (FWidth <= 0 || FBits.empty() || first >= end || ink.size() != std::size_t(FHeight))
+        return;
+    // One row of scratch: each row is used before the next is made.
+    struct IntoRow {
+        std::vector<std::uint8_t> row;
+        const TBlurredRowUse& use;
+        std::uint8_t* Row(int) { return row.data(); }
+        void Done(int r, InkSpan span) { use(r, span, row.data()); }
+    } sink{std::vector<std::uint8_t>(std::size_t(FWidth)), use};
+    BlurRowsInto(*this, FBits.data(), ink, strength, std::max(taps, 1), first, end, sink);
+}
 
 // The box sum is computed separably with running sums: the same taps give
 // the same integer as summing the box pixel by pixel.
@@ -276,26 +339,39 @@ void TArtMask::BlurWithTaps(std::uint8_t strength, int taps)
     if (FWidth <= 0 || FHeight <= 0 || FBits.empty())
         return;
     taps = std::max(taps, 1);
-    // Taps before and after the centre; an even box leans one pixel forward.
-    const int before = (taps - 1) / 2;
-    const int after = taps - 1 - before;
     const std::vector<InkSpan> ink = Ink();
-    std::vector<InkSpan> reach(ink.size());
-    for (std::size_t r = 0; r < ink.size(); ++r)
-        reach[r] = ink[r].Grown(std::max(before, after), FWidth);
-    const std::uint8_t K = BlurFactor(strength);
-    // Up to 64 x 64 taps the box sum fits 32 bits (255 x 4096).
-    const bool narrow = taps <= 64;
     FilterIntoSpare(ink, [&](const std::uint8_t* source, std::uint8_t* dest, std::vector<InkSpan>& blurredInk) {
-        ParallelRows(FHeight, RowsWorthSharing(FWidth), [&](int begin, int end) {
-            if (taps == 5)
-                BlurRows<std::uint32_t, 5>(*this, source, dest, reach, taps, K, begin, end, blurredInk);
-            else if (narrow)
-                BlurRows<std::uint32_t, 0>(*this, source, dest, reach, taps, K, begin, end, blurredInk);
-            else
-                BlurRows<std::uint64_t, 0>(*this, source, dest, reach, taps, K, begin, end, blurredInk);
-        });
+        BlurBuffer(*this, source, dest, ink, strength, taps, blurredInk);
     });
+}
+
+void TArtMask::AssignBlurred(const TArtMask& source, std::uint8_t strength, int taps)
+{
+    if (&source == this || source.FWidth <= 0 || source.FHeight <= 0 || source.FBits.empty()) {
+        Assign(&source);
+        BlurWithTaps(strength, taps);
+        return;
+    }
+    // The blur writes only near the source's ink: the rest must be zero. A
+    // mask of the same shape whose ink is known (the last render's shadow)
+    // is cleared within that ink, any other made zero whole.
+    const bool sameShape = FInkKnown.load(std::memory_order_relaxed) && FBits.size() == source.FBits.size() &&
+                           FHeight == source.FHeight && FInk.size() == std::size_t(FHeight);
+    if (sameShape) {
+        ClearKnownInk();
+    } else {
+        FBits.clear(); // nothing to keep: a new buffer is made zero, not copied into
+        FBits.resize(source.FBits.size());
+    }
+    InkChanged();
+    FWidth = source.FWidth;
+    FHeight = source.FHeight;
+    FScanSize = source.FScanSize;
+    FRowSize = source.FRowSize;
+    std::vector<InkSpan> blurredInk(static_cast<std::size_t>(FHeight));
+    BlurBuffer(source, source.FBits.data(), FBits.data(), source.Ink(), strength, std::max(taps, 1), blurredInk);
+    FInk = std::move(blurredInk);
+    FInkKnown.store(true, std::memory_order_relaxed);
 }
 
 void TArtMask::Spray(std::int32_t range, TRandom& random)

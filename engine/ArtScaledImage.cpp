@@ -81,6 +81,8 @@ QSize TArtScaledImage::CheckedSize() { return CheckedImageSize(Size()); }
 void TArtScaledImage::Render(TBitmap& target, TColor backdrop)
 {
     CheckedSize();
+    // One render of a design made for it (a second one would rasterise anew).
+    FEngine.Mask().SetDrawsOnce(true);
     RenderArtLabel(FEngine, FLook, FFont, FText, target, FClient.width(), FClient.height(), backdrop);
     FEngine.SetCanvas(nullptr);
 }

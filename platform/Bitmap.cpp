@@ -1,5 +1,6 @@
 #include "platform/Graphics.h"
 
+#include "platform/LargeBuffers.h"
 #include "platform/QtBridge.h"
 
 #include <QPainter>
@@ -70,7 +71,7 @@ void TBitmap::SetSizeUnfilled(int width, int height)
     FImage = QImage();
     FWidth = FHeight = 0;
     if (width > 0 && height > 0) {
-        QImage next(width, height, QtFormat());
+        QImage next = NewImage(width, height, QtFormat());
         if (next.isNull())
             throw EPlatformError("Out of memory: cannot make a bitmap of " + std::to_string(width) + " x " +
                                  std::to_string(height) + " pixels");
@@ -88,7 +89,7 @@ void TBitmap::SetSize(int width, int height)
         return;
     QImage next;
     if (width > 0 && height > 0) {
-        next = QImage(width, height, QtFormat());
+        next = NewImage(width, height, QtFormat());
         if (next.isNull())
             throw EPlatformError("Out of memory: cannot make a bitmap of " + std::to_string(width) + " x " +
                                  std::to_string(height) + " pixels");

@@ -271,3 +271,58 @@ TEST(ArtBlend, SkippingWhatALaterLayerHidesChangesNoPixel)
                 << "row " << y;
     }
 }
+
+// A layer whose rows are made as they are blended gives the pixels of the
+// same layer blended from a mask: placed inside, partly off each side of the
+// canvas, with a solid or clear brush, and beneath a hiding layer; onto an
+// 8-bit canvas, which is not blended in place, it draws nothing.
+TEST(ArtBlend, LayerBlendedRowByRowIsTheLayerBlendedFromItsMask)
+{
+    struct Case {
+        TPoint at;
+        TBrushStyle brush;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {{5, 4}, bsClear, false},   {{5, 4}, bsSolid, false}, {{-30, -6}, bsClear, true},
+        {{60, 25}, bsSolid, true}, {{-200, 0}, bsClear, false},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.at.X << "," << c.at.Y);
+        Scene fromRows, fromMask;
+        TArtMask layer(&fromMask.font), over(&fromMask.font);
+        FillMask(layer, 80, 30);
+        FillMask(over, 40, 20);
+        for (int r = 2; r < 27; ++r)
+            for (int col = r; col < r + 40; ++col)
+                layer.ScanLine(r)[col] = std::uint8_t(random() % 256);
+        for (int r = 0; r < 20; ++r)
+            std::memset(over.ScanLine(r), 255, 40);
+        for (Scene* s : {&fromRows, &fromMask}) {
+            s->surface.SetPixelFormat(pf24bit);
+            s->surface.SetSize(100, 40);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 300; ++x)
+                    s->surface.ScanLine(y)[x] = std::uint8_t(x * 5 + y * 11);
+            s->surface.Canvas().Brush().Color = RGB(1, 2, 3);
+            s->surface.Canvas().Brush().Style = c.brush;
+        }
+        const THidingLayer hiding{&over, 10, 8};
+        const THidingLayer* hides = c.hidden ? &hiding : nullptr;
+        fromMask.font.Blend().BlendColor(c.at.X, c.at.Y, RGB(200, 100, 50), 70, layer, hides);
+        const std::vector<InkSpan> ink = layer.Ink();
+        const auto rows = [&](int first, int end, const TArtBlend::TCoverageRowUse& use) {
+            for (int r = first; r < end; ++r)
+                use(r, ink[std::size_t(r)], layer.ScanLine(r));
+        };
+        ASSERT_TRUE(fromRows.font.Blend().BlendsInPlace());
+        fromRows.font.Blend().BlendColorRows(c.at.X, c.at.Y, RGB(200, 100, 50), 70, 80, 30, rows, hides);
+        for (int y = 0; y < 40; ++y)
+            ASSERT_EQ(std::memcmp(fromRows.surface.ScanLine(y), fromMask.surface.ScanLine(y), 300), 0) << "row " << y;
+    }
+    Scene grey;
+    grey.surface.SetPixelFormat(pf8bit);
+    grey.surface.SetSize(10, 10);
+    EXPECT_FALSE(grey.font.Blend().BlendsInPlace());
+}

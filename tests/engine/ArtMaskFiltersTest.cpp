@@ -178,3 +178,87 @@ TEST(ArtMaskFilters, EmptyMasksAreLeftAloneAndSprayDrawsNothing)
         EXPECT_EQ(e.mask.Height(), size.cy);
     }
 }
+
+namespace {
+// A 37 x 23 mask with empty rows, ink at both edges and a band across.
+void FillBlurSource(TArtMask& mask)
+{
+    constexpr int W = 37, H = 23;
+    FillMask(mask, W, H);
+    TRandom random(11);
+    for (int r = 2; r < H - 3; ++r)
+        for (int c = 0; c < W; ++c)
+            if (c == 0 || c == W - 1 || std::abs(c - 2 * r + 6) < 5)
+                mask.ScanLine(r)[c] = std::uint8_t(random.Random(256));
+}
+} // namespace
+
+TEST(ArtMaskBlur, BlurredRowsAreTheBlurredMasksMadeFromAnyRow)
+{
+    // Each range starts its own running sums: the rows made must be those of
+    // the mask blurred whole, in order, and none outside the range.
+    Engine e;
+    FillBlurSource(e.mask);
+    const int H = e.mask.Height();
+    for (int taps : {1, 2, 5, 8, 70}) {
+        TArtMask expected(&e.font);
+        expected.AssignBlurred(e.mask, 60, taps);
+        const std::vector<InkSpan> ink = e.mask.Ink();
+        for (const auto& [first, end] : {std::pair{0, H}, {0, 1}, {5, 9}, {H - 2, H}, {-3, H + 4}}) {
+            int next = std::max(first, 0);
+            e.mask.ForBlurredRows(60, taps, ink, first, end, [&](int r, InkSpan span, const std::uint8_t* row) {
+                ASSERT_EQ(r, next++) << taps << " taps";
+                const InkSpan want = expected.Ink()[std::size_t(r)];
+                ASSERT_EQ(std::pair(span.First, span.Last), std::pair(want.First, want.Last)) << "row " << r;
+                if (!span.Empty())
+                    EXPECT_EQ(std::vector<int>(row + span.First, row + span.Last + 1),
+                              std::vector<int>(expected.ScanLine(r) + span.First, expected.ScanLine(r) + span.Last + 1))
+                        << "row " << r << ", " << taps << " taps";
+            });
+            EXPECT_EQ(next, std::min(end, H)) << first << ".." << end;
+        }
+    }
+}
+
+TEST(ArtMaskBlur, AssignBlurredGivesACopyBlurredInPlace)
+{
+    // A source with empty rows, ink at both edges and a band across, blurred
+    // into masks that start empty, hold an older blur of the same shape (its
+    // ink known) or are of another shape and full: each must end as a copy
+    // of the source blurred in place, pixels and ink.
+    const auto Spans = [](const TArtMask& mask) {
+        std::vector<std::pair<int, int>> spans;
+        for (const InkSpan& span : mask.Ink())
+            spans.emplace_back(span.First, span.Last);
+        return spans;
+    };
+    Engine e;
+    FillBlurSource(e.mask);
+    TArtMask older(&e.font);
+    older.Assign(&e.mask);
+    older.FlipHorz();
+    older.BlurWithTaps(100, 3);
+    TArtMask other(&e.font);
+    FillMask(other, 50, 10);
+    for (int r = 0; r < 10; ++r)
+        std::fill(other.ScanLine(r), other.ScanLine(r) + 50, std::uint8_t(255));
+
+    for (int taps : {1, 2, 5, 8, 70})
+        for (int strength : {30, 100}) {
+            TArtMask expected(&e.font);
+            expected.Assign(&e.mask);
+            expected.BlurWithTaps(std::uint8_t(strength), taps);
+            struct Start {
+                const char* name;
+                const TArtMask* from; // null: a new mask
+            };
+            for (const Start start : {Start{"new", nullptr}, Start{"older blur", &older}, Start{"other shape", &other}}) {
+                TArtMask blurred(&e.font);
+                if (start.from)
+                    blurred.Assign(start.from);
+                blurred.AssignBlurred(e.mask, std::uint8_t(strength), taps);
+                EXPECT_EQ(MaskRows(blurred), MaskRows(expected)) << start.name << ", " << taps << " taps, " << strength;
+                EXPECT_EQ(Spans(blurred), Spans(expected)) << start.name << ", " << taps << " taps";
+            }
+        }
+}
