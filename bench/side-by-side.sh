@@ -11,7 +11,9 @@
 # Rows:
 #   large     peers/large.art, one thread (ImageMagick, Pillow)
 #   rotated   peers/large-rotated.art, one thread (ImageMagick)
-#   word      one word at the default size (ImageMagick's plain label:)
+#   word      one word at the default size (ImageMagick's plain label:), over
+#             the image of the round before
+#   word-new  the same into a new file each time (the output removed first)
 #   badges    1000 badges (peers/badge.art over peers/names.txt): --batch on one
 #             core, on four (--jobs 4 where the program has it, else four render
 #             threads), four --shard processes at once; ImageMagick one process
@@ -48,6 +50,8 @@ ours_rotated() { one "$PEERS/large-rotated.art" "$OUT/a.png" --auto-size; }
 im_rotated()   { "$PEERS/imagemagick-large.sh" 30 "$OUT/b.png"; }
 ours_word()    { one --text Lettrivex "$OUT/a.png" --auto-size; }
 im_word()      { convert-im6.q16 -density 96 -font Liberation-Sans -pointsize 33 label:Lettrivex "$OUT/b.png"; }
+ours_word_new() { rm -f "$OUT/a.png"; ours_word; }
+im_word_new()   { rm -f "$OUT/b.png"; im_word; }
 
 # An empty folder for a side's images. The last round's folder is moved aside,
 # not deleted, inside the timed run: deleting 1000 files would be timed with
@@ -84,7 +88,7 @@ measure() {
     end=$EPOCHREALTIME
     awk -v s="$start" -v e="$end" -v k="$(tail -n1 "$OUT/peak")" 'BEGIN { printf "%.4f %.1f\n", e - s, k / 1024 }'
 }
-export -f one ours_large im_large pil_large ours_rotated im_rotated ours_word im_word fresh badges \
+export -f one ours_large im_large pil_large ours_rotated im_rotated ours_word im_word ours_word_new im_word_new fresh badges \
     ours_badges_1 ours_badges_4 ours_badges_shards im_badges pil_badges
 export RENDER PEERS PYTHON OUT JOBS_1 JOBS_4 THREADS_4
 
@@ -120,6 +124,7 @@ printf '|---|---|---|---|---|\n'
 row large "$ROUNDS" ours_large im_large pil_large
 row rotated "$ROUNDS" ours_rotated im_rotated
 row word "$ROUNDS" ours_word im_word
+row word-new "$ROUNDS" ours_word_new im_word_new
 row badges "$BATCH_ROUNDS" ours_badges_4 ours_badges_1 ours_badges_shards im_badges pil_badges
 bytes() { du -sb --apparent-size "$OUT/$1" | cut -f1; }
 echo

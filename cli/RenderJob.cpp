@@ -417,8 +417,14 @@ std::vector<TBatchLine> ReadBatchFile(const QString& fileName)
 
 void RunRenderJob(const TRenderOptions& options)
 {
+    // A new image whose name a power loss takes is as if the render had not
+    // run, and it is run again: only a replaced file's folder is synced.
     RunJob(options, {options.Project, nullptr, QStringLiteral("project ") + options.Project, false},
-           [](const TImageWriter& writeTo, const QString& output) { writeTo(output); });
+           [](const TImageWriter& writeTo, const QString& output) {
+               TImageTarget target(output);
+               target.FolderSync = TAtomicFile::TFolderSync::NewFileAsItComes;
+               writeTo(target);
+           });
 }
 
 QByteArray RenderJobToBytes(const TRenderOptions& options, const TIniFile* project, const QString& title)

@@ -114,7 +114,7 @@ ExportFormat FormatFromExtension(const QString& fileName)
 void WriteImageBytes(const TImageTarget& target, const std::function<void(std::FILE*)>& writeContent)
 {
     if (!target.Bytes) {
-        SaveFileAtomically(target.Name, writeContent);
+        SaveFileAtomically(target.Name, writeContent, target.FolderSync);
         return;
     }
     // A stream into memory takes every stdio call the encoders make.

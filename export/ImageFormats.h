@@ -21,6 +21,7 @@
 // the render service's answers), which then names the image in its messages.
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "platform/Graphics.h"
 
 #include <QByteArray>
@@ -95,6 +96,8 @@ struct TImageTarget {
 
     QString Name;
     QByteArray* Bytes = nullptr;
+    // How a file's save makes its name durable (TAtomicFile::Commit).
+    TAtomicFile::TFolderSync FolderSync = TAtomicFile::TFolderSync::Now;
 };
 
 // Runs writeContent on a stream to the target, under SaveFileAtomically's

@@ -40,6 +40,7 @@ int EffectiveWriteAccess(const char* encodedPath)
 
 TWriteAccessCheck g_writeAccessCheck = &EffectiveWriteAccess;
 TFileSync g_syncFile = &::fsync;
+TFileSync g_syncFolder = &::fsync;
 
 std::string DescribeError(int errorCode)
 {
@@ -396,7 +397,7 @@ void TAtomicFile::Commit(TFolderSync folderSync)
     m_committed = true;
 
     // Make the rename itself durable.
-    if (folderSync == TFolderSync::Now)
+    if (folderSync != TFolderSync::ByCaller)
         SyncFolder(m_sink->folder);
 }
 
@@ -455,7 +456,8 @@ void TAtomicFile::Discard()
     m_sink->cleanupSlot = -1;
 }
 
-void SaveFileAtomically(const QString& path, const std::function<void(std::FILE*)>& writeContent)
+void SaveFileAtomically(const QString& path, const std::function<void(std::FILE*)>& writeContent,
+                        TAtomicFile::TFolderSync folderSync)
 {
     TAtomicFile file(path);
     try {
@@ -464,7 +466,7 @@ void SaveFileAtomically(const QString& path, const std::function<void(std::FILE*
         file.ThrowIfWriteFailed();
         throw;
     }
-    file.Commit();
+    file.Commit(folderSync);
 }
 
 void SaveFileAtomically(const QString& path, QByteArrayView content)
@@ -479,7 +481,7 @@ void SyncFolder(const QString& folder)
 {
     const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
-        ::fsync(folderFd);
+        g_syncFolder(folderFd);
         ::close(folderFd);
     }
 }
@@ -545,6 +547,11 @@ void SetAtomicWriteAccessCheck(TWriteAccessCheck check)
 void SetAtomicFileSync(TFileSync sync)
 {
     g_syncFile = sync ? sync : &::fsync;
+}
+
+void SetAtomicFolderSync(TFileSync sync)
+{
+    g_syncFolder = sync ? sync : &::fsync;
 }
 
 void SetAtomicUnnamedTemporariesAllowed(bool allowed)

@@ -51,8 +51,12 @@ public:
 
     // Whether Commit syncs the target's folder too (the rename made durable),
     // or leaves that to a caller that commits many files into one folder and
-    // syncs it once after the last (SyncFolder).
-    enum class TFolderSync { Now, ByCaller };
+    // syncs it once after the last (SyncFolder). NewFileAsItComes syncs it
+    // only where a name that existed is given to the new content: a new file
+    // linked straight to a new name is complete whenever that name is there,
+    // so a power loss can at worst leave the name missing, as if the save had
+    // not run; for a writer that is simply run again then (a one-shot render).
+    enum class TFolderSync { Now, ByCaller, NewFileAsItComes };
 
     // Flushes, syncs and renames over the target. On failure the temporary is
     // removed, the target untouched, and EPlatformError raised.
@@ -97,7 +101,8 @@ private:
 // callback throws after a failed write (an encoder library giving up), the
 // save error with the write's reason is raised instead; any other exception
 // propagates unchanged. Either way the temporary file is gone.
-void SaveFileAtomically(const QString& path, const std::function<void(std::FILE*)>& writeContent);
+void SaveFileAtomically(const QString& path, const std::function<void(std::FILE*)>& writeContent,
+                        TAtomicFile::TFolderSync folderSync = TAtomicFile::TFolderSync::Now);
 
 // Saves the given bytes as the whole content of path.
 void SaveFileAtomically(const QString& path, QByteArrayView content);
@@ -155,6 +160,10 @@ void SetAtomicWriteAccessCheck(TWriteAccessCheck check);
 // returns 0, or -1 with errno set. nullptr restores fsync.
 using TFileSync = int (*)(int fd);
 void SetAtomicFileSync(TFileSync sync);
+
+// The sync of a folder that a save renamed or linked a file into (SyncFolder
+// and Commit's): returns 0, or -1 with errno set. nullptr restores fsync.
+void SetAtomicFolderSync(TFileSync sync);
 
 // false makes every save use a named temporary file, as on a file system
 // without O_TMPFILE.

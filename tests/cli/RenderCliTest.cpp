@@ -657,6 +657,49 @@ TEST_F(RenderCliTest, WriteFailureKeepsTheExistingImage)
     EXPECT_EQ(Entries(folder.path()), QStringList({"keep.png"}));
 }
 
+namespace {
+int g_folderSyncs = 0;
+int CountFolderSync(int)
+{
+    ++g_folderSyncs;
+    return 0;
+}
+} // namespace
+
+TEST_F(RenderCliTest, OnlyAReplacedImageHasItsFolderSynced)
+{
+    // A new image is whole or absent after a crash without it; a replaced one
+    // needs the rename made durable, and so does the project it writes.
+    const struct {
+        const char* what;
+        bool replacing;
+        bool writesProject;
+        int folderSyncs;
+    } cases[] = {
+        {"new image", false, false, 0},
+        {"replaced image", true, false, 1},
+        {"new image and project", false, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(Path("word.png"));
+        QFile::remove(Path("word.art"));
+        if (c.replacing)
+            WriteFile(Path("word.png"), "an image from before");
+        TRenderOptions options;
+        options.Output = Path("word.png");
+        options.Size = QSize(40, 20);
+        if (c.writesProject)
+            options.WriteProject = Path("word.art");
+        g_folderSyncs = 0;
+        SetAtomicFolderSync(&CountFolderSync);
+        RunRenderJob(options);
+        SetAtomicFolderSync(nullptr);
+        EXPECT_EQ(g_folderSyncs, c.folderSyncs);
+        EXPECT_TRUE(ReadAll(Path("word.png")).startsWith("\x89PNG"));
+    }
+}
+
 TEST_F(RenderCliTest, HelpShowsTheUsage)
 {
     const RunResult run = RunWithoutDisplay({"--help"});

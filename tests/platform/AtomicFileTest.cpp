@@ -453,3 +453,58 @@ TEST(AtomicFile, StaleTemporariesOfKilledSavesAreRemovedByALaterRun)
     EXPECT_EQ(Entries(dir.path()), expected);
     EXPECT_EQ(ReadExisting(dir.filePath("h.bmp")), "previous");
 }
+
+namespace {
+
+int g_folderSyncs = 0;
+
+int CountFolderSync(int)
+{
+    ++g_folderSyncs;
+    return 0;
+}
+
+// Counts the folder syncs of saves while one scope lives.
+struct FolderSyncsCounted {
+    FolderSyncsCounted() { g_folderSyncs = 0; SetAtomicFolderSync(&CountFolderSync); }
+    ~FolderSyncsCounted() { SetAtomicFolderSync(nullptr); }
+};
+
+} // namespace
+
+// A new file linked straight to its name needs no folder sync to stay whole
+// or absent; anything renamed into place (a replaced file, or a new one from
+// a named temporary) still has its folder synced, unless the caller does it.
+TEST(AtomicFile, FolderIsSyncedWhereARenameMustBeMadeDurable)
+{
+    using TSync = TAtomicFile::TFolderSync;
+    const struct {
+        const char* what;
+        TSync sync;
+        bool replacing;
+        bool unnamed;
+        int folderSyncs;
+    } cases[] = {
+        {"new file, synced now", TSync::Now, false, true, 1},
+        {"replaced file, synced now", TSync::Now, true, true, 1},
+        {"new file, left to the caller", TSync::ByCaller, false, true, 0},
+        {"new file as it comes", TSync::NewFileAsItComes, false, true, 0},
+        {"replaced file as it comes", TSync::NewFileAsItComes, true, true, 1},
+        {"new file from a named temporary, as it comes", TSync::NewFileAsItComes, false, false, 1},
+        {"replaced file from a named temporary, as it comes", TSync::NewFileAsItComes, true, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString target = folder.filePath("image.png");
+        if (c.replacing)
+            WriteAll(target, "old");
+        std::optional<NamedTemporariesOnly> named;
+        if (!c.unnamed)
+            named.emplace();
+        const FolderSyncsCounted counted;
+        SaveFileAtomically(target, [](std::FILE* stream) { std::fputs("new", stream); }, c.sync);
+        EXPECT_EQ(g_folderSyncs, c.folderSyncs);
+        EXPECT_EQ(ReadAll(target), QByteArray("new"));
+    }
+}
