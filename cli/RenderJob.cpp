@@ -422,7 +422,7 @@ void RunRenderJob(const TRenderOptions& options)
     RunJob(options, {options.Project, nullptr, QStringLiteral("project ") + options.Project, false},
            [](const TImageWriter& writeTo, const QString& output) {
                TImageTarget target(output);
-               target.FolderSync = TAtomicFile::TFolderSync::NewFileAsItComes;
+               target.FolderSync = TAtomicFile::TFolderSync::WhenRenamed;
                writeTo(target);
            });
 }

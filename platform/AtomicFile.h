@@ -51,12 +51,13 @@ public:
 
     // Whether Commit syncs the target's folder too (the rename made durable),
     // or leaves that to a caller that commits many files into one folder and
-    // syncs it once after the last (SyncFolder). NewFileAsItComes syncs it
-    // only where a name that existed is given to the new content: a new file
-    // linked straight to a new name is complete whenever that name is there,
-    // so a power loss can at worst leave the name missing, as if the save had
-    // not run; for a writer that is simply run again then (a one-shot render).
-    enum class TFolderSync { Now, ByCaller, NewFileAsItComes };
+    // syncs it once after the last (SyncFolder). WhenRenamed syncs it only
+    // where the file is renamed into place (over a file it replaces, or from
+    // a named temporary): a new file linked straight to its name is complete
+    // whenever that name is there, so a power loss can at worst take the
+    // name, as if the save had not run; for a writer that is simply run
+    // again then (a one-shot render).
+    enum class TFolderSync { Now, ByCaller, WhenRenamed };
 
     // Flushes, syncs and renames over the target. On failure the temporary is
     // removed, the target untouched, and EPlatformError raised.

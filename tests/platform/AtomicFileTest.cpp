@@ -488,10 +488,10 @@ TEST(AtomicFile, FolderIsSyncedWhereARenameMustBeMadeDurable)
         {"new file, synced now", TSync::Now, false, true, 1},
         {"replaced file, synced now", TSync::Now, true, true, 1},
         {"new file, left to the caller", TSync::ByCaller, false, true, 0},
-        {"new file as it comes", TSync::NewFileAsItComes, false, true, 0},
-        {"replaced file as it comes", TSync::NewFileAsItComes, true, true, 1},
-        {"new file from a named temporary, as it comes", TSync::NewFileAsItComes, false, false, 1},
-        {"replaced file from a named temporary, as it comes", TSync::NewFileAsItComes, true, false, 1},
+        {"new file, when renamed", TSync::WhenRenamed, false, true, 0},
+        {"replaced file, when renamed", TSync::WhenRenamed, true, true, 1},
+        {"new file from a named temporary, when renamed", TSync::WhenRenamed, false, false, 1},
+        {"replaced file from a named temporary, when renamed", TSync::WhenRenamed, true, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
