@@ -20,11 +20,11 @@ TArtExtrusion Held(TArtExtrusion extrusion)
     return extrusion;
 }
 
+using TCopy = TExtrudeCopy;
+
 // The copies that can show: the steps of consecutive k often land on the
 // same offset (a copy a pixel away needs no second one behind it), and of
 // those only the least k can win.
-using TCopy = TExtrudeCopy;
-
 std::vector<TCopy> DistinctCopies(const TArtExtrusion& extrusion)
 {
     std::vector<TCopy> copies;
@@ -54,21 +54,21 @@ std::optional<TPoint> LineStep(const std::vector<TCopy>& copies)
 }
 
 // One copy of a source row over an output row: where it covers more, it
-// wins, and the depth becomes k.
+// wins, and the depth becomes the copy's place.
 ART_WIDE_LOOP void MaxRow(std::uint8_t* __restrict out, std::uint16_t* __restrict depth,
-                          const std::uint8_t* __restrict source, int n, std::uint16_t k)
+                          const std::uint8_t* __restrict source, int n, std::uint16_t place)
 {
     for (int x = 0; x < n; ++x) {
         const bool wins = source[x] > out[x];
         out[x] = wins ? source[x] : out[x];
-        depth[x] = wins ? k : depth[x];
+        depth[x] = wins ? place : depth[x];
     }
 }
 
 // Any direction: a pass over the rows' ink for every copy. The depth
 // written is the copy's place in `copies`, from 1.
 void ExtrudeByCopies(const MaskView& shape, const std::vector<TCopy>& copies, const MaskView& out,
-                     std::uint16_t* depth)
+                     std::uint16_t* place)
 {
     const int W = shape.Width, H = shape.Height;
     // Each source row's covered columns [first, end): an empty pixel never
@@ -88,7 +88,7 @@ void ExtrudeByCopies(const MaskView& shape, const std::vector<TCopy>& copies, co
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 8), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             std::uint8_t* o = out.Row(y);
-            std::uint16_t* d = depth + std::size_t(y) * W;
+            std::uint16_t* d = place + std::size_t(y) * W;
             std::memset(o, 0, std::size_t(W));
             std::fill_n(d, W, std::uint16_t(0));
             for (std::size_t i = 0; i < copies.size(); ++i) {
@@ -160,7 +160,7 @@ ART_WIDE_LOOP void FinishLineRow(const Key* __restrict f, const Key* __restrict 
 
 // Level lines: each row on its own, read from the end the copies come from.
 template <class Key>
-void ExtrudeLevel(const MaskView& shape, int dx, int n, const MaskView& out, std::uint16_t* depth)
+void ExtrudeLevel(const MaskView& shape, int dx, int n, const MaskView& out, std::uint16_t* place)
 {
     const int W = shape.Width, H = shape.Height;
     constexpr int Bits = TLineKeys<Key>::PlaceBits;
@@ -170,7 +170,7 @@ void ExtrudeLevel(const MaskView& shape, int dx, int n, const MaskView& out, std
         for (int y = begin; y < end; ++y) {
             const std::uint8_t* row = shape.Row(y);
             std::uint8_t* o = out.Row(y);
-            std::uint16_t* d = depth + std::size_t(y) * W;
+            std::uint16_t* d = place + std::size_t(y) * W;
             // Position t along the line: the copies of t lie at t - 1 .. t - n.
             const auto column = [&](int t) { return dx > 0 ? t : W - 1 - t; };
             const auto key = [&](int t) { return Key(Key(row[column(t)]) << Bits | Key(t % n)); };
@@ -198,7 +198,7 @@ void ExtrudeLevel(const MaskView& shape, int dx, int n, const MaskView& out, std
 // columns a row; F one row at a time, B a block of rows at a time, in bands
 // of columns (each band reading the n columns its lines come from).
 template <class Key>
-void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, std::uint16_t* depth)
+void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, std::uint16_t* place)
 {
     const int W = shape.Width, H = shape.Height;
     // The copies of output row y lie at y - j d.Y: in the order of t the
@@ -242,7 +242,7 @@ void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, 
                 }
             }
             std::uint8_t* o = out.Row(rowAt(t)) + x0;
-            std::uint16_t* dep = depth + std::size_t(rowAt(t)) * W + x0;
+            std::uint16_t* dep = place + std::size_t(rowAt(t)) * W + x0;
             if (t == 0) {
                 std::memset(o, 0, std::size_t(outCount));
                 std::fill_n(dep, outCount, std::uint16_t(0));
@@ -320,7 +320,7 @@ void ExtrudeMask(const MaskView& shape, const TArtExtrusion& given, const MaskVi
 }
 
 namespace {
-// The colour kept for each depth: 4 bytes, its B, G, R and a spare.
+// The colour kept for each copy: 4 bytes, its B, G, R and a spare.
 constexpr std::size_t RampEntry = 4;
 
 ART_WIDE_LOOP void MaxOfRows(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
@@ -330,7 +330,7 @@ ART_WIDE_LOOP void MaxOfRows(const std::uint8_t* __restrict a, const std::uint8_
         out[x] = std::max(a[x], b[x]);
 }
 
-// A row of colours from their depths, 3 bytes a pixel: each pixel stores
+// A row of colours from their copies' places, 3 bytes a pixel: each pixel stores
 // its ramp entry whole, the next pixel writing over the spare byte, and the
 // last only its 3 bytes.
 void RampRow(const std::uint16_t* __restrict depth, const std::uint8_t* __restrict ramp, std::uint8_t* __restrict out,
