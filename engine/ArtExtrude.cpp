@@ -1,6 +1,7 @@
 #include "engine/ArtExtrude.h"
 
 #include "engine/ArtBlend.h"
+#include "engine/ArtInk.h"
 #include "engine/ArtParallel.h"
 #include "engine/ArtWideLoops.h"
 
@@ -158,7 +159,10 @@ ART_WIDE_LOOP void FinishLineRow(const Key* __restrict f, const Key* __restrict 
     }
 }
 
-// Level lines: each row on its own, read from the end the copies come from.
+// Level lines: each row on its own, read from the end the copies come from
+// (position t along it, the copies of t at t - 1 .. t - n), over its ink
+// and the n pixels after it: the rest is clear. The blocks start at the
+// row's first ink.
 template <class Key>
 void ExtrudeLevel(const MaskView& shape, int dx, int n, const MaskView& out, std::uint16_t* place)
 {
@@ -171,23 +175,39 @@ void ExtrudeLevel(const MaskView& shape, int dx, int n, const MaskView& out, std
             const std::uint8_t* row = shape.Row(y);
             std::uint8_t* o = out.Row(y);
             std::uint16_t* d = place + std::size_t(y) * W;
-            // Position t along the line: the copies of t lie at t - 1 .. t - n.
+            std::memset(o, 0, std::size_t(W));
+            std::fill_n(d, W, std::uint16_t(0));
+            const InkSpan ink = RowInk(row, W);
+            if (ink.Empty())
+                continue;
             const auto column = [&](int t) { return dx > 0 ? t : W - 1 - t; };
-            const auto key = [&](int t) { return Key(Key(row[column(t)]) << Bits | Key(t % n)); };
-            for (int t = 0; t < W; ++t)
-                f[t] = t % n == 0 ? key(t) : std::max(f[t - 1], key(t));
-            for (int t = W - 1; t >= 0; --t)
-                b[t] = t % n == n - 1 || t == W - 1 ? key(t) : std::max(b[t + 1], key(t));
-            for (int t = 0; t < W; ++t) {
-                const Key fk = t > 0 ? f[t - 1] : 0;
-                const Key bk = t >= n ? b[t - n] : 0;
+            const int first = dx > 0 ? ink.First : W - 1 - ink.Last;
+            const int count = ink.Last - ink.First + 1; // positions first .. first + count - 1
+            // i = t - first; keys over the ink, F and B a block at a time.
+            for (int i0 = 0; i0 < count; i0 += n) {
+                const int i1 = std::min(count, i0 + n);
+                const auto key = [&](int i) { return Key(Key(row[column(first + i)]) << Bits | Key(i - i0)); };
+                f[std::size_t(i0)] = key(i0);
+                for (int i = i0 + 1; i < i1; ++i)
+                    f[std::size_t(i)] = std::max(f[std::size_t(i - 1)], key(i));
+                b[std::size_t(i1 - 1)] = key(i1 - 1);
+                for (int i = i1 - 2; i >= i0; --i)
+                    b[std::size_t(i)] = std::max(b[std::size_t(i + 1)], key(i));
+            }
+            const int last = std::min(W - 1 - first, count - 1 + n);
+            for (int i = 1; i <= last; ++i) {
+                // F at i - 1 (past the ink, the block's maximum so far, or
+                // none in a block without ink), B at i - n.
+                const int forwardStart = ((i - 1) / n) * n;
+                const Key fk = forwardStart >= count ? Key(0) : f[std::size_t(std::min(i - 1, count - 1))];
+                const Key bk = i >= n && i - n < count ? b[std::size_t(i - n)] : Key(0);
                 const bool fromBack = (bk >> Bits) > (fk >> Bits);
                 const Key k = fromBack ? bk : fk;
                 const int value = int(k >> Bits);
-                const int start = ((fromBack ? t - n : t - 1) / n) * n;
-                const int x = column(t);
+                const int start = fromBack ? ((i - n) / n) * n : forwardStart;
+                const int x = column(first + i);
                 o[x] = std::uint8_t(value);
-                d[x] = std::uint16_t(value ? t - (start + int(k & Mask)) : 0);
+                d[x] = std::uint16_t(value ? i - (start + int(k & Mask)) : 0);
             }
         }
     });
@@ -205,8 +225,8 @@ void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, 
     // rows run down for d.Y > 0 and up otherwise.
     const auto rowAt = [&](int t) { return d.Y > 0 ? t : H - 1 - t; };
     const int dx = d.X;
-    const int band = std::max({1, RowsWorthSharing(H), dx != 0 ? 8 * n : 0});
-    ParallelRows(W, band, [&](int x0, int x1) {
+    // One band of output columns [x0, x1).
+    const auto band = [&](int x0, int x1) {
         // The band's input columns [e0, e1): its own and the n its lines come
         // from, beyond the view too where they start outside it (B's lines
         // enter the view on their way). The rows of keys have a column of 0
@@ -256,6 +276,15 @@ void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, 
                                    t >= n ? ((t - n) / n) * n : 0);
             }
         }
+    };
+    // B holds a block of n rows of keys across its band: a long window over
+    // a wide view works its columns a band at a time within a budget (each
+    // band reading n more), as the pool's threads do anyway.
+    constexpr std::size_t BackwardBudget = std::size_t(16) << 20; // bytes
+    const int most = std::max(n, int(BackwardBudget / (std::size_t(n) * sizeof(Key))) - n - 2);
+    ParallelRows(W, std::max({1, RowsWorthSharing(H), dx != 0 ? 8 * n : 0}), [&](int x0, int x1) {
+        for (int from = x0; from < x1; from += most)
+            band(from, std::min(x1, from + most));
     });
 }
 } // namespace
