@@ -225,6 +225,24 @@ void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, 
     // rows run down for d.Y > 0 and up otherwise.
     const auto rowAt = [&](int t) { return d.Y > 0 ? t : H - 1 - t; };
     const int dx = d.X;
+    // Only the rows from the first with ink to n past the last can be
+    // covered; the blocks start at the first (position u = t - first).
+    int first = -1, last = -1;
+    for (int t = 0; t < H; ++t)
+        if (!RowInk(shape.Row(rowAt(t)), W).Empty()) {
+            first = first < 0 ? t : first;
+            last = t;
+        }
+    const int count = first < 0 ? 0 : std::min(H - 1, last + n) - first + 1;
+    ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
+        for (int t = begin; t < end; ++t)
+            if (t < first || t >= first + count) {
+                std::memset(out.Row(rowAt(t)), 0, std::size_t(W));
+                std::fill_n(place + std::size_t(rowAt(t)) * W, W, std::uint16_t(0));
+            }
+    });
+    if (count == 0)
+        return;
     // One band of output columns [x0, x1).
     const auto band = [&](int x0, int x1) {
         // The band's input columns [e0, e1): its own and the n its lines come
@@ -240,16 +258,17 @@ void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, 
         // coverage 0, those within it the row itself.
         const std::vector<std::uint8_t> none(static_cast<std::size_t>(n), 0);
         const int inFirst = std::max(e0, 0), inEnd = std::min(e1, W);
-        const auto keysOf = [&](int t, Key* keys, const Key* previous, int back, Key place, bool restart) {
+        // t counts from the first row with ink here.
+        const auto keysOf = [&](int t, Key* keys, const Key* previous, int back, Key at, bool restart) {
             const int before = inFirst - e0, within = inEnd - inFirst, after = e1 - inEnd;
-            ForwardRow<Key>(keys, previous, none.data(), before, back, place, restart);
-            ForwardRow<Key>(keys + before, previous + before, shape.Row(rowAt(t)) + inFirst, within, back, place,
+            ForwardRow<Key>(keys, previous, none.data(), before, back, at, restart);
+            ForwardRow<Key>(keys + before, previous + before, shape.Row(rowAt(first + t)) + inFirst, within, back, at,
                             restart);
-            ForwardRow<Key>(keys + before + within, previous + before + within, none.data(), after, back, place,
+            ForwardRow<Key>(keys + before + within, previous + before + within, none.data(), after, back, at,
                             restart);
         };
         const int outFrom = x0 - e0, outCount = x1 - x0;
-        for (int t = 0; t < H; ++t) {
+        for (int t = 0; t < count; ++t) {
             if (t >= n && t % n == 0) {
                 // B of the block just passed, from its last row up.
                 const int start = t - n;
@@ -261,8 +280,8 @@ void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, 
                     keysOf(start + r, b, r == n - 1 ? b : b + stride, -dx, Key(r), r == n - 1);
                 }
             }
-            std::uint8_t* o = out.Row(rowAt(t)) + x0;
-            std::uint16_t* dep = place + std::size_t(rowAt(t)) * W + x0;
+            std::uint8_t* o = out.Row(rowAt(first + t)) + x0;
+            std::uint16_t* dep = place + std::size_t(rowAt(first + t)) * W + x0;
             if (t == 0) {
                 std::memset(o, 0, std::size_t(outCount));
                 std::fill_n(dep, outCount, std::uint16_t(0));
