@@ -1,6 +1,7 @@
 #include "engine/ArtExtrude.h"
 
 #include "engine/ArtBlend.h"
+#include "engine/ArtInk.h"
 #include "engine/ArtParallel.h"
 #include "engine/ArtWideLoops.h"
 
@@ -20,11 +21,11 @@ TArtExtrusion Held(TArtExtrusion extrusion)
     return extrusion;
 }
 
+using TCopy = TExtrudeCopy;
+
 // The copies that can show: the steps of consecutive k often land on the
 // same offset (a copy a pixel away needs no second one behind it), and of
 // those only the least k can win.
-using TCopy = TExtrudeCopy;
-
 std::vector<TCopy> DistinctCopies(const TArtExtrusion& extrusion)
 {
     std::vector<TCopy> copies;
@@ -54,21 +55,21 @@ std::optional<TPoint> LineStep(const std::vector<TCopy>& copies)
 }
 
 // One copy of a source row over an output row: where it covers more, it
-// wins, and the depth becomes k.
+// wins, and the depth becomes the copy's place.
 ART_WIDE_LOOP void MaxRow(std::uint8_t* __restrict out, std::uint16_t* __restrict depth,
-                          const std::uint8_t* __restrict source, int n, std::uint16_t k)
+                          const std::uint8_t* __restrict source, int n, std::uint16_t place)
 {
     for (int x = 0; x < n; ++x) {
         const bool wins = source[x] > out[x];
         out[x] = wins ? source[x] : out[x];
-        depth[x] = wins ? k : depth[x];
+        depth[x] = wins ? place : depth[x];
     }
 }
 
 // Any direction: a pass over the rows' ink for every copy. The depth
 // written is the copy's place in `copies`, from 1.
 void ExtrudeByCopies(const MaskView& shape, const std::vector<TCopy>& copies, const MaskView& out,
-                     std::uint16_t* depth)
+                     std::uint16_t* place)
 {
     const int W = shape.Width, H = shape.Height;
     // Each source row's covered columns [first, end): an empty pixel never
@@ -88,7 +89,7 @@ void ExtrudeByCopies(const MaskView& shape, const std::vector<TCopy>& copies, co
     ParallelRows(H, std::max(1, RowsWorthSharing(W) / 8), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             std::uint8_t* o = out.Row(y);
-            std::uint16_t* d = depth + std::size_t(y) * W;
+            std::uint16_t* d = place + std::size_t(y) * W;
             std::memset(o, 0, std::size_t(W));
             std::fill_n(d, W, std::uint16_t(0));
             for (std::size_t i = 0; i < copies.size(); ++i) {
@@ -158,9 +159,12 @@ ART_WIDE_LOOP void FinishLineRow(const Key* __restrict f, const Key* __restrict 
     }
 }
 
-// Level lines: each row on its own, read from the end the copies come from.
+// Level lines: each row on its own, read from the end the copies come from
+// (position t along it, the copies of t at t - 1 .. t - n), over its ink
+// and the n pixels after it: the rest is clear. The blocks start at the
+// row's first ink.
 template <class Key>
-void ExtrudeLevel(const MaskView& shape, int dx, int n, const MaskView& out, std::uint16_t* depth)
+void ExtrudeLevel(const MaskView& shape, int dx, int n, const MaskView& out, std::uint16_t* place)
 {
     const int W = shape.Width, H = shape.Height;
     constexpr int Bits = TLineKeys<Key>::PlaceBits;
@@ -170,24 +174,40 @@ void ExtrudeLevel(const MaskView& shape, int dx, int n, const MaskView& out, std
         for (int y = begin; y < end; ++y) {
             const std::uint8_t* row = shape.Row(y);
             std::uint8_t* o = out.Row(y);
-            std::uint16_t* d = depth + std::size_t(y) * W;
-            // Position t along the line: the copies of t lie at t - 1 .. t - n.
+            std::uint16_t* d = place + std::size_t(y) * W;
+            std::memset(o, 0, std::size_t(W));
+            std::fill_n(d, W, std::uint16_t(0));
+            const InkSpan ink = RowInk(row, W);
+            if (ink.Empty())
+                continue;
             const auto column = [&](int t) { return dx > 0 ? t : W - 1 - t; };
-            const auto key = [&](int t) { return Key(Key(row[column(t)]) << Bits | Key(t % n)); };
-            for (int t = 0; t < W; ++t)
-                f[t] = t % n == 0 ? key(t) : std::max(f[t - 1], key(t));
-            for (int t = W - 1; t >= 0; --t)
-                b[t] = t % n == n - 1 || t == W - 1 ? key(t) : std::max(b[t + 1], key(t));
-            for (int t = 0; t < W; ++t) {
-                const Key fk = t > 0 ? f[t - 1] : 0;
-                const Key bk = t >= n ? b[t - n] : 0;
+            const int first = dx > 0 ? ink.First : W - 1 - ink.Last;
+            const int count = ink.Last - ink.First + 1; // positions first .. first + count - 1
+            // i = t - first; keys over the ink, F and B a block at a time.
+            for (int i0 = 0; i0 < count; i0 += n) {
+                const int i1 = std::min(count, i0 + n);
+                const auto key = [&](int i) { return Key(Key(row[column(first + i)]) << Bits | Key(i - i0)); };
+                f[std::size_t(i0)] = key(i0);
+                for (int i = i0 + 1; i < i1; ++i)
+                    f[std::size_t(i)] = std::max(f[std::size_t(i - 1)], key(i));
+                b[std::size_t(i1 - 1)] = key(i1 - 1);
+                for (int i = i1 - 2; i >= i0; --i)
+                    b[std::size_t(i)] = std::max(b[std::size_t(i + 1)], key(i));
+            }
+            const int last = std::min(W - 1 - first, count - 1 + n);
+            for (int i = 1; i <= last; ++i) {
+                // F at i - 1 (past the ink, the block's maximum so far, or
+                // none in a block without ink), B at i - n.
+                const int forwardStart = ((i - 1) / n) * n;
+                const Key fk = forwardStart >= count ? Key(0) : f[std::size_t(std::min(i - 1, count - 1))];
+                const Key bk = i >= n && i - n < count ? b[std::size_t(i - n)] : Key(0);
                 const bool fromBack = (bk >> Bits) > (fk >> Bits);
                 const Key k = fromBack ? bk : fk;
                 const int value = int(k >> Bits);
-                const int start = ((fromBack ? t - n : t - 1) / n) * n;
-                const int x = column(t);
+                const int start = fromBack ? ((i - n) / n) * n : forwardStart;
+                const int x = column(first + i);
                 o[x] = std::uint8_t(value);
-                d[x] = std::uint16_t(value ? t - (start + int(k & Mask)) : 0);
+                d[x] = std::uint16_t(value ? i - (start + int(k & Mask)) : 0);
             }
         }
     });
@@ -198,15 +218,33 @@ void ExtrudeLevel(const MaskView& shape, int dx, int n, const MaskView& out, std
 // columns a row; F one row at a time, B a block of rows at a time, in bands
 // of columns (each band reading the n columns its lines come from).
 template <class Key>
-void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, std::uint16_t* depth)
+void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, std::uint16_t* place)
 {
     const int W = shape.Width, H = shape.Height;
     // The copies of output row y lie at y - j d.Y: in the order of t the
     // rows run down for d.Y > 0 and up otherwise.
     const auto rowAt = [&](int t) { return d.Y > 0 ? t : H - 1 - t; };
     const int dx = d.X;
-    const int band = std::max({1, RowsWorthSharing(H), dx != 0 ? 8 * n : 0});
-    ParallelRows(W, band, [&](int x0, int x1) {
+    // Only the rows from the first with ink to n past the last can be
+    // covered; the blocks start at the first (position u = t - first).
+    int first = -1, last = -1;
+    for (int t = 0; t < H; ++t)
+        if (!RowInk(shape.Row(rowAt(t)), W).Empty()) {
+            first = first < 0 ? t : first;
+            last = t;
+        }
+    const int count = first < 0 ? 0 : std::min(H - 1, last + n) - first + 1;
+    ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
+        for (int t = begin; t < end; ++t)
+            if (t < first || t >= first + count) {
+                std::memset(out.Row(rowAt(t)), 0, std::size_t(W));
+                std::fill_n(place + std::size_t(rowAt(t)) * W, W, std::uint16_t(0));
+            }
+    });
+    if (count == 0)
+        return;
+    // One band of output columns [x0, x1).
+    const auto band = [&](int x0, int x1) {
         // The band's input columns [e0, e1): its own and the n its lines come
         // from, beyond the view too where they start outside it (B's lines
         // enter the view on their way). The rows of keys have a column of 0
@@ -220,16 +258,17 @@ void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, 
         // coverage 0, those within it the row itself.
         const std::vector<std::uint8_t> none(static_cast<std::size_t>(n), 0);
         const int inFirst = std::max(e0, 0), inEnd = std::min(e1, W);
-        const auto keysOf = [&](int t, Key* keys, const Key* previous, int back, Key place, bool restart) {
+        // t counts from the first row with ink here.
+        const auto keysOf = [&](int t, Key* keys, const Key* previous, int back, Key at, bool restart) {
             const int before = inFirst - e0, within = inEnd - inFirst, after = e1 - inEnd;
-            ForwardRow<Key>(keys, previous, none.data(), before, back, place, restart);
-            ForwardRow<Key>(keys + before, previous + before, shape.Row(rowAt(t)) + inFirst, within, back, place,
+            ForwardRow<Key>(keys, previous, none.data(), before, back, at, restart);
+            ForwardRow<Key>(keys + before, previous + before, shape.Row(rowAt(first + t)) + inFirst, within, back, at,
                             restart);
-            ForwardRow<Key>(keys + before + within, previous + before + within, none.data(), after, back, place,
+            ForwardRow<Key>(keys + before + within, previous + before + within, none.data(), after, back, at,
                             restart);
         };
         const int outFrom = x0 - e0, outCount = x1 - x0;
-        for (int t = 0; t < H; ++t) {
+        for (int t = 0; t < count; ++t) {
             if (t >= n && t % n == 0) {
                 // B of the block just passed, from its last row up.
                 const int start = t - n;
@@ -241,8 +280,8 @@ void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, 
                     keysOf(start + r, b, r == n - 1 ? b : b + stride, -dx, Key(r), r == n - 1);
                 }
             }
-            std::uint8_t* o = out.Row(rowAt(t)) + x0;
-            std::uint16_t* dep = depth + std::size_t(rowAt(t)) * W + x0;
+            std::uint8_t* o = out.Row(rowAt(first + t)) + x0;
+            std::uint16_t* dep = place + std::size_t(rowAt(first + t)) * W + x0;
             if (t == 0) {
                 std::memset(o, 0, std::size_t(outCount));
                 std::fill_n(dep, outCount, std::uint16_t(0));
@@ -256,6 +295,15 @@ void ExtrudeSloped(const MaskView& shape, TPoint d, int n, const MaskView& out, 
                                    t >= n ? ((t - n) / n) * n : 0);
             }
         }
+    };
+    // B holds a block of n rows of keys across its band: a long window over
+    // a wide view works its columns a band at a time within a budget (each
+    // band reading n more), as the pool's threads do anyway.
+    constexpr std::size_t BackwardBudget = std::size_t(16) << 20; // bytes
+    const int most = std::max(n, int(BackwardBudget / (std::size_t(n) * sizeof(Key))) - n - 2);
+    ParallelRows(W, std::max({1, RowsWorthSharing(H), dx != 0 ? 8 * n : 0}), [&](int x0, int x1) {
+        for (int from = x0; from < x1; from += most)
+            band(from, std::min(x1, from + most));
     });
 }
 } // namespace
@@ -320,7 +368,7 @@ void ExtrudeMask(const MaskView& shape, const TArtExtrusion& given, const MaskVi
 }
 
 namespace {
-// The colour kept for each depth: 4 bytes, its B, G, R and a spare.
+// The colour kept for each copy: 4 bytes, its B, G, R and a spare.
 constexpr std::size_t RampEntry = 4;
 
 ART_WIDE_LOOP void MaxOfRows(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
@@ -330,7 +378,7 @@ ART_WIDE_LOOP void MaxOfRows(const std::uint8_t* __restrict a, const std::uint8_
         out[x] = std::max(a[x], b[x]);
 }
 
-// A row of colours from their depths, 3 bytes a pixel: each pixel stores
+// A row of colours from their copies' places, 3 bytes a pixel: each pixel stores
 // its ramp entry whole, the next pixel writing over the spare byte, and the
 // last only its 3 bytes.
 void RampRow(const std::uint16_t* __restrict depth, const std::uint8_t* __restrict ramp, std::uint8_t* __restrict out,

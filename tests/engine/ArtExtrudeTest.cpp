@@ -90,6 +90,36 @@ TEST(ArtExtrude, MatchesTheRuleAlongLinesOfTheGrid)
         }
 }
 
+// Lines work only from the first row (or column) of ink to a window past
+// the last: ink in a few middle rows and columns of a larger view, and none.
+TEST(ArtExtrude, MatchesTheRuleWithInkOnlyInTheMiddle)
+{
+    std::mt19937 random(53);
+    for (const bool inked : {true, false})
+        for (const int length : {5, 30})
+            for (int angle = 0; angle < 360; angle += 45) {
+                SCOPED_TRACE(testing::Message() << "angle " << angle << " length " << length << " inked " << inked);
+                TArtExtrusion e;
+                e.Enabled = true;
+                e.Angle = angle;
+                e.Length = length;
+                const int w = 37, h = 41;
+                Plane shape(w, h), out(w, h), slow(w, h);
+                std::uniform_int_distribution<int> any(0, 255);
+                for (int y = 17; y < 22 && inked; ++y)
+                    for (int x = 15; x < 21; ++x)
+                        shape.At(x, y) = std::uint8_t(any(random));
+                std::vector<std::uint16_t> depth(std::size_t(w) * h, 7), slowDepth(std::size_t(w) * h);
+                for (int y = 0; y < h; ++y) // stale pixels, which every row must clear
+                    std::fill_n(out.Row(y), w, std::uint8_t(9));
+                ExtrudeMask(shape.View(), e, out.View(), depth.data());
+                SlowExtrude(shape, e, slow, slowDepth);
+                EXPECT_EQ(out.bytes, slow.bytes);
+                EXPECT_EQ(depth, slowDepth);
+                EXPECT_TRUE(out.GuardsIntact());
+            }
+}
+
 TEST(ArtExtrude, StepsAndColoursByTheRulesNumbers)
 {
     EXPECT_EQ(ExtrudeStep(0, 5).X, 5);
