@@ -105,16 +105,15 @@ void CodeLengths(const std::uint32_t* counts, int n, int limit, std::uint8_t* le
             weights[size_t(i)] = 1;
             ++used;
         }
+    // Sorted by weight, then by symbol (or the other way round): one key.
+    std::array<std::uint64_t, 288> keys{};
     int leaves = 0;
     for (int i = 0; i < n; ++i)
         if (weights[size_t(i)])
-            order[size_t(leaves++)] = i;
-    std::stable_sort(order.begin(), order.begin() + leaves,
-                     [&](int a, int b) {
-                         if (weights[size_t(a)] != weights[size_t(b)])
-                             return weights[size_t(a)] < weights[size_t(b)];
-                         return laterFirst && a > b;
-                     });
+            keys[size_t(leaves++)] = weights[size_t(i)] << 9 | std::uint64_t(laterFirst ? 511 - i : i);
+    std::sort(keys.begin(), keys.begin() + leaves);
+    for (int k = 0; k < leaves; ++k)
+        order[size_t(k)] = laterFirst ? 511 - int(keys[size_t(k)] & 511) : int(keys[size_t(k)] & 511);
     // Two queues: the leaves in order of weight, and the inner nodes, which
     // are made in order of weight too.
     std::array<std::uint64_t, 2 * 288> weight{};
@@ -280,6 +279,39 @@ TRunLengthDeflater::TRunLengthDeflater()
 {
     FSymbols.reserve(kBlockSymbols);
     FOutput = {0x78, 0x01}; // deflate, 32 KiB window, no dictionary
+    FWritten = FOutput.size();
+}
+
+inline void TRunLengthDeflater::Literal(std::uint8_t value)
+{
+    FSymbols.push_back(value);
+    ++FCounts[value];
+    if (FSymbols.size() == kBlockSymbols)
+        WriteBlock(false);
+}
+
+inline void TRunLengthDeflater::Match(int length)
+{
+    FSymbols.push_back(std::uint16_t(256 + length - 3));
+    ++FCounts[size_t(257 + kLengthSymbols.Index[size_t(length)])];
+    if (FSymbols.size() == kBlockSymbols)
+        WriteBlock(false);
+}
+
+// Into the room WriteBlock makes for the block.
+inline void TRunLengthDeflater::Put(std::uint32_t bits, int count)
+{
+    FBits |= std::uint64_t(bits) << FBitCount;
+    FBitCount += count;
+    if (FBitCount >= 32) {
+        const std::uint32_t word = std::uint32_t(FBits);
+        const std::uint8_t bytes[4] = {std::uint8_t(word), std::uint8_t(word >> 8), std::uint8_t(word >> 16),
+                                       std::uint8_t(word >> 24)};
+        std::memcpy(FOutput.data() + FWritten, bytes, 4);
+        FWritten += 4;
+        FBits >>= 32;
+        FBitCount -= 32;
+    }
 }
 
 void TRunLengthDeflater::Write(const std::uint8_t* data, std::size_t size)
@@ -315,22 +347,7 @@ void TRunLengthDeflater::Finish()
     FBitCount = 0;
     for (int shift = 24; shift >= 0; shift -= 8)
         FOutput.push_back(std::uint8_t(FAdler >> shift));
-}
-
-void TRunLengthDeflater::Literal(std::uint8_t value)
-{
-    FSymbols.push_back(value);
-    ++FCounts[value];
-    if (FSymbols.size() == kBlockSymbols)
-        WriteBlock(false);
-}
-
-void TRunLengthDeflater::Match(int length)
-{
-    FSymbols.push_back(std::uint16_t(256 + length - 3));
-    ++FCounts[size_t(257 + kLengthSymbols.Index[size_t(length)])];
-    if (FSymbols.size() == kBlockSymbols)
-        WriteBlock(false);
+    FWritten = FOutput.size();
 }
 
 // Repeats too few for a match (zlib's are at least 3) stay literals.
@@ -342,20 +359,6 @@ void TRunLengthDeflater::EndRun()
         for (int k = 0; k < FRun; ++k)
             Literal(std::uint8_t(FPrevious));
     FRun = 0;
-}
-
-void TRunLengthDeflater::Put(std::uint32_t bits, int count)
-{
-    FBits |= std::uint64_t(bits) << FBitCount;
-    FBitCount += count;
-    if (FBitCount >= 32) {
-        const std::uint32_t word = std::uint32_t(FBits);
-        const std::uint8_t bytes[4] = {std::uint8_t(word), std::uint8_t(word >> 8), std::uint8_t(word >> 16),
-                                       std::uint8_t(word >> 24)};
-        FOutput.insert(FOutput.end(), bytes, bytes + 4);
-        FBits >>= 32;
-        FBitCount -= 32;
-    }
 }
 
 // The block with its own Huffman codes, or with deflate's fixed ones when
@@ -399,6 +402,9 @@ void TRunLengthDeflater::WriteBlock(bool last)
     for (int s = 0; s < 286; ++s)
         fixedBits += std::uint64_t(FCounts[size_t(s)]) * fixedLengths[s];
 
+    // Room for the block and the bits left from the last, written straight
+    // in; trimmed to what was written at the end.
+    FOutput.resize(FWritten + std::size_t(std::max(dynamicBits, fixedBits) / 8) + 16);
     std::uint16_t codes[288];
     std::uint16_t distanceCode = 0;
     int distanceBits = 1;
@@ -441,6 +447,7 @@ void TRunLengthDeflater::WriteBlock(bool last)
         Put(distanceCode, distanceBits);
     }
     Put(codes[256], symbolLengths[256]);
+    FOutput.resize(FWritten);
     FSymbols.clear();
     FCounts.fill(0);
 }

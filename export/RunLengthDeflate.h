@@ -33,7 +33,11 @@ public:
 
     // The stream written so far and not yet taken; TakeOutput empties it.
     const std::vector<std::uint8_t>& Output() const { return FOutput; }
-    void TakeOutput() { FOutput.clear(); }
+    void TakeOutput()
+    {
+        FOutput.clear();
+        FWritten = 0;
+    }
 
 private:
     void Literal(std::uint8_t value);
@@ -50,4 +54,5 @@ private:
     std::uint64_t FBits = 0;
     int FBitCount = 0;
     std::vector<std::uint8_t> FOutput;
+    std::size_t FWritten = 0; // bytes of FOutput written; a block makes room beyond them
 };
