@@ -282,7 +282,7 @@ TRunLengthDeflater::TRunLengthDeflater()
     FWritten = FOutput.size();
 }
 
-inline void TRunLengthDeflater::Literal(std::uint8_t value)
+[[gnu::always_inline]] inline void TRunLengthDeflater::Literal(std::uint8_t value)
 {
     FSymbols.push_back(value);
     ++FCounts[value];
@@ -296,6 +296,17 @@ inline void TRunLengthDeflater::Match(int length)
     ++FCounts[size_t(257 + kLengthSymbols.Index[size_t(length)])];
     if (FSymbols.size() == kBlockSymbols)
         WriteBlock(false);
+}
+
+// Repeats too few for a match (zlib's are at least 3) stay literals.
+inline void TRunLengthDeflater::EndRun()
+{
+    if (FRun >= 3)
+        Match(FRun);
+    else
+        for (int k = 0; k < FRun; ++k)
+            Literal(std::uint8_t(FPrevious));
+    FRun = 0;
 }
 
 // Into the room WriteBlock makes for the block.
@@ -319,7 +330,7 @@ void TRunLengthDeflater::Write(const std::uint8_t* data, std::size_t size)
     FAdler = libdeflate_adler32(FAdler, data, size);
     for (std::size_t i = 0; i < size;) {
         const std::uint8_t value = data[i];
-        if (int(value) == FPrevious) {
+        if (int(value) == FPrevious) [[unlikely]] {
             const std::size_t repeats = 1 + RepeatLength(data + i + 1, size - i - 1, value);
             i += repeats;
             std::size_t run = std::size_t(FRun) + repeats;
@@ -348,17 +359,6 @@ void TRunLengthDeflater::Finish()
     for (int shift = 24; shift >= 0; shift -= 8)
         FOutput.push_back(std::uint8_t(FAdler >> shift));
     FWritten = FOutput.size();
-}
-
-// Repeats too few for a match (zlib's are at least 3) stay literals.
-void TRunLengthDeflater::EndRun()
-{
-    if (FRun >= 3)
-        Match(FRun);
-    else
-        for (int k = 0; k < FRun; ++k)
-            Literal(std::uint8_t(FPrevious));
-    FRun = 0;
 }
 
 // The block with its own Huffman codes, or with deflate's fixed ones when
