@@ -6,7 +6,7 @@
 // On noisy pictures, where no search for longer matches pays, this is the
 // PNG encoder's RunLength packing: the same parse and blocks as zlib's,
 // with each block's codes described in the fewer bits of two equally short
-// codes, so a few bytes smaller, and in half of zlib's time (a third on
+// codes, so a few bytes smaller, and in half of zlib's time (a quarter on
 // long runs).
 //
 // The bytes come in pieces (rows) and the compressed stream goes out as it
