@@ -402,9 +402,22 @@ void TRunLengthDeflater::WriteBlock(bool last)
     for (int s = 0; s < 286; ++s)
         fixedBits += std::uint64_t(FCounts[size_t(s)]) * fixedLengths[s];
 
+    // Stored, the bytes as they are, where nothing packs them (noise that
+    // fills every byte value): up to the next whole byte, then the length and
+    // its complement, then the bytes.
+    std::uint64_t blockBytes = 0;
+    for (const std::uint16_t symbol : FSymbols)
+        blockBytes += symbol < 256 ? 1 : symbol - 256 + 3;
+    const std::uint64_t storedBits = 3 + (8 - (std::uint64_t(FBitCount) + 3) % 8) % 8 + 32 + 8 * blockBytes;
+    const bool stored = blockBytes <= 65535 && storedBits < std::min(dynamicBits, fixedBits);
+
     // Room for the block and the bits left from the last, written straight
     // in; trimmed to what was written at the end.
-    FOutput.resize(FWritten + std::size_t(std::max(dynamicBits, fixedBits) / 8) + 16);
+    FOutput.resize(FWritten + std::size_t(std::max({dynamicBits, fixedBits, storedBits}) / 8) + 16);
+    if (stored) {
+        WriteStored(last, blockBytes);
+        return;
+    }
     std::uint16_t codes[288];
     std::uint16_t distanceCode = 0;
     int distanceBits = 1;
@@ -447,7 +460,45 @@ void TRunLengthDeflater::WriteBlock(bool last)
         Put(distanceCode, distanceBits);
     }
     Put(codes[256], symbolLengths[256]);
+    EndBlock();
+}
+
+void TRunLengthDeflater::WriteStored(bool last, std::uint64_t size)
+{
+    Put(last ? 1 : 0, 1);
+    Put(0, 2);
+    Put(0, (8 - FBitCount % 8) % 8);
+    for (; FBitCount > 0; FBitCount -= 8, FBits >>= 8)
+        FOutput[FWritten++] = std::uint8_t(FBits);
+    FBits = 0;
+    FBitCount = 0;
+    const std::uint8_t lengths[4] = {std::uint8_t(size), std::uint8_t(size >> 8), std::uint8_t(~size),
+                                     std::uint8_t(~size >> 8)};
+    std::memcpy(FOutput.data() + FWritten, lengths, 4);
+    FWritten += 4;
+    // The bytes again from the symbols: a match repeats the byte before it.
+    std::uint8_t byte = FBlockPrevious;
+    for (const std::uint16_t symbol : FSymbols) {
+        if (symbol < 256) {
+            byte = std::uint8_t(symbol);
+            FOutput[FWritten++] = byte;
+        } else {
+            const std::size_t length = symbol - 256 + 3;
+            std::memset(FOutput.data() + FWritten, byte, length);
+            FWritten += length;
+        }
+    }
+    EndBlock();
+}
+
+void TRunLengthDeflater::EndBlock()
+{
     FOutput.resize(FWritten);
+    if (!FSymbols.empty()) {
+        const std::uint16_t symbol = FSymbols.back();
+        if (symbol < 256)
+            FBlockPrevious = std::uint8_t(symbol);
+    }
     FSymbols.clear();
     FCounts.fill(0);
 }
