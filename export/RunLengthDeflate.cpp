@@ -494,11 +494,13 @@ void TRunLengthDeflater::WriteStored(bool last, std::uint64_t size)
 void TRunLengthDeflater::EndBlock()
 {
     FOutput.resize(FWritten);
-    if (!FSymbols.empty()) {
-        const std::uint16_t symbol = FSymbols.back();
-        if (symbol < 256)
-            FBlockPrevious = std::uint8_t(symbol);
-    }
+    // The block's last byte: its last literal, which any match after it
+    // repeats.
+    for (auto symbol = FSymbols.rbegin(); symbol != FSymbols.rend(); ++symbol)
+        if (*symbol < 256) {
+            FBlockPrevious = std::uint8_t(*symbol);
+            break;
+        }
     FSymbols.clear();
     FCounts.fill(0);
 }

@@ -54,6 +54,23 @@ TBytes Incompressible(size_t size)
     return bytes;
 }
 
+// A block that ends inside a run of 7s, the next one stored and starting
+// with the rest of the run: the 16381 bytes before it none the same as the
+// one before, so the first block is exactly its 16383 symbols.
+TBytes RunAcrossIntoStored()
+{
+    TBytes bytes;
+    for (std::uint32_t i = 0; bytes.size() < 16381; ++i) {
+        const std::uint8_t value = std::uint8_t(Hash(i, 4));
+        if (value != 7 && (bytes.empty() || value != bytes.back()))
+            bytes.push_back(value);
+    }
+    bytes.insert(bytes.end(), 1 + 258 + 3, 7);
+    const TBytes rest = Incompressible(30000);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
 // Bytes 0 ... 16 as often as the Fibonacci numbers 2, 3, 5, ..., 4181, never
 // twice in a row: their Huffman code is a chain 17 deep, deeper than
 // deflate's 15 bits allow.
@@ -132,6 +149,7 @@ TEST(RunLengthDeflate, EveryStreamInflatesBackToItsBytes)
         {"a long run", Runs({{0, 1}, {255, 100000}, {0, 2}})},
         {"noise over many blocks", Noise(300000)},
         {"incompressible, stored", Incompressible(100000)},
+        {"a run across into a stored block", RunAcrossIntoStored()},
         {"codes cut to fit", SkewedLiterals()},
     };
     for (const auto& c : cases)
