@@ -54,9 +54,9 @@ TBytes Incompressible(size_t size)
     return bytes;
 }
 
-// A block that ends inside a run of 7s, the next one stored and starting
-// with the rest of the run: the 16381 bytes before it none the same as the
-// one before, so the first block is exactly its 16383 symbols.
+// A block that ends inside a run of 7s (the 16381 bytes before the run each
+// differ from the one before, so the run's first match is the block's last
+// symbol), and the next block, stored, starts with the rest of the run.
 TBytes RunAcrossIntoStored()
 {
     TBytes bytes;
