@@ -147,6 +147,13 @@ unsigned FilterRow(TFilter filter, const std::uint8_t* row, const std::uint8_t* 
 void AppendBestFiltered(const std::uint8_t* row, const std::uint8_t* above, int size, int bpp,
                         std::uint8_t* candidate, std::vector<std::uint8_t>& out)
 {
+    // A row the same as the one above (flat grounds) is all zeros under Up,
+    // found by comparing alone.
+    if (std::memcmp(row, above, size_t(size)) == 0) {
+        out.push_back(kUp);
+        out.insert(out.end(), size_t(size), 0);
+        return;
+    }
     std::uint8_t* best = candidate;
     std::uint8_t* trial = candidate + size;
     TFilter bestFilter = kUp;

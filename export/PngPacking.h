@@ -8,9 +8,9 @@
 //   and the smallest.
 // - Filtered: each row with the PNG filter that leaves the smallest residuals
 //   (the sum of their magnitudes, as most encoders choose; None, Sub, Up and
-//   Paeth are tried), the whole image
-//   compressed at once by libdeflate. On clean pictures (flat fills, gradients,
-//   shadows) this is less than half the size of RunLength, at about its speed.
+//   Paeth are tried), the whole image compressed at once by libdeflate. On
+//   clean pictures (flat fills, gradients, shadows) this is less than half
+//   the size of RunLength.
 // ChoosePngPacking estimates from a few rows spread over the image what
 // run-length matching would make of them filtered and unfiltered: where the
 // filters gain clearly it takes Filtered, else it compresses those rows both

@@ -105,16 +105,15 @@ void CodeLengths(const std::uint32_t* counts, int n, int limit, std::uint8_t* le
             weights[size_t(i)] = 1;
             ++used;
         }
+    // Sorted by weight, then by symbol (or the other way round): one key.
+    std::array<std::uint64_t, 288> keys{};
     int leaves = 0;
     for (int i = 0; i < n; ++i)
         if (weights[size_t(i)])
-            order[size_t(leaves++)] = i;
-    std::stable_sort(order.begin(), order.begin() + leaves,
-                     [&](int a, int b) {
-                         if (weights[size_t(a)] != weights[size_t(b)])
-                             return weights[size_t(a)] < weights[size_t(b)];
-                         return laterFirst && a > b;
-                     });
+            keys[size_t(leaves++)] = weights[size_t(i)] << 9 | std::uint64_t(laterFirst ? 511 - i : i);
+    std::sort(keys.begin(), keys.begin() + leaves);
+    for (int k = 0; k < leaves; ++k)
+        order[size_t(k)] = laterFirst ? 511 - int(keys[size_t(k)] & 511) : int(keys[size_t(k)] & 511);
     // Two queues: the leaves in order of weight, and the inner nodes, which
     // are made in order of weight too.
     std::array<std::uint64_t, 2 * 288> weight{};
@@ -280,6 +279,50 @@ TRunLengthDeflater::TRunLengthDeflater()
 {
     FSymbols.reserve(kBlockSymbols);
     FOutput = {0x78, 0x01}; // deflate, 32 KiB window, no dictionary
+    FWritten = FOutput.size();
+}
+
+[[gnu::always_inline]] inline void TRunLengthDeflater::Literal(std::uint8_t value)
+{
+    FSymbols.push_back(value);
+    ++FCounts[value];
+    if (FSymbols.size() == kBlockSymbols)
+        WriteBlock(false);
+}
+
+inline void TRunLengthDeflater::Match(int length)
+{
+    FSymbols.push_back(std::uint16_t(256 + length - 3));
+    ++FCounts[size_t(257 + kLengthSymbols.Index[size_t(length)])];
+    if (FSymbols.size() == kBlockSymbols)
+        WriteBlock(false);
+}
+
+// Repeats too few for a match (zlib's are at least 3) stay literals.
+inline void TRunLengthDeflater::EndRun()
+{
+    if (FRun >= 3)
+        Match(FRun);
+    else
+        for (int k = 0; k < FRun; ++k)
+            Literal(std::uint8_t(FPrevious));
+    FRun = 0;
+}
+
+// Into the room WriteBlock makes for the block.
+inline void TRunLengthDeflater::Put(std::uint32_t bits, int count)
+{
+    FBits |= std::uint64_t(bits) << FBitCount;
+    FBitCount += count;
+    if (FBitCount >= 32) {
+        const std::uint32_t word = std::uint32_t(FBits);
+        const std::uint8_t bytes[4] = {std::uint8_t(word), std::uint8_t(word >> 8), std::uint8_t(word >> 16),
+                                       std::uint8_t(word >> 24)};
+        std::memcpy(FOutput.data() + FWritten, bytes, 4);
+        FWritten += 4;
+        FBits >>= 32;
+        FBitCount -= 32;
+    }
 }
 
 void TRunLengthDeflater::Write(const std::uint8_t* data, std::size_t size)
@@ -287,7 +330,7 @@ void TRunLengthDeflater::Write(const std::uint8_t* data, std::size_t size)
     FAdler = libdeflate_adler32(FAdler, data, size);
     for (std::size_t i = 0; i < size;) {
         const std::uint8_t value = data[i];
-        if (int(value) == FPrevious) {
+        if (int(value) == FPrevious) [[unlikely]] {
             const std::size_t repeats = 1 + RepeatLength(data + i + 1, size - i - 1, value);
             i += repeats;
             std::size_t run = std::size_t(FRun) + repeats;
@@ -315,47 +358,7 @@ void TRunLengthDeflater::Finish()
     FBitCount = 0;
     for (int shift = 24; shift >= 0; shift -= 8)
         FOutput.push_back(std::uint8_t(FAdler >> shift));
-}
-
-void TRunLengthDeflater::Literal(std::uint8_t value)
-{
-    FSymbols.push_back(value);
-    ++FCounts[value];
-    if (FSymbols.size() == kBlockSymbols)
-        WriteBlock(false);
-}
-
-void TRunLengthDeflater::Match(int length)
-{
-    FSymbols.push_back(std::uint16_t(256 + length - 3));
-    ++FCounts[size_t(257 + kLengthSymbols.Index[size_t(length)])];
-    if (FSymbols.size() == kBlockSymbols)
-        WriteBlock(false);
-}
-
-// Repeats too few for a match (zlib's are at least 3) stay literals.
-void TRunLengthDeflater::EndRun()
-{
-    if (FRun >= 3)
-        Match(FRun);
-    else
-        for (int k = 0; k < FRun; ++k)
-            Literal(std::uint8_t(FPrevious));
-    FRun = 0;
-}
-
-void TRunLengthDeflater::Put(std::uint32_t bits, int count)
-{
-    FBits |= std::uint64_t(bits) << FBitCount;
-    FBitCount += count;
-    if (FBitCount >= 32) {
-        const std::uint32_t word = std::uint32_t(FBits);
-        const std::uint8_t bytes[4] = {std::uint8_t(word), std::uint8_t(word >> 8), std::uint8_t(word >> 16),
-                                       std::uint8_t(word >> 24)};
-        FOutput.insert(FOutput.end(), bytes, bytes + 4);
-        FBits >>= 32;
-        FBitCount -= 32;
-    }
+    FWritten = FOutput.size();
 }
 
 // The block with its own Huffman codes, or with deflate's fixed ones when
@@ -399,6 +402,22 @@ void TRunLengthDeflater::WriteBlock(bool last)
     for (int s = 0; s < 286; ++s)
         fixedBits += std::uint64_t(FCounts[size_t(s)]) * fixedLengths[s];
 
+    // Stored, the bytes as they are, where nothing packs them (noise that
+    // fills every byte value): up to the next whole byte, then the length and
+    // its complement, then the bytes.
+    std::uint64_t blockBytes = 0;
+    for (const std::uint16_t symbol : FSymbols)
+        blockBytes += symbol < 256 ? 1 : symbol - 256 + 3;
+    const std::uint64_t storedBits = 3 + (8 - (std::uint64_t(FBitCount) + 3) % 8) % 8 + 32 + 8 * blockBytes;
+    const bool stored = blockBytes <= 65535 && storedBits < std::min(dynamicBits, fixedBits);
+
+    // Room for the block and the bits left from the last, written straight
+    // in; trimmed to what was written at the end.
+    FOutput.resize(FWritten + std::size_t(std::max({dynamicBits, fixedBits, storedBits}) / 8) + 16);
+    if (stored) {
+        WriteStored(last, blockBytes);
+        return;
+    }
     std::uint16_t codes[288];
     std::uint16_t distanceCode = 0;
     int distanceBits = 1;
@@ -441,6 +460,47 @@ void TRunLengthDeflater::WriteBlock(bool last)
         Put(distanceCode, distanceBits);
     }
     Put(codes[256], symbolLengths[256]);
+    EndBlock();
+}
+
+void TRunLengthDeflater::WriteStored(bool last, std::uint64_t size)
+{
+    Put(last ? 1 : 0, 1);
+    Put(0, 2);
+    Put(0, (8 - FBitCount % 8) % 8);
+    for (; FBitCount > 0; FBitCount -= 8, FBits >>= 8)
+        FOutput[FWritten++] = std::uint8_t(FBits);
+    FBits = 0;
+    FBitCount = 0;
+    const std::uint8_t lengths[4] = {std::uint8_t(size), std::uint8_t(size >> 8), std::uint8_t(~size),
+                                     std::uint8_t(~size >> 8)};
+    std::memcpy(FOutput.data() + FWritten, lengths, 4);
+    FWritten += 4;
+    // The bytes again from the symbols: a match repeats the byte before it.
+    std::uint8_t byte = FBlockPrevious;
+    for (const std::uint16_t symbol : FSymbols) {
+        if (symbol < 256) {
+            byte = std::uint8_t(symbol);
+            FOutput[FWritten++] = byte;
+        } else {
+            const std::size_t length = symbol - 256 + 3;
+            std::memset(FOutput.data() + FWritten, byte, length);
+            FWritten += length;
+        }
+    }
+    EndBlock();
+}
+
+void TRunLengthDeflater::EndBlock()
+{
+    FOutput.resize(FWritten);
+    // The block's last byte: its last literal, which any match after it
+    // repeats.
+    for (auto symbol = FSymbols.rbegin(); symbol != FSymbols.rend(); ++symbol)
+        if (*symbol < 256) {
+            FBlockPrevious = std::uint8_t(*symbol);
+            break;
+        }
     FSymbols.clear();
     FCounts.fill(0);
 }

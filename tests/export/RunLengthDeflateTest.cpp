@@ -1,8 +1,9 @@
 // The run-length packer (export/RunLengthDeflate.h): every stream inflates
 // back to its bytes through zlib, whole or written in pieces, across the
 // edges of its matches (3 and 258 repeats) and blocks (16383 symbols), with
-// codes that have to be cut to deflate's longest; and noise packs no larger
-// than zlib's own run-length strategy makes it.
+// codes that have to be cut to deflate's longest and bytes that are stored
+// as they are; and noise packs no larger than zlib's own run-length strategy
+// makes it.
 #include "export/RunLengthDeflate.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,32 @@ TBytes Noise(size_t size)
     for (size_t i = 0; i < size; ++i)
         if (Hash(std::uint32_t(i), 1) % 4 == 0)
             bytes[i] = std::uint8_t(100 + Hash(std::uint32_t(i), 2) % 56);
+    return bytes;
+}
+
+// Every byte value as often, in no order: nothing packs them.
+TBytes Incompressible(size_t size)
+{
+    TBytes bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = std::uint8_t(Hash(std::uint32_t(i), 3));
+    return bytes;
+}
+
+// A block that ends inside a run of 7s (the 16381 bytes before the run each
+// differ from the one before, so the run's first match is the block's last
+// symbol), and the next block, stored, starts with the rest of the run.
+TBytes RunAcrossIntoStored()
+{
+    TBytes bytes;
+    for (std::uint32_t i = 0; bytes.size() < 16381; ++i) {
+        const std::uint8_t value = std::uint8_t(Hash(i, 4));
+        if (value != 7 && (bytes.empty() || value != bytes.back()))
+            bytes.push_back(value);
+    }
+    bytes.insert(bytes.end(), 1 + 258 + 3, 7);
+    const TBytes rest = Incompressible(30000);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
     return bytes;
 }
 
@@ -121,6 +148,8 @@ TEST(RunLengthDeflate, EveryStreamInflatesBackToItsBytes)
         {"260 repeats", Runs({{9, 261}, {1, 1}})},
         {"a long run", Runs({{0, 1}, {255, 100000}, {0, 2}})},
         {"noise over many blocks", Noise(300000)},
+        {"incompressible, stored", Incompressible(100000)},
+        {"a run across into a stored block", RunAcrossIntoStored()},
         {"codes cut to fit", SkewedLiterals()},
     };
     for (const auto& c : cases)
@@ -139,7 +168,8 @@ TEST(RunLengthDeflate, EveryStreamInflatesBackToItsBytes)
 
 TEST(RunLengthDeflate, NoiseIsNoLargerThanZlibsRunLengthStrategyMakesIt)
 {
-    const TBytes noise = Noise(1 << 20);
-    const size_t zlib = ZlibRunLengthSize(noise);
-    EXPECT_LE(Packed(noise, 4096).size(), zlib + zlib / 1000);
+    for (const TBytes& bytes : {Noise(1 << 20), Incompressible(1 << 20)}) {
+        const size_t zlib = ZlibRunLengthSize(bytes);
+        EXPECT_LE(Packed(bytes, 4096).size(), zlib + zlib / 1000);
+    }
 }
