@@ -41,6 +41,32 @@ ART_WIDE_LOOP void PickSources(const std::uint32_t* seeds, int count, int x, int
     }
 }
 
+// The same as offsets from the start of row y in 32 bits, twice as many
+// lanes at once: for a range of at most 32767 on a mask whose rows within
+// reach lie within 2^31 bytes of each other (NearOffsets).
+ART_WIDE_LOOP void PickNearSources(const std::uint32_t* seeds, int count, int x, int y, std::uint32_t drawRange,
+                                   int width, int height, std::int32_t stride, std::int32_t* sources)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t b = std::uint32_t((std::uint64_t(drawRange) * seeds[3 * i]) >> 32);
+        const std::uint64_t twice = std::uint32_t(b * 2u);
+        const std::int32_t along = std::int32_t(b) - std::int32_t((twice * seeds[3 * i + 1]) >> 32);
+        const std::int32_t down = std::int32_t(b) - std::int32_t((twice * seeds[3 * i + 2]) >> 32);
+        const std::int32_t column = std::clamp(x + i + along, 0, width - 1);
+        const std::int32_t line = std::clamp(y + down, 0, height - 1);
+        sources[i] = (line - y) * stride + column;
+    }
+}
+
+// Whether PickNearSources' offsets fit their 32 bits.
+bool NearOffsets(const MaskView& mask, std::int32_t range)
+{
+    constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t stride = mask.Stride < 0 ? -std::int64_t(mask.Stride) : std::int64_t(mask.Stride);
+    return range >= 0 && range <= std::numeric_limits<std::int16_t>::max() && stride <= most &&
+           mask.Width < most - (1 << 16) && std::int64_t(range) * stride + mask.Width < most;
+}
+
 // The mask, its ink kept current as rows are sprayed (rows above hold their
 // new ink), and what every row's work depends on.
 struct Spraying {
@@ -48,6 +74,7 @@ struct Spraying {
     std::int32_t DrawRange; // range + 1, handed to the generator as a 32-bit range
     std::int64_t Reach;     // the farthest a pick lands
     bool WideReach;         // beyond a few rows of reach, all the ink bounds every neighbourhood
+    bool Near;              // NearOffsets
     std::vector<InkSpan> Ink;
     InkSpan AllInk; // the first ink's columns and those of every row sprayed since
 
@@ -59,6 +86,7 @@ struct Spraying {
         // to a huge one: nothing is out of reach.
         , Reach(range < 0 ? std::int64_t(mask.Width) + mask.Height : std::int64_t(range))
         , WideReach(Reach > 64)
+        , Near(NearOffsets(mask, range))
         , Ink(ink.size() == std::size_t(std::max(mask.Height, 0)) ? std::move(ink) : MaskInk(mask))
     {
         for (const InkSpan& span : Ink)
@@ -159,14 +187,23 @@ struct Spraying {
         std::uint8_t* row = Mask.Row(y);
         // Where every pick lands, worked out many lanes wide, then the
         // pixels taken in order (a pick may land on a pixel just sprayed).
-        std::ptrdiff_t sources[SprayStretchMost];
         for (int at = from; at <= to; at += SprayStretchMost) {
             const int count = std::min(to - at + 1, SprayStretchMost);
-            PickSources(seeds + 3 * std::size_t(at - from), count, at, y, std::uint32_t(DrawRange), Mask.Width,
-                        Mask.Height, Mask.Stride, sources);
-            const std::uint8_t* top = Mask.Top;
-            for (int i = 0; i < count; ++i)
-                row[at + i] = top[sources[i]];
+            const std::uint32_t* stretch = seeds + 3 * std::size_t(at - from);
+            if (Near) {
+                std::int32_t sources[SprayStretchMost];
+                PickNearSources(stretch, count, at, y, std::uint32_t(DrawRange), Mask.Width, Mask.Height,
+                                std::int32_t(Mask.Stride), sources);
+                for (int i = 0; i < count; ++i)
+                    row[at + i] = row[sources[i]];
+            } else {
+                std::ptrdiff_t sources[SprayStretchMost];
+                PickSources(stretch, count, at, y, std::uint32_t(DrawRange), Mask.Width, Mask.Height, Mask.Stride,
+                            sources);
+                const std::uint8_t* top = Mask.Top;
+                for (int i = 0; i < count; ++i)
+                    row[at + i] = top[sources[i]];
+            }
         }
         // Only the stretch's last ink is new once the row has ink.
         if (ink.Empty()) {
