@@ -42,23 +42,51 @@ ART_WIDE_LOOP void PickSources(const std::uint32_t* seeds, int count, int x, int
 }
 
 // The same as offsets from the start of row y in 32 bits, twice as many
-// lanes at once: for a range of at most 32767 on a mask whose rows within
-// reach lie within 2^31 bytes of each other (NearOffsets).
-ART_WIDE_LOOP void PickNearSources(const std::uint32_t* seeds, int count, int x, int y, std::uint32_t drawRange,
-                                   int width, int height, std::int32_t stride, std::int32_t* sources)
+// lanes at once, drawing the seeds as it goes: `seed` is the generator's
+// state before the first pixel's draws and is left after the last one's.
+// For a range of at most 32767 on a mask whose rows within reach lie within
+// 2^31 bytes of each other (NearOffsets).
+ART_WIDE_LOOP void DrawNearSources(std::uint32_t& seed, int count, int x, int y, std::uint32_t drawRange, int width,
+                                   int height, std::int32_t stride, std::int32_t* sources)
 {
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t b = std::uint32_t((std::uint64_t(drawRange) * seeds[3 * i]) >> 32);
+    // Lane j holds the three seeds of pixel j, then of pixel j + Lanes, ...
+    constexpr int Lanes = 8;
+    const std::uint32_t start = seed;
+    std::uint32_t first[3 * Lanes];
+    NextSeedsFrom(seed, first, 3 * Lanes);
+    std::uint32_t s0[Lanes], s1[Lanes], s2[Lanes];
+    for (int j = 0; j < Lanes; ++j) {
+        s0[j] = first[3 * j];
+        s1[j] = first[3 * j + 1];
+        s2[j] = first[3 * j + 2];
+    }
+    // The generator's step taken 3 * Lanes times: from a pixel's seeds to
+    // those of the same lane's next pixel.
+    const std::uint32_t add = SeedAfter(0u, 3 * Lanes);
+    const std::uint32_t mul = SeedAfter(1u, 3 * Lanes) - add;
+    const auto pixel = [&](int i, std::uint32_t first, std::uint32_t second, std::uint32_t third) {
+        const std::uint32_t b = std::uint32_t((std::uint64_t(drawRange) * first) >> 32);
         const std::uint64_t twice = std::uint32_t(b * 2u);
-        const std::int32_t along = std::int32_t(b) - std::int32_t((twice * seeds[3 * i + 1]) >> 32);
-        const std::int32_t down = std::int32_t(b) - std::int32_t((twice * seeds[3 * i + 2]) >> 32);
+        const std::int32_t along = std::int32_t(b) - std::int32_t((twice * second) >> 32);
+        const std::int32_t down = std::int32_t(b) - std::int32_t((twice * third) >> 32);
         const std::int32_t column = std::clamp(x + i + along, 0, width - 1);
         const std::int32_t line = std::clamp(y + down, 0, height - 1);
         sources[i] = (line - y) * stride + column;
-    }
+    };
+    int i = 0;
+    for (; i + Lanes <= count; i += Lanes)
+        for (int j = 0; j < Lanes; ++j) {
+            pixel(i + j, s0[j], s1[j], s2[j]);
+            s0[j] = s0[j] * mul + add;
+            s1[j] = s1[j] * mul + add;
+            s2[j] = s2[j] * mul + add;
+        }
+    for (int j = 0; i + j < count; ++j)
+        pixel(i + j, s0[j], s1[j], s2[j]);
+    seed = SeedAfter(start, 3 * std::uint64_t(count));
 }
 
-// Whether PickNearSources' offsets fit their 32 bits.
+// Whether DrawNearSources' offsets fit their 32 bits.
 bool NearOffsets(const MaskView& mask, std::int32_t range)
 {
     constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
@@ -179,26 +207,28 @@ struct Spraying {
         Pick(seeds, along, down);
     }
 
-    // Sprays the pixels from..to of row y, in order, with three seeds each
-    // from `seeds`, and adds what of them is ink to `ink` (the row's ink
-    // before `from`).
-    void SprayStretch(int y, int from, int to, const std::uint32_t* seeds, InkSpan& ink) const
+    // Sprays the pixels from..to of row y, in order, drawing three seeds
+    // each from `seed` (the generator's state before pixel `from`, left
+    // after pixel `to`), and adds what of them is ink to `ink` (the row's
+    // ink before `from`).
+    void SprayStretch(int y, int from, int to, std::uint32_t& seed, InkSpan& ink) const
     {
         std::uint8_t* row = Mask.Row(y);
         // Where every pick lands, worked out many lanes wide, then the
         // pixels taken in order (a pick may land on a pixel just sprayed).
         for (int at = from; at <= to; at += SprayStretchMost) {
             const int count = std::min(to - at + 1, SprayStretchMost);
-            const std::uint32_t* stretch = seeds + 3 * std::size_t(at - from);
             if (Near) {
                 std::int32_t sources[SprayStretchMost];
-                PickNearSources(stretch, count, at, y, std::uint32_t(DrawRange), Mask.Width, Mask.Height,
+                DrawNearSources(seed, count, at, y, std::uint32_t(DrawRange), Mask.Width, Mask.Height,
                                 std::int32_t(Mask.Stride), sources);
                 for (int i = 0; i < count; ++i)
                     row[at + i] = row[sources[i]];
             } else {
+                std::uint32_t seeds[3 * SprayStretchMost];
+                NextSeedsFrom(seed, seeds, 3 * std::size_t(count));
                 std::ptrdiff_t sources[SprayStretchMost];
-                PickSources(stretch, count, at, y, std::uint32_t(DrawRange), Mask.Width, Mask.Height, Mask.Stride,
+                PickSources(seeds, count, at, y, std::uint32_t(DrawRange), Mask.Width, Mask.Height, Mask.Stride,
                             sources);
                 const std::uint8_t* top = Mask.Top;
                 for (int i = 0; i < count; ++i)
@@ -222,7 +252,6 @@ struct Spraying {
 void SprayInOrder(Spraying& spray, TRandom& random)
 {
     const int W = spray.Mask.Width;
-    std::vector<std::uint32_t> seeds(std::size_t(W) * 3);
     for (int y = 0; y < spray.Mask.Height; ++y) {
         const InkSpan work = spray.Work(y);
         if (work.Empty()) {
@@ -230,9 +259,10 @@ void SprayInOrder(Spraying& spray, TRandom& random)
             continue;
         }
         random.Skip(std::uint64_t(work.First) * 3);
-        random.NextSeeds(seeds.data(), std::size_t(work.Last - work.First + 1) * 3);
+        std::uint32_t seed = random.Seed();
         InkSpan ink;
-        spray.SprayStretch(y, work.First, work.Last, seeds.data(), ink);
+        spray.SprayStretch(y, work.First, work.Last, seed, ink);
+        random.SetSeed(seed);
         // Past the work, in order: the generator stands at each pixel's draws.
         const int last = spray.SprayPastWork(y, work, [&](int) {
             std::int64_t along = 0, down = 0;
@@ -477,7 +507,7 @@ void SprayInWaves(Spraying& spray, TRandom& random, WaveShape shape)
 
     // Takes a row as far as the row above allows, a stretch at most;
     // returns whether it moved.
-    const auto step = [&](WaveRow& row, int slack, std::uint32_t* seeds) {
+    const auto step = [&](WaveRow& row, int slack) {
         RowWave& own = waves[std::size_t(row.Y)];
         const int aboveDone =
             row.Y > 0 ? waves[std::size_t(row.Y) - 1].Done.load(std::memory_order_acquire) : W;
@@ -514,9 +544,8 @@ void SprayInWaves(Spraying& spray, TRandom& random, WaveShape shape)
             to = aboveDone - 1 - R - slack;
         }
         to = std::min(to, row.X + WaveStretch - 1);
-        NextSeedsFrom(row.Seed, seeds, std::size_t(to - row.X + 1) * 3);
         const InkSpan had = row.Ink;
-        spray.SprayStretch(row.Y, row.X, to, seeds, row.Ink);
+        spray.SprayStretch(row.Y, row.X, to, row.Seed, row.Ink);
         if (row.Ink.First != had.First || row.Ink.Last != had.Last) {
             own.First.store(row.Ink.First, std::memory_order_relaxed);
             own.Last.store(row.Ink.Last, std::memory_order_relaxed);
@@ -537,7 +566,6 @@ void SprayInWaves(Spraying& spray, TRandom& random, WaveShape shape)
     ParallelRows(shape.Threads, 1, [&](int begin, int end) {
         // On the stack: the pool's threads allocate nothing (a thread's
         // first allocation would give it a heap of its own).
-        std::uint32_t seeds[WaveStretch * 3];
         WaveRow rows[WaveBandRows];
         for (int task = begin; task < end; ++task)
             for (int band; (band = nextBand.fetch_add(1)) < bands;) {
@@ -549,7 +577,7 @@ void SprayInWaves(Spraying& spray, TRandom& random, WaveShape shape)
                     bool moved = false;
                     for (int i = finished; i < count; ++i) {
                         WaveRow& row = rows[i];
-                        moved = step(row, i == 0 ? WaveSlack : 0, seeds) || moved;
+                        moved = step(row, i == 0 ? WaveSlack : 0) || moved;
                         if (row.Finished && i == finished)
                             ++finished;
                     }
