@@ -442,16 +442,34 @@ int BandSpan(int rows, std::int32_t range)
     return rows * (range + 1) + WaveStretch + WaveSlack;
 }
 
-WaveShape ShapeWaves(const MaskView& mask, std::int32_t range, int threads)
+// How long the rows' work is, on average over the rows with ink within
+// reach: the rows in flight follow each other along it.
+int MeanWork(const Spraying& spray)
 {
+    std::int64_t columns = 0;
+    std::int64_t rows = 0;
+    for (int y = 0; y < spray.Mask.Height; ++y)
+        if (const InkSpan work = spray.Work(y); !work.Empty()) {
+            columns += work.Last - work.First + 1;
+            ++rows;
+        }
+    return rows > 0 ? int(columns / rows) : 0;
+}
+
+WaveShape ShapeWaves(const Spraying& spray, std::int32_t range, int threads)
+{
+    const int height = spray.Mask.Height;
+    // A row runs a band's span behind the band above: on rows whose work is
+    // short (a turned line's, say) the bands would mostly wait.
+    const int across = MeanWork(spray);
     WaveShape shape;
     // Two bands a thread (larger bands read less of what other threads
-    // wrote), and at least two bands across the mask at once.
-    shape.Rows = std::clamp(mask.Height / (2 * std::max(threads, 1)), 1, WaveBandRows);
-    while (shape.Rows > 1 && mask.Width < 2 * BandSpan(shape.Rows, range))
+    // wrote), and at least two bands along the work at once.
+    shape.Rows = std::clamp(height / (2 * std::max(threads, 1)), 1, WaveBandRows);
+    while (shape.Rows > 1 && across < 2 * BandSpan(shape.Rows, range))
         shape.Rows /= 2;
-    const int bands = (mask.Height + shape.Rows - 1) / shape.Rows;
-    shape.Threads = std::min({threads, mask.Width / BandSpan(shape.Rows, range), bands});
+    const int bands = (height + shape.Rows - 1) / shape.Rows;
+    shape.Threads = std::min({threads, across / BandSpan(shape.Rows, range), bands});
     return shape;
 }
 
@@ -610,7 +628,7 @@ std::vector<InkSpan> SprayMask(const MaskView& mask, std::int32_t range, TRandom
     // Steps are kept in 16 bits: a range beyond that sprays in order.
     const bool shared = ParallelThreads() > 1 && range >= 0 && range <= std::numeric_limits<std::int16_t>::max() &&
                         std::int64_t(mask.Width) * mask.Height >= SharedFromPixels;
-    const WaveShape waves = shared ? ShapeWaves(mask, range, ParallelThreads()) : WaveShape{};
+    const WaveShape waves = shared ? ShapeWaves(spray, range, ParallelThreads()) : WaveShape{};
     if (waves.Threads > 1)
         SprayInWaves(spray, random, waves);
     else if (shared)
