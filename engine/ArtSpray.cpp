@@ -275,15 +275,12 @@ void SprayInOrder(Spraying& spray, TRandom& random)
     }
 }
 
-// The picks of a block of rows, drawn over each row's likely stretch.
+// Where the picks of a block of rows land, drawn over each row's likely
+// stretch (DrawNearSources' offsets).
 struct PickBlock {
-    struct Step {
-        std::int16_t Along, Down;
-    };
-    std::vector<Step> Steps;
+    std::vector<std::int32_t> Sources;
     std::vector<InkSpan> Spans;      // each row's stretch
-    std::vector<std::size_t> Starts; // where each row's steps begin
-    std::vector<std::uint32_t> Seeds;
+    std::vector<std::size_t> Starts; // where each row's sources begin
 };
 
 // Picks drawn a block of rows ahead on another thread while this one
@@ -314,10 +311,9 @@ void SprayShared(Spraying& spray, TRandom& random)
     const int blockCount = (H + rows - 1) / rows;
     PickBlock blocks[2];
     for (PickBlock& block : blocks) {
-        block.Steps.resize(std::size_t(rows) * std::size_t(W));
+        block.Sources.resize(std::size_t(rows) * std::size_t(W));
         block.Spans.resize(std::size_t(rows));
         block.Starts.resize(std::size_t(rows));
-        block.Seeds.resize(rowDraws);
     }
     const auto draw = [&](int index, PickBlock& block) {
         std::size_t at = 0;
@@ -329,15 +325,19 @@ void SprayShared(Spraying& spray, TRandom& random)
             if (span.Empty())
                 continue;
             std::uint32_t seed = SeedAfter(start, rowDraws * std::uint64_t(y) + 3 * std::uint64_t(span.First));
-            NextSeedsFrom(seed, block.Seeds.data(), std::size_t(span.Last - span.First + 1) * 3);
-            for (int x = span.First; x <= span.Last; ++x) {
-                PickBlock::Step& step = block.Steps[at + std::size_t(x - span.First)];
-                spray.Pick(&block.Seeds[3 * std::size_t(x - span.First)], step.Along, step.Down);
-            }
+            DrawNearSources(seed, span.Last - span.First + 1, span.First, y, std::uint32_t(spray.DrawRange), W, H,
+                            std::int32_t(spray.Mask.Stride), block.Sources.data() + at);
             at += std::size_t(span.Last - span.First + 1);
         }
     };
-    std::vector<std::uint32_t> ownSeeds(rowDraws);
+    // Past the work, the few pixels that ink reaches pick one by one.
+    const auto pickPast = [&](int y) {
+        return [&spray, start, y](int x) {
+            std::int64_t along = 0, down = 0;
+            spray.PickAt(start, y, x, along, down);
+            return std::pair{along, down};
+        };
+    };
     const auto sprayBlock = [&](int index, const PickBlock& block) {
         for (int i = 0; i < rows && index * rows + i < H; ++i) {
             const int y = index * rows + i;
@@ -346,30 +346,18 @@ void SprayShared(Spraying& spray, TRandom& random)
                 continue;
             const InkSpan span = block.Spans[std::size_t(i)];
             if (!span.Empty() && span.First <= work.First && work.Last <= span.Last) {
-                const PickBlock::Step* steps = block.Steps.data() + block.Starts[std::size_t(i)];
-                spray.SprayRow(y, work, [&](int x) {
-                    std::int64_t along = 0, down = 0;
-                    if (x <= span.Last) {
-                        along = steps[x - span.First].Along;
-                        down = steps[x - span.First].Down;
-                    } else {
-                        spray.PickAt(start, y, x, along, down);
-                    }
-                    return std::pair{along, down};
-                });
-                continue;
+                const std::int32_t* sources = block.Sources.data() + block.Starts[std::size_t(i)] - span.First;
+                std::uint8_t* row = spray.Mask.Row(y);
+                for (int x = work.First; x <= work.Last; ++x)
+                    row[x] = row[sources[x]];
+            } else {
+                // The work reaches past the guess: this row draws for itself.
+                std::uint32_t seed =
+                    SeedAfter(start, rowDraws * std::uint64_t(y) + 3 * std::uint64_t(work.First));
+                InkSpan ink;
+                spray.SprayStretch(y, work.First, work.Last, seed, ink);
             }
-            // The work reaches past the guess: this row draws for itself.
-            std::uint32_t seed = SeedAfter(start, rowDraws * std::uint64_t(y) + 3 * std::uint64_t(work.First));
-            NextSeedsFrom(seed, ownSeeds.data(), std::size_t(work.Last - work.First + 1) * 3);
-            spray.SprayRow(y, work, [&](int x) {
-                std::int64_t along = 0, down = 0;
-                if (x <= work.Last)
-                    spray.Pick(&ownSeeds[3 * std::size_t(x - work.First)], along, down);
-                else
-                    spray.PickAt(start, y, x, along, down);
-                return std::pair{along, down};
-            });
+            spray.SprayPastWork(y, work, pickPast(y));
         }
     };
     draw(0, blocks[0]);
@@ -625,9 +613,9 @@ std::vector<InkSpan> SprayMask(const MaskView& mask, std::int32_t range, TRandom
     if (mask.Width <= 0 || mask.Height <= 0 || !mask.Top)
         return std::vector<InkSpan>(std::size_t(std::max(mask.Height, 0)));
     Spraying spray(mask, range, std::move(ink));
-    // Steps are kept in 16 bits: a range beyond that sprays in order.
-    const bool shared = ParallelThreads() > 1 && range >= 0 && range <= std::numeric_limits<std::int16_t>::max() &&
-                        std::int64_t(mask.Width) * mask.Height >= SharedFromPixels;
+    // The picks shared out are 32-bit offsets (Near): a larger range or
+    // mask sprays in order.
+    const bool shared = ParallelThreads() > 1 && spray.Near && std::int64_t(mask.Width) * mask.Height >= SharedFromPixels;
     const WaveShape waves = shared ? ShapeWaves(spray, range, ParallelThreads()) : WaveShape{};
     if (waves.Threads > 1)
         SprayInWaves(spray, random, waves);
