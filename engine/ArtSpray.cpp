@@ -41,6 +41,60 @@ ART_WIDE_LOOP void PickSources(const std::uint32_t* seeds, int count, int x, int
     }
 }
 
+// The same as offsets from the start of row y in 32 bits, twice as many
+// lanes at once, drawing the seeds as it goes: `seed` is the generator's
+// state before the first pixel's draws and is left after the last one's.
+// For a range of at most 32767 on a mask whose rows within reach lie within
+// 2^31 bytes of each other (NearOffsets).
+ART_WIDE_LOOP void DrawNearSources(std::uint32_t& seed, int count, int x, int y, std::uint32_t drawRange, int width,
+                                   int height, std::int32_t stride, std::int32_t* sources)
+{
+    // Lane j holds the three seeds of pixel j, then of pixel j + Lanes, ...
+    constexpr int Lanes = 8;
+    const std::uint32_t start = seed;
+    std::uint32_t first[3 * Lanes];
+    NextSeedsFrom(seed, first, 3 * Lanes);
+    std::uint32_t s0[Lanes], s1[Lanes], s2[Lanes];
+    for (int j = 0; j < Lanes; ++j) {
+        s0[j] = first[3 * j];
+        s1[j] = first[3 * j + 1];
+        s2[j] = first[3 * j + 2];
+    }
+    // The generator's step taken 3 * Lanes times: from a pixel's seeds to
+    // those of the same lane's next pixel.
+    const std::uint32_t add = SeedAfter(0u, 3 * Lanes);
+    const std::uint32_t mul = SeedAfter(1u, 3 * Lanes) - add;
+    const auto pixel = [&](int i, std::uint32_t first, std::uint32_t second, std::uint32_t third) {
+        const std::uint32_t b = std::uint32_t((std::uint64_t(drawRange) * first) >> 32);
+        const std::uint64_t twice = std::uint32_t(b * 2u);
+        const std::int32_t along = std::int32_t(b) - std::int32_t((twice * second) >> 32);
+        const std::int32_t down = std::int32_t(b) - std::int32_t((twice * third) >> 32);
+        const std::int32_t column = std::clamp(x + i + along, 0, width - 1);
+        const std::int32_t line = std::clamp(y + down, 0, height - 1);
+        sources[i] = (line - y) * stride + column;
+    };
+    int i = 0;
+    for (; i + Lanes <= count; i += Lanes)
+        for (int j = 0; j < Lanes; ++j) {
+            pixel(i + j, s0[j], s1[j], s2[j]);
+            s0[j] = s0[j] * mul + add;
+            s1[j] = s1[j] * mul + add;
+            s2[j] = s2[j] * mul + add;
+        }
+    for (int j = 0; i + j < count; ++j)
+        pixel(i + j, s0[j], s1[j], s2[j]);
+    seed = SeedAfter(start, 3 * std::uint64_t(count));
+}
+
+// Whether DrawNearSources' offsets fit their 32 bits.
+bool NearOffsets(const MaskView& mask, std::int32_t range)
+{
+    constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t stride = mask.Stride < 0 ? -std::int64_t(mask.Stride) : std::int64_t(mask.Stride);
+    return range >= 0 && range <= std::numeric_limits<std::int16_t>::max() && stride <= most &&
+           mask.Width < most - (1 << 16) && std::int64_t(range) * stride + mask.Width < most;
+}
+
 // The mask, its ink kept current as rows are sprayed (rows above hold their
 // new ink), and what every row's work depends on.
 struct Spraying {
@@ -48,6 +102,7 @@ struct Spraying {
     std::int32_t DrawRange; // range + 1, handed to the generator as a 32-bit range
     std::int64_t Reach;     // the farthest a pick lands
     bool WideReach;         // beyond a few rows of reach, all the ink bounds every neighbourhood
+    bool Near;              // NearOffsets
     std::vector<InkSpan> Ink;
     InkSpan AllInk; // the first ink's columns and those of every row sprayed since
 
@@ -59,6 +114,7 @@ struct Spraying {
         // to a huge one: nothing is out of reach.
         , Reach(range < 0 ? std::int64_t(mask.Width) + mask.Height : std::int64_t(range))
         , WideReach(Reach > 64)
+        , Near(NearOffsets(mask, range))
         , Ink(ink.size() == std::size_t(std::max(mask.Height, 0)) ? std::move(ink) : MaskInk(mask))
     {
         for (const InkSpan& span : Ink)
@@ -151,22 +207,33 @@ struct Spraying {
         Pick(seeds, along, down);
     }
 
-    // Sprays the pixels from..to of row y, in order, with three seeds each
-    // from `seeds`, and adds what of them is ink to `ink` (the row's ink
-    // before `from`).
-    void SprayStretch(int y, int from, int to, const std::uint32_t* seeds, InkSpan& ink) const
+    // Sprays the pixels from..to of row y, in order, drawing three seeds
+    // each from `seed` (the generator's state before pixel `from`, left
+    // after pixel `to`), and adds what of them is ink to `ink` (the row's
+    // ink before `from`).
+    void SprayStretch(int y, int from, int to, std::uint32_t& seed, InkSpan& ink) const
     {
         std::uint8_t* row = Mask.Row(y);
         // Where every pick lands, worked out many lanes wide, then the
         // pixels taken in order (a pick may land on a pixel just sprayed).
-        std::ptrdiff_t sources[SprayStretchMost];
         for (int at = from; at <= to; at += SprayStretchMost) {
             const int count = std::min(to - at + 1, SprayStretchMost);
-            PickSources(seeds + 3 * std::size_t(at - from), count, at, y, std::uint32_t(DrawRange), Mask.Width,
-                        Mask.Height, Mask.Stride, sources);
-            const std::uint8_t* top = Mask.Top;
-            for (int i = 0; i < count; ++i)
-                row[at + i] = top[sources[i]];
+            if (Near) {
+                std::int32_t sources[SprayStretchMost];
+                DrawNearSources(seed, count, at, y, std::uint32_t(DrawRange), Mask.Width, Mask.Height,
+                                std::int32_t(Mask.Stride), sources);
+                for (int i = 0; i < count; ++i)
+                    row[at + i] = row[sources[i]];
+            } else {
+                std::uint32_t seeds[3 * SprayStretchMost];
+                NextSeedsFrom(seed, seeds, 3 * std::size_t(count));
+                std::ptrdiff_t sources[SprayStretchMost];
+                PickSources(seeds, count, at, y, std::uint32_t(DrawRange), Mask.Width, Mask.Height, Mask.Stride,
+                            sources);
+                const std::uint8_t* top = Mask.Top;
+                for (int i = 0; i < count; ++i)
+                    row[at + i] = top[sources[i]];
+            }
         }
         // Only the stretch's last ink is new once the row has ink.
         if (ink.Empty()) {
@@ -185,7 +252,6 @@ struct Spraying {
 void SprayInOrder(Spraying& spray, TRandom& random)
 {
     const int W = spray.Mask.Width;
-    std::vector<std::uint32_t> seeds(std::size_t(W) * 3);
     for (int y = 0; y < spray.Mask.Height; ++y) {
         const InkSpan work = spray.Work(y);
         if (work.Empty()) {
@@ -193,9 +259,10 @@ void SprayInOrder(Spraying& spray, TRandom& random)
             continue;
         }
         random.Skip(std::uint64_t(work.First) * 3);
-        random.NextSeeds(seeds.data(), std::size_t(work.Last - work.First + 1) * 3);
+        std::uint32_t seed = random.Seed();
         InkSpan ink;
-        spray.SprayStretch(y, work.First, work.Last, seeds.data(), ink);
+        spray.SprayStretch(y, work.First, work.Last, seed, ink);
+        random.SetSeed(seed);
         // Past the work, in order: the generator stands at each pixel's draws.
         const int last = spray.SprayPastWork(y, work, [&](int) {
             std::int64_t along = 0, down = 0;
@@ -208,15 +275,12 @@ void SprayInOrder(Spraying& spray, TRandom& random)
     }
 }
 
-// The picks of a block of rows, drawn over each row's likely stretch.
+// Where the picks of a block of rows land, drawn over each row's likely
+// stretch (DrawNearSources' offsets).
 struct PickBlock {
-    struct Step {
-        std::int16_t Along, Down;
-    };
-    std::vector<Step> Steps;
+    std::vector<std::int32_t> Sources;
     std::vector<InkSpan> Spans;      // each row's stretch
-    std::vector<std::size_t> Starts; // where each row's steps begin
-    std::vector<std::uint32_t> Seeds;
+    std::vector<std::size_t> Starts; // where each row's sources begin
 };
 
 // Picks drawn a block of rows ahead on another thread while this one
@@ -247,10 +311,9 @@ void SprayShared(Spraying& spray, TRandom& random)
     const int blockCount = (H + rows - 1) / rows;
     PickBlock blocks[2];
     for (PickBlock& block : blocks) {
-        block.Steps.resize(std::size_t(rows) * std::size_t(W));
+        block.Sources.resize(std::size_t(rows) * std::size_t(W));
         block.Spans.resize(std::size_t(rows));
         block.Starts.resize(std::size_t(rows));
-        block.Seeds.resize(rowDraws);
     }
     const auto draw = [&](int index, PickBlock& block) {
         std::size_t at = 0;
@@ -262,15 +325,19 @@ void SprayShared(Spraying& spray, TRandom& random)
             if (span.Empty())
                 continue;
             std::uint32_t seed = SeedAfter(start, rowDraws * std::uint64_t(y) + 3 * std::uint64_t(span.First));
-            NextSeedsFrom(seed, block.Seeds.data(), std::size_t(span.Last - span.First + 1) * 3);
-            for (int x = span.First; x <= span.Last; ++x) {
-                PickBlock::Step& step = block.Steps[at + std::size_t(x - span.First)];
-                spray.Pick(&block.Seeds[3 * std::size_t(x - span.First)], step.Along, step.Down);
-            }
+            DrawNearSources(seed, span.Last - span.First + 1, span.First, y, std::uint32_t(spray.DrawRange), W, H,
+                            std::int32_t(spray.Mask.Stride), block.Sources.data() + at);
             at += std::size_t(span.Last - span.First + 1);
         }
     };
-    std::vector<std::uint32_t> ownSeeds(rowDraws);
+    // Past the work, the few pixels that ink reaches pick one by one.
+    const auto pickPast = [&](int y) {
+        return [&spray, start, y](int x) {
+            std::int64_t along = 0, down = 0;
+            spray.PickAt(start, y, x, along, down);
+            return std::pair{along, down};
+        };
+    };
     const auto sprayBlock = [&](int index, const PickBlock& block) {
         for (int i = 0; i < rows && index * rows + i < H; ++i) {
             const int y = index * rows + i;
@@ -279,30 +346,18 @@ void SprayShared(Spraying& spray, TRandom& random)
                 continue;
             const InkSpan span = block.Spans[std::size_t(i)];
             if (!span.Empty() && span.First <= work.First && work.Last <= span.Last) {
-                const PickBlock::Step* steps = block.Steps.data() + block.Starts[std::size_t(i)];
-                spray.SprayRow(y, work, [&](int x) {
-                    std::int64_t along = 0, down = 0;
-                    if (x <= span.Last) {
-                        along = steps[x - span.First].Along;
-                        down = steps[x - span.First].Down;
-                    } else {
-                        spray.PickAt(start, y, x, along, down);
-                    }
-                    return std::pair{along, down};
-                });
-                continue;
+                const std::int32_t* sources = block.Sources.data() + block.Starts[std::size_t(i)] - span.First;
+                std::uint8_t* row = spray.Mask.Row(y);
+                for (int x = work.First; x <= work.Last; ++x)
+                    row[x] = row[sources[x]];
+            } else {
+                // The work reaches past the guess: this row draws for itself.
+                std::uint32_t seed =
+                    SeedAfter(start, rowDraws * std::uint64_t(y) + 3 * std::uint64_t(work.First));
+                InkSpan ink;
+                spray.SprayStretch(y, work.First, work.Last, seed, ink);
             }
-            // The work reaches past the guess: this row draws for itself.
-            std::uint32_t seed = SeedAfter(start, rowDraws * std::uint64_t(y) + 3 * std::uint64_t(work.First));
-            NextSeedsFrom(seed, ownSeeds.data(), std::size_t(work.Last - work.First + 1) * 3);
-            spray.SprayRow(y, work, [&](int x) {
-                std::int64_t along = 0, down = 0;
-                if (x <= work.Last)
-                    spray.Pick(&ownSeeds[3 * std::size_t(x - work.First)], along, down);
-                else
-                    spray.PickAt(start, y, x, along, down);
-                return std::pair{along, down};
-            });
+            spray.SprayPastWork(y, work, pickPast(y));
         }
     };
     draw(0, blocks[0]);
@@ -375,16 +430,34 @@ int BandSpan(int rows, std::int32_t range)
     return rows * (range + 1) + WaveStretch + WaveSlack;
 }
 
-WaveShape ShapeWaves(const MaskView& mask, std::int32_t range, int threads)
+// How long the rows' work is, on average over the rows with ink within
+// reach: the rows in flight follow each other along it.
+int MeanWork(const Spraying& spray)
 {
+    std::int64_t columns = 0;
+    std::int64_t rows = 0;
+    for (int y = 0; y < spray.Mask.Height; ++y)
+        if (const InkSpan work = spray.Work(y); !work.Empty()) {
+            columns += work.Last - work.First + 1;
+            ++rows;
+        }
+    return rows > 0 ? int(columns / rows) : 0;
+}
+
+WaveShape ShapeWaves(const Spraying& spray, std::int32_t range, int threads)
+{
+    const int height = spray.Mask.Height;
+    // A row runs a band's span behind the band above: on rows whose work is
+    // short (a turned line's, say) the bands would mostly wait.
+    const int across = MeanWork(spray);
     WaveShape shape;
     // Two bands a thread (larger bands read less of what other threads
-    // wrote), and at least two bands across the mask at once.
-    shape.Rows = std::clamp(mask.Height / (2 * std::max(threads, 1)), 1, WaveBandRows);
-    while (shape.Rows > 1 && mask.Width < 2 * BandSpan(shape.Rows, range))
+    // wrote), and at least two bands along the work at once.
+    shape.Rows = std::clamp(height / (2 * std::max(threads, 1)), 1, WaveBandRows);
+    while (shape.Rows > 1 && across < 2 * BandSpan(shape.Rows, range))
         shape.Rows /= 2;
-    const int bands = (mask.Height + shape.Rows - 1) / shape.Rows;
-    shape.Threads = std::min({threads, mask.Width / BandSpan(shape.Rows, range), bands});
+    const int bands = (height + shape.Rows - 1) / shape.Rows;
+    shape.Threads = std::min({threads, across / BandSpan(shape.Rows, range), bands});
     return shape;
 }
 
@@ -440,7 +513,7 @@ void SprayInWaves(Spraying& spray, TRandom& random, WaveShape shape)
 
     // Takes a row as far as the row above allows, a stretch at most;
     // returns whether it moved.
-    const auto step = [&](WaveRow& row, int slack, std::uint32_t* seeds) {
+    const auto step = [&](WaveRow& row, int slack) {
         RowWave& own = waves[std::size_t(row.Y)];
         const int aboveDone =
             row.Y > 0 ? waves[std::size_t(row.Y) - 1].Done.load(std::memory_order_acquire) : W;
@@ -477,9 +550,8 @@ void SprayInWaves(Spraying& spray, TRandom& random, WaveShape shape)
             to = aboveDone - 1 - R - slack;
         }
         to = std::min(to, row.X + WaveStretch - 1);
-        NextSeedsFrom(row.Seed, seeds, std::size_t(to - row.X + 1) * 3);
         const InkSpan had = row.Ink;
-        spray.SprayStretch(row.Y, row.X, to, seeds, row.Ink);
+        spray.SprayStretch(row.Y, row.X, to, row.Seed, row.Ink);
         if (row.Ink.First != had.First || row.Ink.Last != had.Last) {
             own.First.store(row.Ink.First, std::memory_order_relaxed);
             own.Last.store(row.Ink.Last, std::memory_order_relaxed);
@@ -500,7 +572,6 @@ void SprayInWaves(Spraying& spray, TRandom& random, WaveShape shape)
     ParallelRows(shape.Threads, 1, [&](int begin, int end) {
         // On the stack: the pool's threads allocate nothing (a thread's
         // first allocation would give it a heap of its own).
-        std::uint32_t seeds[WaveStretch * 3];
         WaveRow rows[WaveBandRows];
         for (int task = begin; task < end; ++task)
             for (int band; (band = nextBand.fetch_add(1)) < bands;) {
@@ -512,7 +583,7 @@ void SprayInWaves(Spraying& spray, TRandom& random, WaveShape shape)
                     bool moved = false;
                     for (int i = finished; i < count; ++i) {
                         WaveRow& row = rows[i];
-                        moved = step(row, i == 0 ? WaveSlack : 0, seeds) || moved;
+                        moved = step(row, i == 0 ? WaveSlack : 0) || moved;
                         if (row.Finished && i == finished)
                             ++finished;
                     }
@@ -542,10 +613,10 @@ std::vector<InkSpan> SprayMask(const MaskView& mask, std::int32_t range, TRandom
     if (mask.Width <= 0 || mask.Height <= 0 || !mask.Top)
         return std::vector<InkSpan>(std::size_t(std::max(mask.Height, 0)));
     Spraying spray(mask, range, std::move(ink));
-    // Steps are kept in 16 bits: a range beyond that sprays in order.
-    const bool shared = ParallelThreads() > 1 && range >= 0 && range <= std::numeric_limits<std::int16_t>::max() &&
-                        std::int64_t(mask.Width) * mask.Height >= SharedFromPixels;
-    const WaveShape waves = shared ? ShapeWaves(mask, range, ParallelThreads()) : WaveShape{};
+    // The picks shared out are 32-bit offsets (Near): a larger range or
+    // mask sprays in order.
+    const bool shared = ParallelThreads() > 1 && spray.Near && std::int64_t(mask.Width) * mask.Height >= SharedFromPixels;
+    const WaveShape waves = shared ? ShapeWaves(spray, range, ParallelThreads()) : WaveShape{};
     if (waves.Threads > 1)
         SprayInWaves(spray, random, waves);
     else if (shared)

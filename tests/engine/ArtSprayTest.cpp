@@ -137,7 +137,7 @@ TEST(ArtSpray, RowsSprayedAtOnceMatchSprayingPlainly)
         int range;
     };
     const Case cases[] = {
-        {"range 1", 700, 120, 1},
+        {"range 1", 1400, 120, 1},
         {"range 2", 900, 100, 2},
         {"range 10", 1200, 160, 10},
         {"range 64", 1500, 90, 64},
@@ -158,6 +158,11 @@ TEST(ArtSpray, RowsSprayedAtOnceMatchSprayingPlainly)
             shape.At(x(random), y(random)) = 255;
         // A stretch of empty rows between the blobs.
         shape.Fill(c.w / 4, c.h / 3, c.w, c.h / 3 + 5, 0);
+        // A slanted stroke across the upper half, so that those rows end
+        // at columns of their own (and the rows are long enough to share).
+        for (int r = 0; r < c.h / 2; ++r)
+            shape.Fill(c.w / 2 + r * (c.w / 2 - 4) / (c.h / 2), r, c.w / 2 + r * (c.w / 2 - 4) / (c.h / 2) + 3, r + 1,
+                       180);
 
         std::vector<std::uint8_t> pixels(std::size_t(c.w) * c.h);
         for (int r = 0; r < c.h; ++r)
