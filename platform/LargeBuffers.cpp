@@ -88,8 +88,10 @@ void FreeLargeBuffer(void* block) noexcept
         ::operator delete(header.Base);
 }
 
-QImage NewImage(int width, int height, QImage::Format format)
+QImage NewImage(int width, int height, QImage::Format format, bool* zero)
 {
+    if (zero)
+        *zero = false;
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     if (!LargeBuffersFromSystem() || width <= 0 || height <= 0 || depth <= 0)
         return QImage(width, height, format);
@@ -108,5 +110,7 @@ QImage NewImage(int width, int height, QImage::Format format)
     QImage image(static_cast<uchar*>(block), width, height, qsizetype(stride), format, FreeLargeBuffer, block);
     if (image.isNull())
         FreeLargeBuffer(block);
+    else if (zero)
+        *zero = true; // fresh pages
     return image;
 }
