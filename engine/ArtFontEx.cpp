@@ -301,10 +301,10 @@ void TArtFontEx::TextOut(int x, int y, const TString& text)
 
     PaintUnder();
     const TBrushStyle brushStyle = FCanvas->Brush().Style;
-    // The shadow is cast by the shape outline, spray and mirrors made once
-    // for both. It is blended straight from that caster, blurred row by row
-    // as it is blended, unless the text's own blur changes the caster first:
-    // then from a copy (blurred from the caster) made now.
+    // The shadow is cast by the text's shape as outline, spray and mirrors
+    // left it (they run once for both). It is blended straight from that
+    // caster, blurred row by row as it is blended, unless the text's own blur
+    // changes the caster first: then from a copy, blurred from it, made now.
     const TArtMask* shadowCaster = nullptr; // blended from as it is, no copy made
     if (shadow.Enabled()) {
         const TArtMask& caster = extrusion ? extrusion->ShadowCaster()

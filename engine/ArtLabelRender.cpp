@@ -36,22 +36,24 @@ TSize PrepareArtText(TArtFontEx& engine, TCanvas& canvas, const TFont& font, con
 
 namespace {
 // The look's background over `area`, the brush left clear in the look's colour.
-void PaintLabelBackground(TCanvas& canvas, const TRect& area, const TArtLabelLook& look)
+void PaintLabelBackground(TCanvas& canvas, const TRect& area, const TArtLabelLook& look, bool areaIsZero)
 {
     canvas.Brush().Color = look.Color;
     canvas.Brush().Style = bsSolid;
     if (!look.Transparent) {
-        if (!look.Background || look.Background->Empty())
-            canvas.FillRect(area);
-        else
+        if (!look.Background || look.Background->Empty()) {
+            if (!areaIsZero || ColorToRGB(look.Color) != 0) // black is all zero bytes
+                canvas.FillRect(area);
+        } else {
             DrawBackground(canvas, area, look.Background, look.BackgroundMode);
+        }
     }
     canvas.Brush().Style = bsClear;
 }
 } // namespace
 
 void DrawArtLabel(TArtFontEx& engine, TCanvas& canvas, const TRect& area, const TArtLabelLook& look, TPoint at,
-                  const TString& text)
+                  const TString& text, bool areaIsZero)
 {
     // The background is painted when the engine is about to draw, once the
     // text's masks are made: a large image's pages are not held while its
@@ -63,14 +65,14 @@ void DrawArtLabel(TArtFontEx& engine, TCanvas& canvas, const TRect& area, const 
         ~Underpainting() { engine.SetUnderpainting(nullptr); }
     } underpainting{engine};
     engine.SetUnderpainting([&] {
-        PaintLabelBackground(canvas, area, look);
+        PaintLabelBackground(canvas, area, look, areaIsZero);
         painted = true;
     });
     canvas.Brush().Color = look.Color;
     canvas.Brush().Style = bsClear;
     engine.TextOut(at.X, at.Y, text);
     if (!painted) // nothing drawn
-        PaintLabelBackground(canvas, area, look);
+        PaintLabelBackground(canvas, area, look, areaIsZero);
 }
 
 namespace {
@@ -112,6 +114,7 @@ void RenderArtLabel(TArtFontEx& engine, const TArtLabelLook& look, const TFont& 
     // DrawArtLabel fills every pixel with the colour or the background, under
     // the text.
     target.SetSize(0, 0);
-    target.SetSizeUnfilled(std::max(layout.ClientWidth, 0), std::max(layout.ClientHeight, 0));
-    DrawArtLabel(engine, canvas, Rect(0, 0, target.Width(), target.Height()), shown, TPoint{layout.X, layout.Y}, text);
+    const bool zero = target.SetSizeUnfilled(std::max(layout.ClientWidth, 0), std::max(layout.ClientHeight, 0));
+    DrawArtLabel(engine, canvas, Rect(0, 0, target.Width(), target.Height()), shown, TPoint{layout.X, layout.Y}, text,
+                 zero);
 }

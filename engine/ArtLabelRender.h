@@ -55,9 +55,11 @@ TSize PrepareArtText(TArtFontEx& engine, TCanvas& canvas, const TFont& font, con
 
 // Draws the look's background over `area` of the engine's canvas (nothing
 // for a transparent look), then the text with its top-left at `at`. The
-// canvas brush is left clear, in the look's colour.
+// canvas brush is left clear, in the look's colour. `areaIsZero`: the area's
+// bytes are all zero already (a fresh image), so a black colour is not
+// painted again.
 void DrawArtLabel(TArtFontEx& engine, TCanvas& canvas, const TRect& area, const TArtLabelLook& look, TPoint at,
-                  const TString& text);
+                  const TString& text, bool areaIsZero = false);
 
 // The size RenderArtLabel gives its target for this client size (auto size
 // included), measured without drawing; never negative.

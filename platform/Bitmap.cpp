@@ -61,17 +61,18 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
         FImage = FImage.convertToFormat(QtFormat());
 }
 
-void TBitmap::SetSizeUnfilled(int width, int height)
+bool TBitmap::SetSizeUnfilled(int width, int height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == FWidth && height == FHeight)
-        return;
+        return false;
     // The old pixels go first: the two never take memory together.
     FImage = QImage();
     FWidth = FHeight = 0;
+    bool zero = false;
     if (width > 0 && height > 0) {
-        QImage next = NewImage(width, height, QtFormat());
+        QImage next = NewImage(width, height, QtFormat(), &zero);
         if (next.isNull())
             throw EPlatformError("Out of memory: cannot make a bitmap of " + std::to_string(width) + " x " +
                                  std::to_string(height) + " pixels");
@@ -79,6 +80,7 @@ void TBitmap::SetSizeUnfilled(int width, int height)
     }
     FWidth = width;
     FHeight = height;
+    return zero;
 }
 
 void TBitmap::SetSize(int width, int height)

@@ -109,8 +109,10 @@ public:
     void SetSize(int width, int height);
     // A new size whose pixels are left undefined, neither filled nor kept:
     // for a caller that writes every pixel it will read, so that the rest of
-    // a large bitmap is never touched.
-    void SetSizeUnfilled(int width, int height);
+    // a large bitmap is never touched. True when they are all zero all the
+    // same (a large block fresh from the system, LargeBuffers.h), which a
+    // caller about to fill them with zero may take as done.
+    bool SetSizeUnfilled(int width, int height);
     TPixelFormat PixelFormat() const { return FFormat; }
     void SetPixelFormat(TPixelFormat format);
 

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -13,12 +14,12 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kPage = 4096;
 
 // Every large block starts with this, just before the caller's bytes: how to
-// give it back. 64 bytes keep the caller's bytes as aligned as a cache line.
-struct alignas(64) TBlockHeader {
+// give it back. The caller's bytes are aligned as the heap aligns them.
+struct TBlockHeader {
     void* Base;         // what was mapped or allocated
     std::size_t Length; // the mapping's length; 0: from the heap
 };
-static_assert(sizeof(TBlockHeader) == 64);
+static_assert(sizeof(TBlockHeader) % alignof(std::max_align_t) == 0);
 
 void* MapBlock(std::size_t length)
 {
@@ -69,7 +70,7 @@ void* AllocateLargeBuffer(std::size_t bytes)
         if (!header.Base)
             throw std::bad_alloc();
     } else {
-        header.Base = ::operator new(total, std::align_val_t(alignof(TBlockHeader)));
+        header.Base = ::operator new(total);
     }
     auto* at = static_cast<TBlockHeader*>(header.Base);
     *at = header;
@@ -84,11 +85,13 @@ void FreeLargeBuffer(void* block) noexcept
     if (header.Length > 0)
         munmap(header.Base, header.Length);
     else
-        ::operator delete(header.Base, std::align_val_t(alignof(TBlockHeader)));
+        ::operator delete(header.Base);
 }
 
-QImage NewImage(int width, int height, QImage::Format format)
+QImage NewImage(int width, int height, QImage::Format format, bool* zero)
 {
+    if (zero)
+        *zero = false;
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     if (!LargeBuffersFromSystem() || width <= 0 || height <= 0 || depth <= 0)
         return QImage(width, height, format);
@@ -107,5 +110,7 @@ QImage NewImage(int width, int height, QImage::Format format)
     QImage image(static_cast<uchar*>(block), width, height, qsizetype(stride), format, FreeLargeBuffer, block);
     if (image.isNull())
         FreeLargeBuffer(block);
+    else if (zero)
+        *zero = true; // fresh pages
     return image;
 }

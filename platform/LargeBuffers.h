@@ -46,8 +46,8 @@ void FreeLargeBuffer(void* block) noexcept;
 
 // An image of Qt's own layout (rows of QImage's stride), its pixels undefined:
 // QImage(width, height, format), or a block from the system when large ones
-// come from there.
-QImage NewImage(int width, int height, QImage::Format format);
+// come from there; *zero (if given) says whether its bytes are all zero.
+QImage NewImage(int width, int height, QImage::Format format, bool* zero = nullptr);
 
 // For std::vector: large arrays from the blocks above, small ones from new.
 template <class T>

@@ -4,6 +4,7 @@
 #include "platform/LargeBuffers.h"
 
 #include "engine/Render.h"
+#include "platform/Graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,18 @@ TEST(LargeBuffers, ImagesHaveQtsOwnLayoutAndOutliveTheSetting)
         EXPECT_EQ(shared.copy().constScanLine(0)[0], 0x5A);
     }
     EXPECT_TRUE(NewImage(0, 10, QImage::Format_BGR888).isNull());
+
+    // Only a bitmap whose pixels are a fresh block says they are zero.
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    EXPECT_FALSE(bitmap.SetSizeUnfilled(1000, 800));
+    {
+        const TLargeBuffersFromSystem on;
+        EXPECT_FALSE(bitmap.SetSizeUnfilled(20, 10)); // small: from the heap
+        EXPECT_TRUE(bitmap.SetSizeUnfilled(1000, 800));
+        EXPECT_EQ(bitmap.ScanLine(799)[2999], 0);
+        EXPECT_FALSE(bitmap.SetSizeUnfilled(1000, 800)); // kept as it was
+    }
 }
 
 TEST(LargeBuffers, DesignsDrawTheSamePixelsFromEither)
