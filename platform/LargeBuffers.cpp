@@ -12,6 +12,12 @@ std::atomic<int> gFromSystem{0};
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kPage = 4096;
+// Blocks advised for huge pages. A huge page is found and cleared whole when
+// it is first touched, which after other programs have just freed much
+// memory may take long: measured here, blocks of a few MiB (one or two huge
+// pages, a few hundred small faults saved) lost more than they gained, while
+// blocks of 8 MiB and more (the turned large scene's image and masks) gain.
+constexpr std::size_t kHugePagesFrom = std::size_t(8) << 20;
 
 // Every large block starts with this, just before the caller's bytes: how to
 // give it back. The caller's bytes are aligned as the heap aligns them.
@@ -37,7 +43,7 @@ void* MapBlock(std::size_t length)
     if (end > aligned + length)
         munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
     void* block = reinterpret_cast<void*>(aligned);
-    if (length >= kHugePage)
+    if (length >= kHugePagesFrom)
         madvise(block, length, MADV_HUGEPAGE); // advice: without it the pages are small
     return block;
 }

@@ -7,10 +7,10 @@
 // clearing new pages. A process that draws one image and ends has no next
 // drawing to keep them for. While a TLargeBuffersFromSystem is alive, every
 // block of at least kLargeBufferBytes is mapped straight from the system
-// instead: aligned to 2 MiB and advised for huge pages, so that a 26 MB image
-// faults in a dozen times instead of 6,400; zero from the start (fresh pages
-// are); and given back the moment it is freed, so that the blocks a drawing
-// no longer needs do not add to its peak.
+// instead: aligned to 2 MiB and, from 8 MiB, advised for huge pages, so that a
+// 26 MB image faults in a dozen times instead of 6,400; zero from the start
+// (fresh pages are); and given back the moment it is freed, so that the
+// blocks a drawing no longer needs do not add to its peak.
 //
 // A block remembers where it came from: the setting may change while blocks
 // of either kind are alive. Allocation failure raises std::bad_alloc (the
