@@ -125,6 +125,8 @@ row large "$ROUNDS" ours_large im_large pil_large
 row rotated "$ROUNDS" ours_rotated im_rotated
 row word "$ROUNDS" ours_word im_word
 row word-new "$ROUNDS" ours_word_new im_word_new
+# BATCH_ROUNDS=0 leaves the badges out.
+[ "$BATCH_ROUNDS" -gt 0 ] || exit 0
 row badges "$BATCH_ROUNDS" ours_badges_4 ours_badges_1 ours_badges_shards im_badges pil_badges
 bytes() { du -sb --apparent-size "$OUT/$1" | cut -f1; }
 echo
