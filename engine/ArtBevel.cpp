@@ -226,62 +226,61 @@ void BevelMasks(const MaskView& shape, const TArtBevel& bevel, const TArtLight& 
     std::int32_t* edge = s.Edge.Reserve(std::size_t(W) * std::size_t(H));
     // Far enough that every pixel on a slope has its true distance.
     EdgeDistances(shape, BevelReach(bevel), edge, &s.Distance);
-    BevelMasks(shape, edge, bevel, light, highlight, shadow, &s);
+    BevelMasks(shape, edge, bevel, light, highlight, shadow);
 }
 
 void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel& given, const TArtLight& light,
-                const MaskView& highlight, const MaskView& shadow, BevelScratch* scratch)
+                const MaskView& highlight, const MaskView& shadow)
 {
     const int W = shape.Width, H = shape.Height;
     if (W <= 0 || H <= 0)
         return;
     const TArtBevel bevel = Held(given);
-    BevelScratch own;
-    BevelScratch& s = scratch ? *scratch : own;
-    const std::size_t count = std::size_t(W) * std::size_t(H);
-    std::int32_t* height = s.Height.Reserve(count);
-
     // The surface from the distances: the style's few cases.
     const std::int32_t size16 = 16 * bevel.Size;
     const bool halves = bevel.Style == TBevelStyle::Emboss || bevel.Style == TBevelStyle::Pillow;
     const std::int32_t span = halves ? size16 / 2 : size16;
     const bool smooth = bevel.Technique == TBevelTechnique::Smooth;
     const std::int32_t sign = bevel.Down ? -1 : 1;
-    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            const std::uint8_t* row = shape.Row(y);
-            const std::int32_t* e = edge + std::size_t(y) * W;
-            std::int32_t* h = height + std::size_t(y) * W;
-            switch (bevel.Style) {
-            case TBevelStyle::Inner:
-                HeightRow<TBevelStyle::Inner>(smooth, row, e, h, W, span, sign);
-                break;
-            case TBevelStyle::Outer:
-                HeightRow<TBevelStyle::Outer>(smooth, row, e, h, W, span, sign);
-                break;
-            case TBevelStyle::Emboss:
-                HeightRow<TBevelStyle::Emboss>(smooth, row, e, h, W, span, sign);
-                break;
-            case TBevelStyle::Pillow:
-                HeightRow<TBevelStyle::Pillow>(smooth, row, e, h, W, span, sign);
-                break;
-            }
+    const auto heightRow = [&](int y, std::int32_t* h) {
+        const std::uint8_t* row = shape.Row(y);
+        const std::int32_t* e = edge + std::size_t(y) * W;
+        switch (bevel.Style) {
+        case TBevelStyle::Inner:
+            HeightRow<TBevelStyle::Inner>(smooth, row, e, h, W, span, sign);
+            break;
+        case TBevelStyle::Outer:
+            HeightRow<TBevelStyle::Outer>(smooth, row, e, h, W, span, sign);
+            break;
+        case TBevelStyle::Emboss:
+            HeightRow<TBevelStyle::Emboss>(smooth, row, e, h, W, span, sign);
+            break;
+        case TBevelStyle::Pillow:
+            HeightRow<TBevelStyle::Pillow>(smooth, row, e, h, W, span, sign);
+            break;
         }
-    });
+    };
     // Always at least a 3-tap box: it takes away the steps that the pixel
     // grid leaves in the distances, which the slopes' differences would
     // otherwise show as streaks.
-    BoxBlurHeights(height, W, H, BevelBoxRadius(bevel), s.Blurred);
+    const int r = BevelBoxRadius(bevel);
 
     const TBevelLight lit(light, bevel.Depth);
     const bool inner = bevel.Style == TBevelStyle::Inner;
     const bool outer = bevel.Style == TBevelStyle::Outer;
-    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
-        std::vector<std::int32_t> gx(static_cast<std::size_t>(W)), gy(gx.size()), region(gx.size());
-        for (int y = begin; y < end; ++y) {
-            const std::int32_t* up = height + std::size_t(std::max(y - 1, 0)) * W;
-            const std::int32_t* mid = height + std::size_t(y) * W;
-            const std::int32_t* down = height + std::size_t(std::min(y + 1, H - 1)) * W;
+    // Bands long enough that the rows worked again at their ends are few.
+    ParallelRows(H, std::max(RowsWorthSharing(W) / 2, 4 * r + 4), [&](int begin, int end) {
+        // Each band of rows makes its surface, blurs it and shades it a row
+        // at a time, each row read while it is in the cache: a ring of the
+        // rows blurred along (the column window's 2 r + 1 and the next),
+        // and of the last three blurred rows for the differences. A band
+        // works the few rows of surface beyond its ends again.
+        const std::size_t w = std::size_t(W);
+        const int ringRows = 2 * r + 2;
+        THeightBlurRows blur(W, r);
+        std::vector<std::int32_t> along(std::size_t(ringRows) * w), sum(w, 0), blurred(3 * w);
+        std::vector<std::int32_t> gx(w), gy(w), region(w);
+        const auto shadeRow = [&](int y, const std::int32_t* up, const std::int32_t* mid, const std::int32_t* down) {
             const std::uint8_t* row = shape.Row(y);
             SobelRow(up, mid, down, gx.data(), gy.data(), W);
             std::uint8_t* hi = highlight.Row(y);
@@ -313,6 +312,31 @@ void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel
                 from = x + n;
             }
             shade(from, W);
+        };
+        const int firstBlurred = std::max(begin - 1, 0), lastBlurred = std::min(end, H - 1);
+        const auto alongRow = [&](int i) {
+            return along.data() + std::size_t((i - (firstBlurred - r)) % ringRows) * w;
+        };
+        const auto makeAlong = [&](int i) {
+            heightRow(std::clamp(i, 0, H - 1), blur.Row());
+            blur.BlurRow(alongRow(i));
+        };
+        const auto blurredRow = [&](int y) { return blurred.data() + std::size_t(y % 3) * w; };
+        for (int i = firstBlurred - r; i <= firstBlurred + r; ++i) {
+            makeAlong(i);
+            const std::int32_t* a = alongRow(i);
+            for (std::size_t x = 0; x < w; ++x)
+                sum[x] += a[x];
+        }
+        int next = begin; // the next row to shade
+        for (int j = firstBlurred; j <= lastBlurred; ++j) {
+            const bool more = j < lastBlurred;
+            if (more)
+                makeAlong(j + r + 1);
+            // The last step moves no window on: its row after is its first.
+            blur.ColumnStep(blurredRow(j), sum.data(), alongRow(more ? j + r + 1 : j - r), alongRow(j - r));
+            for (; next < end && std::min(next + 1, H - 1) <= j; ++next)
+                shadeRow(next, blurredRow(std::max(next - 1, 0)), blurredRow(next), blurredRow(std::min(next + 1, H - 1)));
         }
     });
 }

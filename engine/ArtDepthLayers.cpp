@@ -160,7 +160,7 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const
         InnerShadowMask(shape, FDepth.InnerShadow, layer(*FInnerShadow), &FInnerScratch);
     if (FDepth.Bevel.Enabled) {
         const MaskView highlight = layer(*FHighlight);
-        BevelMasks(shape, edge, FDepth.Bevel, FDepth.Light, highlight, layer(*FShadow), &FBevelScratch);
+        BevelMasks(shape, edge, FDepth.Bevel, FDepth.Light, highlight, layer(*FShadow));
     }
     const std::size_t width = std::size_t(std::max(text.Width(), 0));
     FKeptText.resize(width * std::size_t(std::max(text.Height(), 0)));
