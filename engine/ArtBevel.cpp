@@ -149,13 +149,13 @@ inline std::int32_t SmoothProfile(std::int32_t t, std::int32_t span)
 // values one at a time); one copy a style and technique, so that none asks
 // which each pixel.
 template <TBevelStyle Style, bool Smooth>
-ART_WIDE_LOOP void HeightRow(const std::uint8_t* __restrict row, const std::int32_t* __restrict edge,
+ART_WIDE_LOOP void HeightRow(const std::uint8_t* __restrict row, const TEdgeDistance* __restrict edge,
                              std::int32_t* __restrict h, int n, std::int32_t span, std::int32_t sign)
 {
     const auto profile = [span](std::int32_t t) { return Smooth ? SmoothProfile(t, span) : t; };
     for (int x = 0; x < n; ++x) {
         const bool inside = row[x] >= InsideThreshold;
-        const std::int32_t t = std::min(edge[x], span);
+        const std::int32_t t = std::min(std::int32_t(edge[x]), span);
         std::int32_t v = 0;
         if constexpr (Style == TBevelStyle::Inner)
             v = inside ? profile(t) : 0;
@@ -180,7 +180,7 @@ ART_WIDE_LOOP bool FlatStretch(const std::int32_t* __restrict gx, const std::int
 }
 
 template <TBevelStyle Style>
-void HeightRow(bool smooth, const std::uint8_t* row, const std::int32_t* edge, std::int32_t* h, int n,
+void HeightRow(bool smooth, const std::uint8_t* row, const TEdgeDistance* edge, std::int32_t* h, int n,
                std::int32_t span, std::int32_t sign)
 {
     (smooth ? HeightRow<Style, true> : HeightRow<Style, false>)(row, edge, h, n, span, sign);
@@ -223,13 +223,13 @@ void BevelMasks(const MaskView& shape, const TArtBevel& bevel, const TArtLight& 
         return;
     BevelScratch own;
     BevelScratch& s = scratch ? *scratch : own;
-    std::int32_t* edge = s.Edge.Reserve(std::size_t(W) * std::size_t(H));
+    TEdgeDistance* edge = s.Edge.Reserve(std::size_t(W) * std::size_t(H));
     // Far enough that every pixel on a slope has its true distance.
     EdgeDistances(shape, BevelReach(bevel), edge, &s.Distance);
     BevelMasks(shape, edge, bevel, light, highlight, shadow);
 }
 
-void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel& given, const TArtLight& light,
+void BevelMasks(const MaskView& shape, const TEdgeDistance* edge, const TArtBevel& given, const TArtLight& light,
                 const MaskView& highlight, const MaskView& shadow)
 {
     const int W = shape.Width, H = shape.Height;
@@ -244,7 +244,7 @@ void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel
     const std::int32_t sign = bevel.Down ? -1 : 1;
     const auto heightRow = [&](int y, std::int32_t* h) {
         const std::uint8_t* row = shape.Row(y);
-        const std::int32_t* e = edge + std::size_t(y) * W;
+        const TEdgeDistance* e = edge + std::size_t(y) * W;
         switch (bevel.Style) {
         case TBevelStyle::Inner:
             HeightRow<TBevelStyle::Inner>(smooth, row, e, h, W, span, sign);

@@ -74,7 +74,7 @@ constexpr std::uint8_t BevelWeight(int value, int region, int opacity)
 
 struct BevelScratch {
     DistanceScratch Distance;
-    TScratch<std::int32_t> Edge;
+    TScratch<TEdgeDistance> Edge;
 };
 
 // Writes the rule's two masks, each of the view's size (distinct planes).
@@ -85,7 +85,7 @@ void BevelMasks(const MaskView& shape, const TArtBevel& bevel, const TArtLight& 
 // The same from the shape's edge distances, found with a reach of at least
 // BevelReach(bevel) (a larger one gives the same masks), as several layers
 // share them.
-void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel& bevel, const TArtLight& light,
+void BevelMasks(const MaskView& shape, const TEdgeDistance* edge, const TArtBevel& bevel, const TArtLight& light,
                 const MaskView& highlight, const MaskView& shadow);
 // The reach of the distances the bevel needs: its slopes' span (the size,
 // half of it for emboss and pillow) and a pixel.

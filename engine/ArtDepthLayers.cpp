@@ -147,7 +147,7 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const
         reach = std::max(reach, BevelReach(FDepth.Bevel));
     if (FInsideStroke.Width > 0)
         reach = std::max(reach, FInsideStroke.Width + 1);
-    std::int32_t* edge = nullptr;
+    TEdgeDistance* edge = nullptr;
     if (reach > 0) {
         edge = FEdge.Reserve(std::size_t(std::max(shape.Width, 0)) * std::size_t(shape.Height) + 1);
         EdgeDistances(shape, reach, edge, &FDistanceScratch);

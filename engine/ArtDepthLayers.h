@@ -78,5 +78,5 @@ private:
     std::unique_ptr<TArtMask> FShape, FHighlight, FShadow, FInnerShadow, FInnerGlow, FStrokeBand;
     InnerScratch FInnerScratch;
     DistanceScratch FDistanceScratch;
-    TScratch<std::int32_t> FEdge;
+    TScratch<TEdgeDistance> FEdge;
 };

@@ -79,7 +79,7 @@ TEST(ArtDistance, MatchesTheRuleOnSmallMasks)
                 if (round == 0) // nothing inside at all
                     for (int y = 0; y < size.h; ++y)
                         std::fill_n(shape.Row(y), size.w, 0);
-                std::vector<std::int32_t> edge(std::size_t(size.w) * size.h, -7);
+                std::vector<TEdgeDistance> edge(std::size_t(size.w) * size.h, 0xFFFF);
                 EdgeDistances(shape.View(), reach, edge.data());
                 for (int y = 0; y < size.h; ++y)
                     for (int x = 0; x < size.w; ++x)
@@ -206,7 +206,7 @@ TEST(ArtDistance, MatchesTheRuleAcrossColumnBlocks)
             std::fill_n(shape.Row(y) + b.x, b.width, b.coverage);
     for (const int reach : {3, 11, 40}) {
         SCOPED_TRACE(testing::Message() << "reach " << reach);
-        std::vector<std::int32_t> edge(std::size_t(w) * h, -7);
+        std::vector<TEdgeDistance> edge(std::size_t(w) * h, 0xFFFF);
         EdgeDistances(shape.View(), reach, edge.data());
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
