@@ -93,12 +93,20 @@ namespace {
 // A row of shades, weighed by their regions and opacities: single
 // precision, in the order of operations the rule gives and without fused
 // steps, so that the vector copies give the same bytes as one pixel at a
-// time (BevelShade runs this loop over one pixel).
+// time (BevelShade runs this loop over one pixel). The region is the
+// coverage (Kind 1), what it leaves (2) or all of the pixel (0), whose
+// weight (v 255 o + 12750) / 25500 is (v o + 50) / 100, worked in 16-bit
+// lanes: the high half of the product with ceil(2^21 / 100), shifted by 5,
+// is exact below 43690.
+template <int Kind>
 ART_WIDE_LOOP void
-ShadeRow(const std::int32_t* __restrict gx, const std::int32_t* __restrict gy, const std::int32_t* __restrict region,
+ShadeRow(const std::int32_t* __restrict gx, const std::int32_t* __restrict gy, const std::uint8_t* __restrict coverage,
          std::uint8_t* __restrict highlight, std::uint8_t* __restrict shadow, int n, TBevelLight light,
          std::int32_t highlightOpacity, std::int32_t shadowOpacity)
 {
+    const auto byHundred = [](std::int32_t v) {
+        return std::uint8_t(std::uint16_t((std::uint32_t(std::uint16_t(v)) * 20972u) >> 16) >> 5);
+    };
     for (int x = 0; x < n; ++x) {
         const float nx = -float(gx[x]) * light.Gain;
         const float ny = -float(gy[x]) * light.Gain;
@@ -107,8 +115,14 @@ ShadeRow(const std::int32_t* __restrict gx, const std::int32_t* __restrict gy, c
         // held to a byte: the same as holding first, in integer lanes.
         const std::int32_t hi = std::clamp(std::int32_t((s - light.Z) * light.ToHighlight + 0.5f), 0, 255);
         const std::int32_t sh = std::clamp(std::int32_t((light.Z - s) * light.ToShadow + 0.5f), 0, 255);
-        highlight[x] = std::uint8_t((hi * region[x] * highlightOpacity + 12750) / 25500);
-        shadow[x] = std::uint8_t((sh * region[x] * shadowOpacity + 12750) / 25500);
+        if constexpr (Kind == 0) {
+            highlight[x] = byHundred(hi * highlightOpacity + 50);
+            shadow[x] = byHundred(sh * shadowOpacity + 50);
+        } else {
+            const std::int32_t region = Kind == 1 ? coverage[x] : 255 - coverage[x];
+            highlight[x] = std::uint8_t((hi * region * highlightOpacity + 12750) / 25500);
+            shadow[x] = std::uint8_t((sh * region * shadowOpacity + 12750) / 25500);
+        }
     }
 }
 } // namespace
@@ -186,21 +200,13 @@ void HeightRow(bool smooth, const std::uint8_t* row, const TEdgeDistance* edge, 
     (smooth ? HeightRow<Style, true> : HeightRow<Style, false>)(row, edge, h, n, span, sign);
 }
 
-// The region the shading is weighed by: 0 all, 1 the coverage (inner),
-// 2 what it leaves (outer).
-template <int Kind>
-ART_WIDE_LOOP void RegionRow(const std::uint8_t* __restrict row, std::int32_t* __restrict region, int n)
-{
-    for (int x = 0; x < n; ++x)
-        region[x] = Kind == 1 ? row[x] : Kind == 2 ? 255 - row[x] : 255;
-}
 } // namespace
 
 TBevelShade BevelShade(std::int64_t gx, std::int64_t gy, const TBevelLight& light)
 {
-    const std::int32_t x = std::int32_t(gx), y = std::int32_t(gy), full = 255;
+    const std::int32_t x = std::int32_t(gx), y = std::int32_t(gy);
     TBevelShade shade;
-    ShadeRow(&x, &y, &full, &shade.Highlight, &shade.Shadow, 1, light, 100, 100);
+    ShadeRow<0>(&x, &y, nullptr, &shade.Highlight, &shade.Shadow, 1, light, 100, 100);
     return shade;
 }
 
@@ -279,7 +285,7 @@ void BevelMasks(const MaskView& shape, const TEdgeDistance* edge, const TArtBeve
         const int ringRows = 2 * r + 2;
         THeightBlurRows blur(W, r);
         std::vector<std::int32_t> along(std::size_t(ringRows) * w), sum(w, 0), blurred(3 * w);
-        std::vector<std::int32_t> gx(w), gy(w), region(w);
+        std::vector<std::int32_t> gx(w), gy(w);
         const auto shadeRow = [&](int y, const std::int32_t* up, const std::int32_t* mid, const std::int32_t* down) {
             const std::uint8_t* row = shape.Row(y);
             SobelRow(up, mid, down, gx.data(), gy.data(), W);
@@ -291,13 +297,8 @@ void BevelMasks(const MaskView& shape, const TEdgeDistance* edge, const TArtBeve
                 const int n = to - from;
                 if (n <= 0)
                     return;
-                if (inner)
-                    RegionRow<1>(row + from, region.data() + from, n);
-                else if (outer)
-                    RegionRow<2>(row + from, region.data() + from, n);
-                else
-                    RegionRow<0>(row + from, region.data() + from, n);
-                ShadeRow(gx.data() + from, gy.data() + from, region.data() + from, hi + from, sh + from, n, lit,
+                const auto shadeStretch = inner ? ShadeRow<1> : outer ? ShadeRow<2> : ShadeRow<0>;
+                shadeStretch(gx.data() + from, gy.data() + from, row + from, hi + from, sh + from, n, lit,
                          bevel.HighlightOpacity, bevel.ShadowOpacity);
             };
             constexpr int Stretch = 64;
