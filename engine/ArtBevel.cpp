@@ -149,24 +149,38 @@ ART_WIDE_LOOP void SobelRow(const std::int32_t* __restrict up, const std::int32_
 
 // The smooth profile at t of 0..span (at most 16 SizeHeld, so that
 // t (2 span - t) stays below 2^31): the single float's root, within one of
-// the exact one for such values, corrected to it in integer lanes.
+// the exact one for such values, corrected to it in integer lanes. For a
+// span of at most ShortSpan the value is below 2^16, where the float's
+// root, rounded to nearest, is never as near the next integer as to cross
+// it: its whole part is the exact root without correction.
+constexpr std::int32_t ShortSpan = 255;
+template <bool Short>
 inline std::int32_t SmoothProfile(std::int32_t t, std::int32_t span)
 {
     const std::uint32_t target = std::uint32_t(t * (2 * span - t));
     std::uint32_t root = std::uint32_t(std::int32_t(__builtin_sqrtf(float(std::int32_t(target)))));
-    root -= root * root > target ? 1u : 0u;
-    root += (root + 1) * (root + 1) <= target ? 1u : 0u;
+    if constexpr (!Short) {
+        root -= root * root > target ? 1u : 0u;
+        root += (root + 1) * (root + 1) <= target ? 1u : 0u;
+    }
     return std::int32_t(root);
 }
+
+enum class TProfileKind { Chisel, Smooth, ShortSmooth };
 
 // A row of the surface from its edge distances (BevelHeight gives the same
 // values one at a time); one copy a style and technique, so that none asks
 // which each pixel.
-template <TBevelStyle Style, bool Smooth>
+template <TBevelStyle Style, TProfileKind Kind>
 ART_WIDE_LOOP void HeightRow(const std::uint8_t* __restrict row, const TEdgeDistance* __restrict edge,
                              std::int32_t* __restrict h, int n, std::int32_t span, std::int32_t sign)
 {
-    const auto profile = [span](std::int32_t t) { return Smooth ? SmoothProfile(t, span) : t; };
+    const auto profile = [span](std::int32_t t) {
+        if constexpr (Kind == TProfileKind::Chisel)
+            return t;
+        else
+            return SmoothProfile<Kind == TProfileKind::ShortSmooth>(t, span);
+    };
     for (int x = 0; x < n; ++x) {
         const bool inside = row[x] >= InsideThreshold;
         const std::int32_t t = std::min(std::int32_t(edge[x]), span);
@@ -197,7 +211,10 @@ template <TBevelStyle Style>
 void HeightRow(bool smooth, const std::uint8_t* row, const TEdgeDistance* edge, std::int32_t* h, int n,
                std::int32_t span, std::int32_t sign)
 {
-    (smooth ? HeightRow<Style, true> : HeightRow<Style, false>)(row, edge, h, n, span, sign);
+    const auto heights = !smooth           ? HeightRow<Style, TProfileKind::Chisel>
+                         : span <= ShortSpan ? HeightRow<Style, TProfileKind::ShortSmooth>
+                                             : HeightRow<Style, TProfileKind::Smooth>;
+    heights(row, edge, h, n, span, sign);
 }
 
 } // namespace

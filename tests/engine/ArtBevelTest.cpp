@@ -89,6 +89,14 @@ TEST(ArtDistance, MatchesTheRuleOnSmallMasks)
             }
 }
 
+// The profile of a short slope takes the whole
+// part of the single float's root as exact for values below 2^16.
+TEST(ArtBevel, FloatRootIsExactBelowTwoToTheSixteen)
+{
+    for (std::uint32_t n = 0; n < (1u << 16); ++n)
+        ASSERT_EQ(std::uint32_t(std::int32_t(__builtin_sqrtf(float(std::int32_t(n))))), IntegerSqrt(n)) << n;
+}
+
 TEST(ArtDistance, EdgeSixteenthsPutsTheEdgeWhereTheCoverageDoes)
 {
     const struct {
@@ -116,12 +124,12 @@ TEST(ArtBevel, MatchesTheRuleForEveryStyleAndTechnique)
     std::mt19937 random(31);
     for (int style = 0; style < 4; ++style)
         for (int technique = 0; technique < 2; ++technique)
-            for (int round = 0; round < 4; ++round) {
+            for (int round = 0; round < 5; ++round) {
                 TArtBevel bevel;
                 bevel.Enabled = true;
                 bevel.Style = TBevelStyle(style);
                 bevel.Technique = TBevelTechnique(technique);
-                bevel.Size = 1 + round * 3;
+                bevel.Size = round < 4 ? 1 + round * 3 : 40; // 40: slopes of more than 255 sixteenths
                 bevel.Soften = round < 3 ? round : 9; // 9: a box wider than the direct sums take
                 bevel.Depth = 50 + 200 * round;
                 bevel.Down = round == 1;
