@@ -60,18 +60,19 @@ ART_WIDE_LOOP void WeighRow(std::uint8_t* __restrict values, const std::uint8_t*
 
 // The glow of a row, weighed: InnerGlowRamp of each inside pixel's
 // distance (turned for the centre), `atEdge` for an outside one. The ramp's
-// quotient (its dividend below 2^24) is the single float's, within one of
-// the exact one, corrected to it in integer lanes.
+// quotient (its dividend below 2^24) is the single float's product with the
+// divisor's reciprocal, within one of the exact one, corrected to it in
+// integer lanes.
 ART_WIDE_LOOP void GlowRow(const std::uint8_t* __restrict coverage, const TEdgeDistance* __restrict edge,
                            std::uint8_t* __restrict out, int n, std::int32_t size16, std::int32_t choke16,
                            bool fromCentre, std::uint8_t atEdge, int opacity)
 {
     const std::int32_t span = std::max(size16 - choke16, 1);
-    const float divisor = float(span);
+    const float reciprocal = 1.0f / float(span);
     for (int x = 0; x < n; ++x) {
         const std::int32_t e = std::clamp(std::int32_t(edge[x]), choke16, size16);
         const std::int32_t dividend = 255 * (size16 - e) + span / 2;
-        std::int32_t q = std::int32_t(float(dividend) / divisor);
+        std::int32_t q = std::int32_t(float(dividend) * reciprocal);
         q -= q * span > dividend ? 1 : 0;
         q += (q + 1) * span <= dividend ? 1 : 0;
         // The distance held to choke..size makes q the ramp's ends too, but
