@@ -316,7 +316,7 @@ void BevelMasks(const MaskView& shape, const TEdgeDistance* edge, const TArtBeve
                     return;
                 const auto shadeStretch = inner ? ShadeRow<1> : outer ? ShadeRow<2> : ShadeRow<0>;
                 shadeStretch(gx.data() + from, gy.data() + from, row + from, hi + from, sh + from, n, lit,
-                         bevel.HighlightOpacity, bevel.ShadowOpacity);
+                             bevel.HighlightOpacity, bevel.ShadowOpacity);
             };
             constexpr int Stretch = 64;
             int from = 0;
