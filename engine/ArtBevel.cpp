@@ -93,12 +93,20 @@ namespace {
 // A row of shades, weighed by their regions and opacities: single
 // precision, in the order of operations the rule gives and without fused
 // steps, so that the vector copies give the same bytes as one pixel at a
-// time (BevelShade runs this loop over one pixel).
+// time (BevelShade runs this loop over one pixel). The region is the
+// coverage (Kind 1), what it leaves (2) or all of the pixel (0), whose
+// weight (v 255 o + 12750) / 25500 is (v o + 50) / 100, worked in 16-bit
+// lanes: the high half of the product with ceil(2^21 / 100), shifted by 5,
+// is exact below 43690.
+template <int Kind>
 ART_WIDE_LOOP void
-ShadeRow(const std::int32_t* __restrict gx, const std::int32_t* __restrict gy, const std::int32_t* __restrict region,
+ShadeRow(const std::int32_t* __restrict gx, const std::int32_t* __restrict gy, const std::uint8_t* __restrict coverage,
          std::uint8_t* __restrict highlight, std::uint8_t* __restrict shadow, int n, TBevelLight light,
          std::int32_t highlightOpacity, std::int32_t shadowOpacity)
 {
+    const auto byHundred = [](std::int32_t v) {
+        return std::uint8_t(std::uint16_t((std::uint32_t(std::uint16_t(v)) * 20972u) >> 16) >> 5);
+    };
     for (int x = 0; x < n; ++x) {
         const float nx = -float(gx[x]) * light.Gain;
         const float ny = -float(gy[x]) * light.Gain;
@@ -107,8 +115,14 @@ ShadeRow(const std::int32_t* __restrict gx, const std::int32_t* __restrict gy, c
         // held to a byte: the same as holding first, in integer lanes.
         const std::int32_t hi = std::clamp(std::int32_t((s - light.Z) * light.ToHighlight + 0.5f), 0, 255);
         const std::int32_t sh = std::clamp(std::int32_t((light.Z - s) * light.ToShadow + 0.5f), 0, 255);
-        highlight[x] = std::uint8_t((hi * region[x] * highlightOpacity + 12750) / 25500);
-        shadow[x] = std::uint8_t((sh * region[x] * shadowOpacity + 12750) / 25500);
+        if constexpr (Kind == 0) {
+            highlight[x] = byHundred(hi * highlightOpacity + 50);
+            shadow[x] = byHundred(sh * shadowOpacity + 50);
+        } else {
+            const std::int32_t region = Kind == 1 ? coverage[x] : 255 - coverage[x];
+            highlight[x] = std::uint8_t((hi * region * highlightOpacity + 12750) / 25500);
+            shadow[x] = std::uint8_t((sh * region * shadowOpacity + 12750) / 25500);
+        }
     }
 }
 } // namespace
@@ -135,27 +149,41 @@ ART_WIDE_LOOP void SobelRow(const std::int32_t* __restrict up, const std::int32_
 
 // The smooth profile at t of 0..span (at most 16 SizeHeld, so that
 // t (2 span - t) stays below 2^31): the single float's root, within one of
-// the exact one for such values, corrected to it in integer lanes.
+// the exact one for such values, corrected to it in integer lanes. For a
+// span of at most ShortSpan the value is below 2^16, where the float's
+// root, rounded to nearest, is never as near the next integer as to cross
+// it: its whole part is the exact root without correction.
+constexpr std::int32_t ShortSpan = 255;
+template <bool Short>
 inline std::int32_t SmoothProfile(std::int32_t t, std::int32_t span)
 {
     const std::uint32_t target = std::uint32_t(t * (2 * span - t));
     std::uint32_t root = std::uint32_t(std::int32_t(__builtin_sqrtf(float(std::int32_t(target)))));
-    root -= root * root > target ? 1u : 0u;
-    root += (root + 1) * (root + 1) <= target ? 1u : 0u;
+    if constexpr (!Short) {
+        root -= root * root > target ? 1u : 0u;
+        root += (root + 1) * (root + 1) <= target ? 1u : 0u;
+    }
     return std::int32_t(root);
 }
+
+enum class TProfileKind { Chisel, Smooth, ShortSmooth };
 
 // A row of the surface from its edge distances (BevelHeight gives the same
 // values one at a time); one copy a style and technique, so that none asks
 // which each pixel.
-template <TBevelStyle Style, bool Smooth>
-ART_WIDE_LOOP void HeightRow(const std::uint8_t* __restrict row, const std::int32_t* __restrict edge,
+template <TBevelStyle Style, TProfileKind Kind>
+ART_WIDE_LOOP void HeightRow(const std::uint8_t* __restrict row, const TEdgeDistance* __restrict edge,
                              std::int32_t* __restrict h, int n, std::int32_t span, std::int32_t sign)
 {
-    const auto profile = [span](std::int32_t t) { return Smooth ? SmoothProfile(t, span) : t; };
+    const auto profile = [span](std::int32_t t) {
+        if constexpr (Kind == TProfileKind::Chisel)
+            return t;
+        else
+            return SmoothProfile<Kind == TProfileKind::ShortSmooth>(t, span);
+    };
     for (int x = 0; x < n; ++x) {
         const bool inside = row[x] >= InsideThreshold;
-        const std::int32_t t = std::min(edge[x], span);
+        const std::int32_t t = std::min(std::int32_t(edge[x]), span);
         std::int32_t v = 0;
         if constexpr (Style == TBevelStyle::Inner)
             v = inside ? profile(t) : 0;
@@ -180,27 +208,22 @@ ART_WIDE_LOOP bool FlatStretch(const std::int32_t* __restrict gx, const std::int
 }
 
 template <TBevelStyle Style>
-void HeightRow(bool smooth, const std::uint8_t* row, const std::int32_t* edge, std::int32_t* h, int n,
+void HeightRow(bool smooth, const std::uint8_t* row, const TEdgeDistance* edge, std::int32_t* h, int n,
                std::int32_t span, std::int32_t sign)
 {
-    (smooth ? HeightRow<Style, true> : HeightRow<Style, false>)(row, edge, h, n, span, sign);
+    const auto heights = !smooth           ? HeightRow<Style, TProfileKind::Chisel>
+                         : span <= ShortSpan ? HeightRow<Style, TProfileKind::ShortSmooth>
+                                             : HeightRow<Style, TProfileKind::Smooth>;
+    heights(row, edge, h, n, span, sign);
 }
 
-// The region the shading is weighed by: 0 all, 1 the coverage (inner),
-// 2 what it leaves (outer).
-template <int Kind>
-ART_WIDE_LOOP void RegionRow(const std::uint8_t* __restrict row, std::int32_t* __restrict region, int n)
-{
-    for (int x = 0; x < n; ++x)
-        region[x] = Kind == 1 ? row[x] : Kind == 2 ? 255 - row[x] : 255;
-}
 } // namespace
 
 TBevelShade BevelShade(std::int64_t gx, std::int64_t gy, const TBevelLight& light)
 {
-    const std::int32_t x = std::int32_t(gx), y = std::int32_t(gy), full = 255;
+    const std::int32_t x = std::int32_t(gx), y = std::int32_t(gy);
     TBevelShade shade;
-    ShadeRow(&x, &y, &full, &shade.Highlight, &shade.Shadow, 1, light, 100, 100);
+    ShadeRow<0>(&x, &y, nullptr, &shade.Highlight, &shade.Shadow, 1, light, 100, 100);
     return shade;
 }
 
@@ -223,65 +246,64 @@ void BevelMasks(const MaskView& shape, const TArtBevel& bevel, const TArtLight& 
         return;
     BevelScratch own;
     BevelScratch& s = scratch ? *scratch : own;
-    std::int32_t* edge = s.Edge.Reserve(std::size_t(W) * std::size_t(H));
+    TEdgeDistance* edge = s.Edge.Reserve(std::size_t(W) * std::size_t(H));
     // Far enough that every pixel on a slope has its true distance.
     EdgeDistances(shape, BevelReach(bevel), edge, &s.Distance);
-    BevelMasks(shape, edge, bevel, light, highlight, shadow, &s);
+    BevelMasks(shape, edge, bevel, light, highlight, shadow);
 }
 
-void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel& given, const TArtLight& light,
-                const MaskView& highlight, const MaskView& shadow, BevelScratch* scratch)
+void BevelMasks(const MaskView& shape, const TEdgeDistance* edge, const TArtBevel& given, const TArtLight& light,
+                const MaskView& highlight, const MaskView& shadow)
 {
     const int W = shape.Width, H = shape.Height;
     if (W <= 0 || H <= 0)
         return;
     const TArtBevel bevel = Held(given);
-    BevelScratch own;
-    BevelScratch& s = scratch ? *scratch : own;
-    const std::size_t count = std::size_t(W) * std::size_t(H);
-    std::int32_t* height = s.Height.Reserve(count);
-
     // The surface from the distances: the style's few cases.
     const std::int32_t size16 = 16 * bevel.Size;
     const bool halves = bevel.Style == TBevelStyle::Emboss || bevel.Style == TBevelStyle::Pillow;
     const std::int32_t span = halves ? size16 / 2 : size16;
     const bool smooth = bevel.Technique == TBevelTechnique::Smooth;
     const std::int32_t sign = bevel.Down ? -1 : 1;
-    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            const std::uint8_t* row = shape.Row(y);
-            const std::int32_t* e = edge + std::size_t(y) * W;
-            std::int32_t* h = height + std::size_t(y) * W;
-            switch (bevel.Style) {
-            case TBevelStyle::Inner:
-                HeightRow<TBevelStyle::Inner>(smooth, row, e, h, W, span, sign);
-                break;
-            case TBevelStyle::Outer:
-                HeightRow<TBevelStyle::Outer>(smooth, row, e, h, W, span, sign);
-                break;
-            case TBevelStyle::Emboss:
-                HeightRow<TBevelStyle::Emboss>(smooth, row, e, h, W, span, sign);
-                break;
-            case TBevelStyle::Pillow:
-                HeightRow<TBevelStyle::Pillow>(smooth, row, e, h, W, span, sign);
-                break;
-            }
+    const auto heightRow = [&](int y, std::int32_t* h) {
+        const std::uint8_t* row = shape.Row(y);
+        const TEdgeDistance* e = edge + std::size_t(y) * W;
+        switch (bevel.Style) {
+        case TBevelStyle::Inner:
+            HeightRow<TBevelStyle::Inner>(smooth, row, e, h, W, span, sign);
+            break;
+        case TBevelStyle::Outer:
+            HeightRow<TBevelStyle::Outer>(smooth, row, e, h, W, span, sign);
+            break;
+        case TBevelStyle::Emboss:
+            HeightRow<TBevelStyle::Emboss>(smooth, row, e, h, W, span, sign);
+            break;
+        case TBevelStyle::Pillow:
+            HeightRow<TBevelStyle::Pillow>(smooth, row, e, h, W, span, sign);
+            break;
         }
-    });
+    };
     // Always at least a 3-tap box: it takes away the steps that the pixel
     // grid leaves in the distances, which the slopes' differences would
     // otherwise show as streaks.
-    BoxBlurHeights(height, W, H, BevelBoxRadius(bevel), s.Blurred);
+    const int r = BevelBoxRadius(bevel);
 
     const TBevelLight lit(light, bevel.Depth);
     const bool inner = bevel.Style == TBevelStyle::Inner;
     const bool outer = bevel.Style == TBevelStyle::Outer;
-    ParallelRows(H, std::max(1, RowsWorthSharing(W) / 4), [&](int begin, int end) {
-        std::vector<std::int32_t> gx(static_cast<std::size_t>(W)), gy(gx.size()), region(gx.size());
-        for (int y = begin; y < end; ++y) {
-            const std::int32_t* up = height + std::size_t(std::max(y - 1, 0)) * W;
-            const std::int32_t* mid = height + std::size_t(y) * W;
-            const std::int32_t* down = height + std::size_t(std::min(y + 1, H - 1)) * W;
+    // Bands long enough that the rows worked again at their ends are few.
+    ParallelRows(H, std::max(RowsWorthSharing(W) / 2, 4 * r + 4), [&](int begin, int end) {
+        // Each band of rows makes its surface, blurs it and shades it a row
+        // at a time, each row read while it is in the cache: a ring of the
+        // rows blurred along (the column window's 2 r + 1 and the next),
+        // and of the last three blurred rows for the differences. A band
+        // works the few rows of surface beyond its ends again.
+        const std::size_t w = std::size_t(W);
+        const int ringRows = 2 * r + 2;
+        THeightBlurRows blur(W, r);
+        std::vector<std::int32_t> along(std::size_t(ringRows) * w), sum(w, 0), blurred(3 * w);
+        std::vector<std::int32_t> gx(w), gy(w);
+        const auto shadeRow = [&](int y, const std::int32_t* up, const std::int32_t* mid, const std::int32_t* down) {
             const std::uint8_t* row = shape.Row(y);
             SobelRow(up, mid, down, gx.data(), gy.data(), W);
             std::uint8_t* hi = highlight.Row(y);
@@ -292,14 +314,9 @@ void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel
                 const int n = to - from;
                 if (n <= 0)
                     return;
-                if (inner)
-                    RegionRow<1>(row + from, region.data() + from, n);
-                else if (outer)
-                    RegionRow<2>(row + from, region.data() + from, n);
-                else
-                    RegionRow<0>(row + from, region.data() + from, n);
-                ShadeRow(gx.data() + from, gy.data() + from, region.data() + from, hi + from, sh + from, n, lit,
-                         bevel.HighlightOpacity, bevel.ShadowOpacity);
+                const auto shadeStretch = inner ? ShadeRow<1> : outer ? ShadeRow<2> : ShadeRow<0>;
+                shadeStretch(gx.data() + from, gy.data() + from, row + from, hi + from, sh + from, n, lit,
+                             bevel.HighlightOpacity, bevel.ShadowOpacity);
             };
             constexpr int Stretch = 64;
             int from = 0;
@@ -313,6 +330,31 @@ void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel
                 from = x + n;
             }
             shade(from, W);
+        };
+        const int firstBlurred = std::max(begin - 1, 0), lastBlurred = std::min(end, H - 1);
+        const auto alongRow = [&](int i) {
+            return along.data() + std::size_t((i - (firstBlurred - r)) % ringRows) * w;
+        };
+        const auto makeAlong = [&](int i) {
+            heightRow(std::clamp(i, 0, H - 1), blur.Row());
+            blur.BlurRow(alongRow(i));
+        };
+        const auto blurredRow = [&](int y) { return blurred.data() + std::size_t(y % 3) * w; };
+        for (int i = firstBlurred - r; i <= firstBlurred + r; ++i) {
+            makeAlong(i);
+            const std::int32_t* a = alongRow(i);
+            for (std::size_t x = 0; x < w; ++x)
+                sum[x] += a[x];
+        }
+        int next = begin; // the next row to shade
+        for (int j = firstBlurred; j <= lastBlurred; ++j) {
+            const bool more = j < lastBlurred;
+            if (more)
+                makeAlong(j + r + 1);
+            // The last step moves no window on: its row after is its first.
+            blur.ColumnStep(blurredRow(j), sum.data(), alongRow(more ? j + r + 1 : j - r), alongRow(j - r));
+            for (; next < end && std::min(next + 1, H - 1) <= j; ++next)
+                shadeRow(next, blurredRow(std::max(next - 1, 0)), blurredRow(next), blurredRow(std::min(next + 1, H - 1)));
         }
     });
 }

@@ -34,8 +34,10 @@
 // same bytes on every machine and for any number of threads.
 //
 // Cost: linear in the view's pixels (the distance transform, the blur's
-// passes of at most 33 taps, one shading for each pixel on a slope).
-// Temporary memory: 12 bytes a pixel, kept in BevelScratch when given.
+// passes of at most 33 taps, one shading for each pixel on a slope); the
+// surface is made, blurred and shaded a row at a time, in bands of rows.
+// Temporary memory: the distances' 4 bytes a pixel, kept in BevelScratch
+// when given, and a few rows of the surface a band.
 #pragma once
 
 #include "engine/ArtDepthParams.h"
@@ -72,7 +74,7 @@ constexpr std::uint8_t BevelWeight(int value, int region, int opacity)
 
 struct BevelScratch {
     DistanceScratch Distance;
-    TScratch<std::int32_t> Edge, Height, Blurred;
+    TScratch<TEdgeDistance> Edge;
 };
 
 // Writes the rule's two masks, each of the view's size (distinct planes).
@@ -83,8 +85,8 @@ void BevelMasks(const MaskView& shape, const TArtBevel& bevel, const TArtLight& 
 // The same from the shape's edge distances, found with a reach of at least
 // BevelReach(bevel) (a larger one gives the same masks), as several layers
 // share them.
-void BevelMasks(const MaskView& shape, const std::int32_t* edge, const TArtBevel& bevel, const TArtLight& light,
-                const MaskView& highlight, const MaskView& shadow, BevelScratch* scratch = nullptr);
+void BevelMasks(const MaskView& shape, const TEdgeDistance* edge, const TArtBevel& bevel, const TArtLight& light,
+                const MaskView& highlight, const MaskView& shadow);
 // The reach of the distances the bevel needs: its slopes' span (the size,
 // half of it for emboss and pillow) and a pixel.
 int BevelReach(const TArtBevel& bevel);

@@ -228,16 +228,42 @@ BoxDivider::BoxDivider(int taps)
     FMultiplier = std::uint32_t(((std::uint64_t(1) << FShift) + std::uint64_t(taps) - 1) / std::uint64_t(taps));
 }
 
-void BoxBlurHeights(std::int32_t* plane, int W, int H, int r, TScratch<std::int32_t>& scratch)
+THeightBlurRows::THeightBlurRows(int width, int radius)
+    : FWidth(std::max(width, 0))
+    , FRadius(std::max(radius, 1))
+    , FTaps(2 * FRadius + 1)
+    , FDivide(FTaps)
+    , FValues(std::size_t(FWidth) + 2 * std::size_t(FRadius))
+    , FSums(std::size_t(FWidth))
+    , FPrefix(FTaps > DirectTaps ? FValues.size() + 1 : 0)
 {
-    if (W <= 0 || H <= 0 || r <= 0)
+}
+
+void THeightBlurRows::BlurRow(std::int32_t* out)
+{
+    const int W = FWidth, r = FRadius;
+    if (W <= 0)
         return;
-    const int taps = 2 * r + 1;
-    std::int32_t* temp = scratch.Reserve(std::size_t(W) * std::size_t(H));
-    const auto planeRow = [&](int y) { return plane + std::size_t(y) * W; };
-    const auto tempRow = [&](int y) { return temp + std::size_t(y) * W; };
-    RowPass<std::int32_t>(W, H, r, planeRow, tempRow, std::int32_t(Bias * taps), std::int32_t(Bias));
-    ColumnPass<std::int32_t>(W, H, r, tempRow, planeRow, std::int32_t(Bias * taps));
+    std::fill_n(FValues.begin(), r, FValues[std::size_t(r)]);
+    std::fill_n(FValues.begin() + r + W, r, FValues[std::size_t(r + W - 1)]);
+    if (FTaps <= DirectTaps) {
+        DirectWindowSums(FValues.data(), FSums.data(), W, FTaps);
+    } else {
+        std::uint32_t total = 0;
+        FPrefix[0] = 0;
+        for (std::size_t i = 0; i < FValues.size(); ++i)
+            FPrefix[i + 1] = total += std::uint32_t(FValues[i]);
+        WindowSums(FPrefix.data(), FSums.data(), W, FTaps);
+    }
+    Means<std::int32_t>(out, FSums.data(), W, std::int32_t(Bias * FTaps), std::int32_t(Bias), FDivide.Half(),
+                        FDivide.Multiplier(), FDivide.Shift());
+}
+
+void THeightBlurRows::ColumnStep(std::int32_t* out, std::int32_t* sum, const std::int32_t* add,
+                                 const std::int32_t* drop) const
+{
+    ::ColumnStep<std::int32_t>(out, sum, add, drop, FWidth, std::int32_t(Bias * FTaps), FDivide.Half(),
+                               FDivide.Multiplier(), FDivide.Shift());
 }
 
 void BoxBlurBytes(const MaskView& plane, int r, TScratch<std::uint8_t>& scratch)

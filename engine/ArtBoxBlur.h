@@ -14,6 +14,7 @@
 #include "platform/Graphics.h"
 
 #include <cstdint>
+#include <vector>
 
 // floor((n + taps / 2) / taps) for 0 <= n + taps / 2 < 2^24 and 1 <= taps < 2^16,
 // as m = ceil(2^(24 + l) / taps) (l = ceil(log2 taps)) times n, shifted.
@@ -34,7 +35,27 @@ private:
     std::uint32_t FMultiplier = 0;
 };
 
-// Heights within -32768..32767, blurred in place; radius 0..129.
-void BoxBlurHeights(std::int32_t* plane, int width, int height, int radius, TScratch<std::int32_t>& scratch);
+// The blur of heights (within -32768..32767, radius 1..129) a row at a
+// time, for a caller that makes each row of heights and shades each
+// blurred row while they are in the cache: the pass along a row, then the
+// steps of the pass down the columns over rows the caller keeps.
+class THeightBlurRows {
+public:
+    THeightBlurRows(int width, int radius);
+    // The row to fill with the width's heights before BlurRow.
+    std::int32_t* Row() { return FValues.data() + FRadius; }
+    // The means of Row() along it into out.
+    void BlurRow(std::int32_t* out);
+    // One step down the columns: out the means of the sums of a window of
+    // 2 radius + 1 rows, then `add`, the row after the window, added to
+    // the sums and `drop`, its first row, taken away.
+    void ColumnStep(std::int32_t* out, std::int32_t* sum, const std::int32_t* add, const std::int32_t* drop) const;
+
+private:
+    int FWidth = 0, FRadius = 0, FTaps = 0;
+    BoxDivider FDivide;
+    std::vector<std::int32_t> FValues, FSums;
+    std::vector<std::uint32_t> FPrefix;
+};
 // Coverage blurred in place; radius 0..32767.
 void BoxBlurBytes(const MaskView& plane, int radius, TScratch<std::uint8_t>& scratch);

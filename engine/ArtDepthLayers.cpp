@@ -147,7 +147,7 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const
         reach = std::max(reach, BevelReach(FDepth.Bevel));
     if (FInsideStroke.Width > 0)
         reach = std::max(reach, FInsideStroke.Width + 1);
-    std::int32_t* edge = nullptr;
+    TEdgeDistance* edge = nullptr;
     if (reach > 0) {
         edge = FEdge.Reserve(std::size_t(std::max(shape.Width, 0)) * std::size_t(shape.Height) + 1);
         EdgeDistances(shape, reach, edge, &FDistanceScratch);
@@ -160,7 +160,7 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const
         InnerShadowMask(shape, FDepth.InnerShadow, layer(*FInnerShadow), &FInnerScratch);
     if (FDepth.Bevel.Enabled) {
         const MaskView highlight = layer(*FHighlight);
-        BevelMasks(shape, edge, FDepth.Bevel, FDepth.Light, highlight, layer(*FShadow), &FBevelScratch);
+        BevelMasks(shape, edge, FDepth.Bevel, FDepth.Light, highlight, layer(*FShadow));
     }
     const std::size_t width = std::size_t(std::max(text.Width(), 0));
     FKeptText.resize(width * std::size_t(std::max(text.Height(), 0)));

@@ -76,8 +76,7 @@ private:
     TInsideStroke FInsideStroke;
     int FPad = 0;
     std::unique_ptr<TArtMask> FShape, FHighlight, FShadow, FInnerShadow, FInnerGlow, FStrokeBand;
-    BevelScratch FBevelScratch;
     InnerScratch FInnerScratch;
     DistanceScratch FDistanceScratch;
-    TScratch<std::int32_t> FEdge;
+    TScratch<TEdgeDistance> FEdge;
 };

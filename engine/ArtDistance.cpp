@@ -104,7 +104,7 @@ ART_WIDE_LOOP void Sweep(const std::uint8_t* __restrict row, Lane* __restrict si
 // corrected to it in integer lanes.
 template <class Lane>
 ART_WIDE_LOOP void FinishRow(const std::uint8_t* __restrict row, const Lane* __restrict minOut,
-                             const Lane* __restrict minIn, std::int32_t* __restrict out, int n, std::int32_t far,
+                             const Lane* __restrict minIn, TEdgeDistance* __restrict out, int n, std::int32_t far,
                              Lane none)
 {
     for (int x = 0; x < n; ++x) {
@@ -123,7 +123,7 @@ ART_WIDE_LOOP void FinishRow(const std::uint8_t* __restrict row, const Lane* __r
         const std::int32_t part = (16 * (best & 0xFF) + 127) / 255;
         const std::int32_t r = std::int32_t(root);
         const std::int32_t e = std::max<std::int32_t>(0, inside ? r - 8 + part : r + 8 - part);
-        out[x] = found ? std::min(far, e) : far;
+        out[x] = TEdgeDistance(found ? std::min(far, e) : far);
     }
 }
 
@@ -131,7 +131,7 @@ ART_WIDE_LOOP void FinishRow(const std::uint8_t* __restrict row, const Lane* __r
 // of a column beyond the view (outside all the way: an outside pixel on the
 // row, no inside one), so that the row pass reads them in place.
 template <class Lane>
-void Distances(const MaskView& mask, int R, std::int32_t* out, Lane* candOut, Lane* candIn)
+void Distances(const MaskView& mask, int R, TEdgeDistance* out, Lane* candOut, Lane* candIn)
 {
     const int W = mask.Width, H = mask.Height;
     const std::size_t stride = std::size_t(W) + 2 * std::size_t(R);
@@ -172,7 +172,7 @@ void Distances(const MaskView& mask, int R, std::int32_t* out, Lane* candOut, La
             const Lane* pOut = rowOut + R;
             const Lane* pIn = rowIn + R;
             const std::uint8_t* row = mask.Row(y);
-            std::int32_t* o = out + std::size_t(y) * W;
+            TEdgeDistance* o = out + std::size_t(y) * W;
             // Column blocks small enough to stay in the nearest cache over
             // every offset. A block without inside pixels reads no outside
             // candidate; one whose reach holds no inside candidate has none
@@ -183,7 +183,7 @@ void Distances(const MaskView& mask, int R, std::int32_t* out, Lane* candOut, La
                 const bool anyInside = AnyInside(row + x0, n);
                 const bool anyInsideNear = AnyFound(pIn + x0 - R, n + 2 * R, none);
                 if (!anyInside && !anyInsideNear) {
-                    std::fill_n(o + x0, n, far);
+                    std::fill_n(o + x0, n, TEdgeDistance(far));
                     continue;
                 }
                 if (anyInside)
@@ -224,7 +224,7 @@ std::int32_t EdgeSixteenths(std::int64_t d2, std::uint8_t coverage, bool inside)
     return std::max<std::int32_t>(0, inside ? root - 8 + part : root + 8 - part);
 }
 
-void EdgeDistances(const MaskView& mask, int reach, std::int32_t* out, DistanceScratch* scratch)
+void EdgeDistances(const MaskView& mask, int reach, TEdgeDistance* out, DistanceScratch* scratch)
 {
     const int W = mask.Width, H = mask.Height;
     if (W <= 0 || H <= 0)

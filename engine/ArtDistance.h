@@ -35,6 +35,9 @@
 #include <cstdint>
 
 constexpr int DistanceReachMax = 2047;
+// An edge distance in sixteenths of a pixel: at most 16 DistanceReachMax,
+// so that 16 bits hold it and the planes of them read half as many bytes.
+using TEdgeDistance = std::uint16_t;
 
 // floor(sqrt(n)) for n >= 0, exactly.
 std::uint32_t IntegerSqrt(std::uint64_t n);
@@ -49,4 +52,4 @@ struct DistanceScratch {
 
 // The edge distance of every pixel into `out`, Width x Height values in row
 // order; reach is held to 1..DistanceReachMax.
-void EdgeDistances(const MaskView& mask, int reach, std::int32_t* out, DistanceScratch* scratch = nullptr);
+void EdgeDistances(const MaskView& mask, int reach, TEdgeDistance* out, DistanceScratch* scratch = nullptr);

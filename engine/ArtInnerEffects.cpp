@@ -60,24 +60,25 @@ ART_WIDE_LOOP void WeighRow(std::uint8_t* __restrict values, const std::uint8_t*
 
 // The glow of a row, weighed: InnerGlowRamp of each inside pixel's
 // distance (turned for the centre), `atEdge` for an outside one. The ramp's
-// quotient (its dividend below 2^24) is the single float's, within one of
-// the exact one, corrected to it in integer lanes.
-ART_WIDE_LOOP void GlowRow(const std::uint8_t* __restrict coverage, const std::int32_t* __restrict edge,
+// quotient (its dividend below 2^24) is the single float's product with the
+// divisor's reciprocal, within one of the exact one, corrected to it in
+// integer lanes.
+ART_WIDE_LOOP void GlowRow(const std::uint8_t* __restrict coverage, const TEdgeDistance* __restrict edge,
                            std::uint8_t* __restrict out, int n, std::int32_t size16, std::int32_t choke16,
                            bool fromCentre, std::uint8_t atEdge, int opacity)
 {
     const std::int32_t span = std::max(size16 - choke16, 1);
-    const float divisor = float(span);
+    const float reciprocal = 1.0f / float(span);
     for (int x = 0; x < n; ++x) {
-        const std::int32_t e = std::clamp(edge[x], choke16, size16);
+        const std::int32_t e = std::clamp(std::int32_t(edge[x]), choke16, size16);
         const std::int32_t dividend = 255 * (size16 - e) + span / 2;
-        std::int32_t q = std::int32_t(float(dividend) / divisor);
+        std::int32_t q = std::int32_t(float(dividend) * reciprocal);
         q -= q * span > dividend ? 1 : 0;
         q += (q + 1) * span <= dividend ? 1 : 0;
         // The distance held to choke..size makes q the ramp's ends too, but
         // for size = choke (a step): taken with q in every lane, so that the
         // division stays in the vector lanes.
-        const std::int32_t ramp = std::max(q, edge[x] <= choke16 ? 255 : 0);
+        const std::int32_t ramp = std::max(q, std::int32_t(edge[x]) <= choke16 ? 255 : 0);
         const std::int32_t g = coverage[x] >= InsideThreshold ? (fromCentre ? 255 - ramp : ramp) : atEdge;
         out[x] = Weigh(g, coverage[x], opacity);
     }
@@ -132,12 +133,12 @@ void InnerShadowMask(const MaskView& shape, const TArtInnerShadow& given, const 
         }
     });
     if (choke > 0) {
-        std::int32_t* edge = s.Edge.Reserve(std::size_t(W) * std::size_t(H));
+        TEdgeDistance* edge = s.Edge.Reserve(std::size_t(W) * std::size_t(H));
         EdgeDistances(out, choke + 1, edge, &s.Distance);
         ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
             for (int y = begin; y < end; ++y) {
                 std::uint8_t* o = out.Row(y);
-                const std::int32_t* e = edge + std::size_t(y) * W;
+                const TEdgeDistance* e = edge + std::size_t(y) * W;
                 for (int x = 0; x < W; ++x)
                     if (o[x] < InsideThreshold)
                         o[x] = std::max(o[x], ChokeCoverage(choke, e[x]));
@@ -161,12 +162,12 @@ void InnerGlowMask(const MaskView& shape, const TArtInnerGlow& glow, const MaskV
         return;
     InnerScratch own;
     InnerScratch& s = scratch ? *scratch : own;
-    std::int32_t* edge = s.Edge.Reserve(std::size_t(W) * std::size_t(H));
+    TEdgeDistance* edge = s.Edge.Reserve(std::size_t(W) * std::size_t(H));
     EdgeDistances(shape, InnerGlowReach(glow), edge, &s.Distance);
     InnerGlowMask(shape, edge, glow, out);
 }
 
-void InnerGlowMask(const MaskView& shape, const std::int32_t* edge, const TArtInnerGlow& given, const MaskView& out)
+void InnerGlowMask(const MaskView& shape, const TEdgeDistance* edge, const TArtInnerGlow& given, const MaskView& out)
 {
     const int W = shape.Width, H = shape.Height;
     if (W <= 0 || H <= 0)
@@ -182,7 +183,7 @@ void InnerGlowMask(const MaskView& shape, const std::int32_t* edge, const TArtIn
     });
 }
 
-void InsideStrokeMask(const MaskView& shape, const std::int32_t* edge, int width, const MaskView& out)
+void InsideStrokeMask(const MaskView& shape, const TEdgeDistance* edge, int width, const MaskView& out)
 {
     const int W = shape.Width, H = shape.Height;
     if (W <= 0 || H <= 0)
@@ -190,7 +191,7 @@ void InsideStrokeMask(const MaskView& shape, const std::int32_t* edge, int width
     ParallelRows(H, std::max(1, RowsWorthSharing(W)), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const std::uint8_t* c = shape.Row(y);
-            const std::int32_t* e = edge + std::size_t(y) * W;
+            const TEdgeDistance* e = edge + std::size_t(y) * W;
             std::uint8_t* o = out.Row(y);
             for (int x = 0; x < W; ++x)
                 o[x] = c[x] >= InsideThreshold ? std::min(c[x], ChokeCoverage(width, e[x])) : c[x];

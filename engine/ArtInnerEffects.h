@@ -46,7 +46,7 @@ int InnerShadowReach(const TArtInnerShadow& shadow);
 
 struct InnerScratch {
     DistanceScratch Distance;
-    TScratch<std::int32_t> Edge;
+    TScratch<TEdgeDistance> Edge;
     TScratch<std::uint8_t> Plane;
 };
 
@@ -59,9 +59,9 @@ void InnerGlowMask(const MaskView& shape, const TArtInnerGlow& glow, const MaskV
                    InnerScratch* scratch = nullptr);
 // The same from the shape's edge distances, found with a reach of at least
 // InnerGlowReach(glow) (a larger one gives the same mask).
-void InnerGlowMask(const MaskView& shape, const std::int32_t* edge, const TArtInnerGlow& glow, const MaskView& out);
+void InnerGlowMask(const MaskView& shape, const TEdgeDistance* edge, const TArtInnerGlow& glow, const MaskView& out);
 int InnerGlowReach(const TArtInnerGlow& glow);
 
 // The inside stroke from the shape's edge distances, found with a reach of
 // at least width + 1.
-void InsideStrokeMask(const MaskView& shape, const std::int32_t* edge, int width, const MaskView& out);
+void InsideStrokeMask(const MaskView& shape, const TEdgeDistance* edge, int width, const MaskView& out);

@@ -79,7 +79,7 @@ TEST(ArtDistance, MatchesTheRuleOnSmallMasks)
                 if (round == 0) // nothing inside at all
                     for (int y = 0; y < size.h; ++y)
                         std::fill_n(shape.Row(y), size.w, 0);
-                std::vector<std::int32_t> edge(std::size_t(size.w) * size.h, -7);
+                std::vector<TEdgeDistance> edge(std::size_t(size.w) * size.h, 0xFFFF);
                 EdgeDistances(shape.View(), reach, edge.data());
                 for (int y = 0; y < size.h; ++y)
                     for (int x = 0; x < size.w; ++x)
@@ -87,6 +87,14 @@ TEST(ArtDistance, MatchesTheRuleOnSmallMasks)
                             << "pixel " << x << "," << y;
                 EXPECT_TRUE(shape.GuardsIntact());
             }
+}
+
+// The profile of a short slope takes the whole
+// part of the single float's root as exact for values below 2^16.
+TEST(ArtBevel, FloatRootIsExactBelowTwoToTheSixteen)
+{
+    for (std::uint32_t n = 0; n < (1u << 16); ++n)
+        ASSERT_EQ(std::uint32_t(std::int32_t(__builtin_sqrtf(float(std::int32_t(n))))), IntegerSqrt(n)) << n;
 }
 
 TEST(ArtDistance, EdgeSixteenthsPutsTheEdgeWhereTheCoverageDoes)
@@ -116,12 +124,12 @@ TEST(ArtBevel, MatchesTheRuleForEveryStyleAndTechnique)
     std::mt19937 random(31);
     for (int style = 0; style < 4; ++style)
         for (int technique = 0; technique < 2; ++technique)
-            for (int round = 0; round < 4; ++round) {
+            for (int round = 0; round < 5; ++round) {
                 TArtBevel bevel;
                 bevel.Enabled = true;
                 bevel.Style = TBevelStyle(style);
                 bevel.Technique = TBevelTechnique(technique);
-                bevel.Size = 1 + round * 3;
+                bevel.Size = round < 4 ? 1 + round * 3 : 40; // 40: slopes of more than 255 sixteenths
                 bevel.Soften = round < 3 ? round : 9; // 9: a box wider than the direct sums take
                 bevel.Depth = 50 + 200 * round;
                 bevel.Down = round == 1;
@@ -206,7 +214,7 @@ TEST(ArtDistance, MatchesTheRuleAcrossColumnBlocks)
             std::fill_n(shape.Row(y) + b.x, b.width, b.coverage);
     for (const int reach : {3, 11, 40}) {
         SCOPED_TRACE(testing::Message() << "reach " << reach);
-        std::vector<std::int32_t> edge(std::size_t(w) * h, -7);
+        std::vector<TEdgeDistance> edge(std::size_t(w) * h, 0xFFFF);
         EdgeDistances(shape.View(), reach, edge.data());
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)

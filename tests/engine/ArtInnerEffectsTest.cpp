@@ -128,7 +128,7 @@ TEST(ArtInnerEffects, InsideStrokeMatchesTheRule)
     for (const int width : {1, 2, 5}) {
         SCOPED_TRACE(width);
         Plane shape = PaddedShape(random, 19, 14, 2);
-        std::vector<std::int32_t> edge(std::size_t(shape.width) * shape.height);
+        std::vector<TEdgeDistance> edge(std::size_t(shape.width) * shape.height);
         EdgeDistances(shape.View(), width + 1, edge.data());
         Plane out(shape.width, shape.height);
         InsideStrokeMask(shape.View(), edge.data(), width, out.View());
