@@ -14,10 +14,11 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kPage = 4096;
 // Blocks advised for huge pages. A huge page is found and cleared whole when
 // it is first touched, which after other programs have just freed much
-// memory may take long: measured here, blocks of a few MiB (one or two huge
-// pages, a few hundred small faults saved) lost more than they gained, while
-// blocks of 8 MiB and more (the turned large scene's image and masks) gain.
-constexpr std::size_t kHugePagesFrom = std::size_t(8) << 20;
+// memory may take long: measured here, blocks of a few MiB lost more than
+// they gained, and so did the large scene's 11 MB text raster (its median
+// one-shot 37 ms without, 38 to 39 ms with, and one run in three 15 to 20 ms
+// longer), while the turned scene's 26 MB image gains (56 against 66 ms).
+constexpr std::size_t kHugePagesFrom = std::size_t(16) << 20;
 
 // Every large block starts with this, just before the caller's bytes: how to
 // give it back. The caller's bytes are aligned as the heap aligns them.

@@ -7,7 +7,7 @@
 // clearing new pages. A process that draws one image and ends has no next
 // drawing to keep them for. While a TLargeBuffersFromSystem is alive, every
 // block of at least kLargeBufferBytes is mapped straight from the system
-// instead: aligned to 2 MiB and, from 8 MiB, advised for huge pages, so that a
+// instead: aligned to 2 MiB and, from 16 MiB, advised for huge pages, so that a
 // 26 MB image faults in a dozen times instead of 6,400; zero from the start
 // (fresh pages are); and given back the moment it is freed, so that the
 // blocks a drawing no longer needs do not add to its peak.
