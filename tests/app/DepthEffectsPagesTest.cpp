@@ -74,8 +74,9 @@ TEST_F(DepthEffectsPagesTest, EveryDepthFieldShowsAsLoadedAndIsWhatTheWindowHold
     Settle();
     const TDesign shown = DesignShown(*form);
     for (const TDesignRow& row : DesignRows())
-        if (IsDepthRow(row))
+        if (IsDepthRow(row)) {
             EXPECT_TRUE(SameField(row, shown, design)) << QString::fromStdU16String(row.Name).toStdString();
+        }
 }
 
 TEST_F(DepthEffectsPagesTest, OffAtStartUpWithTheControlsDisabledUntilSwitchedOn)

@@ -80,8 +80,9 @@ TEST(MenuBarTest, EveryMenuHoldsItsActionsWithTheirKeys)
     // The menus' entries are the window's own actions: the right-click menu lists each.
     for (QMenu* menu : bar->findChildren<QMenu*>())
         for (QAction* entry : menu->actions())
-            if (!entry->isSeparator() && !entry->menu())
+            if (!entry->isSeparator() && !entry->menu()) {
                 EXPECT_TRUE(form.actions().contains(entry)) << entry->text().toStdString();
+            }
     // The web address moved into the bar's corner.
     EXPECT_EQ(bar->cornerWidget(Qt::TopRightCorner), form.WebLabel);
 }

@@ -197,8 +197,9 @@ TEST_F(StyleDesignTest, StylesAreReadWhereNothingCanBeWritten)
         SCOPED_TRACE(style.Name.toStdString());
         std::optional<TStyleDesign> read;
         EXPECT_NO_THROW(read = ReadStyleDesign(style.Name, style.File, kWindowScaleMax));
-        if (read)
+        if (read) {
             EXPECT_TRUE(read->PictureProblem.isEmpty()) << read->PictureProblem.toStdString();
+        }
     }
     if (oldTemp.isNull())
         qunsetenv("TMPDIR");

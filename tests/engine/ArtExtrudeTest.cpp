@@ -209,8 +209,9 @@ TEST(ArtExtrude, ExtrudedShapeCastsTheShadow)
         scene.surface.Canvas().Brush().Style = bsClear;
         scene.engine.TextOut(0, 0, u"I");
         shadowLowest[extruded] = lowestRow(scene.surface, blue);
-        if (extruded)
+        if (extruded) {
             EXPECT_GT(lowestRow(scene.surface, red), 0);
+        }
     }
     EXPECT_GE(shadowLowest[1] - shadowLowest[0], 14);
 }

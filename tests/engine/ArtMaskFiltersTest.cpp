@@ -210,10 +210,11 @@ TEST(ArtMaskBlur, BlurredRowsAreTheBlurredMasksMadeFromAnyRow)
                 ASSERT_EQ(r, next++) << taps << " taps";
                 const InkSpan want = expected.Ink()[std::size_t(r)];
                 ASSERT_EQ(std::pair(span.First, span.Last), std::pair(want.First, want.Last)) << "row " << r;
-                if (!span.Empty())
+                if (!span.Empty()) {
                     EXPECT_EQ(std::vector<int>(row + span.First, row + span.Last + 1),
                               std::vector<int>(expected.ScanLine(r) + span.First, expected.ScanLine(r) + span.Last + 1))
                         << "row " << r << ", " << taps << " taps";
+                }
             });
             EXPECT_EQ(next, std::min(end, H)) << first << ".." << end;
         }
