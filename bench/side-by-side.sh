@@ -19,6 +19,9 @@
 #             threads), four --shard processes at once; ImageMagick one process
 #             a name, four at a time; Pillow in four processes. Then the bytes
 #             of each side's 1000 files.
+#   pinned    the same two --batch runs held to one core and to four
+#             (taskset -c 0, -c 0-3): unpinned, a one-job batch still spreads
+#             its writing and the toolkit's pool over other cores.
 # BATCH_ROUNDS (default 3) rounds for the badges, which take seconds a round.
 # The service rows come from bench/service-load.sh; the keystroke from
 # lettrivex-bench (bench/measure-scenes.sh).
@@ -68,6 +71,10 @@ badges() { # folder [options]: the badge batch into OUT/folder
 ours_badges_1() { fresh o1; LETTRIVEX_THREADS=1 badges o1 $JOBS_1; }
 # shellcheck disable=SC2086
 ours_badges_4() { fresh o4; LETTRIVEX_THREADS=$THREADS_4 badges o4 $JOBS_4; }
+# shellcheck disable=SC2086
+ours_badges_1_pinned() { fresh p1; LETTRIVEX_THREADS=1 taskset -c 0 bash -c "badges p1 $JOBS_1"; }
+# shellcheck disable=SC2086
+ours_badges_4_pinned() { fresh p4; LETTRIVEX_THREADS=$THREADS_4 taskset -c 0-3 bash -c "badges p4 $JOBS_4"; }
 ours_badges_shards() {
     fresh os
     for k in 1 2 3 4; do LETTRIVEX_THREADS=1 badges os --shard "$k/4" & done
@@ -89,7 +96,7 @@ measure() {
     awk -v s="$start" -v e="$end" -v k="$(tail -n1 "$OUT/peak")" 'BEGIN { printf "%.4f %.1f\n", e - s, k / 1024 }'
 }
 export -f one ours_large im_large pil_large ours_rotated im_rotated ours_word im_word ours_word_new im_word_new fresh badges \
-    ours_badges_1 ours_badges_4 ours_badges_shards im_badges pil_badges
+    ours_badges_1 ours_badges_4 ours_badges_1_pinned ours_badges_4_pinned ours_badges_shards im_badges pil_badges
 export RENDER PEERS PYTHON OUT JOBS_1 JOBS_4 THREADS_4
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -128,6 +135,7 @@ row word-new "$ROUNDS" ours_word_new im_word_new
 # BATCH_ROUNDS=0 leaves the badges out.
 [ "$BATCH_ROUNDS" -gt 0 ] || exit 0
 row badges "$BATCH_ROUNDS" ours_badges_4 ours_badges_1 ours_badges_shards im_badges pil_badges
+row pinned "$BATCH_ROUNDS" ours_badges_4_pinned ours_badges_1_pinned
 bytes() { du -sb --apparent-size "$OUT/$1" | cut -f1; }
 echo
 printf '| 1000 badges | files | bytes |\n|---|---|---|\n'
