@@ -4,7 +4,6 @@
 #include "cli/StrokeGlowOptions.h"
 #include "document/DesignTable.h"
 #include "engine/ArtGradientStops.h"
-#include "platform/IntegerText.h"
 #include "platform/QtBridge.h"
 
 #include <array>
@@ -112,11 +111,7 @@ int ParseValue(const TDepthOption& entry, const QString& option, const QString& 
     case TValueKind::Number:
         break;
     }
-    const std::optional<int> value = ParseInteger(text.trimmed());
-    if (!value || *value < row.Min || *value > row.Max)
-        throw TUsageError(Utf8(option) + " \"" + Utf8(text) + "\" is not a whole number from " +
-                          std::to_string(row.Min) + " to " + std::to_string(row.Max));
-    return *value;
+    return ParseWholeNumberOption(option, text, row.Min, row.Max);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "engine/Design.h"
 #include "export/Animation.h"
-#include "platform/IntegerText.h"
 #include "platform/QtBridge.h"
 #include "cli/RenderOptions.h"
 
@@ -10,15 +9,6 @@
 #include <string>
 
 namespace {
-
-int ParseRanged(const QString& option, const QString& text, int min, int max)
-{
-    const std::optional<int> value = ParseInteger(text.trimmed());
-    if (!value || *value < min || *value > max)
-        throw TUsageError(Utf8(option) + " \"" + Utf8(text) + "\" is not a whole number from " +
-                          std::to_string(min) + " to " + std::to_string(max));
-    return *value;
-}
 
 bool IsOneOf(const QString& extension, std::initializer_list<const char*> extensions)
 {
@@ -56,15 +46,15 @@ bool ParseOutputOption(const QString& option, bool inlineValue, const std::funct
         target = true;
     };
     if (option == QLatin1String("--dpi"))
-        options.Dpi = ParseRanged(option, takeValue(), kDpiMin, kDpiMax);
+        options.Dpi = ParseWholeNumberOption(option, takeValue(), kDpiMin, kDpiMax);
     else if (option == QLatin1String("--quality"))
-        options.Quality = ParseRanged(option, takeValue(), 0, 100);
+        options.Quality = ParseWholeNumberOption(option, takeValue(), 0, 100);
     else if (option == QLatin1String("--outlines-only"))
         flag(options.OutlinesOnly);
     else if (option == QLatin1String("--frames"))
-        options.Frames = ParseRanged(option, takeValue(), 2, kFramesMax);
+        options.Frames = ParseWholeNumberOption(option, takeValue(), 2, kFramesMax);
     else if (option == QLatin1String("--fps"))
-        options.Fps = ParseRanged(option, takeValue(), 1, kFpsMax);
+        options.Fps = ParseWholeNumberOption(option, takeValue(), 1, kFpsMax);
     else if (option == QLatin1String("--loop"))
         flag(options.Loop);
     else if (option == QLatin1String("--animate"))

@@ -3,6 +3,7 @@
 
 #include "export/ImageFormats.h"
 #include "engine/Design.h" // the image's limits
+#include "platform/IntegerText.h"
 #include "platform/compat/Persistent.h"
 #include "platform/QtBridge.h"
 #include "cli/BatchNames.h"
@@ -117,6 +118,15 @@ QString RenderUsage()
         "reason; a failed or interrupted image never leaves a partial file. Projects and batch files\n"
         "must be regular files; a batch file holds at most 64 MiB. Only a regular file that you may\n"
         "write is replaced.\n");
+}
+
+int ParseWholeNumberOption(const QString& option, const QString& text, int min, int max)
+{
+    const std::optional<int> value = ParseInteger(text.trimmed());
+    if (!value || *value < min || *value > max)
+        throw TUsageError(Utf8(option) + " \"" + Utf8(text) + "\" is not a whole number from " +
+                          std::to_string(min) + " to " + std::to_string(max));
+    return *value;
 }
 
 int ParseRenderInteger(const QString& option, const QString& text, int min, int max)

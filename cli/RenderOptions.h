@@ -94,6 +94,9 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments);
 
 // An integer option's value within min..max; raises TUsageError otherwise.
 int ParseRenderInteger(const QString& option, const QString& text, int min, int max);
+// The same for the effect and layout options, whose values may be negative
+// ("-360"): the reason names them whole numbers.
+int ParseWholeNumberOption(const QString& option, const QString& text, int min, int max);
 
 // "WxH" with both sides in 1..kMaxRenderSide; raises TUsageError otherwise.
 QSize ParseRenderSize(const QString& text);

@@ -4,7 +4,6 @@
 #include "document/DesignTable.h"
 #include "engine/TextFit.h"
 #include "engine/TextShape.h"
-#include "platform/IntegerText.h"
 #include "platform/QtBridge.h"
 
 #include <QSize>
@@ -14,15 +13,6 @@
 #include <string>
 
 namespace {
-
-int ParseRanged(const QString& option, const QString& text, int min, int max)
-{
-    const std::optional<int> value = ParseInteger(text.trimmed());
-    if (!value || *value < min || *value > max)
-        throw TUsageError(Utf8(option) + " \"" + Utf8(text) + "\" is not a whole number from " +
-                          std::to_string(min) + " to " + std::to_string(max));
-    return *value;
-}
 
 // The item of a list named by one of its words (case ignored).
 int ParseItem(const QString& option, const QString& text, std::initializer_list<std::pair<const char*, int>> items,
@@ -73,27 +63,27 @@ bool ParseTextLayoutOption(const QString& option, const std::function<QString()>
                                    {"justified", 3}},
                                   "left, centre, right, justify");
     else if (option == QLatin1String("--line-spacing"))
-        options.LineSpacing = ParseRanged(option, takeValue(), kLineSpacingMin, kLineSpacingMax);
+        options.LineSpacing = ParseWholeNumberOption(option, takeValue(), kLineSpacingMin, kLineSpacingMax);
     else if (option == QLatin1String("--path"))
         options.PathShape = ParseItem(option, takeValue(), {{"none", 0}, {"arc", 1}, {"circle", 2}, {"wave", 3}},
                                       "none, arc, circle, wave");
     else if (option == QLatin1String("--path-radius"))
-        options.PathRadius = ParseRanged(option, takeValue(), kPathRadiusMin, kPathRadiusMax);
+        options.PathRadius = ParseWholeNumberOption(option, takeValue(), kPathRadiusMin, kPathRadiusMax);
     else if (option == QLatin1String("--path-side"))
         options.PathSide = ParseItem(option, takeValue(), {{"over", 0}, {"under", 1}, {"both", 2}},
                                      "over, under, both");
     else if (option == QLatin1String("--start-angle"))
-        options.StartAngle = ParseRanged(option, takeValue(), -360, 360);
+        options.StartAngle = ParseWholeNumberOption(option, takeValue(), -360, 360);
     else if (option == QLatin1String("--wave-amplitude"))
-        options.WaveAmplitude = ParseRanged(option, takeValue(), 0, kWaveAmplitudeMax);
+        options.WaveAmplitude = ParseWholeNumberOption(option, takeValue(), 0, kWaveAmplitudeMax);
     else if (option == QLatin1String("--wave-length"))
-        options.WaveLength = ParseRanged(option, takeValue(), kWaveLengthMin, kWaveLengthMax);
+        options.WaveLength = ParseWholeNumberOption(option, takeValue(), kWaveLengthMin, kWaveLengthMax);
     else if (option == QLatin1String("--warp"))
         options.Warp = ParseItem(option, takeValue(),
                                  {{"none", 0}, {"arch", 1}, {"bulge", 2}, {"flag", 3}, {"perspective", 4}},
                                  "none, arch, bulge, flag, perspective");
     else if (option == QLatin1String("--warp-amount"))
-        options.WarpAmount = ParseRanged(option, takeValue(), kWarpAmountMin, kWarpAmountMax);
+        options.WarpAmount = ParseWholeNumberOption(option, takeValue(), kWarpAmountMin, kWarpAmountMax);
     else if (option == QLatin1String("--shrink-to-fit"))
         flag(options.ShrinkToFit);
     else if (option == QLatin1String("--wrap"))
