@@ -93,14 +93,7 @@ TArtDepth MaskSettings(TArtDepth depth)
 
 bool TArtDepthLayers::SameAsKept(const TArtMask& text, const TArtDepth& settings, int insideWidth) const
 {
-    if (!FKept || FKeptSettings != settings || FKeptInsideWidth != insideWidth || FKeptSize.cx != text.Width() ||
-        FKeptSize.cy != text.Height())
-        return false;
-    const std::size_t width = std::size_t(std::max(text.Width(), 0));
-    for (int r = 0; r < text.Height() && width > 0; ++r)
-        if (std::memcmp(text.ScanLine(r), FKeptText.data() + std::size_t(r) * width, width) != 0)
-            return false;
-    return true;
+    return FKeptSettings == settings && FKeptInsideWidth == insideWidth && FKeptText.Matches(text);
 }
 
 void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const TInsideStroke& stroke)
@@ -112,7 +105,7 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const
     const TArtDepth settings = MaskSettings(scaled);
     if (SameAsKept(text, settings, stroke.Width))
         return;
-    FKept = false;
+    FKeptText.Clear();
     if (!FShape) {
         FShape = std::make_unique<TArtMask>(FOwner);
         FHighlight = std::make_unique<TArtMask>(FOwner);
@@ -162,14 +155,9 @@ void TArtDepthLayers::Build(const TArtMask& text, const TArtDepth& scaled, const
         const MaskView highlight = layer(*FHighlight);
         BevelMasks(shape, edge, FDepth.Bevel, FDepth.Light, highlight, layer(*FShadow));
     }
-    const std::size_t width = std::size_t(std::max(text.Width(), 0));
-    FKeptText.resize(width * std::size_t(std::max(text.Height(), 0)));
-    for (int r = 0; r < text.Height() && width > 0; ++r)
-        std::memcpy(FKeptText.data() + std::size_t(r) * width, text.ScanLine(r), width);
-    FKeptSize = TSize{text.Width(), text.Height()};
+    FKeptText.Take(text);
     FKeptSettings = settings;
     FKeptInsideWidth = stroke.Width;
-    FKept = true;
 }
 
 // From the fill up: the stroke's inside band, the inner glow, the inner

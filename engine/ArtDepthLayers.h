@@ -10,6 +10,7 @@
 #include "engine/ArtInk.h"
 #include "engine/ArtInnerEffects.h"
 #include "engine/ArtMask.h"
+#include "engine/ArtMaskSnapshot.h"
 
 #include <memory>
 #include <vector>
@@ -68,11 +69,9 @@ private:
     TArtFont* FOwner;
     TArtDepth FDepth;
     // What the kept layers were made from.
-    bool FKept = false;
+    TArtMaskSnapshot FKeptText;
     TArtDepth FKeptSettings;
     int FKeptInsideWidth = 0;
-    TSize FKeptSize{};
-    std::vector<std::uint8_t> FKeptText; // the mask's rows, without padding
     TInsideStroke FInsideStroke;
     int FPad = 0;
     std::unique_ptr<TArtMask> FShape, FHighlight, FShadow, FInnerShadow, FInnerGlow, FStrokeBand;

@@ -105,22 +105,12 @@ TArtStrokeGlowLayers::TSettings TArtStrokeGlowLayers::CurrentSettings() const
 
 bool TArtStrokeGlowLayers::SameAsKept(const TArtMask& text, const TSettings& settings) const
 {
-    if (FKeptSettings != settings || FKeptSize.cx != text.Width() || FKeptSize.cy != text.Height())
-        return false;
-    const std::size_t width = std::size_t(std::max(text.Width(), 0));
-    for (int r = 0; r < text.Height() && width > 0; ++r)
-        if (std::memcmp(text.ScanLine(r), FKeptText.data() + std::size_t(r) * width, width) != 0)
-            return false;
-    return true;
+    return FKeptSettings == settings && FKeptText.Matches(text);
 }
 
 void TArtStrokeGlowLayers::Keep(const TArtMask& text, const TSettings& settings)
 {
-    const std::size_t width = std::size_t(std::max(text.Width(), 0));
-    FKeptText.resize(width * std::size_t(std::max(text.Height(), 0)));
-    for (int r = 0; r < text.Height() && width > 0; ++r)
-        std::memcpy(FKeptText.data() + std::size_t(r) * width, text.ScanLine(r), width);
-    FKeptSize = TSize{text.Width(), text.Height()};
+    FKeptText.Take(text);
     FKeptSettings = settings;
 }
 

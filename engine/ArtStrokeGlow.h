@@ -12,6 +12,7 @@
 #include "engine/ArtBlend.h"
 #include "engine/ArtGlow.h"
 #include "engine/ArtMask.h"
+#include "engine/ArtMaskSnapshot.h"
 #include "engine/ArtStroke.h"
 #include "engine/ArtStrokeGlowParams.h"
 
@@ -95,8 +96,7 @@ private:
     int FStrokeMargin = 0;
     int FStroke2Margin = 0; // the second band's outer edge from the glyphs
     std::optional<TSettings> FKeptSettings;
-    TSize FKeptSize{};
-    std::vector<std::uint8_t> FKeptText; // the mask's rows, without padding
+    TArtMaskSnapshot FKeptText;
     // The layers of the last build, null when off or not built: they point
     // into the stores, whose buffers the next build reuses.
     TArtMask* FStroked = nullptr;
