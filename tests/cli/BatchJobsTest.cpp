@@ -28,14 +28,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-QMap<QString, QByteArray> Files(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString& name : Entries(folder))
-        files[name] = ReadAll(QDir(folder).filePath(name));
-    return files;
-}
-
 // Spray and noise draw from the generator, so a line drawn from another
 // line's generator would show.
 const QByteArray kNoisyBadge = "[text]\nText=x\n[font]\nFont=Liberation Sans\nSize=28\n"
@@ -63,7 +55,7 @@ TEST(BatchJobs, EveryJobCountWritesTheFilesOfOneJob)
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, QByteArray());
         EXPECT_EQ(run.err, QByteArray());
-        const QMap<QString, QByteArray> files = Files(out);
+        const QMap<QString, QByteArray> files = FolderContents(out);
         if (oneJob.isEmpty()) {
             oneJob = files;
             EXPECT_EQ(oneJob.size(), 16);

@@ -16,14 +16,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-QMap<QString, QByteArray> Files(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString& name : Entries(folder))
-        files[name] = ReadAll(QDir(folder).filePath(name));
-    return files;
-}
-
 class CsvBatchTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -50,7 +42,7 @@ TEST_F(CsvBatchTest, EveryRowIsTheImageOfItsFilledInTextOnItsOwn)
     const RunResult run = Render("rows");
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, QByteArray());
-    const QMap<QString, QByteArray> rows = Files(Path("rows"));
+    const QMap<QString, QByteArray> rows = FolderContents(Path("rows"));
     EXPECT_EQ(rows.keys(), QStringList({"Ada-2.png", "Ada.png", "Bo.png", "Smith, Jo.png"}));
     const QMap<QString, QString> texts{{"Smith, Jo.png", "Smith, Jo, Chief \"Baker\""},
                                        {"Ada.png", "Ada, Engineer"},
@@ -76,9 +68,9 @@ TEST_F(CsvBatchTest, EveryRowIsTheImageOfItsFilledInTextOnItsOwn)
     // Shards split the rows; several jobs draw them; the files are the same.
     for (const char* shard : {"1/3", "2/3", "3/3"})
         ASSERT_EQ(Render("shards", {"--shard", shard, "--jobs", "1"}).exitCode, 0) << shard;
-    EXPECT_TRUE(Files(Path("shards")) == rows);
+    EXPECT_TRUE(FolderContents(Path("shards")) == rows);
     ASSERT_EQ(Render("jobs", {"--jobs", "3"}).exitCode, 0);
-    EXPECT_TRUE(Files(Path("jobs")) == rows);
+    EXPECT_TRUE(FolderContents(Path("jobs")) == rows);
 }
 
 TEST_F(CsvBatchTest, ATableThatDoesNotFitIsRefusedBeforeTheFirstImage)

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -44,4 +45,14 @@ inline QStringList Entries(const QString& folder)
 inline QStringList EntriesWithSpecialFiles(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Every entry of the folder (as Entries) with its bytes: two runs that should
+// write the same files compare whole.
+inline QMap<QString, QByteArray> FolderContents(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : Entries(folder))
+        files[name] = ReadAll(QDir(folder).filePath(name));
+    return files;
 }
